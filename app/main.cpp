@@ -1,0 +1,13 @@
+// KvStreamer's entry point. The application object and its windows are not in place yet: until they are, the
+// program says so and ends instead of showing an empty window.
+#include <cstdio>
+
+#include <QtCore/QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("KvStreamer");
+    std::fprintf(stderr, "KvStreamer: the main window is not built yet; nothing to show.\n");
+    return 0;
+}

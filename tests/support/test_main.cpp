@@ -1,0 +1,36 @@
+// The main of every test executable: an offscreen QApplication on the main thread, and a fresh temporary HOME
+// for each test.
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+#include "tests/support/temp_home.h"
+
+namespace {
+
+class CTempHomeListener : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override { m_home = std::make_unique<kvtest::CTempHome>(); }
+    void OnTestEnd(const testing::TestInfo&) override { m_home.reset(); }
+
+    std::unique_ptr<kvtest::CTempHome> m_home;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    testing::InitGoogleTest(&argc, argv);
+
+    // The process-wide HOME exists before the application object reads its paths; each test gets its own below.
+    kvtest::CTempHome processHome;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new CTempHomeListener);
+    return RUN_ALL_TESTS();
+}
