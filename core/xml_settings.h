@@ -9,6 +9,7 @@
 #include <QtXml/QDomElement>
 
 #include "core/xml_manager.h"
+#include "core/xml_settings_object.h"
 
 // The settings document's root element and comment.
 inline constexpr char16_t kXmlSettingsRootName[] = u"AppSettings";
@@ -46,6 +47,31 @@ public:
     // Removes the first element of the key when it is a direct child of the root element.
     void RemoveSetting(const QString& key);
 
+    // Records. `parent` is the node to write under; without one, the root element. Before a record or list is
+    // written again, RemoveSetting(key) takes away the old element.
+    void SetObject(const QString& key, const CXmlSettingsObject& record, QDomNode parent = {});
+    // Reads the attributes of the key's element, then those of its first child, that child's first child and so
+    // on down, so a nested child record's values win over the outer element's placeholders. False (the record
+    // unchanged) when the key is missing.
+    bool GetObject(const QString& key, CXmlSettingsObject& record) const;
+    // As GetObject for records whose child records stand side by side: the element, then each direct child.
+    bool GetHtmlObject(const QString& key, CXmlSettingsObject& record) const;
+    // Hands every attribute of `node` to the record; false when the node is no element.
+    bool ReadAttributes(const QString& key, CXmlSettingsObject& record, const QDomNode& node) const;
+
+    void SetObjectList(const QString& key, const CXmlObjectRefs& list, QDomNode parent = {});
+    template <class T>
+    void SetObjectList(const QString& key, const std::vector<std::unique_ptr<T>>& list, QDomNode parent = {});
+    // Appends one new record of `recordClass` per stored member that has content, whatever the member's element
+    // is called. False (the list unchanged) when the key is missing.
+    bool GetObjectList(const QString& key, CXmlObjectList& list, const CXmlRuntimeClass* recordClass) const;
+    template <class T>
+    bool GetObjectList(const QString& key, std::vector<std::unique_ptr<T>>& list) const;
+    // The worker of GetObjectList: members of `listNode` become records of `recordClass`, or of the class the
+    // owner names for the member's element when there is an owner.
+    void ReadObjectList(const QString& key, CXmlObjectList& list, const CXmlSettingsObject* owner,
+                        const CXmlRuntimeClass* recordClass, const QDomNode& listNode) const;
+
     CXMLManager& GetManager() { return m_manager; }
     const CXMLManager& GetManager() const { return m_manager; }
     const QString& GetRootName() const { return m_rootName; }
@@ -63,4 +89,30 @@ protected:
 private:
     template <typename Convert>
     bool GetConverted(const QString& key, Convert convert) const;
+    QDomNode ParentOrRoot(const QDomNode& parent) const;
 };
+
+template <class T>
+void CXmlSettings::SetObjectList(const QString& key, const std::vector<std::unique_ptr<T>>& list, QDomNode parent)
+{
+    CXmlObjectRefs refs;
+    refs.reserve(list.size());
+    for (const auto& record : list)
+        refs.push_back(record.get());
+    SetObjectList(key, refs, parent);
+}
+
+template <class T>
+bool CXmlSettings::GetObjectList(const QString& key, std::vector<std::unique_ptr<T>>& list) const
+{
+    CXmlObjectList read;
+    if (!GetObjectList(key, read, XmlRuntimeClass<T>()))
+        return false;
+    for (auto& record : read) {
+        if (auto* typed = dynamic_cast<T*>(record.get())) {
+            record.release();
+            list.emplace_back(typed);
+        }
+    }
+    return true;
+}

@@ -6,6 +6,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include "tests/core/xml_test_files.h"
+
 namespace {
 
 // Catches the error boxes the XML layer shows.
@@ -27,15 +29,6 @@ public:
 private:
     CXmlErrorBoxHandler m_previous;
 };
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 TEST(XmlManager, NewDocumentSavesAndLoadsBack)
 {
@@ -112,7 +105,7 @@ TEST(XmlManager, TextAnXmlFileCannotHoldIsDroppedSoTheFileStaysReadable)
 TEST(XmlManager, SyntaxErrorIsReportedWithLinePositionFileAndReason)
 {
     QTemporaryDir dir;
-    const QString path = WriteFile(dir, QStringLiteral("broken.xml"), "<?xml version='1.0'?>\n<A>\n<B></C>\n</A>\n");
+    const QString path = kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<?xml version='1.0'?>\n<A>\n<B></C>\n</A>\n");
     CErrorBoxCatcher boxes;
     CXMLManager manager;
     EXPECT_EQ(manager.Load(path, true), E_FAIL);

@@ -5,6 +5,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include "tests/core/xml_test_files.h"
+
 namespace {
 
 // Odd texts as a hand-edited or older settings file may hold them.
@@ -34,11 +36,7 @@ class XmlSettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_path = m_dir.filePath(QStringLiteral("app_settings.xml"));
-        QFile file(m_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kOddSettings);
-        file.close();
+        m_path = kvtest::WriteTestFile(m_dir, QStringLiteral("app_settings.xml"), kOddSettings);
         ASSERT_TRUE(m_settings.Open(m_path));
     }
 
@@ -193,11 +191,7 @@ TEST(XmlSettings, OpenFailsWhenTheFileCannotBeCreatedOrParsed)
     EXPECT_FALSE(settings.Open(dir.filePath(QStringLiteral("missing/folder/app_settings.xml"))));
     EXPECT_TRUE(Failed(settings.GetLastResult()));
 
-    const QString broken = dir.filePath(QStringLiteral("broken.xml"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<AppSettings><Volume>5</AppSettings>");
-    file.close();
+    const QString broken = kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<AppSettings><Volume>5</AppSettings>");
     CXmlSettings reader;
     EXPECT_FALSE(reader.Open(broken));
     EXPECT_EQ(reader.GetLastResult(), E_FAIL);
