@@ -2,7 +2,7 @@
 // answers, a file under $XDG_CONFIG_HOME/WexlaSoft/ that only the user can read (mode 0600). Secrets never go into
 // the settings files, a log or a message; nothing here prints a secret.
 //
-// The calls are synchronous. A keyring call waits in a local event loop (see Keychain in the .cpp), so a caller on
+// The calls are synchronous. A keyring call waits in a local event loop (see RunJob in the .cpp), so a caller on
 // the user-interface thread keeps handling timers and posted messages meanwhile, never user input.
 #pragma once
 
