@@ -1,0 +1,107 @@
+// Every folder and file path the program works with, computed once per settings object:
+//   program data  <prefix>/share/kvstreamer, or data/ of the source tree (language files, HTML, images, lists)
+//   user data     $XDG_DATA_HOME/WexlaRadio (settings, profiles, web-site list, databases, logos, favicons)
+//   recordings    $XDG_MUSIC_DIR/WexlaRadio, TV recordings $XDG_VIDEOS_DIR/WexlaRadio
+//   temporary     $TMPDIR/WexlaRadio
+// Folders end with "/". The program data folder is read-only: nothing is created or written there.
+#pragma once
+
+#include <map>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Names of folders and files, named once.
+inline constexpr char16_t kUserDataFolderName[] = u"WexlaRadio";
+inline constexpr char16_t kRecordingsFolderName[] = u"WexlaRadio";
+inline constexpr char16_t kTempFolderName[] = u"WexlaRadio";
+// The older product kept its settings as this file in a folder of this name under the user's data folder.
+inline constexpr char16_t kOldProductFolderName[] = u"WexlaRadio";
+inline constexpr char16_t kDefaultSettingsFileName[] = u"app_settings.xml";
+inline constexpr char16_t kOldStationDatabaseFileName[] = u"radio_stations.mdb";
+inline constexpr char16_t kStationDatabaseFileName[] = u"radio_stations2.mdb";
+inline constexpr char16_t kAlbumsDatabaseFileName[] = u"albums.mdb";
+inline constexpr char16_t kExternalDatabaseFileName[] = u"external.mdb";
+inline constexpr char16_t kTVDatabaseFileName[] = u"tv_stations.mdb";
+inline constexpr char16_t kTVProgramFileName[] = u"WexlaTV.exe";
+
+// Database indexes of the record sets.
+enum EDatabaseIndex : int
+{
+    kDatabaseStations = 0,
+    kDatabaseAlbums = 1,
+    kDatabaseExternal = 2,
+    kDatabaseTV = 3,
+};
+
+// Sub-folders of the HTML folder, by the kind callers pass.
+enum EHtmlFolder : int
+{
+    kHtmlMainInfo = 1,
+    kHtmlControlPanel = 2,
+    kHtmlScripts = 3,
+    kHtmlImages = 4,
+    kHtmlTrayWindows = 5,
+    kHtmlTrayWindows2 = 6,
+    kHtmlWorldMap = 7,
+    kHtmlUsaMap = 8,
+    kHtmlCanadaMap = 9,
+    kHtmlTV = 10,
+    kHtmlBuy = 11,
+    kHtmlNetworks = 12,
+};
+
+class CAppFolders
+{
+public:
+    // Computes every path from the system's folders. Creates the user's folders (data, Images with its Favicons
+    // and Logos, recordings, TV recordings, cover art, the temporary folder) with their parents; the ones that
+    // could not be made are listed in `failed`.
+    void Compute(QStringList& failed);
+    bool IsComputed() const { return !m_dataFolder.isEmpty(); }
+
+    // The database table: the four files in `databaseFolder`; the station file is the older one while
+    // `database1` is set.
+    void BuildDatabaseTable(const QString& databaseFolder, bool database1);
+    // Empty for an index that is not in the table.
+    QString GetDatabasePath(int index) const;
+    QStringList GetDatabasePaths() const;
+
+    // The Html folder, or its sub-folder of `kind` (EHtmlFolder); any other kind gives the Html folder.
+    QString GetHtmlFolder(int kind) const;
+
+    const QString& GetProgramFolder() const { return m_programFolder; }
+    const QString& GetDataFolder() const { return m_dataFolder; }
+    const QString& GetOldSettingsFile() const { return m_oldSettingsFile; }
+    const QString& GetDefaultRecordingPath() const { return m_recordingPath; }
+    const QString& GetDefaultTVRecordingPath() const { return m_tvRecordingPath; }
+    const QString& GetDefaultCoverArtFolder() const { return m_coverArtFolder; }
+    const QString& GetLanguagesFolder() const { return m_languagesFolder; }
+    const QString& GetHelpFolder() const { return m_helpFolder; }
+    const QString& GetSkinFolder() const { return m_skinFolder; }
+    const QString& GetImagesFolder() const { return m_imagesFolder; }
+    // The shipped flag pictures and packed picture files.
+    const QString& GetFlagsFolder() const { return m_flagsFolder; }
+    const QString& GetDefaultDatabaseFolder() const { return m_databaseFolder; }
+    const QString& GetTempFolder() const { return m_tempFolder; }
+
+private:
+    QString m_programFolder;
+    QString m_dataFolder;
+    QString m_oldSettingsFile;
+    QString m_recordingPath;
+    QString m_tvRecordingPath;
+    QString m_coverArtFolder;
+    QString m_languagesFolder;
+    QString m_helpFolder;
+    QString m_htmlFolder;
+    QString m_skinFolder;
+    QString m_imagesFolder;
+    QString m_flagsFolder;
+    QString m_databaseFolder;
+    QString m_tempFolder;
+    std::map<int, QString> m_databases;
+};
+
+// The program's read-only data folder, with "/" at the end.
+QString GetProgramDataFolder();
