@@ -11,7 +11,7 @@
 
 namespace {
 
-// Runs `ask` on the user-interface thread and answers its result; `fallback` when there is no user interface.
+// Runs `ask` on the user-interface thread and answers its result; false when there is no user interface.
 template <typename F>
 bool OnUiThread(F ask)
 {

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 #include "core/core_messages.h"
 #include "core/inet.h"
@@ -281,6 +285,41 @@ TEST_F(InetTest, AddressWithoutSchemeGetsHttpAndHttpsStaysHttps)
     EXPECT_TRUE(requests.back().method.isEmpty());
     EXPECT_TRUE(requests.back().raw.startsWith("\x16\x03")); // a TLS handshake record
     EXPECT_FALSE(QFile::exists(FilePath("tls")));
+}
+
+TEST_F(InetTest, RefusesAServerWhoseCertificateIsNotTrusted)
+{
+    // A TLS server on loopback with a self-signed certificate, as a man in the middle would present.
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    const QString key = FilePath("key.pem");
+    const QString cert = FilePath("cert.pem");
+    ASSERT_EQ(QProcess::execute(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                          "/CN=127.0.0.1", "-keyout", key, "-out", cert}),
+              0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess tls;
+    tls.start(openssl, {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(port), "-cert", cert,
+                        "-key", key});
+    ASSERT_TRUE(tls.waitForStarted());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(100);
+    }));
+
+    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    EXPECT_FALSE(client.GetPage(url));
+    EXPECT_TRUE(client.GetLastErrorText().contains("certificate", Qt::CaseInsensitive))
+        << client.GetLastErrorText().toStdString();
+    EXPECT_FALSE(client.DownloadFile(url, FilePath("tls")));
+    EXPECT_FALSE(QFile::exists(FilePath("tls")));
+    tls.kill();
+    tls.waitForFinished();
 }
 
 // ---- downloads ----
