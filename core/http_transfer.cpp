@@ -118,6 +118,8 @@ size_t CHttpTransfer::OnData(char* data, size_t size, size_t count, void* self)
         t->m_refused = true;
         return bytes == 0 ? 1 : 0;
     }
+    // Time spent in the handlers (a question to the user) is not the server's silence.
+    t->m_lastMoveAt = NowMs();
     return bytes;
 }
 

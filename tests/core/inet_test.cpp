@@ -492,6 +492,24 @@ TEST_F(InetTest, CancelDuringAReadFailsWithoutAFinishMessage)
     }
 }
 
+TEST_F(InetTest, KillReportsTheRequestFailedOnce)
+{
+    CHttpReply reply = CHttpReply::Text(Body(4000));
+    reply.splitAt = {1000};
+    reply.pieceDelayMs = 20000;
+    server.Route("/stall", reply);
+    ASSERT_TRUE(client.FetchPage(server.Url("/stall"), {}, 9, 1));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return recorder.Count(core::UM_INET_PAGE_PROGRESS) > 0; }));
+
+    client.Kill(0);
+    EXPECT_FALSE(client.IsRunning());
+    // The request given up still ends on its own (its transfer sees the stop) and must not report a second time.
+    kvtest::RunEventsFor(1500);
+    ASSERT_EQ(recorder.Count(core::UM_INET_REQUEST_DONE), 1);
+    EXPECT_EQ(recorder.Last(core::UM_INET_REQUEST_DONE)->wParam, 1u);
+    EXPECT_EQ(recorder.Last(core::UM_INET_REQUEST_DONE)->lParam, 9);
+}
+
 TEST_F(InetTest, EachClientKeepsItsOwnNotifyTarget)
 {
     server.Route("/page", CHttpReply::Text("x"));
