@@ -111,7 +111,9 @@ void CDaoRecordset::SetImplicitDatabase(std::unique_ptr<CDaoDatabase> database)
 
 void CDaoRecordset::Open(int openType, const CDaoSql* sql, int /*options*/)
 {
-    Close();
+    // Reopening keeps the database: only Close lets go of one the set made for itself.
+    m_open = false;
+    m_rows.clear();
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         throw CDaoException(SQLITE_MISUSE, QStringLiteral("The record set has no open database."));
     m_openType = openType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
