@@ -3,6 +3,7 @@
 // that the whole program passes around: lists own stations, windows copy them.
 #pragma once
 
+#include "core/private_heap.h"
 #include "stations/schedule.h"
 
 #include <memory>
@@ -14,7 +15,8 @@
 class CEncoder;
 class CCountryCode;
 
-class CStation
+// Stations, TV stations and device stations take their memory from the station heap.
+class CStation : public CPrivateHeapObject<CStation, &CPrivateHeap::StationHeap>
 {
 public:
     // Stream type codes.

@@ -1,4 +1,5 @@
 // The station record: URL list, log-in in the comment, option tokens, older-form rating, columns, copies.
+#include "stations/base_stations.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
 #include "stations/tv_station.h"
@@ -243,4 +244,28 @@ TEST(Records, WishArtistOptionBlock)
     schedule.m_recurrence.m_dayBlock[47] = 9;
     schedule = schedule;
     EXPECT_EQ(schedule.m_recurrence.m_dayBlock[47], 9);
+}
+
+TEST(StationList, OwnershipDecidesWhoDeletes)
+{
+    const long before = CStation::HeapCounters().Live();
+    {
+        CBaseStations<CStation> owning(true);
+        CBaseStations<CStation> view(false);
+        for (int i = 0; i < 1001; ++i) {
+            CStation* s = i % 2 ? new CTVStation : new CStation;
+            owning.Add(s);
+            view.Add(s);
+        }
+        EXPECT_EQ(CStation::HeapCounters().Live(), before + 1001);
+        view.RemoveAll();
+        EXPECT_EQ(CStation::HeapCounters().Live(), before + 1001) << "a list that does not own leaves them alive";
+        owning.RemoveStation(owning[0]);
+        EXPECT_EQ(owning.GetSize(), 1000);
+        EXPECT_EQ(CStation::HeapCounters().Live(), before + 1000);
+        CStation stranger;
+        owning.RemoveStation(&stranger);
+        EXPECT_EQ(owning.GetSize(), 1000);
+    }
+    EXPECT_EQ(CStation::HeapCounters().Live(), before);
 }
