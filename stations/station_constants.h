@@ -44,6 +44,5 @@ inline const QString L_MESS_STATION_ADDED = QStringLiteral("L_MESS_STATION_ADDED
 inline const QString L_MESS_STATION_ALREADY_IN_DATABASE = QStringLiteral("L_MESS_STATION_ALREADY_IN_DATABASE");
 inline const QString L_MESS_ADD_ONLINE_FAVORITE = QStringLiteral("L_MESS_ADD_ONLINE_FAVORITE");
 inline const QString L_TITLE_ERROR = QStringLiteral("L_TITLE_ERROR");
-inline const QString L_MESS_FAV_FOLDER_RESERVED = QStringLiteral("L_MESS_FAV_FOLDER_RESERVED");
 
 } // namespace stations
