@@ -1,13 +1,10 @@
 #include "core/bookmark.h"
 
-#include <array>
-
 #include "core/number_text.h"
 
 namespace {
 
-const std::array<QString, 4> kFieldNames = {QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("ID"),
-                                            QStringLiteral("Hits")};
+const char16_t* const kFieldNames[] = {u"Name", u"Path", u"ID", u"Hits"};
 
 } // namespace
 
@@ -18,12 +15,12 @@ const CXmlRuntimeClass* CBookmark::GetChildClass(const QString&) const
 
 int CBookmark::GetFieldCount() const
 {
-    return static_cast<int>(kFieldNames.size());
+    return static_cast<int>(std::size(kFieldNames));
 }
 
 QString CBookmark::GetFieldName(int index) const
 {
-    return index >= 0 && index < GetFieldCount() ? kFieldNames[index] : QString();
+    return XmlFieldName(kFieldNames, index);
 }
 
 QString CBookmark::GetFieldText(int index) const

@@ -122,41 +122,32 @@ void CThreadHandle::CloseRun(std::thread& thread, CThreadRun& run)
     }
 }
 
-bool CThreadHandle::CloseThreadHandle()
+bool CThreadHandle::CloseHeld(bool returnedOnly) const
 {
     std::thread thread;
     std::shared_ptr<CThreadRun> run;
     {
         std::lock_guard lock(m_mutex);
+        if (!m_run || (returnedOnly && !m_run->HasReturned()))
+            return false;
         thread = std::move(m_thread);
         run = std::move(m_run);
     }
-    if (!run)
-        return true;
     CloseRun(thread, *run);
     const int code = run->ExitCode();
     m_lastExitCode = code == kStillActive ? 0 : code;
     return true;
 }
 
-void CThreadHandle::ReapReturned() const
+bool CThreadHandle::CloseThreadHandle()
 {
-    std::thread thread;
-    std::shared_ptr<CThreadRun> run;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_run || !m_run->HasReturned())
-            return;
-        thread = std::move(m_thread);
-        run = std::move(m_run);
-    }
-    CloseRun(thread, *run);
-    m_lastExitCode = run->ExitCode();
+    CloseHeld(false);
+    return true;
 }
 
 std::shared_ptr<CThreadRun> CThreadHandle::HeldRun() const
 {
-    ReapReturned();
+    CloseHeld(true); // a run whose Run returned has its handle closed first
     std::lock_guard lock(m_mutex);
     return m_run;
 }
@@ -164,7 +155,7 @@ std::shared_ptr<CThreadRun> CThreadHandle::HeldRun() const
 bool CThreadHandle::LaunchThread(const std::shared_ptr<CThreadRun>& run,
                                  const std::function<std::thread()>& create)
 {
-    ReapReturned();
+    CloseHeld(true); // a run whose Run returned has its handle closed first
     std::thread oldThread;
     std::shared_ptr<CThreadRun> oldRun;
     {

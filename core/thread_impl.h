@@ -81,7 +81,8 @@ private:
     mutable std::atomic<int> m_lastExitCode{0};
 
     static void CloseRun(std::thread& thread, CThreadRun& run);
-    void ReapReturned() const;
+    // Takes the handle held (only one whose Run returned, when asked) and closes it outside the lock.
+    bool CloseHeld(bool returnedOnly) const;
 };
 
 class CThreadImpl : public CThreadHandle

@@ -1,23 +1,21 @@
 #include "core/xml_accelerator.h"
 
-#include <array>
-
 #include "core/number_text.h"
 
 namespace {
 
-const std::array<QString, 3> kFieldNames = {QStringLiteral("Fvirt"), QStringLiteral("key"), QStringLiteral("cmd")};
+const char16_t* const kFieldNames[] = {u"Fvirt", u"key", u"cmd"};
 
 } // namespace
 
 int CXmlAccelerator::GetFieldCount() const
 {
-    return static_cast<int>(kFieldNames.size());
+    return static_cast<int>(std::size(kFieldNames));
 }
 
 QString CXmlAccelerator::GetFieldName(int index) const
 {
-    return index >= 0 && index < GetFieldCount() ? kFieldNames[index] : QString();
+    return XmlFieldName(kFieldNames, index);
 }
 
 QString CXmlAccelerator::GetFieldText(int index) const

@@ -80,6 +80,13 @@ private:
     QString m_elementName;
 };
 
+// Name `index` of a record whose field names are a fixed table; empty outside it.
+template <size_t N>
+QString XmlFieldName(const char16_t* const (&names)[N], int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? QString::fromUtf16(names[index]) : QString();
+}
+
 // "true" or "false", as boolean fields are written; only exactly "true" reads as true.
 QString XmlBoolText(bool value);
 bool XmlBoolFromText(const QString& text);
