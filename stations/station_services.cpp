@@ -2,10 +2,9 @@
 
 #include "stations/station_constants.h"
 
+#include "platform/secrets/secret_store.h"
+
 #include <QtCore/QDebug>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
 namespace stations {
@@ -33,39 +32,14 @@ QString DefaultDatabaseFile(int index)
     }
 }
 
-// Until the program's secret store is connected, secrets live in a file that only the user can read.
-QString SecretsFile()
-{
-    return DataFolder() + QStringLiteral("station_secrets.json");
-}
-
-QJsonObject ReadSecretsFile()
-{
-    QFile file(SecretsFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 QString DefaultReadSecret(const QString& key)
 {
-    return ReadSecretsFile().value(key).toString();
+    return CSecretStore().Read(key).value_or(QString());
 }
 
 bool DefaultWriteSecret(const QString& key, const QString& secret)
 {
-    QJsonObject all = ReadSecretsFile();
-    if (secret.isEmpty())
-        all.remove(key);
-    else
-        all.insert(key, secret);
-    QDir().mkpath(DataFolder());
-    QSaveFile file(SecretsFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return secret.isEmpty() ? CSecretStore().Remove(key) : CSecretStore().Write(key, secret);
 }
 
 CStationServices MakeDefaults()

@@ -1,6 +1,7 @@
 // Table Stations in both forms: every value survives its statements, queries give the rows and order they name,
 // failures are answered as failures.
 #include "platform/dao/dao_database.h"
+#include "platform/secrets/secret_store.h"
 #include "stations/fav_folders.h"
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
@@ -386,4 +387,23 @@ TEST_F(StationsTable, ImportIntoFavFoldersMapsFoldersByNameAndPutsLooseStationsI
     EXPECT_EQ(set.ImportIntoFavFolders(list, source), 2);
     EXPECT_EQ(Names(Query([](auto& q) { q.GetStation().m_favorite = 1; })), QStringList{"Loose"});
     EXPECT_EQ(Names(Query([](auto& q) { q.GetStation().m_favorite = 4242; })), QStringList{"Foldered"});
+}
+
+TEST_F(StationsTable, TheDefaultSecretStoreKeepsStationPasswordsAcrossSets)
+{
+    const auto databaseFile = stations::GetStationServices().databaseFile;
+    stations::ResetStationServices();
+    stations::GetStationServices().databaseFile = databaseFile;
+    stations::GetStationServices().logInfo = [](const QString&) {};
+
+    CStation s = MakeStation(QStringLiteral("Login"), QStringLiteral("http://login"));
+    s.SetCredentials(QStringLiteral("user"), QStringLiteral("pässword"));
+    ASSERT_TRUE(CStationsRecordSet().AddStation(s, false, false));
+    const auto rows = Query();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].GetPassword(), QStringLiteral("pässword"));
+    QFile secrets(CSecretStore::FallbackFilePath());
+    if (secrets.exists()) {
+        EXPECT_EQ(secrets.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    }
 }
