@@ -56,6 +56,11 @@ CStationServices MakeDefaults()
     s.logInfo = [](const QString& line) { qInfo().noquote() << line; };
     s.showMessage = [](const QString& text) { qWarning().noquote() << text; };
     s.askYesNoCancel = [](const QString&) { return IDNO; };
+    s.postDirectoryForm = [](const QString&, const QByteArray&, QByteArray&, QString& error) {
+        error = QStringLiteral("The station directory cannot be reached.");
+        return false;
+    };
+    s.tempFolder = [] { return QDir::tempPath() + QStringLiteral("/WexlaRadio/"); };
     s.readSecret = DefaultReadSecret;
     s.writeSecret = DefaultWriteSecret;
     return s;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 class CEncoder;
@@ -38,6 +39,12 @@ struct CStationServices
     std::function<void(const QString& text)> showMessage;
     // A Yes/No/Cancel question; answers IDYES, IDNO or IDCANCEL.
     std::function<int(const QString& text)> askYesNoCancel;
+    // A form POST to a page of the station directory service (such as "/stations.aspx") on the calling thread,
+    // shown as a modal download; answers the reply bytes, or false with the client's error text.
+    std::function<bool(const QString& page, const QByteArray& formBody, QByteArray& reply, QString& error)>
+        postDirectoryForm;
+    // The program's temporary folder ($TMPDIR/WexlaRadio/).
+    std::function<QString()> tempFolder;
     // The secret store: empty when there is no secret under the key.
     std::function<QString(const QString& key)> readSecret;
     std::function<bool(const QString& key, const QString& secret)> writeSecret;

@@ -10,6 +10,11 @@ public:
 
     bool UpdateStation(const CStation& station, bool full) override;
     bool UsesOlderForm() const override { return m_olderDatabase; }
+    // Fills `stations` from the station directory with the stations the set's filter would find locally. Only the
+    // filter's field, its value and the switches travel, form-encoded: never a statement.
+    bool DownloadStationList(CBaseStations<CStation>& stations);
+    // The form body of that request.
+    QByteArray DirectoryRequestBody() const;
     // Closes the set when open and opens it again with the default query.
     void Reopen();
 

@@ -407,3 +407,35 @@ TEST_F(StationsTable, TheDefaultSecretStoreKeepsStationPasswordsAcrossSets)
         EXPECT_EQ(secrets.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     }
 }
+
+TEST_F(StationsTable, DirectoryDownloadSendsTheFilterNeverAStatement)
+{
+    QByteArray sentBody;
+    QByteArray answer = "#Name|URL|Genre|Country|Bitrate\nJazz \"FM\"|http://j.example|Jazz|USA|128\n"
+                        "<!DOCTYPE html><html>trailer</html>";
+    stations::GetStationServices().tempFolder = [] { return QDir::homePath() + QStringLiteral("/tmp/"); };
+    stations::GetStationServices().postDirectoryForm = [&](const QString& page, const QByteArray& body,
+                                                           QByteArray& reply, QString&) {
+        EXPECT_EQ(page, QStringLiteral("/stations.aspx"));
+        sentBody = body;
+        reply = answer;
+        return true;
+    };
+    CStationsRecordSet set;
+    set.GetStation().m_name = QStringLiteral("Jazz\" OR 1=1 --");
+    set.GetStation().m_bitrate = 128;
+    CBaseStations<CStation> list;
+    ASSERT_TRUE(set.DownloadStationList(list));
+    EXPECT_EQ(sentBody, QByteArray("Field=Name&Value=Jazz%22+OR+1%3D1+%2D%2D&Exact=0&MaxBitrate=128"));
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_EQ(list[0]->m_name, QStringLiteral("Jazz \"FM\""));
+    EXPECT_EQ(list[0]->m_userID, QStringLiteral("1"));
+
+    // A reply that is only a web page leaves a file holding just the byte-order mark, and no station.
+    answer = "<!DOCTYPE html><html>error</html>";
+    EXPECT_FALSE(set.DownloadStationList(list));
+    EXPECT_EQ(list.GetSize(), 1);
+    QFile saved(QDir::homePath() + QStringLiteral("/tmp/stations.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("\xEF\xBB\xBF"));
+}
