@@ -30,7 +30,6 @@ constexpr int kRootFavoriteValue = -1;
 // Station field values with a meaning.
 inline const QString kNationalState = QStringLiteral("_National_");
 inline const QString kUserImportedNetwork = QStringLiteral("User Imported");
-inline const QString kDeletedLogo = QStringLiteral("deleted");
 
 // Error report texts.
 inline const QString kUnexpectedDatabaseError = QStringLiteral("Unexpected Database Error Occurred");
