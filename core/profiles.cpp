@@ -35,7 +35,7 @@ void CProfiles::LoadList(const QString& dataFolder)
     const QString current = ReadCurrentFileName();
     clear();
     m_current = CProfile();
-    const QStringList names = QDir(dataFolder).entryList({QString::fromUtf16(kProfileFilePrefix) + u"*.xml"},
+    const QStringList names = QDir(dataFolder).entryList({QString::fromUtf16(kProfileFilePrefix) + QStringLiteral("*.xml")},
                                                         QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         auto profile = std::make_unique<CProfile>();
