@@ -2,6 +2,7 @@
 
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
+#include "platform/audio/encoder_process.h"
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_effects.h"
@@ -778,24 +779,45 @@ HRECORD RecordStart(DWORD, DWORD, DWORD, RecordProc*, void*)
     return Fail<HRECORD>(ERROR_INIT, 0);
 }
 
-HENCODE EncodeStart(HCHANNEL, const std::vector<std::string>&, DWORD, EncodeProc*, void*)
+HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
+                    void* user)
 {
-    return Fail<HENCODE>(ERROR_CREATE, 0);
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return 0;
+    auto encoder = std::make_shared<CEncoderProcess>(handle, flags, proc, user);
+    if (!encoder->Start(arguments))
+        return Fail<HENCODE>(ERROR_CREATE, 0);
+    const HENCODE id = Handles().Add(encoder);
+    encoder->SetHandle(id);
+    channel->AddSink(encoder);
+    return Fail(ERROR_OK, id);
 }
 
-bool EncodeWrite(HENCODE, const void*, DWORD)
+bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto encoder = Handles().Get<CEncoderProcess>(handle);
+    if (!encoder || !encoder->IsActive())
+        return Fail(ERROR_HANDLE, false);
+    encoder->Feed(static_cast<const float*>(buffer), length / (kOutputChannels * sizeof(float)));
+    return Fail(ERROR_OK, true);
 }
 
-bool EncodeStop(HENCODE)
+bool EncodeStop(HENCODE handle)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto encoder = std::dynamic_pointer_cast<CEncoderProcess>(Handles().Remove(handle));
+    if (!encoder)
+        return Fail(ERROR_HANDLE, false);
+    if (auto channel = Handles().Get<CChannel>(encoder->Channel()))
+        channel->RemoveSink(encoder.get());
+    encoder->Stop();
+    return Fail(ERROR_OK, true);
 }
 
-bool EncodeIsActive(HENCODE)
+bool EncodeIsActive(HENCODE handle)
 {
-    return false;
+    auto encoder = Handles().Get<CEncoderProcess>(handle);
+    return encoder && encoder->IsActive();
 }
 
 const DWORD* WmaEncodeGetRates(DWORD, DWORD, DWORD)
