@@ -6,6 +6,7 @@
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_effects.h"
+#include "platform/audio/wma_writer.h"
 
 #include <portaudio.h>
 
@@ -820,24 +821,40 @@ bool EncodeIsActive(HENCODE handle)
     return encoder && encoder->IsActive();
 }
 
-const DWORD* WmaEncodeGetRates(DWORD, DWORD, DWORD)
+const DWORD* WmaEncodeGetRates(DWORD freq, DWORD chans, DWORD)
 {
-    return nullptr;
+    static const DWORD stereo[] = {192000, 160000, 128000, 96000, 80000, 64000, 48000, 32000, 0};
+    static const DWORD mono[] = {96000, 80000, 64000, 48000, 32000, 0};
+    if (freq == 0 || chans < 1 || chans > 2)
+        return Fail<const DWORD*>(ERROR_FORMAT, nullptr);
+    return Fail(ERROR_OK, chans == 2 ? stereo : mono);
 }
 
-HWMENCODE WmaEncodeOpenFile(DWORD, DWORD, DWORD, DWORD, const char*)
+HWMENCODE WmaEncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const char* file)
 {
-    return Fail<HWMENCODE>(ERROR_WMA, 0);
+    if (!file)
+        return Fail<HWMENCODE>(ERROR_ILLPARAM, 0);
+    auto writer = std::make_shared<CWmaWriter>();
+    const int error = writer->Open(freq, chans, flags, bitrate, file);
+    if (error != ERROR_OK)
+        return Fail<HWMENCODE>(error, 0);
+    return Fail(ERROR_OK, Handles().Add(writer));
 }
 
-bool WmaEncodeWrite(HWMENCODE, const void*, DWORD)
+bool WmaEncodeWrite(HWMENCODE handle, const void* buffer, DWORD length)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto writer = Handles().Get<CWmaWriter>(handle);
+    if (!writer || !buffer)
+        return Fail(ERROR_HANDLE, false);
+    return writer->Write(buffer, length) ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
-bool WmaEncodeClose(HWMENCODE)
+bool WmaEncodeClose(HWMENCODE handle)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto writer = std::dynamic_pointer_cast<CWmaWriter>(Handles().Remove(handle));
+    if (!writer)
+        return Fail(ERROR_HANDLE, false);
+    return writer->Close() ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
 } // namespace audio

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <mutex>
 
@@ -207,6 +208,35 @@ TEST_F(FileStream, EncoderProgramsGetTheChannelSound)
     m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
     EXPECT_EQ(EncodeStart(m_stream, {"no-such-encoder-program", "-"}, 0, &Collect, nullptr), 0u);
     EXPECT_EQ(ErrorGetCode(), ERROR_CREATE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileStream, WmaWriterMakesAPlayableAsfFile)
+{
+    const DWORD* rates = WmaEncodeGetRates(44100, 2, 0);
+    ASSERT_TRUE(rates);
+    EXPECT_EQ(rates[0], 192000u);
+    const QByteArray path = (kvtest::CurrentHome() + "/written.wma").toUtf8();
+    const HWMENCODE writer = WmaEncodeOpenFile(44100, 2, SAMPLE_FLOAT, 128000, path.constData());
+    ASSERT_NE(writer, 0u) << ErrorGetCode();
+    std::vector<float> block(4410 * 2);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * (i / 2) / 44100.0));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(WmaEncodeWrite(writer, block.data(), static_cast<DWORD>(block.size() * sizeof(float))));
+    ASSERT_TRUE(WmaEncodeClose(writer));
+    EXPECT_FALSE(WmaEncodeClose(writer));
+
+    m_stream = WmaStreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ChannelInfo info;
+    ASSERT_TRUE(ChannelGetInfo(m_stream, &info));
+    EXPECT_EQ(info.ctype, CTYPE_STREAM_WMA);
+    EXPECT_NEAR(ChannelBytes2Seconds(m_stream, ChannelGetLength(m_stream, POS_BYTE)), 1.0, 0.15);
+    EXPECT_TRUE(ChannelGetTags(m_stream, TAG_WMA));
 }
 
 } // namespace
