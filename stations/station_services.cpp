@@ -1,5 +1,7 @@
 #include "stations/station_services.h"
 
+#include "core/lang_manager.h"
+
 #include "stations/station_constants.h"
 
 #include "platform/secrets/secret_store.h"
@@ -45,8 +47,8 @@ bool DefaultWriteSecret(const QString& key, const QString& secret)
 CStationServices MakeDefaults()
 {
     CStationServices s;
-    s.languageText = [](const QString&) { return QString(); };
-    s.countryName = [](const QString& key) { return key; };
+    s.languageText = [](const QString& key) { return GetLangManager().GetString(key); };
+    s.countryName = [](const QString& key) { return GetLangManager().GetCountryName(key); };
     s.databaseFile = DefaultDatabaseFile;
     s.olderDatabase = [] { return false; };
     s.showAllFavsRootFolder = [] { return false; };
