@@ -1,8 +1,9 @@
 #include "core/app_folders.h"
 
-#include <QtCore/QCoreApplication>
+#include "core/app_paths.h"
+#include "core/file_paths.h"
+
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -31,13 +32,7 @@ void MakeFolder(const QString& path, QStringList& failed)
 
 QString GetProgramDataFolder()
 {
-    if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kvstreamer"));
-        if (QFileInfo(installed).isDir())
-            return WithSeparator(installed);
-    }
-    return WithSeparator(QDir::cleanPath(QStringLiteral(KV_SOURCE_DATA_DIR)));
+    return WithSeparator(GetProgramDataDir());
 }
 
 void CAppFolders::Compute(QStringList& failed)
@@ -66,7 +61,10 @@ void CAppFolders::Compute(QStringList& failed)
     m_flagsFolder = m_programFolder + QStringLiteral("images/flags/");
     m_imagesFolder = m_dataFolder + QStringLiteral("Images/");
     m_databaseFolder = m_dataFolder + QStringLiteral("Database/");
-    m_tempFolder = WithSeparator(QDir::tempPath()) + QString::fromUtf16(kTempFolderName) + u'/';
+    m_tempFolder = GetTempFilePath(QString::fromUtf16(kTempFolderName));
+    if (m_tempFolder.isEmpty())
+        m_tempFolder = QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName);
+    m_tempFolder += u'/';
 
     MakeFolder(m_dataFolder, failed);
     MakeFolder(m_recordingPath, failed);

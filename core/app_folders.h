@@ -103,5 +103,5 @@ private:
     std::map<int, QString> m_databases;
 };
 
-// The program's read-only data folder, with "/" at the end.
+// The program's read-only data folder (GetProgramDataDir), with "/" at the end.
 QString GetProgramDataFolder();

@@ -5,6 +5,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 
+#include "core/lang_manager.h"
 #include "core/number_text.h"
 #include "core/settings_report.h"
 #include "core/system_probes.h"
@@ -43,9 +44,6 @@ CSettingKey MakeKey(const char16_t* name, ESettingType type, ESettingRead read, 
     return CSettingKey{name, type, read, def.m_text, def.m_number};
 }
 
-std::mutex g_languageLock;
-CSettingsLanguage g_language;
-
 // The HTML page of the main information panel for the browser in use.
 QString HtmlMainPage(int browserVersion)
 {
@@ -62,24 +60,6 @@ const std::array<CSettingKey, kSettingCount>& GetSettingKeys()
 #undef KV_SETTING_ROW
     };
     return keys;
-}
-
-void SetSettingsLanguage(CSettingsLanguage language)
-{
-    std::lock_guard lock(g_languageLock);
-    g_language = std::move(language);
-}
-
-QString SettingsLangText(const QString& key)
-{
-    std::lock_guard lock(g_languageLock);
-    return g_language.m_text ? g_language.m_text(key) : key;
-}
-
-int SettingsLangLoad(const QString& path)
-{
-    std::lock_guard lock(g_languageLock);
-    return g_language.m_load ? g_language.m_load(path) : 1;
 }
 
 CAppSettings::CAppSettings()
@@ -255,9 +235,9 @@ QString CAppSettings::GetMetadataLogExtension() const
 QString CAppSettings::GetRecordButtonActionText() const
 {
     switch (GetRecordButtonAction()) {
-    case 1: return SettingsLangText(lk::ID_RECORD_CONTINOUSLY_SPLIT);
-    case 2: return SettingsLangText(lk::ID_RECORD_CONTINOUSLY);
-    case 3: return SettingsLangText(lk::ID_RECORD_CURRENT_SONG);
+    case 1: return GetLangManager().GetString(lk::ID_RECORD_CONTINOUSLY_SPLIT);
+    case 2: return GetLangManager().GetString(lk::ID_RECORD_CONTINOUSLY);
+    case 3: return GetLangManager().GetString(lk::ID_RECORD_CURRENT_SONG);
     default: return {};
     }
 }
@@ -436,9 +416,9 @@ CBassCompressor* CAppSettings::FindCustomCompressorByKey(std::uint32_t key)
 
 void CAppSettings::SetCompressorNames()
 {
-    m_compressorLow.m_name = SettingsLangText(lk::ID_SETTINGS_COMPRESSOR_SOFT);
-    m_compressorMedium.m_name = SettingsLangText(lk::ID_SETTINGS_COMPRESSOR_MEDIUM);
-    m_compressorHigh.m_name = SettingsLangText(lk::ID_SETTINGS_COMPRESSOR_HARD);
+    m_compressorLow.m_name = GetLangManager().GetString(lk::ID_SETTINGS_COMPRESSOR_SOFT);
+    m_compressorMedium.m_name = GetLangManager().GetString(lk::ID_SETTINGS_COMPRESSOR_MEDIUM);
+    m_compressorHigh.m_name = GetLangManager().GetString(lk::ID_SETTINGS_COMPRESSOR_HARD);
 }
 
 LOGFONT CAppSettings::GetMainLogFont() const

@@ -77,16 +77,6 @@ struct CSettingKey
 // The whole table, in the order a save writes it.
 const std::array<CSettingKey, kSettingCount>& GetSettingKeys();
 
-// Where the settings read their language texts and load the language file. Until the program's language manager
-// is attached, texts are their keys and loading answers 1 entry.
-struct CSettingsLanguage
-{
-    std::function<QString(const QString& key)> m_text;
-    std::function<int(const QString& path)> m_load;
-};
-void SetSettingsLanguage(CSettingsLanguage language);
-QString SettingsLangText(const QString& key);
-int SettingsLangLoad(const QString& path);
 
 class CAppSettings
 {

@@ -1,4 +1,6 @@
 // CAppSettings: the settings file, its name, loading and saving, the older product's file and the profiles.
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -7,22 +9,20 @@
 #include <QtCore/QFileInfo>
 
 #include "core/app_settings.h"
+#include "core/file_paths.h"
+#include "core/lang_manager.h"
 #include "core/number_text.h"
+#include "core/wait_cursor.h"
 #include "core/settings_report.h"
 #include "platform/secrets/secret_store.h"
 #include "recording/encoder.h"
 
 namespace {
 
-// Keeps letters, digits, blank, "-", "." and "_", then trims blanks: what a settings file name may hold.
-QString SafeFileName(const QString& name)
+QString SafeFileName(QString name)
 {
-    QString safe;
-    for (const QChar c : name) {
-        if (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'.' || c == u'_')
-            safe += c;
-    }
-    return safe.trimmed();
+    MakeSafeFileName(name);
+    return name;
 }
 
 QString UserName()
@@ -207,7 +207,7 @@ void CAppSettings::CreateDefaultHotKeys()
         hotKey->m_modifier = entry.m_modifier;
         hotKey->m_key = entry.m_key;
         hotKey->m_enabled = 0;
-        hotKey->m_description = SettingsLangText(QString::fromLatin1(entry.m_textKey));
+        hotKey->m_description = GetLangManager().GetString(QString::fromLatin1(entry.m_textKey));
         if (hotKey->m_description.isEmpty())
             hotKey->m_description = hotKey->m_cmd;
         m_hotKeys.push_back(std::move(hotKey));
@@ -263,14 +263,15 @@ void CAppSettings::ReadWebsites()
 
 void CAppSettings::LoadLanguage()
 {
-    if (SettingsLangLoad(GetLanguageFile(true)) > 0)
+    if (GetLangManager().Load(GetLanguageFile(true)) > 0)
         return;
-    SetText(kSettingLanguageFile, QStringLiteral("english.lng"));
-    SettingsLangLoad(GetLanguageFile(true));
+    SetText(kSettingLanguageFile, QString::fromLatin1(kEnglishLanguageFile));
+    GetLangManager().Load(GetLanguageFile(true));
 }
 
 void CAppSettings::Load()
 {
+    CWaitCursor wait;
     EnsureFolders();
     // A first start (no file) reads no values but gets the same default encoders, cover sizes and hot keys as a
     // file without them: the program needs them from its first run on.
@@ -446,7 +447,8 @@ bool CAppSettings::SaveAsProfile(const QString& name)
     QString plain = name;
     plain.remove(QStringLiteral(".xml"));
     plain = SafeFileName(plain);
-    if (plain.isEmpty()) {
+    // A name of nothing but dots and underscores names no profile anyone could tell apart.
+    if (!std::any_of(plain.begin(), plain.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
         ReportSettingsError(lk::L_MESS_INVALID_PROFILE_NAME, name);
         return false;
     }

@@ -1,7 +1,8 @@
 #include "core/disk_object.h"
 
+#include "core/error_message.h"
+
 #include <cerrno>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ QString FolderWithSeparator(const QString& folder)
 
 QString CDiskObject::SystemErrorText(int errorCode, const QString& extra)
 {
-    QString text = QString::fromLocal8Bit(std::strerror(errorCode)).trimmed();
+    QString text = GetSystemErrorText(errorCode).trimmed();
     if (!extra.isEmpty())
         text += u' ' + extra;
     return text;

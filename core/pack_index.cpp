@@ -3,6 +3,8 @@
 #include <QtCore/QIODevice>
 #include <QtCore/QtEndian>
 
+#include "core/text_encoding.h"
+
 namespace {
 
 constexpr std::uint32_t kSizeFieldBytes = 4;
@@ -52,8 +54,8 @@ bool CPackIndex::Read(QIODevice& file)
         // cannot be told apart from garbage.
         if (end < 0 || end + 1 + 8 > index.size())
             break;
-        // The names were written in the system's 8-bit code page; the shipped files hold ASCII names.
-        const QString name = QString::fromLatin1(index.constData() + at, end - at);
+        // The names were written in the system's 8-bit code page.
+        const QString name = DecodeAnsiText(index.mid(at, end - at));
         const std::uint64_t offset = std::uint64_t(indexSize) + ReadUInt32(index, end + 1);
         const std::uint32_t length = ReadUInt32(index, end + 5);
         at = end + 9;

@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-#include <QtCore/QDebug>
+#include "core/lang_manager.h"
+#include "core/message_box.h"
 
 namespace {
 
@@ -11,8 +12,12 @@ CSettingsReportSink g_sink;
 
 void ShowDefault(const QString& langKey, const QString& detail)
 {
-    // The language layer and the program's message box are not linked in yet: the log is the one place left.
-    qWarning().noquote() << langKey << detail;
+    QString text = langKey.isEmpty() ? QString() : GetLangManager().GetString(langKey);
+    if (text.isEmpty())
+        text = detail;
+    else if (!detail.isEmpty())
+        text += u'\n' + detail;
+    ShowTopMostMessageBox(text, EMessageBoxIcon::Error);
 }
 
 } // namespace

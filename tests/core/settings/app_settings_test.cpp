@@ -27,6 +27,9 @@ void WriteSettingsFile(CAppSettings& settings, const QString& body)
 // A value unlike the default, of the setting's type.
 QString OtherValue(const CSettingKey& key, int index)
 {
+    // A language file that cannot be loaded is replaced by English on reading: this one is found without case.
+    if (index == kSettingLanguageFile)
+        return QStringLiteral("English.lng");
     switch (key.m_type) {
     case ESettingType::Text: return QStringLiteral("value %1 ü").arg(index);
     case ESettingType::Bool: return key.m_defaultNumber ? QStringLiteral("false") : QStringLiteral("true");
@@ -194,7 +197,7 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
     EXPECT_EQ(read.GetHtmlCurrentlyPlayingSettings().GetCoverArt()->m_width, 120);
     EXPECT_EQ(read.GetHotKeys()[3]->m_key, 0x54u);
     EXPECT_EQ(read.GetHotKeys()[3]->m_enabled, 1u);
-    EXPECT_EQ(read.GetHotKeys()[3]->m_description, "L_HOTKEY_TOGGLE_RECORDING");
+    EXPECT_EQ(read.GetHotKeys()[3]->m_description, "Start/Stop Recording");
     const auto* ogg = dynamic_cast<CEncoder*>(read.GetEncoders()[1].get());
     ASSERT_NE(ogg, nullptr);
     EXPECT_EQ(ogg->GetParams().size(), 2u);
