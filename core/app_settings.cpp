@@ -329,7 +329,8 @@ bool CAppSettings::HasWinampVisPlugin() const
 void CAppSettings::SetStationsUpdateDate(const QDate& date)
 {
     // Written in US English whatever the user's language, as the directory service compares it.
-    SetText(kSettingStationsUpdateDate, QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QLocale::ShortFormat));
+    const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
+    SetText(kSettingStationsUpdateDate, usEnglish.toString(date, QLocale::ShortFormat));
     SetModified();
 }
 

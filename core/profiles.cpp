@@ -35,8 +35,8 @@ void CProfiles::LoadList(const QString& dataFolder)
     const QString current = ReadCurrentFileName();
     clear();
     m_current = CProfile();
-    const QStringList names = QDir(dataFolder).entryList({QString::fromUtf16(kProfileFilePrefix) + QStringLiteral("*.xml")},
-                                                        QDir::Files | QDir::Hidden, QDir::Name);
+    const QString pattern = QString::fromUtf16(kProfileFilePrefix) + QStringLiteral("*.xml");
+    const QStringList names = QDir(dataFolder).entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         auto profile = std::make_unique<CProfile>();
         profile->SetFromFileName(name);
