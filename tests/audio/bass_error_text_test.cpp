@@ -1,0 +1,39 @@
+#include "audio/bass_error_text.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+
+TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
+{
+    const auto table = GetBassErrorTable();
+    ASSERT_EQ(table.size(), 34u);
+    std::set<int> codes;
+    for (const BassErrorText& row : table) {
+        EXPECT_TRUE(codes.insert(row.code).second) << row.code;
+        EXPECT_TRUE(QByteArray(row.key).startsWith("BASS_ERROR_")) << row.key;
+        EXPECT_EQ(GetBassErrorText(row.code), QString::fromUtf8(row.english)) << row.key;
+    }
+    EXPECT_EQ(GetBassErrorText(37), QStringLiteral("Requested data is not available"));
+    EXPECT_EQ(GetBassErrorText(41), QStringLiteral("Unsupported file format"));
+    EXPECT_EQ(GetBassErrorText(1001), QStringLiteral("The Windows Media modules (v9 or above) are not installed."));
+}
+
+TEST(BassErrorText, CodeWithoutRowGivesUnknown)
+{
+    EXPECT_EQ(GetBassErrorText(10), QStringLiteral("Unknown Library Error"));
+    EXPECT_EQ(GetBassErrorText(99999), QStringLiteral("Unknown Library Error"));
+}
+
+TEST(BassErrorText, EnglishLanguageFileHasEveryKey)
+{
+    QFile file(QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString lang = QString::fromUtf8(file.readAll());
+    for (const BassErrorText& row : GetBassErrorTable()) {
+        const QString line = QString::fromUtf8(row.key) + u'|' + QString::fromUtf8(row.english);
+        EXPECT_TRUE(lang.contains(line)) << row.key;
+    }
+}
