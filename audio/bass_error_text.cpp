@@ -3,7 +3,7 @@
 #include <array>
 
 #include "audio/audio_lang.h"
-#include "audio/audio_engine.h"
+#include "platform/audio/audio_engine.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::span<const BassErrorText> GetBassErrorTable()
 QString GetBassErrorText(int code)
 {
     if (code == 0)
-        code = AudioEngine::LastErrorCode();
+        code = audio::ErrorGetCode();
     for (const BassErrorText& row : kErrors) {
         if (row.code == code)
             return TextOf(row);

@@ -1,20 +1,21 @@
 #include "audio/global_stream_volume.h"
 
-#include "audio/audio_engine.h"
+#include "platform/audio/audio_engine.h"
 
 int GetGlobalStreamVolume()
 {
-    int value = AudioEngine::GetConfig(AudioEngine::kConfigGlobalStreamVolume);
-    if (value <= 0)
+    const audio::DWORD value = audio::GetConfig(audio::CONFIG_GVOL_STREAM);
+    if (value == 0 || value > 10000)
         return 0;
-    if (value % 100 != 0) {
-        value = (value / 100 + 1) * 100;
-        AudioEngine::SetConfig(AudioEngine::kConfigGlobalStreamVolume, value);
-    }
-    return value / 100;
+    if (value % 100 == 0)
+        return static_cast<int>(value / 100);
+    // Written back so that the control and the engine agree from now on.
+    const audio::DWORD raised = (value / 100 + 1) * 100;
+    audio::SetConfig(audio::CONFIG_GVOL_STREAM, raised);
+    return static_cast<int>(raised / 100);
 }
 
 bool SetGlobalStreamVolume(int percent)
 {
-    return AudioEngine::SetConfig(AudioEngine::kConfigGlobalStreamVolume, percent * 100);
+    return audio::SetConfig(audio::CONFIG_GVOL_STREAM, static_cast<audio::DWORD>(percent) * 100);
 }
