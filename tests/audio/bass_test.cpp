@@ -8,6 +8,7 @@
 
 #include <QtCore/QThread>
 
+#include "audio/bass_error_text.h"
 #include "audio/stream_messages.h"
 #include "tests/audio/tag_list.h"
 #include "tests/support/event_loop.h"
@@ -162,11 +163,17 @@ TEST(Bass, MetadataSyncParsesOnItsThreadAndNotifiesOnTheUiThread)
     ASSERT_TRUE(RunEventsUntil([&] { return !bass.m_metaDataThreads.empty(); }));
     EXPECT_EQ(bass.m_metaDataThreads.front(), QThread::currentThread());
 
+    // The same text again is still announced; the song change decides that nothing is new.
+    std::thread again([&] { MetaSyncProc(1, CFakeChannelBass::kFakeChannel, 0, &bass); });
+    again.join();
+    ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 2; }));
+    EXPECT_EQ(bass.m_titlesSeen[1], bass.m_titlesSeen[0]);
+
     // A mid-stream WMA text comes with the sync itself.
     const char* wmaText = "TUNER=st|Artist|Song";
     std::thread wmaSync([&] { MetaSyncProc(2, CFakeChannelBass::kFakeChannel, reinterpret_cast<std::uintptr_t>(wmaText), &bass); });
     wmaSync.join();
-    ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 2; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 3; }));
     EXPECT_EQ(bass.m_titlesSeen.back(), QStringLiteral("Artist - Song"));
 }
 
@@ -236,4 +243,28 @@ TEST(Bass, ConnectTimerArmedFromAnotherThreadCountsSecondsFromOne)
     RunEventsFor(1300);
     EXPECT_TRUE(owner.messages.empty());
     EXPECT_EQ(bass.GetConnectTicks(), 0u);
+}
+
+namespace {
+
+class CReportingBass : public CBass
+{
+public:
+    void ReportError(const QString& text, bool show) override { m_reports.push_back({text, show}); }
+    std::vector<std::pair<QString, bool>> m_reports;
+};
+
+} // namespace
+
+TEST(Bass, FailedRecordingInitIsReportedOnEveryAttempt)
+{
+    CReportingBass bass;
+    EXPECT_FALSE(bass.StartRecordDevice(44100, 2, 0, 99, 0)); // no input device has that number
+    ASSERT_EQ(bass.m_reports.size(), 1u);
+    EXPECT_FALSE(bass.m_reports[0].first.isEmpty());
+    EXPECT_NE(bass.m_reports[0].first, GetBassErrorText(-1)); // the engine's reason, not "unknown"
+    EXPECT_TRUE(bass.m_reports[0].second);
+    EXPECT_FALSE(bass.StartRecordDevice(44100, 2, 0, 99, 0));
+    EXPECT_EQ(bass.m_reports.size(), 2u);
+    EXPECT_EQ(bass.GetRecordHandle(), 0u);
 }
