@@ -1,15 +1,11 @@
 #include "audio/tag_text.h"
 
+#include "core/page_decoder.h"
+
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned bytes map to their C1 controls, as
-// Windows' own conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut off at the end.
+// (QStringDecoder in Qt 6.4 reports no error for a lone Latin-1 byte such as the 0xE9 of "Caf\xE9".)
 bool IsValidUtf8(const QByteArray& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -62,24 +58,13 @@ int HexValue(QChar c)
 
 } // namespace
 
-QString DecodeWindows1252(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b)));
-    }
-    return text;
-}
-
 QString DecodeTagText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    return DecodeWindows1252(bytes);
+    return CPageDecoder::FromAnsi(bytes);
 }
 
 bool AppendUtf8(const char* utf8, QString& target, bool clear)
@@ -100,7 +85,7 @@ QString DecodePercentEscapes(const QString& text)
 
     const auto flushRun = [&] {
         if (!run.isEmpty()) {
-            result += IsValidUtf8(run) ? QString::fromUtf8(run) : DecodeWindows1252(run);
+            result += IsValidUtf8(run) ? QString::fromUtf8(run) : CPageDecoder::FromAnsi(run);
             run.clear();
         }
     };

@@ -8,8 +8,6 @@
 // with non-ASCII bytes, else Windows-1252 (the "ANSI" of most older streaming tools).
 QString DecodeTagText(const QByteArray& bytes);
 
-QString DecodeWindows1252(const QByteArray& bytes);
-
 // Decodes `utf8` (zero-terminated, may be null) as DecodeTagText does and appends it to `target`, emptying
 // `target` first when `clear` is set. Answers false only when there is nothing to decode (null).
 bool AppendUtf8(const char* utf8, QString& target, bool clear);

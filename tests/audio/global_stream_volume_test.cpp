@@ -6,8 +6,6 @@
 
 TEST(GlobalStreamVolume, PercentOfTheEngineValueRoundedUpAndWrittenBack)
 {
-    if (!audio::SetConfig(audio::CONFIG_GVOL_STREAM, 10000))
-        GTEST_SKIP() << "the engine keeps no configuration yet";
     struct Case
     {
         audio::DWORD stored;
