@@ -160,4 +160,29 @@ TEST_F(BassStream, OggStationTitlesComeFromTheComments)
     EXPECT_EQ(bass.GetChannelTypeText(false), QStringLiteral("Ogg"));
     ExpectTitlesInOrder(bass.m_titles, {QString::fromUtf8("First - Übung"), QStringLiteral("Second - Song"),
                                         QStringLiteral("Third - Song")});
+
+    // The wrapper's one effect takes and gives back its parameters; a second effect replaces the first.
+    const HFX first = bass.SetFx(audio::FX_DX8_COMPRESSOR, 1);
+    ASSERT_NE(first, 0u);
+    const HFX compressor = bass.SetFx(audio::FX_DX8_COMPRESSOR, 1);
+    ASSERT_NE(compressor, 0u);
+    EXPECT_FALSE(audio::FXSetParameters(first, &compressor)); // removed
+    audio::CompressorParams set;
+    set.fGain = 6.0f;
+    set.fThreshold = -30.0f;
+    set.fRatio = 4.0f;
+    ASSERT_TRUE(bass.SetFxParameters(&set));
+    audio::CompressorParams got;
+    bass.GetFxParameters(&got);
+    EXPECT_FLOAT_EQ(got.fGain, 6.0f);
+    EXPECT_FLOAT_EQ(got.fThreshold, -30.0f);
+    EXPECT_FLOAT_EQ(got.fRatio, 4.0f);
+
+    bass.EnableDsp();
+    EXPECT_NE(bass.GetDspHandle(), 0u);
+    EXPECT_TRUE(bass.StopChannel());
+    EXPECT_EQ(bass.GetHandle(), 0u);
+    EXPECT_EQ(bass.GetDspHandle(), 0u);
+    EXPECT_EQ(bass.GetFxHandle(), 0u);
+    EXPECT_FALSE(bass.SetFxParameters(&set));
 }

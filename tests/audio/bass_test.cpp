@@ -147,6 +147,13 @@ TEST(Bass, ChannelTypeNames)
     EXPECT_TRUE(GetChannelTypeName(0x12345).isEmpty());
 }
 
+TEST(Bass, AddOnsLoadByNameAsBuiltInFormats)
+{
+    EXPECT_NE(LoadBassPlugin(QStringLiteral("basswma.dll"), 0), 0u);
+    EXPECT_NE(LoadBassPlugin(QStringLiteral("bass_aac.dll"), 0), 0u);
+    EXPECT_EQ(LoadBassPlugin(QString(), 0), 0u);
+}
+
 TEST(Bass, MetadataSyncParsesOnItsThreadAndNotifiesOnTheUiThread)
 {
     CFakeChannelBass bass;
