@@ -6,23 +6,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
+
+#include "core/error_message.h"
+#include "core/lang_manager.h"
 
 namespace {
 
-// The error box: what failed, the path, and the system's reason.
+// The error box: what failed (in the user's language), the path, and the system's reason.
 void ShowFileErrorBox(const char* langKey, const QString& path, int osError)
 {
-    const QString text = QString::fromLatin1(langKey) + u'\n' + path + u'\n'
-        + QString::fromLocal8Bit(std::strerror(osError));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    ShowErrorMessageBox(osError, GetLangManager().GetString(QString::fromLatin1(langKey)) + u'\n' + path);
 }
 
 CNetworks::CFileErrorReporter& FileErrorReporter()

@@ -2,9 +2,11 @@
 
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
+#include "platform/audio/encoder_process.h"
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_effects.h"
+#include "platform/audio/wma_writer.h"
 
 #include <portaudio.h>
 
@@ -778,44 +780,81 @@ HRECORD RecordStart(DWORD, DWORD, DWORD, RecordProc*, void*)
     return Fail<HRECORD>(ERROR_INIT, 0);
 }
 
-HENCODE EncodeStart(HCHANNEL, const std::vector<std::string>&, DWORD, EncodeProc*, void*)
+HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
+                    void* user)
 {
-    return Fail<HENCODE>(ERROR_CREATE, 0);
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return 0;
+    auto encoder = std::make_shared<CEncoderProcess>(handle, flags, proc, user);
+    if (!encoder->Start(arguments))
+        return Fail<HENCODE>(ERROR_CREATE, 0);
+    const HENCODE id = Handles().Add(encoder);
+    encoder->SetHandle(id);
+    channel->AddSink(encoder);
+    return Fail(ERROR_OK, id);
 }
 
-bool EncodeWrite(HENCODE, const void*, DWORD)
+bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto encoder = Handles().Get<CEncoderProcess>(handle);
+    if (!encoder || !encoder->IsActive())
+        return Fail(ERROR_HANDLE, false);
+    encoder->Feed(static_cast<const float*>(buffer), length / (kOutputChannels * sizeof(float)));
+    return Fail(ERROR_OK, true);
 }
 
-bool EncodeStop(HENCODE)
+bool EncodeStop(HENCODE handle)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto encoder = std::dynamic_pointer_cast<CEncoderProcess>(Handles().Remove(handle));
+    if (!encoder)
+        return Fail(ERROR_HANDLE, false);
+    if (auto channel = Handles().Get<CChannel>(encoder->Channel()))
+        channel->RemoveSink(encoder.get());
+    encoder->Stop();
+    return Fail(ERROR_OK, true);
 }
 
-bool EncodeIsActive(HENCODE)
+bool EncodeIsActive(HENCODE handle)
 {
-    return false;
+    auto encoder = Handles().Get<CEncoderProcess>(handle);
+    return encoder && encoder->IsActive();
 }
 
-const DWORD* WmaEncodeGetRates(DWORD, DWORD, DWORD)
+const DWORD* WmaEncodeGetRates(DWORD freq, DWORD chans, DWORD)
 {
-    return nullptr;
+    static const DWORD stereo[] = {192000, 160000, 128000, 96000, 80000, 64000, 48000, 32000, 0};
+    static const DWORD mono[] = {96000, 80000, 64000, 48000, 32000, 0};
+    if (freq == 0 || chans < 1 || chans > 2)
+        return Fail<const DWORD*>(ERROR_FORMAT, nullptr);
+    return Fail(ERROR_OK, chans == 2 ? stereo : mono);
 }
 
-HWMENCODE WmaEncodeOpenFile(DWORD, DWORD, DWORD, DWORD, const char*)
+HWMENCODE WmaEncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const char* file)
 {
-    return Fail<HWMENCODE>(ERROR_WMA, 0);
+    if (!file)
+        return Fail<HWMENCODE>(ERROR_ILLPARAM, 0);
+    auto writer = std::make_shared<CWmaWriter>();
+    const int error = writer->Open(freq, chans, flags, bitrate, file);
+    if (error != ERROR_OK)
+        return Fail<HWMENCODE>(error, 0);
+    return Fail(ERROR_OK, Handles().Add(writer));
 }
 
-bool WmaEncodeWrite(HWMENCODE, const void*, DWORD)
+bool WmaEncodeWrite(HWMENCODE handle, const void* buffer, DWORD length)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto writer = Handles().Get<CWmaWriter>(handle);
+    if (!writer || !buffer)
+        return Fail(ERROR_HANDLE, false);
+    return writer->Write(buffer, length) ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
-bool WmaEncodeClose(HWMENCODE)
+bool WmaEncodeClose(HWMENCODE handle)
 {
-    return Fail(ERROR_HANDLE, false);
+    auto writer = std::dynamic_pointer_cast<CWmaWriter>(Handles().Remove(handle));
+    if (!writer)
+        return Fail(ERROR_HANDLE, false);
+    return writer->Close() ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
 } // namespace audio

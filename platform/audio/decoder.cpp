@@ -143,6 +143,8 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         m_format = nullptr; // freed by avformat_open_input
         if (m_stop)
             return ERROR_UNKNOWN;
+        if (!network)
+            return ERROR_FILEFORM; // the caller made sure the file exists
         if (result == AVERROR(ETIMEDOUT))
             return ERROR_TIMEOUT;
         if (result == AVERROR_INVALIDDATA)
