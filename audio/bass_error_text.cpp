@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "audio/audio_lang.h"
+#include "core/lang_manager.h"
 #include "platform/audio/audio_engine.h"
 
 namespace {
@@ -46,8 +46,9 @@ constexpr std::array<BassErrorText, 34> kErrors = {{
 
 QString TextOf(const BassErrorText& row)
 {
-    QString text;
-    return LookupLangText(row.key, &text) ? text : QString::fromUtf8(row.english);
+    const QString key = QString::fromLatin1(row.key);
+    const CLangManager& lang = GetLangManager();
+    return lang.HasString(key) ? lang.GetString(key) : QString::fromUtf8(row.english);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "core/app_paths.h"
+#include "core/lang_manager.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
 {
@@ -36,4 +40,21 @@ TEST(BassErrorText, EnglishLanguageFileHasEveryKey)
         const QString line = QString::fromUtf8(row.key) + u'|' + QString::fromUtf8(row.english);
         EXPECT_TRUE(lang.contains(line)) << row.key;
     }
+}
+
+TEST(BassErrorText, TranslatedWhereTheLanguageHasTheKeyElseEnglish)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("deutsch.lng")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF; test language\n"
+               "BASS_ERROR_NOTAVAIL|Angeforderte Daten sind nicht verf\xC3\xBCgbar\n"
+               "BASS_ERROR_UNKNOWN|Unbekannter Fehler\n");
+    file.close();
+    ASSERT_GT(GetLangManager().Load(file.fileName(), false), 0);
+    EXPECT_EQ(GetBassErrorText(37), QString::fromUtf8("Angeforderte Daten sind nicht verfügbar"));
+    EXPECT_EQ(GetBassErrorText(40), QStringLiteral("Connection timed out"));
+    EXPECT_EQ(GetBassErrorText(12345), QStringLiteral("Unbekannter Fehler"));
+    ASSERT_GT(GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false), 0);
+    EXPECT_EQ(GetBassErrorText(37), QStringLiteral("Requested data is not available"));
 }
