@@ -9,6 +9,7 @@
 
 #include "core/error_message.h"
 #include "core/lang_manager.h"
+#include "core/text_encoding.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ void ReportFileError(const char* langKey, const QString& path, int osError)
 }
 
 // The file is UTF-8 (with or without a byte-order mark); a file that is not valid UTF-8 comes from the Windows era
-// and is read as 8-bit text.
+// and is read as Windows-1252.
 QString DecodeWebsitesText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        return QString::fromLatin1(bytes);
+        return DecodeAnsiText(bytes);
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     return text;

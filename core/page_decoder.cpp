@@ -1,5 +1,7 @@
 #include "core/page_decoder.h"
 
+#include "core/text_encoding.h"
+
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -35,13 +37,6 @@ QByteArray ValueAfter(const QByteArray& text, const QByteArray& key)
     while (i < text.size() && !QByteArray("\"'; \t\r\n>?/").contains(text[i]))
         ++i;
     return text.mid(start, i - start).trimmed().toLower();
-}
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 QString DecodeAs(const QByteArray& bytes, const QByteArray& name)
@@ -107,10 +102,7 @@ QString CPageDecoder::FindTitle(const QString& page)
 
 QString CPageDecoder::FromAnsi(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    return DecodeAnsiText(bytes);
 }
 
 QByteArray CPageDecoder::ToAnsi(const QString& text)

@@ -1,5 +1,7 @@
 #include "stations/station_list_file.h"
 
+#include "core/text_encoding.h"
+
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
@@ -97,13 +99,6 @@ QStringList SplitLines(const QString& text)
     if (start < text.size())
         lines << text.mid(start);
     return lines;
-}
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 // One record under a header: the columns' values applied in column order.
@@ -244,10 +239,7 @@ QString CStationListFile::Decode(const QByteArray& bytes, Encoding encoding)
     case Encoding::Windows1252:
         break;
     }
-    QStringDecoder windows1252("windows-1252");
-    if (windows1252.isValid())
-        return windows1252.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return DecodeAnsiText(bytes);
 }
 
 QString CStationListFile::GetErrorText() const
