@@ -4,12 +4,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
-// Stations send titles and headers in whatever encoding their source software uses: a BOM, else valid UTF-8
-// with non-ASCII bytes, else Windows-1252 (the "ANSI" of most older streaming tools).
-QString DecodeTagText(const QByteArray& bytes);
-
-// Decodes `utf8` (zero-terminated, may be null) as DecodeTagText does and appends it to `target`, emptying
-// `target` first when `clear` is set. Answers false only when there is nothing to decode (null).
+// Decodes `utf8` (zero-terminated, may be null: a BOM, else valid UTF-8, else Windows-1252) and appends it to
+// `target`, emptying `target` first when `clear` is set. Answers false only when there is nothing to decode (null).
 bool AppendUtf8(const char* utf8, QString& target, bool clear);
 
 // Replaces %XX escapes. Consecutive escapes are one byte sequence: UTF-8 when it is valid UTF-8, else

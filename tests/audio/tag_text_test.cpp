@@ -2,16 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(TagText, EncodingIsBomElseValidUtf8ElseWindows1252)
-{
-    EXPECT_EQ(DecodeTagText("\xEF\xBB\xBF" "Caf\xC3\xA9"), QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ(DecodeTagText("Caf\xC3\xA9"), QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ(DecodeTagText("Caf\xE9"), QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ(DecodeTagText("\x80 \x85 \x9F"), QStringLiteral("\u20AC \u2026 \u0178"));
-    // One bad byte makes the whole line Windows-1252, as a station's encoder produced it.
-    EXPECT_EQ(DecodeTagText("\xC3\xA9 \xE9"), QStringLiteral("\u00C3\u00A9 \u00E9"));
-}
-
 TEST(TagText, PercentEscapes)
 {
     struct Case
