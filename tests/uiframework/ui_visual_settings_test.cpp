@@ -1,0 +1,57 @@
+#include "uiframework/theme_helper_st.h"
+#include "uiframework/ui_visual_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QPainter>
+
+TEST(UIVisualSettings, SelectionColourIsAQuarterOfTheHighlightOverTheWindow)
+{
+    EXPECT_EQ(CUIVisualSettings::BlendSelectionColor(Qt::white, QColor(49, 106, 197)), QColor(204, 218, 241));
+    const CUIVisualSettings& vs = GetUIVisualSettings();
+    EXPECT_EQ(vs.m_selectionColor, CUIVisualSettings::BlendSelectionColor(vs.m_windowColor, vs.m_highlightColor));
+    EXPECT_EQ(vs.m_selectionTextColor, vs.m_windowTextColor);
+}
+
+TEST(UIVisualSettings, LightBrushIsSolidHalfwayOrACheckerboardOnLowColourScreens)
+{
+    const QColor face(212, 208, 200);
+    const QColor highlight(10, 36, 106);
+    const QBrush solid = CUIVisualSettings::MakeLightBrush(face, highlight, false);
+    EXPECT_EQ(solid.style(), Qt::SolidPattern);
+    EXPECT_EQ(solid.color(), QColor(212 + (10 - 212) / 2, 208 + (36 - 208) / 2, 200 + (106 - 200) / 2));
+
+    const QBrush checker = CUIVisualSettings::MakeLightBrush(face, highlight, true);
+    const QImage pattern = checker.textureImage();
+    ASSERT_EQ(pattern.size(), QSize(8, 8));
+    EXPECT_EQ(pattern.pixelColor(0, 0), face);
+    EXPECT_EQ(pattern.pixelColor(1, 0), highlight);
+    EXPECT_EQ(pattern.pixelColor(0, 1), highlight);
+}
+
+TEST(UIVisualSettings, FontsDeriveFromTheMenuFontAndVerticalOnesAreArial)
+{
+    const CUIVisualSettings& vs = GetUIVisualSettings();
+    EXPECT_EQ(vs.m_boldFont.family(), vs.m_normalFont.family());
+    EXPECT_EQ(vs.m_boldFont.weight(), QFont::Bold);
+    EXPECT_TRUE(vs.m_underlinedFont.underline());
+    EXPECT_EQ(vs.m_verticalFont270.family(), "Arial");
+    EXPECT_EQ(vs.m_verticalFont90.family(), "Arial");
+    EXPECT_GT(vs.m_normalTextHeight, 2);
+    EXPECT_GE(vs.m_smallIconWidth, 1);
+}
+
+TEST(ThemeHelperST, ThemingIsOnAndDrawsButtonParts)
+{
+    CThemeHelperST theme;
+    EXPECT_EQ(theme.IsThemingOn(), 1);
+    HTHEME handle = theme.OpenThemeHandle(nullptr, "BUTTON");
+    ASSERT_NE(handle, nullptr);
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    EXPECT_EQ(theme.DrawThemedBackground(handle, nullptr, &painter, 1, 1, image.rect()), 0);
+    painter.end();
+    EXPECT_NE(image.pixelColor(20, 10).alpha(), 0);
+    EXPECT_EQ(theme.DrawThemedBackground(nullptr, nullptr, &painter, 1, 1, image.rect()), 1);
+}
