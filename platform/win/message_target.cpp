@@ -115,14 +115,6 @@ void DrainIncoming(const std::shared_ptr<ThreadState>& state);
 
 } // namespace
 
-LRESULT DispatchToTarget(CMessageTarget* target, const Message& msg)
-{
-    ++target->m_dispatchDepth;
-    LRESULT result = target->WindowProc(msg);
-    --target->m_dispatchDepth;
-    return result;
-}
-
 class CTargetReceiver : public QObject
 {
 public:
@@ -133,6 +125,7 @@ public:
 
     CMessageTarget* m_target;
     QHash<UINT_PTR, QTimer*> m_timers;
+    int m_dispatchDepth = 0; // on the receiver: a target may destroy itself in its handler, its receiver lives on
 
     bool event(QEvent* e) override
     {
@@ -148,6 +141,16 @@ public:
         return QObject::event(e);
     }
 };
+
+LRESULT DispatchToTarget(CMessageTarget* target, const Message& msg)
+{
+    // DestroyTarget defers deleting the receiver while a dispatch runs, so it outlives this call.
+    auto* receiver = static_cast<CTargetReceiver*>(target->m_receiver);
+    ++receiver->m_dispatchDepth;
+    LRESULT result = target->WindowProc(msg);
+    --receiver->m_dispatchDepth;
+    return result;
+}
 
 namespace {
 
@@ -302,7 +305,7 @@ void CMessageTarget::DestroyTarget()
     QCoreApplication::removePostedEvents(receiver);
     // Deleting the receiver while it is delivering (a target that ends itself from its own handler) or from a
     // foreign thread is left to its own thread's loop.
-    if (m_dispatchDepth > 0 || receiver->thread() != QThread::currentThread())
+    if (receiver->thread() != QThread::currentThread() || receiver->m_dispatchDepth > 0)
         receiver->deleteLater();
     else
         delete receiver;

@@ -59,7 +59,6 @@ private:
 
     HWND m_hWnd = nullptr;
     QObject* m_receiver = nullptr; // lives on the owner thread, delivers queued messages and timers
-    int m_dispatchDepth = 0;
 };
 
 // A target whose messages go to a function; handy for hidden windows and tests.

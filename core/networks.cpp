@@ -1,0 +1,126 @@
+#include "core/networks.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+namespace {
+
+// The error box: what failed, the path, and the system's reason.
+void ShowFileErrorBox(const char* langKey, const QString& path, int osError)
+{
+    const QString text = QString::fromLatin1(langKey) + u'\n' + path + u'\n'
+        + QString::fromLocal8Bit(std::strerror(osError));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+CNetworks::CFileErrorReporter& FileErrorReporter()
+{
+    static CNetworks::CFileErrorReporter reporter = ShowFileErrorBox;
+    return reporter;
+}
+
+void ReportFileError(const char* langKey, const QString& path, int osError)
+{
+    FileErrorReporter()(langKey, path, osError != 0 ? osError : EIO);
+}
+
+// The file is UTF-8 (with or without a byte-order mark); a file that is not valid UTF-8 comes from the Windows era
+// and is read as 8-bit text.
+QString DecodeWebsitesText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+CNetwork* CNetworks::FindByUrl(const QString& url) const
+{
+    for (const auto& site : *this) {
+        if (site->m_url == url)
+            return site.get();
+    }
+    return nullptr;
+}
+
+int CNetworks::AssignMenuIds()
+{
+    int assigned = 0;
+    std::uint32_t id = kFirstWebsiteMenuId;
+    for (const auto& site : *this) {
+        if (id > kLastWebsiteMenuId)
+            break;
+        site->m_menuId = id++;
+        ++assigned;
+    }
+    return assigned;
+}
+
+bool CNetworks::SaveToFile(const QString& path) const
+{
+    QString text;
+    for (const auto& site : *this)
+        text += site->ToLine(true);
+    const QByteArray bytes = text.toUtf8();
+    // The list replaces the old file only once it is written completely.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ReportFileError(kLangFailedSaveWebsites, path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool CNetworks::LoadFromFile(const QString& path)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(kLangFailedLoadWebsites, path, errno);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool readError = file.error() != QFileDevice::NoError;
+    const int osError = errno;
+    QStringList lines = DecodeWebsitesText(bytes).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line starts no further line
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        auto site = std::make_unique<CNetwork>();
+        site->FromLine(line);
+        push_back(std::move(site));
+    }
+    AssignMenuIds();
+    if (readError) {
+        ReportFileError(kLangFailedLoadWebsites, path, osError);
+        return false;
+    }
+    return true;
+}
+
+CNetworks::CFileErrorReporter CNetworks::SetFileErrorReporter(CFileErrorReporter reporter)
+{
+    CFileErrorReporter previous = std::move(FileErrorReporter());
+    FileErrorReporter() = reporter ? std::move(reporter) : CFileErrorReporter(ShowFileErrorBox);
+    return previous;
+}

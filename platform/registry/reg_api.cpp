@@ -1,0 +1,671 @@
+#include "platform/registry/reg_api.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QtDebug>
+
+namespace win {
+
+namespace {
+
+constexpr char kFormatName[] = "KvStreamer registry 1";
+constexpr char kFolderName[] = "WexlaSoft";
+constexpr char kFileName[] = "registry.json";
+
+// Windows file times count 100 ns steps from 1601-01-01.
+constexpr std::int64_t kFileTimeEpochOffset = 116444736000000000LL;
+
+struct CRegValue
+{
+    QString name;
+    DWORD type = REG_NONE;
+    QByteArray data;
+};
+
+struct CRegNode
+{
+    QString name;
+    QString className;
+    qint64 lastWriteMs = 0;
+    std::uint64_t serial = 0;
+    std::map<QString, std::unique_ptr<CRegNode>> subKeys; // by case-folded name, which is also enumeration order
+    std::vector<CRegValue> values;                         // in the order first written
+
+    CRegNode* Child(const QString& childName) const
+    {
+        auto it = subKeys.find(childName.toCaseFolded());
+        return it == subKeys.end() ? nullptr : it->second.get();
+    }
+
+    CRegValue* FindValue(const QString& valueName)
+    {
+        for (CRegValue& v : values)
+            if (v.name.compare(valueName, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    }
+};
+
+bool IsPredefined(HKEY key)
+{
+    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_USERS
+        || key == HKEY_CURRENT_CONFIG;
+}
+
+QStringList SplitPath(const QString& subKey)
+{
+    return subKey.split(u'\\', Qt::SkipEmptyParts);
+}
+
+FILETIME ToFileTime(qint64 msSinceEpoch)
+{
+    const std::uint64_t ticks = std::uint64_t(msSinceEpoch * 10000 + kFileTimeEpochOffset);
+    return {DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
+}
+
+QByteArray TextBytes(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// Values are kept readable where their bytes allow an exact round trip, and as hex otherwise.
+QJsonObject ValueToJson(const CRegValue& value)
+{
+    QJsonObject o;
+    o["name"] = value.name;
+    o["type"] = double(value.type);
+    const QByteArray& d = value.data;
+    const auto units = reinterpret_cast<const char16_t*>(d.constData());
+    const qsizetype n = d.size() / 2;
+    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && d.size() % 2 == 0 && n >= 1 && units[n - 1] == 0
+        && std::char_traits<char16_t>::find(units, size_t(n - 1), u'\0') == nullptr) {
+        o["text"] = QString(reinterpret_cast<const QChar*>(units), n - 1);
+        return o;
+    }
+    if (value.type == REG_DWORD && d.size() == 4) {
+        std::uint32_t number = 0;
+        std::memcpy(&number, d.constData(), 4);
+        o["dword"] = double(number);
+        return o;
+    }
+    if (value.type == REG_MULTI_SZ && d.size() % 2 == 0 && n >= 1 && units[n - 1] == 0) {
+        // Well formed only when every text is non-empty and one extra zero ends the list.
+        QJsonArray texts;
+        qsizetype start = 0;
+        bool ok = true;
+        for (qsizetype i = 0; i < n - 1; ++i) {
+            if (units[i] != 0)
+                continue;
+            if (i == start) {
+                ok = false;
+                break;
+            }
+            texts.append(QString(reinterpret_cast<const QChar*>(units + start), i - start));
+            start = i + 1;
+        }
+        if (ok && start == n - 1) {
+            o["texts"] = texts;
+            return o;
+        }
+    }
+    o["hex"] = QString::fromLatin1(d.toHex());
+    return o;
+}
+
+bool ValueFromJson(const QJsonObject& o, CRegValue* value)
+{
+    if (!o.value("name").isString() || !o.value("type").isDouble())
+        return false;
+    value->name = o.value("name").toString();
+    value->type = DWORD(o.value("type").toDouble());
+    if (o.contains("text")) {
+        value->data = TextBytes(o.value("text").toString());
+        value->data.append(2, '\0');
+    } else if (o.contains("dword")) {
+        const std::uint32_t number = std::uint32_t(o.value("dword").toDouble());
+        value->data = QByteArray(reinterpret_cast<const char*>(&number), 4);
+    } else if (o.contains("texts")) {
+        value->data.clear();
+        for (const QJsonValue& t : o.value("texts").toArray()) {
+            value->data += TextBytes(t.toString());
+            value->data.append(2, '\0');
+        }
+        value->data.append(2, '\0');
+    } else if (o.contains("hex")) {
+        value->data = QByteArray::fromHex(o.value("hex").toString().toLatin1());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+class CRegistryStore
+{
+public:
+    static CRegistryStore& Instance()
+    {
+        static CRegistryStore store;
+        return store;
+    }
+
+    std::mutex& Lock() { return m_lock; }
+    CRegNode* Root() const { return m_root.get(); }
+
+    // The store follows the file named by the environment; a different file is read on first use.
+    void EnsureLoaded()
+    {
+        const QString path = RegistryFilePath();
+        if (path != m_path || !m_root)
+            Load(path);
+    }
+
+    struct CTarget
+    {
+        CRegNode* node = nullptr; // null for a system key, which holds nothing
+        QStringList path;         // names below the user's root
+        HKEY root = nullptr;
+    };
+
+    LSTATUS Resolve(HKEY key, CTarget* target)
+    {
+        if (IsPredefined(key)) {
+            target->root = key;
+            target->node = key == HKEY_CURRENT_USER ? m_root.get() : nullptr;
+            target->path.clear();
+            return ERROR_SUCCESS;
+        }
+        auto it = m_handles.find(reinterpret_cast<std::uintptr_t>(key));
+        if (it == m_handles.end())
+            return ERROR_INVALID_HANDLE;
+        const COpenKey& open = it->second;
+        target->root = open.root;
+        target->path = open.path;
+        if (open.root != HKEY_CURRENT_USER) {
+            target->node = nullptr;
+            return ERROR_SUCCESS;
+        }
+        CRegNode* node = m_root.get();
+        for (const QString& part : open.path) {
+            node = node->Child(part);
+            if (!node)
+                return ERROR_KEY_DELETED;
+        }
+        if (node->serial != open.serial)
+            return ERROR_KEY_DELETED;
+        target->node = node;
+        return ERROR_SUCCESS;
+    }
+
+    HKEY NewHandle(HKEY root, const QStringList& path, const CRegNode* node)
+    {
+        const std::uintptr_t id = m_nextHandle;
+        m_nextHandle += 4;
+        m_handles[id] = COpenKey{root, path, node ? node->serial : 0};
+        return reinterpret_cast<HKEY>(id);
+    }
+
+    bool CloseHandle(HKEY key) { return m_handles.erase(reinterpret_cast<std::uintptr_t>(key)) == 1; }
+
+    std::unique_ptr<CRegNode> NewNode(const QString& name)
+    {
+        auto node = std::make_unique<CRegNode>();
+        node->name = name;
+        node->serial = ++m_lastSerial;
+        node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
+        return node;
+    }
+
+    // Writes the whole tree through a temporary file that then replaces the old one.
+    LSTATUS Save()
+    {
+        QJsonObject top;
+        top["format"] = QString::fromLatin1(kFormatName);
+        top["HKEY_CURRENT_USER"] = NodeToJson(*m_root);
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
+            return ERROR_REGISTRY_IO_FAILED;
+        }
+        file.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
+        if (!file.commit()) {
+            qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
+            return ERROR_REGISTRY_IO_FAILED;
+        }
+        return ERROR_SUCCESS;
+    }
+
+private:
+    struct COpenKey
+    {
+        HKEY root = nullptr;
+        QStringList path;
+        std::uint64_t serial = 0;
+    };
+
+    void Load(const QString& path)
+    {
+        m_path = path;
+        m_root = NewNode(QString());
+        QFile file(path);
+        if (!file.exists())
+            return;
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("Registry file %s cannot be read: %s", qPrintable(path), qPrintable(file.errorString()));
+            return;
+        }
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        const QJsonObject top = doc.object();
+        if (error.error != QJsonParseError::NoError || top.value("format").toString() != QLatin1String(kFormatName)) {
+            // Keep the unreadable file for the user instead of overwriting it with the next change.
+            const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+            QFile::rename(path, aside);
+            qWarning("Registry file %s is not readable (%s); kept as %s, starting empty", qPrintable(path),
+                     qPrintable(error.errorString()), qPrintable(aside));
+            return;
+        }
+        NodeFromJson(top.value("HKEY_CURRENT_USER").toObject(), m_root.get());
+    }
+
+    QJsonObject NodeToJson(const CRegNode& node) const
+    {
+        QJsonObject o;
+        if (!node.className.isEmpty())
+            o["class"] = node.className;
+        o["written"] = double(node.lastWriteMs);
+        QJsonObject keys;
+        for (const auto& [folded, child] : node.subKeys)
+            keys[child->name] = NodeToJson(*child);
+        if (!keys.isEmpty())
+            o["keys"] = keys;
+        QJsonArray values;
+        for (const CRegValue& v : node.values)
+            values.append(ValueToJson(v));
+        if (!values.isEmpty())
+            o["values"] = values;
+        return o;
+    }
+
+    void NodeFromJson(const QJsonObject& o, CRegNode* node)
+    {
+        node->className = o.value("class").toString();
+        node->lastWriteMs = qint64(o.value("written").toDouble());
+        const QJsonObject keys = o.value("keys").toObject();
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            auto child = NewNode(it.key());
+            NodeFromJson(it.value().toObject(), child.get());
+            node->subKeys[it.key().toCaseFolded()] = std::move(child);
+        }
+        for (const QJsonValue& v : o.value("values").toArray()) {
+            CRegValue value;
+            if (ValueFromJson(v.toObject(), &value) && !node->FindValue(value.name))
+                node->values.push_back(std::move(value));
+        }
+    }
+
+    std::mutex m_lock;
+    QString m_path;
+    std::unique_ptr<CRegNode> m_root;
+    std::map<std::uintptr_t, COpenKey> m_handles;
+    std::uintptr_t m_nextHandle = 0x1000;
+    std::uint64_t m_lastSerial = 0;
+};
+
+// Runs `body` with the store loaded and locked, and the key resolved.
+template<typename Body>
+LSTATUS WithKey(HKEY key, Body body)
+{
+    CRegistryStore& store = CRegistryStore::Instance();
+    std::lock_guard<std::mutex> lock(store.Lock());
+    store.EnsureLoaded();
+    CRegistryStore::CTarget target;
+    const LSTATUS status = store.Resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return body(store, target);
+}
+
+// Copies a value's bytes into a caller's buffer with the original platform's size rules.
+LSTATUS CopyData(const CRegValue& value, DWORD* type, BYTE* data, DWORD* dataSize)
+{
+    if (type)
+        *type = value.type;
+    if (data && !dataSize)
+        return ERROR_INVALID_PARAMETER;
+    const DWORD size = DWORD(value.data.size());
+    if (!dataSize)
+        return ERROR_SUCCESS;
+    if (data && *dataSize < size) {
+        *dataSize = size;
+        return ERROR_MORE_DATA;
+    }
+    if (data && size)
+        std::memcpy(data, value.data.constData(), size);
+    *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS CopyName(const QString& source, QString* name, DWORD capacity)
+{
+    if (!name)
+        return ERROR_SUCCESS;
+    if (DWORD(source.size()) >= capacity)
+        return ERROR_MORE_DATA;
+    *name = source;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+QString RegistryFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + kFolderName + '/'
+        + kFileName;
+}
+
+LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD, REGSAM, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        const QStringList parts = SplitPath(subKey);
+        if (!target.node) {
+            if (!parts.isEmpty())
+                return ERROR_FILE_NOT_FOUND;
+            *result = store.NewHandle(target.root, target.path, nullptr);
+            return ERROR_SUCCESS;
+        }
+        CRegNode* node = target.node;
+        QStringList path = target.path;
+        for (const QString& part : parts) {
+            node = node->Child(part);
+            if (!node)
+                return ERROR_FILE_NOT_FOUND;
+            path << node->name;
+        }
+        *result = store.NewHandle(target.root, path, node);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegCreateKeyEx(HKEY key, const QString& subKey, const QString& className, DWORD, REGSAM, HKEY* result,
+                       DWORD* disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        const QStringList parts = SplitPath(subKey);
+        if (!target.node) {
+            if (!parts.isEmpty())
+                return ERROR_ACCESS_DENIED;
+            *result = store.NewHandle(target.root, target.path, nullptr);
+            if (disposition)
+                *disposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
+        CRegNode* node = target.node;
+        QStringList path = target.path;
+        bool created = false;
+        for (const QString& part : parts) {
+            CRegNode* child = node->Child(part);
+            if (!child) {
+                auto fresh = store.NewNode(part);
+                child = fresh.get();
+                node->subKeys[part.toCaseFolded()] = std::move(fresh);
+                node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
+                created = true;
+            }
+            node = child;
+            path << node->name;
+        }
+        if (created) {
+            node->className = className;
+            const LSTATUS saved = store.Save();
+            if (saved != ERROR_SUCCESS)
+                return saved;
+        }
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = store.NewHandle(target.root, path, node);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegCloseKey(HKEY key)
+{
+    if (IsPredefined(key))
+        return ERROR_SUCCESS;
+    CRegistryStore& store = CRegistryStore::Instance();
+    std::lock_guard<std::mutex> lock(store.Lock());
+    return store.CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegConnectRegistry(const QString& computerName, HKEY root, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    if (!IsPredefined(root))
+        return ERROR_INVALID_HANDLE;
+    if (!computerName.isEmpty())
+        return ERROR_BAD_NETPATH;
+    *result = root;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteKey(HKEY key, const QString& subKey)
+{
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        if (!target.node)
+            return SplitPath(subKey).isEmpty() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+        const QStringList below = SplitPath(subKey);
+        CRegNode* parent = target.node;
+        QString victimName;
+        if (below.isEmpty()) {
+            // The open key deletes itself: walk from the user's root to its parent.
+            if (target.path.isEmpty())
+                return ERROR_ACCESS_DENIED;
+            parent = store.Root();
+            for (qsizetype i = 0; i + 1 < target.path.size() && parent; ++i)
+                parent = parent->Child(target.path[i]);
+            victimName = target.path.last();
+        } else {
+            for (qsizetype i = 0; i + 1 < below.size() && parent; ++i)
+                parent = parent->Child(below[i]);
+            victimName = below.last();
+        }
+        CRegNode* victim = parent ? parent->Child(victimName) : nullptr;
+        if (!victim)
+            return ERROR_FILE_NOT_FOUND;
+        if (!victim->subKeys.empty())
+            return ERROR_ACCESS_DENIED;
+        parent->subKeys.erase(victimName.toCaseFolded());
+        parent->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
+        return store.Save();
+    });
+}
+
+LSTATUS RegDeleteValue(HKEY key, const QString& valueName)
+{
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        if (!target.node)
+            return ERROR_FILE_NOT_FOUND;
+        auto& values = target.node->values;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (it->name.compare(valueName, Qt::CaseInsensitive) == 0) {
+                values.erase(it);
+                target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
+                return store.Save();
+            }
+        }
+        return ERROR_FILE_NOT_FOUND;
+    });
+}
+
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className,
+                     DWORD classCapacity, FILETIME* lastWrite)
+{
+    return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
+        if (!target.node || index >= target.node->subKeys.size())
+            return ERROR_NO_MORE_ITEMS;
+        auto it = target.node->subKeys.begin();
+        std::advance(it, index);
+        const CRegNode& child = *it->second;
+        LSTATUS status = CopyName(child.name, name, nameCapacity);
+        if (status == ERROR_SUCCESS)
+            status = CopyName(child.className, className, classCapacity);
+        if (status == ERROR_SUCCESS && lastWrite)
+            *lastWrite = ToFileTime(child.lastWriteMs);
+        return status;
+    });
+}
+
+LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data,
+                     DWORD* dataSize)
+{
+    return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
+        if (!target.node || index >= target.node->values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const CRegValue& value = target.node->values[index];
+        const LSTATUS status = CopyName(value.name, name, nameCapacity);
+        if (status != ERROR_SUCCESS)
+            return status;
+        return CopyData(value, type, data, dataSize);
+    });
+}
+
+LSTATUS RegFlushKey(HKEY key)
+{
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        return target.node ? store.Save() : ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* maxClassLen,
+                        DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD* securityDescriptorSize,
+                        FILETIME* lastWrite)
+{
+    return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
+        DWORD keyCount = 0, keyLen = 0, classLen = 0, valueCount = 0, nameLen = 0, dataLen = 0;
+        QString ownClass;
+        qint64 written = 0;
+        if (const CRegNode* node = target.node) {
+            ownClass = node->className;
+            written = node->lastWriteMs;
+            keyCount = DWORD(node->subKeys.size());
+            for (const auto& [folded, child] : node->subKeys) {
+                keyLen = std::max(keyLen, DWORD(child->name.size()));
+                classLen = std::max(classLen, DWORD(child->className.size()));
+            }
+            valueCount = DWORD(node->values.size());
+            for (const CRegValue& v : node->values) {
+                nameLen = std::max(nameLen, DWORD(v.name.size()));
+                dataLen = std::max(dataLen, DWORD(v.data.size()));
+            }
+        }
+        if (className)
+            *className = ownClass;
+        if (subKeys)
+            *subKeys = keyCount;
+        if (maxSubKeyLen)
+            *maxSubKeyLen = keyLen;
+        if (maxClassLen)
+            *maxClassLen = classLen;
+        if (values)
+            *values = valueCount;
+        if (maxValueNameLen)
+            *maxValueNameLen = nameLen;
+        if (maxValueLen)
+            *maxValueLen = dataLen;
+        if (securityDescriptorSize)
+            *securityDescriptorSize = 0;
+        if (lastWrite)
+            *lastWrite = ToFileTime(written);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegQueryValueEx(HKEY key, const QString& valueName, DWORD* type, BYTE* data, DWORD* dataSize)
+{
+    return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
+        CRegValue* value = target.node ? target.node->FindValue(valueName) : nullptr;
+        if (!value)
+            return ERROR_FILE_NOT_FOUND;
+        return CopyData(*value, type, data, dataSize);
+    });
+}
+
+LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize)
+{
+    if (!data && dataSize)
+        return ERROR_INVALID_PARAMETER;
+    return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
+        if (!target.node)
+            return ERROR_ACCESS_DENIED;
+        const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(dataSize));
+        if (CRegValue* existing = target.node->FindValue(valueName)) {
+            existing->type = type;
+            existing->data = bytes;
+        } else {
+            target.node->values.push_back(CRegValue{valueName, type, bytes});
+        }
+        target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
+        return store.Save();
+    });
+}
+
+LSTATUS RegLoadKey(HKEY, const QString&, const QString&)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegUnLoadKey(HKEY, const QString&)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegReplaceKey(HKEY, const QString&, const QString&, const QString&)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegRestoreKey(HKEY, const QString&, DWORD)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegSaveKey(HKEY, const QString&)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegNotifyChangeKeyValue(HKEY, bool, DWORD, void*, bool)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegGetKeySecurity(HKEY, DWORD, void*, DWORD*)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+LSTATUS RegSetKeySecurity(HKEY, DWORD, const void*)
+{
+    return ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+} // namespace win

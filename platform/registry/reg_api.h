@@ -1,0 +1,99 @@
+// The registry calls the program makes, over one file per user ($XDG_CONFIG_HOME/WexlaSoft/registry.json).
+//
+// Only HKEY_CURRENT_USER is stored. The other predefined roots stand for the system's own keys (browser version,
+// visual styles, other programs' folders, component class ids), which do not exist here: they open only as
+// themselves, hold nothing, and refuse writes.
+//
+// Key and value names compare without regard to case, as on the original platform; "\" separates key names.
+// Sub-keys enumerate in name order, values in the order they were first written. Every change is written to the
+// file at once through a temporary file that replaces the old one, so a crash leaves either the old or the new
+// file, never a torn one. All calls may be made from any thread.
+#pragma once
+
+#include "platform/win/win_errors.h"
+#include "platform/win/win_types.h"
+
+#include <cstdint>
+
+#include <QtCore/QString>
+
+namespace win {
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
+using BYTE = std::uint8_t;
+
+struct FILETIME
+{
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t(0x80000000u));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t(0x80000001u));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t(0x80000002u));
+inline const HKEY HKEY_USERS = reinterpret_cast<HKEY>(std::uintptr_t(0x80000003u));
+inline const HKEY HKEY_CURRENT_CONFIG = reinterpret_cast<HKEY>(std::uintptr_t(0x80000005u));
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+// Name buffers are given as a capacity in characters that counts the terminating zero, as on the original
+// platform: a name of `capacity` characters or more fails with ERROR_MORE_DATA.
+LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD options, REGSAM access, HKEY* result);
+LSTATUS RegCreateKeyEx(HKEY key, const QString& subKey, const QString& className, DWORD options, REGSAM access,
+                       HKEY* result, DWORD* disposition);
+LSTATUS RegCloseKey(HKEY key);
+// Only the local computer (an empty name) can be reached.
+LSTATUS RegConnectRegistry(const QString& computerName, HKEY root, HKEY* result);
+// A key that still has sub-keys is refused with ERROR_ACCESS_DENIED.
+LSTATUS RegDeleteKey(HKEY key, const QString& subKey);
+LSTATUS RegDeleteValue(HKEY key, const QString& valueName);
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className,
+                     DWORD classCapacity, FILETIME* lastWrite);
+// `data` may be null to ask only for the type and size; a buffer smaller than the value gives ERROR_MORE_DATA with
+// the size needed in `*dataSize`.
+LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data,
+                     DWORD* dataSize);
+LSTATUS RegFlushKey(HKEY key);
+// Lengths are in characters without the terminating zero, the data size in bytes. Any pointer may be null.
+LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* maxClassLen,
+                        DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD* securityDescriptorSize,
+                        FILETIME* lastWrite);
+LSTATUS RegQueryValueEx(HKEY key, const QString& valueName, DWORD* type, BYTE* data, DWORD* dataSize);
+LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize);
+
+// Hives, change notification and security descriptors have no counterpart here: these answer
+// ERROR_CALL_NOT_IMPLEMENTED without touching the store.
+LSTATUS RegLoadKey(HKEY key, const QString& subKey, const QString& file);
+LSTATUS RegUnLoadKey(HKEY key, const QString& subKey);
+LSTATUS RegReplaceKey(HKEY key, const QString& subKey, const QString& newFile, const QString& oldFile);
+LSTATUS RegRestoreKey(HKEY key, const QString& file, DWORD flags);
+LSTATUS RegSaveKey(HKEY key, const QString& file);
+LSTATUS RegNotifyChangeKeyValue(HKEY key, bool watchSubtree, DWORD filter, void* event, bool asynchronous);
+LSTATUS RegGetKeySecurity(HKEY key, DWORD information, void* descriptor, DWORD* size);
+LSTATUS RegSetKeySecurity(HKEY key, DWORD information, const void* descriptor);
+
+// The file that holds HKEY_CURRENT_USER: $XDG_CONFIG_HOME/WexlaSoft/registry.json. It is looked up on every call,
+// so a changed XDG_CONFIG_HOME (a test's own home) takes effect at once.
+QString RegistryFilePath();
+
+} // namespace win

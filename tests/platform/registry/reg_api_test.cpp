@@ -1,0 +1,272 @@
+#include "platform/registry/reg_api.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+
+#include "tests/support/temp_home.h"
+
+using namespace win;
+
+namespace {
+
+QByteArray Utf16Z(const QString& text)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    bytes.append(2, '\0');
+    return bytes;
+}
+
+// Makes the layer read the registry file afresh: the file is copied into another config folder and the
+// environment pointed there, exactly as a new run of the program would find it.
+class CReloadedRegistry
+{
+public:
+    CReloadedRegistry()
+    {
+        const QString source = RegistryFilePath();
+        const QString target = m_dir.path() + "/WexlaSoft/registry.json";
+        QDir().mkpath(m_dir.path() + "/WexlaSoft");
+        if (QFile::exists(source))
+            QFile::copy(source, target);
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()).constData(), 1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+HKEY CreateKey(const QString& path)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, QString(), 0, KEY_ALL_ACCESS, &key, nullptr), ERROR_SUCCESS);
+    return key;
+}
+
+QByteArray ReadValue(HKEY key, const QString& name, DWORD* type)
+{
+    DWORD size = 0;
+    if (RegQueryValueEx(key, name, type, nullptr, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    QByteArray data(size, '\0');
+    EXPECT_EQ(RegQueryValueEx(key, name, type, reinterpret_cast<BYTE*>(data.data()), &size), ERROR_SUCCESS);
+    return data;
+}
+
+struct ValueCase
+{
+    const char* name;
+    DWORD type;
+    QByteArray data;
+};
+
+} // namespace
+
+TEST(RegistryFile, EveryValueTypeRoundTripsThroughTheFileInWriteOrder)
+{
+    const std::uint32_t allOnes = 0xFFFFFFFFu;
+    const std::uint64_t wide = 0x0102030405060708ull;
+    const std::vector<ValueCase> cases = {
+        {"Text", REG_SZ, Utf16Z("Grüße, 漢語 and \"quotes\"\n")},
+        {"EmptyText", REG_SZ, Utf16Z("")},
+        {"Expand", REG_EXPAND_SZ, Utf16Z("%HOME%/x")},
+        {"TextWithoutZero", REG_SZ, QByteArray("a\0b\0", 4)},
+        {"OddText", REG_SZ, QByteArray("abc", 3)},
+        {"Number", REG_DWORD, QByteArray(reinterpret_cast<const char*>(&allOnes), 4)},
+        {"ShortNumber", REG_DWORD, QByteArray("\x07\x00", 2)},
+        {"Binary", REG_BINARY, QByteArray("\x00\xFF\x10\x00", 4)},
+        {"EmptyBinary", REG_BINARY, QByteArray()},
+        {"Multi", REG_MULTI_SZ, Utf16Z("one") + Utf16Z("zwei") + QByteArray(2, '\0')},
+        {"EmptyMulti", REG_MULTI_SZ, QByteArray(2, '\0')},
+        {"MultiWithHole", REG_MULTI_SZ, Utf16Z("a") + Utf16Z("") + Utf16Z("b") + QByteArray(2, '\0')},
+        {"Wide", 11, QByteArray(reinterpret_cast<const char*>(&wide), 8)},
+        {"", REG_SZ, Utf16Z("default value")},
+    };
+    HKEY key = CreateKey("Software\\WexlaSoft\\Values");
+    for (const ValueCase& c : cases)
+        ASSERT_EQ(RegSetValueEx(key, c.name, c.type, reinterpret_cast<const BYTE*>(c.data.constData()),
+                                DWORD(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+    RegCloseKey(key);
+
+    CReloadedRegistry reloaded;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\WEXLASOFT\\values", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (const ValueCase& c : cases) {
+        DWORD type = REG_NONE;
+        EXPECT_EQ(ReadValue(key, c.name, &type), c.data) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    for (DWORD i = 0; i < cases.size(); ++i) {
+        QString name;
+        ASSERT_EQ(RegEnumValue(key, i, &name, 2048, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(name, QString(cases[i].name)) << "values enumerate in the order first written";
+    }
+    QString name;
+    EXPECT_EQ(RegEnumValue(key, DWORD(cases.size()), &name, 2048, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+}
+
+TEST(RegistryFile, KeysEnumerateByNameIgnoringCaseAndKeepTheirSpelling)
+{
+    for (const char* path : {"Software\\b", "Software\\A", "Software\\c\\deep", "Software\\B2"})
+        RegCloseKey(CreateKey(path));
+    RegCloseKey(CreateKey("SOFTWARE\\a")); // the same key as "A": not a second one
+
+    CReloadedRegistry reloaded;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    QStringList names;
+    QString name;
+    for (DWORD i = 0; RegEnumKeyEx(key, i, &name, 2048, nullptr, 0, nullptr) == ERROR_SUCCESS; ++i)
+        names << name;
+    EXPECT_EQ(names, QStringList({"A", "b", "B2", "c"}));
+    DWORD subKeys = 0;
+    DWORD longest = 0;
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, &subKeys, &longest, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 4u);
+    EXPECT_EQ(longest, 2u);
+    EXPECT_EQ(RegEnumKeyEx(key, 0, &name, 1, nullptr, 0, nullptr), ERROR_MORE_DATA) << "no room for one character";
+    RegCloseKey(key);
+}
+
+TEST(RegistryFile, DataBufferRulesFollowTheOriginalCalls)
+{
+    HKEY key = CreateKey("Software\\Sizes");
+    const QByteArray text = Utf16Z("abcdef");
+    ASSERT_EQ(RegSetValueEx(key, "T", REG_SZ, reinterpret_cast<const BYTE*>(text.constData()), DWORD(text.size())),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "t", &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 14u);
+    BYTE small[4];
+    size = sizeof(small);
+    EXPECT_EQ(RegQueryValueEx(key, "T", &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 14u) << "the size needed comes back";
+    EXPECT_EQ(RegQueryValueEx(key, "Missing", &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueEx(key, "N", REG_BINARY, nullptr, 3), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteValue(key, "t"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(key, "T"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST(RegistryFile, DeletingKeys)
+{
+    RegCloseKey(CreateKey("Software\\P\\Child"));
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\P", 0, KEY_ALL_ACCESS, &parent), ERROR_SUCCESS);
+    HKEY child = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(parent, "child", 0, KEY_ALL_ACCESS, &child), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\P"), ERROR_ACCESS_DENIED) << "a key with sub-keys stays";
+    EXPECT_EQ(RegDeleteKey(parent, "Child"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(parent, "Child"), ERROR_FILE_NOT_FOUND);
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueEx(child, "x", &type, nullptr, nullptr), ERROR_KEY_DELETED);
+
+    // A key of the same name made afterwards is a different key for the old handle.
+    RegCloseKey(CreateKey("Software\\P\\Child"));
+    EXPECT_EQ(RegQueryValueEx(child, "x", &type, nullptr, nullptr), ERROR_KEY_DELETED);
+    RegCloseKey(child);
+    RegCloseKey(parent);
+
+    CReloadedRegistry reloaded;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\P\\Child", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(RegistryFile, SystemRootsHoldNothingAndRefuseWrites)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "CLSID\\x", QString(), 0, KEY_ALL_ACCESS, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &key), ERROR_SUCCESS);
+    const BYTE byte = 1;
+    EXPECT_EQ(RegSetValueEx(key, "v", REG_BINARY, &byte, 1), ERROR_ACCESS_DENIED);
+    QString name;
+    EXPECT_EQ(RegEnumKeyEx(key, 0, &name, 2048, nullptr, 0, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegConnectRegistry("otherhost", HKEY_LOCAL_MACHINE, &key), ERROR_BAD_NETPATH);
+    EXPECT_FALSE(QFile::exists(RegistryFilePath())) << "nothing was written";
+}
+
+TEST(RegistryFile, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    CReloadedRegistry fresh;
+    QDir().mkpath(QFileInfo(RegistryFilePath()).absolutePath());
+    QFile file(RegistryFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"format\": \"KvStreamer registry 1\", \"HKEY_CURRENT_USER\": {");
+    file.close();
+
+    HKEY key = CreateKey("Software\\After");
+    RegCloseKey(key);
+    const QStringList aside =
+        QDir(QFileInfo(RegistryFilePath()).absolutePath()).entryList({"registry.json.broken-*"}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+    EXPECT_FALSE(QJsonDocument::fromJson([] {
+                     QFile f(RegistryFilePath());
+                     f.open(QIODevice::ReadOnly);
+                     return f.readAll();
+                 }())
+                     .isNull());
+}
+
+// A process killed while it writes the registry over and over leaves a file that reads back whole: one of the
+// states it wrote, never a torn one.
+TEST(RegistryFile, SurvivesAKillInTheMiddleOfSaving)
+{
+    HKEY key = CreateKey("Software\\Crash");
+    const QByteArray big(256 * 1024, 'x');
+    const DWORD zero = 0;
+    ASSERT_EQ(RegSetValueEx(key, "Big", REG_BINARY, reinterpret_cast<const BYTE*>(big.constData()), DWORD(big.size())),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Counter", REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4), ERROR_SUCCESS);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (DWORD i = 1;; ++i) {
+            RegSetValueEx(key, "Counter", REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+            if (i == 3) {
+                const char ready = 'r';
+                (void)!::write(pipeFds[1], &ready, 1);
+            }
+        }
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(pipeFds[0], &ready, 1), 1);
+    ::usleep(20000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    RegCloseKey(key);
+
+    CReloadedRegistry reloaded;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0;
+    EXPECT_EQ(ReadValue(key, "Big", &type), big);
+    DWORD counter = 0;
+    DWORD size = 4;
+    ASSERT_EQ(RegQueryValueEx(key, "Counter", &type, reinterpret_cast<BYTE*>(&counter), &size), ERROR_SUCCESS);
+    EXPECT_GE(counter, 3u);
+    RegCloseKey(key);
+}
