@@ -2,47 +2,67 @@
 
 #include <mutex>
 
-#include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
+#include <cstring>
 
-// Until the program's registry layer is in place the values live in one settings file of their own beside where
-// the registry file goes; only this file knows.
+#include "platform/registry/reg_api.h"
+
 namespace {
+
+using namespace win;
 
 std::mutex g_mutex;
 QString g_registryKey = "WexlaSoft";
 QString g_profileName = "WexlaRadioPro";
 
-QString StoreFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/WexlaSoft/ui_profile.ini";
-}
-
-QString KeyOf(const QString& keyPath, const QString& value)
-{
-    QString key = keyPath;
-    key.replace('\\', '/');
-    return key + "/" + value;
-}
-
-QString ProfileKey(const QString& section, const QString& entry)
+QString SectionKey(const QString& section)
 {
     std::lock_guard lock(g_mutex);
-    return KeyOf("Software\\" + g_registryKey + "\\" + g_profileName + "\\" + section, entry);
+    return "Software\\" + g_registryKey + "\\" + g_profileName + "\\" + section;
 }
 
-QVariant Read(const QString& key)
+// The value's type and bytes; nothing when the key or the value is missing.
+std::optional<std::pair<DWORD, QByteArray>> ReadValue(const QString& keyPath, const QString& valueName)
 {
-    QSettings store(StoreFile(), QSettings::IniFormat);
-    return store.value(key);
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::optional<std::pair<DWORD, QByteArray>> result;
+    if (RegQueryValueEx(key, valueName, &type, nullptr, &size) == ERROR_SUCCESS) {
+        QByteArray data(int(size), '\0');
+        if (RegQueryValueEx(key, valueName, &type, reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS)
+            result.emplace(type, data.left(int(size)));
+    }
+    RegCloseKey(key);
+    return result;
 }
 
-bool Write(const QString& key, const QVariant& value)
+bool WriteValue(const QString& keyPath, const QString& valueName, DWORD type, const QByteArray& data)
 {
-    QSettings store(StoreFile(), QSettings::IniFormat);
-    store.setValue(key, value);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, QString(), REG_OPTION_NON_VOLATILE, KEY_WRITE, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const bool ok = RegSetValueEx(key, valueName, type, reinterpret_cast<const BYTE*>(data.constData()),
+                                  DWORD(data.size()))
+        == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+QByteArray DwordBytes(DWORD value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+std::optional<DWORD> AsDword(const std::optional<std::pair<DWORD, QByteArray>>& value)
+{
+    if (!value || value->first != REG_DWORD || value->second.size() != 4)
+        return std::nullopt;
+    DWORD out = 0;
+    std::memcpy(&out, value->second.constData(), 4);
+    return out;
 }
 
 } // namespace
@@ -68,47 +88,51 @@ QString CUIProfile::GetProfileName()
 
 QString CUIProfile::GetProfileString(const QString& section, const QString& entry, const QString& def)
 {
-    const QVariant v = Read(ProfileKey(section, entry));
-    return v.isValid() ? v.toString() : def;
+    const auto value = ReadValue(SectionKey(section), entry);
+    if (!value || (value->first != REG_SZ && value->first != REG_EXPAND_SZ))
+        return def;
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(value->second.constData()),
+                                      value->second.size() / 2);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
 }
 
 bool CUIProfile::WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    return Write(ProfileKey(section, entry), value);
+    const QByteArray data(reinterpret_cast<const char*>(value.utf16()), int((value.size() + 1) * 2));
+    return WriteValue(SectionKey(section), entry, REG_SZ, data);
 }
 
 int CUIProfile::GetProfileInt(const QString& section, const QString& entry, int def)
 {
-    bool ok = false;
-    const int value = Read(ProfileKey(section, entry)).toInt(&ok);
-    return ok ? value : def;
+    const auto value = AsDword(ReadValue(SectionKey(section), entry));
+    return value ? int(*value) : def;
 }
 
 bool CUIProfile::WriteProfileInt(const QString& section, const QString& entry, int value)
 {
-    return Write(ProfileKey(section, entry), value);
+    return WriteValue(SectionKey(section), entry, REG_DWORD, DwordBytes(DWORD(value)));
 }
 
 QByteArray CUIProfile::GetProfileBinary(const QString& section, const QString& entry)
 {
-    return Read(ProfileKey(section, entry)).toByteArray();
+    const auto value = ReadValue(SectionKey(section), entry);
+    return value && value->first == REG_BINARY ? value->second : QByteArray();
 }
 
 bool CUIProfile::WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value)
 {
-    return Write(ProfileKey(section, entry), value);
+    return WriteValue(SectionKey(section), entry, REG_BINARY, value);
 }
 
 std::optional<win::DWORD> CUIProfile::ReadUserDword(const QString& keyPath, const QString& valueName)
 {
-    bool ok = false;
-    const qulonglong value = Read(KeyOf(keyPath, valueName)).toULongLong(&ok);
-    if (!ok || value > 0xFFFFFFFFull)
-        return std::nullopt;
-    return win::DWORD(value);
+    return AsDword(ReadValue(keyPath, valueName));
 }
 
 bool CUIProfile::WriteUserDword(const QString& keyPath, const QString& valueName, win::DWORD value)
 {
-    return Write(KeyOf(keyPath, valueName), qulonglong(value));
+    return WriteValue(keyPath, valueName, REG_DWORD, DwordBytes(value));
 }
