@@ -40,6 +40,9 @@ void StartDialogProcess()
     if (pid == 0) {
         for (int sig : kFatalSignals)
             ::signal(sig, SIG_DFL);
+        // The crashed program's output may have gone to a reader that goes with it: the dialog must not die
+        // writing there.
+        ::signal(SIGPIPE, SIG_IGN);
         ::execve(g_argv[0], g_argv, environ);
         ::_exit(127);
     }

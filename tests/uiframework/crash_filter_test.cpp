@@ -32,7 +32,7 @@ int ClosesTvAndDeclines(const CrashInfo&)
     return 0;
 }
 
-std::unique_ptr<QProcess> StartCrashingChild(const QString& role, const QString& marker)
+std::unique_ptr<QProcess> StartCrashingChild(const QString& role, const QString& test, const QString& marker)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -40,8 +40,8 @@ std::unique_ptr<QProcess> StartCrashingChild(const QString& role, const QString&
     env.insert(kRuntimeVar, qEnvironmentVariable("XDG_RUNTIME_DIR"));
     env.insert(kMarkerVar, marker);
     child->setProcessEnvironment(env);
-    child->setProcessChannelMode(QProcess::ForwardedChannels);
-    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrashChild.*"});
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrashChild." + test});
     return child;
 }
 
@@ -84,7 +84,9 @@ TEST(CrashChild, NoCallbackStartsTheDialog)
                                {"--gtest_filter=CrashChild.Dialog", kFatalErrorDialogArgument, "/bin/true"});
     ASSERT_TRUE(InstallCrashFilter());
     qputenv(kRoleVar, "dialog");
-    throw std::runtime_error("nobody catches this");
+    // Out of a function that may not throw: nothing catches it, as with an exception nobody handles.
+    static void (*volatile thrower)() = [] { throw std::runtime_error("nobody catches this"); };
+    [] () noexcept { thrower(); }();
 }
 
 TEST(CrashChild, Dialog)
@@ -113,7 +115,7 @@ TEST(CrashFilter, CallbackThatDeclinesClosesTheTvProgramAndNoDialogShows)
     });
     ASSERT_TRUE(win::RegisterTopLevelWindow(tv.GetSafeHwnd(), "TvClass", "WexlaTV"));
     const QString marker = kvtest::CurrentHome() + "/dialog-shown";
-    auto child = StartCrashingChild("callback", marker);
+    auto child = StartCrashingChild("callback", "CallbackClosesTheTvWindow", marker);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return child->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     kvtest::RunEventsUntil([&] { return closes > 0; }, 3000);
@@ -126,7 +128,7 @@ TEST(CrashFilter, CallbackThatDeclinesClosesTheTvProgramAndNoDialogShows)
 TEST(CrashFilter, WithoutCallbackTheTerminatingDialogRunsInItsOwnProcess)
 {
     const QString marker = kvtest::CurrentHome() + "/dialog-shown";
-    auto child = StartCrashingChild("nocallback", marker);
+    auto child = StartCrashingChild("nocallback", "NoCallbackStartsTheDialog", marker);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return child->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit); // SIGABRT after the uncaught exception
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QFile::exists(marker) && QFile(marker).size() > 0; }, 20000));

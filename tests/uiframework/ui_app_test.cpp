@@ -44,7 +44,7 @@ std::unique_ptr<QProcess> StartSecondInstance(const QStringList& args)
     env.insert(kRuntimeVar, qEnvironmentVariable("XDG_RUNTIME_DIR"));
     env.insert(kArgsVar, args.join('\n'));
     child->setProcessEnvironment(env);
-    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UIAppChild.SecondStart"});
     return child;
 }

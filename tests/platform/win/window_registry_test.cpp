@@ -40,7 +40,7 @@ std::unique_ptr<QProcess> StartChild(const QString& test, const QString& role)
     env.insert(kRoleVar, role);
     env.insert(kRuntimeVar, qEnvironmentVariable("XDG_RUNTIME_DIR"));
     child->setProcessEnvironment(env);
-    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test});
     return child;
 }
