@@ -532,13 +532,18 @@ void CPPMessageBoxTemplate::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
+bool CPPMessageBoxTemplate::IsOpenableLink(const QString& link)
+{
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
 void CPPMessageBoxTemplate::OpenLink(const QString& link)
 {
     // Texts in a box may carry outside links: only web addresses are opened, nothing is run.
-    const QUrl url(link);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == "http" || scheme == "https"))
-        QDesktopServices::openUrl(url);
+    if (IsOpenableLink(link))
+        QDesktopServices::openUrl(QUrl(link));
 }
 
 int ShowPPMessageBoxIndirect(const PPMessageBoxParams& given)

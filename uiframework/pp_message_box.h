@@ -152,6 +152,8 @@ public:
     QString MessageHtml() const { return m_messageHtml; }
 
     static int CaptionTypeOfStyle(win::UINT style);
+    // Links in a box's texts are opened only when they are web addresses.
+    static bool IsOpenableLink(const QString& link);
     static QString BuiltInButtonText(int id);
 
     // The registry key and value name of a remembered answer; empty key when the box remembers nothing.

@@ -217,3 +217,14 @@ TEST(PPMessageBox, TimedMessageAnswersByItselfAndShowsItsTextAsPlainText)
     EXPECT_TRUE(html.contains("&lt;b&gt;X&lt;/b&gt;"));
     EXPECT_TRUE(html.contains("<br>"));
 }
+
+TEST(PPMessageBox, OnlyWebLinksAreOpened)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.org/", true},    {"HTTPS://example.org/a?b", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},   {"/usr/bin/xterm", false},          {"ftp://example.org/", false},
+        {"http:///nohost", false},
+    };
+    for (const auto& [link, open] : cases)
+        EXPECT_EQ(CPPMessageBoxTemplate::IsOpenableLink(link), open) << link;
+}

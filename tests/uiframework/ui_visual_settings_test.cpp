@@ -1,9 +1,11 @@
 #include "uiframework/theme_helper_st.h"
+#include "uiframework/ui_color_scheme.h"
 #include "uiframework/ui_visual_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
 
 TEST(UIVisualSettings, SelectionColourIsAQuarterOfTheHighlightOverTheWindow)
 {
@@ -54,4 +56,24 @@ TEST(ThemeHelperST, ThemingIsOnAndDrawsButtonParts)
     painter.end();
     EXPECT_NE(image.pixelColor(20, 10).alpha(), 0);
     EXPECT_EQ(theme.DrawThemedBackground(nullptr, nullptr, &painter, 1, 1, image.rect()), 1);
+}
+
+TEST(UIColorScheme, HighlightIsBlueWhenFocusedAndGreyOtherwise)
+{
+    CUIColorScheme scheme;
+    QLineEdit unfocused; // never shown, so never focused
+    QImage image(60, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    scheme.DrawHighlight(painter, nullptr, QRect(0, 0, 30, 20));
+    scheme.DrawHighlight(painter, &unfocused, QRect(30, 0, 30, 20));
+    painter.end();
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+            && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    EXPECT_TRUE(near(image.pixelColor(15, 2), scheme.m_focusedGradientTop));
+    EXPECT_TRUE(near(image.pixelColor(45, 2), scheme.m_unfocusedGradientTop));
+    EXPECT_TRUE(near(image.pixelColor(15, 17), scheme.m_focusedGradientBottom));
+    EXPECT_EQ(image.pixelColor(15, 0), scheme.m_focusedFrame);
+    EXPECT_EQ(image.pixelColor(45, 0), scheme.m_unfocusedFrame);
 }
