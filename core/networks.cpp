@@ -6,23 +6,17 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
+
+#include "core/error_message.h"
+#include "core/lang_manager.h"
+#include "core/text_encoding.h"
 
 namespace {
 
-// The error box: what failed, the path, and the system's reason.
+// The error box: what failed (in the user's language), the path, and the system's reason.
 void ShowFileErrorBox(const char* langKey, const QString& path, int osError)
 {
-    const QString text = QString::fromLatin1(langKey) + u'\n' + path + u'\n'
-        + QString::fromLocal8Bit(std::strerror(osError));
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    ShowErrorMessageBox(osError, GetLangManager().GetString(QString::fromLatin1(langKey)) + u'\n' + path);
 }
 
 CNetworks::CFileErrorReporter& FileErrorReporter()
@@ -37,13 +31,13 @@ void ReportFileError(const char* langKey, const QString& path, int osError)
 }
 
 // The file is UTF-8 (with or without a byte-order mark); a file that is not valid UTF-8 comes from the Windows era
-// and is read as 8-bit text.
+// and is read as Windows-1252.
 QString DecodeWebsitesText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        return QString::fromLatin1(bytes);
+        return DecodeAnsiText(bytes);
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     return text;

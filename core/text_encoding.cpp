@@ -1,0 +1,37 @@
+#include "core/text_encoding.h"
+
+#include <QtCore/QStringDecoder>
+
+QString DecodeAnsiText(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid()) // without ICU the nearest Qt has built in
+        decoder = QStringDecoder(QStringDecoder::Latin1);
+    return decoder(bytes);
+}
+
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString DecodeUnicodeOrAnsi(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
+    if (bom) {
+        QStringDecoder decoder(*bom); // drops the mark
+        return decoder(bytes);
+    }
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii && IsValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return DecodeAnsiText(bytes);
+}

@@ -1,0 +1,15 @@
+// How the program reads text files that may come from the Windows era: "ANSI" is Windows-1252, and whether a
+// text is Unicode is decided by a byte-order mark, else by being valid UTF-8 with non-ASCII bytes.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+QString DecodeAnsiText(const QByteArray& bytes);
+
+// True when the bytes are valid UTF-8 (plain ASCII included).
+bool IsValidUtf8(const QByteArray& bytes);
+
+// A UTF-8 or UTF-16 byte-order mark decides (the mark is not text); else valid UTF-8 with non-ASCII bytes is UTF-8;
+// else Windows-1252.
+QString DecodeUnicodeOrAnsi(const QByteArray& bytes);

@@ -1,0 +1,19 @@
+#include "core/wait_cursor.h"
+
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+
+CWaitCursor::CWaitCursor()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_shown = true;
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    if (m_shown)
+        QGuiApplication::restoreOverrideCursor();
+}

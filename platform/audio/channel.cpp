@@ -1,0 +1,751 @@
+#include "platform/audio/channel.h"
+
+#include "platform/audio/decoder.h"
+#include "platform/audio/net_source.h"
+#include "platform/audio/sound_effects.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/tx.h>
+}
+
+namespace audio {
+
+namespace {
+
+constexpr std::size_t kRingCapacity = 1 << 20;
+constexpr std::size_t kPcmFrames = kOutputRate;          // one second decoded ahead at most
+constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel resumes with half a second
+constexpr std::size_t kHistoryFrames = 4096;
+constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
+constexpr std::int64_t kDefaultBitrate = 128000;
+
+std::string JoinList(const std::vector<std::string>& lines)
+{
+    std::string list;
+    for (const auto& line : lines) {
+        list += line;
+        list.push_back('\0');
+    }
+    list.push_back('\0');
+    return list;
+}
+
+float Clamp(DWORD attrib, float value)
+{
+    return attrib == ATTRIB_PAN ? std::clamp(value, -1.0f, 1.0f) : std::clamp(value, 0.0f, 1.0f);
+}
+
+} // namespace
+
+CChannel::CChannel(DWORD flags)
+    : m_flags(flags)
+    , m_pcm(kPcmFrames * kOutputChannels)
+    , m_history(kHistoryFrames * kOutputChannels)
+{
+}
+
+CChannel::~CChannel()
+{
+    Shutdown();
+}
+
+int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
+{
+    m_isUrl = true;
+    m_ring = std::make_unique<CDownloadRing>(kRingCapacity);
+    CNetSource::Callbacks callbacks;
+    callbacks.onAudio = [proc, user](const char* data, std::size_t length) {
+        if (proc)
+            proc(data, static_cast<DWORD>(length), user);
+    };
+    callbacks.onMeta = [this](const std::string& text) {
+        SetTag(TAG_META, text + '\0');
+        Fire(SYNC_META, 0);
+    };
+    callbacks.onEnd = [this, proc, user] {
+        if (proc)
+            proc(nullptr, 0, user);
+        Fire(SYNC_DOWNLOAD, 0);
+    };
+    m_net = std::make_unique<CNetSource>(url, std::move(callbacks), *m_ring);
+    m_net->Start();
+    const int timeoutMs = static_cast<int>(detail::Config().netTimeoutMs.load());
+    int error = ERROR_OK;
+    if (!m_net->WaitHeaders(timeoutMs, &error))
+        return error;
+
+    const auto lines = m_net->HeaderLines();
+    SetTag(TAG_HTTP, JoinList(lines));
+    const bool icy = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return strncasecmp(line.c_str(), "icy-", 4) == 0 || line.rfind("ICY ", 0) == 0;
+    });
+    if (icy)
+        SetTag(TAG_ICY, JoinList(lines));
+    const std::string contentType = m_net->Header("content-type");
+    if (strncasecmp(contentType.c_str(), "text/html", 9) == 0)
+        return ERROR_FILEFORM;
+
+    m_decoder = std::make_unique<CDecoder>(m_stop);
+    m_opening = true;
+    const int openError = m_decoder->OpenStream([this, timeoutMs](std::uint8_t* data, std::size_t length) {
+        return m_ring->Read(data, length, m_opening ? timeoutMs : -1);
+    });
+    m_opening = false;
+    if (openError != ERROR_OK) {
+        if (m_ring->TimedOut())
+            return ERROR_TIMEOUT;
+        return m_ring->Written() == 0 && m_ring->IsEnded() ? ERROR_FILEOPEN : openError;
+    }
+    m_ctype = m_decoder->ChannelType();
+    m_origres = m_decoder->SourceBits();
+
+    std::int64_t bitrate = std::strtoll(m_net->Header("icy-br").c_str(), nullptr, 10) * 1000;
+    if (bitrate <= 0)
+        bitrate = m_decoder->Bitrate();
+    if (bitrate <= 0)
+        bitrate = kDefaultBitrate;
+    const QWORD bufferBytes = QWORD(bitrate) / 8 * detail::Config().netBufferMs.load() / 1000;
+    m_bufferBytes = std::max<QWORD>(bufferBytes, 4096);
+    m_ring->SetLimit(static_cast<std::size_t>(m_bufferBytes.load()));
+
+    const std::string comments = m_decoder->CommentList();
+    if (!comments.empty())
+        SetTag(TAG_OGG, comments);
+    const DWORD prebuf = std::min<DWORD>(detail::Config().netPrebuf.load(), 100);
+    if (prebuf > 0)
+        m_ring->WaitBuffered(static_cast<std::size_t>(m_bufferBytes.load() * prebuf / 100), timeoutMs);
+    StartDecoding();
+    return ERROR_OK;
+}
+
+int CChannel::OpenMemory(const void* data, std::size_t length)
+{
+    m_decoder = std::make_unique<CDecoder>(m_stop);
+    const int error = m_decoder->OpenMemory(data, length);
+    if (error != ERROR_OK)
+        return error;
+    m_fileSize = static_cast<std::int64_t>(length);
+    m_duration = m_decoder->Duration();
+    m_ctype = m_decoder->ChannelType();
+    m_origres = m_decoder->SourceBits();
+    StartDecoding();
+    return ERROR_OK;
+}
+
+int CChannel::OpenPath(const std::string& path, const std::string& user, const std::string& pass)
+{
+    const bool network = path.find("://") != std::string::npos;
+    if (!network && !QFileInfo::exists(QString::fromUtf8(path)))
+        return ERROR_FILEOPEN;
+    m_decoder = std::make_unique<CDecoder>(m_stop);
+    const int error =
+        m_decoder->OpenUrl(path, user, pass, static_cast<int>(detail::Config().netTimeoutMs.load()));
+    if (error != ERROR_OK)
+        return error;
+    if (!network) {
+        m_fileName = path;
+        m_fileSize = m_decoder->ByteSize();
+    }
+    m_isUrl = network;
+    m_duration = network ? -1.0 : m_decoder->Duration();
+    m_ctype = m_decoder->ChannelType();
+    m_origres = m_decoder->SourceBits();
+    const std::string asf = m_decoder->AsfTagList();
+    if (!asf.empty())
+        SetTag(TAG_WMA, asf);
+    const std::string comments = m_decoder->CommentList();
+    if (!comments.empty())
+        SetTag(TAG_OGG, comments);
+    StartDecoding();
+    return ERROR_OK;
+}
+
+void CChannel::Shutdown()
+{
+    m_stop = true;
+    if (m_ring)
+        m_ring->Stop();
+    if (m_net)
+        m_net->Stop();
+    m_pcmChanged.notify_all();
+    if (m_decodeThread.joinable() && m_decodeThread.get_id() != std::this_thread::get_id())
+        m_decodeThread.join();
+    m_net.reset();
+    {
+        std::lock_guard lock(m_syncMutex);
+        m_syncs.clear();
+    }
+    detail::SyncQueue().Forget(this);
+    std::vector<std::shared_ptr<CSampleSink>> sinks;
+    {
+        std::lock_guard lock(m_sinkMutex);
+        sinks.swap(m_sinks);
+    }
+    for (auto& sink : sinks)
+        sink->ChannelEnded();
+    if (m_decodeThread.joinable())
+        m_decodeThread.detach(); // freed from its own decode thread: it ends right after this
+}
+
+void CChannel::StartDecoding()
+{
+    m_decodeThread = std::thread([this] { DecodeLoop(); });
+}
+
+void CChannel::DecodeLoop()
+{
+    std::vector<float> chunk;
+    for (;;) {
+        {
+            std::unique_lock lock(m_pcmMutex);
+            m_pcmChanged.wait(lock, [&] {
+                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kOutputRate / 10 * kOutputChannels;
+            });
+            if (m_stop)
+                return;
+            if (m_seekPending) {
+                const double seconds = m_seekSeconds;
+                lock.unlock();
+                const bool ok = m_decoder->Seek(seconds);
+                lock.lock();
+                m_seekPending = false;
+                if (ok) {
+                    m_pcmHead = 0;
+                    m_pcmSize = 0;
+                    m_decodeEnded = false;
+                    m_playedFrames = static_cast<QWORD>(seconds * kOutputRate);
+                }
+                m_pcmChanged.notify_all();
+                continue;
+            }
+            if (m_decodeEnded) {
+                m_pcmChanged.wait(lock, [&] { return m_stop || m_seekPending; });
+                continue;
+            }
+        }
+        chunk.clear();
+        const bool more = m_decoder->DecodeSome(chunk);
+        if (!m_isUrl)
+            m_fileBytePos = m_decoder->BytePosition();
+        if (m_decoder->TakeTagsChanged()) {
+            const std::string comments = m_decoder->CommentList();
+            if (!comments.empty()) {
+                SetTag(TAG_OGG, comments);
+                Fire(SYNC_OGG_CHANGE, 0);
+                Fire(SYNC_META, 0); // a new bitstream of a chained Ogg stream is its title change
+            }
+            const std::string asf = m_decoder->AsfTagList();
+            if (!asf.empty()) {
+                SetTag(TAG_WMA, asf);
+                Fire(SYNC_WMA_CHANGE, 0);
+            }
+        }
+        std::size_t done = 0;
+        while (done < chunk.size()) {
+            std::unique_lock lock(m_pcmMutex);
+            m_pcmChanged.wait(lock, [&] { return m_stop || m_seekPending || m_pcmSize < m_pcm.size(); });
+            if (m_stop)
+                return;
+            if (m_seekPending)
+                break;
+            const std::size_t n = std::min(chunk.size() - done, m_pcm.size() - m_pcmSize);
+            for (std::size_t i = 0; i < n; ++i)
+                m_pcm[(m_pcmHead + m_pcmSize + i) % m_pcm.size()] = chunk[done + i];
+            m_pcmSize += n;
+            done += n;
+        }
+        if (!more && !m_stop) {
+            std::lock_guard lock(m_pcmMutex);
+            if (!m_seekPending)
+                m_decodeEnded = true;
+        }
+    }
+}
+
+DWORD CChannel::State() const
+{
+    std::lock_guard lock(m_pcmMutex);
+    return m_state;
+}
+
+bool CChannel::Play(bool restart)
+{
+    if (restart && !m_isUrl && m_decoder)
+        SetPosition(0);
+    std::lock_guard lock(m_pcmMutex);
+    if (m_state == ACTIVE_PLAYING || m_state == ACTIVE_STALLED)
+        return true;
+    if (m_decodeEnded && m_pcmSize == 0 && m_hasPlayed && m_isUrl)
+        return false;
+    m_state = ACTIVE_PLAYING;
+    return true;
+}
+
+void CChannel::Stop()
+{
+    std::lock_guard lock(m_pcmMutex);
+    m_state = ACTIVE_STOPPED;
+}
+
+bool CChannel::Pause()
+{
+    std::lock_guard lock(m_pcmMutex);
+    if (m_state == ACTIVE_STOPPED)
+        return false;
+    m_state = ACTIVE_PAUSED;
+    return true;
+}
+
+void CChannel::Render(float* out, std::size_t frames)
+{
+    std::fill(out, out + frames * kOutputChannels, 0.0f);
+    std::size_t got = 0;
+    bool stalled = false;
+    bool resumed = false;
+    bool ended = false;
+    {
+        std::lock_guard lock(m_pcmMutex);
+        if (m_state != ACTIVE_PLAYING && m_state != ACTIVE_STALLED)
+            return;
+        const std::size_t available = m_pcmSize / kOutputChannels;
+        if (m_state == ACTIVE_STALLED) {
+            if (available < kResumeFrames && !m_decodeEnded)
+                return;
+            m_state = ACTIVE_PLAYING;
+            resumed = true;
+        }
+        got = std::min(frames, available);
+        for (std::size_t i = 0; i < got * kOutputChannels; ++i)
+            out[i] = m_pcm[(m_pcmHead + i) % m_pcm.size()];
+        m_pcmHead = (m_pcmHead + got * kOutputChannels) % m_pcm.size();
+        m_pcmSize -= got * kOutputChannels;
+        m_playedFrames += got;
+        if (got > 0)
+            m_hasPlayed = true;
+        if (got < frames) {
+            if (m_decodeEnded) {
+                m_state = ACTIVE_STOPPED;
+                ended = true;
+            } else if (m_hasPlayed) {
+                m_state = ACTIVE_STALLED;
+                stalled = true;
+            }
+        }
+        m_pcmChanged.notify_all();
+    }
+    if (resumed)
+        Fire(SYNC_STALL, 1);
+    if (got > 0) {
+        RunDsp(out, got);
+        NoteSamples(out, got);
+    }
+    if (stalled)
+        Fire(SYNC_STALL, 0);
+    if (ended) {
+        Fire(SYNC_END, 0);
+        if (IsAutoFree()) {
+            const DWORD handle = m_handle;
+            detail::SyncQueue().Post(nullptr, [handle] { StreamFree(handle); });
+        }
+    }
+    const float volume = AttributeNow(ATTRIB_VOL);
+    const float pan = AttributeNow(ATTRIB_PAN);
+    const float left = volume * std::min(1.0f, 1.0f - pan);
+    const float right = volume * std::min(1.0f, 1.0f + pan);
+    for (std::size_t i = 0; i < got; ++i) {
+        out[i * 2] *= left;
+        out[i * 2 + 1] *= right;
+    }
+}
+
+void CChannel::RunDsp(float* samples, std::size_t frames)
+{
+    std::lock_guard lock(m_dspMutex);
+    const auto bytes = static_cast<DWORD>(frames * kOutputChannels * sizeof(float));
+    for (std::size_t i = 0; i < m_dsps.size(); ++i) {
+        const Dsp dsp = m_dsps[i]; // a callback may remove itself
+        if (dsp.effect)
+            dsp.effect->Process(samples, frames);
+        else if (dsp.proc)
+            dsp.proc(dsp.id, m_handle, samples, bytes, dsp.user);
+    }
+}
+
+void CChannel::NoteSamples(float* samples, std::size_t frames)
+{
+    {
+        std::lock_guard lock(m_historyMutex);
+        for (std::size_t i = 0; i < frames; ++i) {
+            m_history[m_historyPos * 2] = samples[i * 2];
+            m_history[m_historyPos * 2 + 1] = samples[i * 2 + 1];
+            m_historyPos = (m_historyPos + 1) % kHistoryFrames;
+        }
+    }
+    std::vector<std::shared_ptr<CSampleSink>> sinks;
+    {
+        std::lock_guard lock(m_sinkMutex);
+        sinks = m_sinks;
+    }
+    for (auto& sink : sinks)
+        sink->Feed(samples, frames);
+}
+
+void CChannel::GetInfo(ChannelInfo* info) const
+{
+    info->freq = kOutputRate;
+    info->chans = kOutputChannels;
+    info->flags = m_flags;
+    info->ctype = m_ctype;
+    info->origres = m_origres;
+    info->plugin = 0;
+    info->sample = 0;
+    info->filename = m_fileName.empty() ? nullptr : m_fileName.c_str();
+}
+
+void CChannel::SetTag(DWORD type, std::string block)
+{
+    std::lock_guard lock(m_tagMutex);
+    m_tagStore.push_back(std::make_unique<std::string>(std::move(block)));
+    m_tags[type] = m_tagStore.back().get();
+}
+
+const char* CChannel::Tags(DWORD type) const
+{
+    std::lock_guard lock(m_tagMutex);
+    auto it = m_tags.find(type);
+    return it == m_tags.end() ? nullptr : it->second->c_str();
+}
+
+bool CChannel::TagsCopy(DWORD type, std::string* out) const
+{
+    std::lock_guard lock(m_tagMutex);
+    auto it = m_tags.find(type);
+    if (it == m_tags.end())
+        return false;
+    *out = *it->second;
+    return true;
+}
+
+void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
+{
+    std::vector<Sync> due;
+    {
+        std::lock_guard lock(m_syncMutex);
+        for (const auto& sync : m_syncs) {
+            if (sync.type == type)
+                due.push_back(sync);
+        }
+        std::erase_if(m_syncs, [type](const Sync& sync) { return sync.type == type && sync.once; });
+    }
+    if (due.empty())
+        return;
+    auto self = weak_from_this();
+    auto text = std::make_shared<std::string>(std::move(payload));
+    for (const auto& sync : due) {
+        detail::SyncQueue().Post(this, [self, sync, data, text, handle = m_handle] {
+            auto channel = self.lock();
+            if (!channel || channel->m_stop)
+                return;
+            if (!sync.once) {
+                std::lock_guard lock(channel->m_syncMutex);
+                const bool present = std::any_of(channel->m_syncs.begin(), channel->m_syncs.end(),
+                                                 [&](const Sync& s) { return s.id == sync.id; });
+                if (!present)
+                    return;
+            }
+            sync.proc(sync.id, handle, text->empty() ? data : reinterpret_cast<std::uintptr_t>(text->c_str()),
+                      sync.user);
+        });
+    }
+}
+
+HSYNC CChannel::SetSync(DWORD type, QWORD, SyncProc* proc, void* user)
+{
+    const bool once = (type & SYNC_ONETIME) != 0;
+    type &= ~SYNC_ONETIME;
+    const HSYNC id = detail::Handles().NewId();
+    std::lock_guard lock(m_syncMutex);
+    m_syncs.push_back({id, type, proc, user, once});
+    return id;
+}
+
+bool CChannel::RemoveSync(HSYNC sync)
+{
+    std::lock_guard lock(m_syncMutex);
+    return std::erase_if(m_syncs, [sync](const Sync& s) { return s.id == sync; }) > 0;
+}
+
+HDSP CChannel::SetDsp(DspProc* proc, void* user, int priority)
+{
+    const HDSP id = detail::Handles().NewId();
+    std::lock_guard lock(m_dspMutex);
+    auto at = std::find_if(m_dsps.begin(), m_dsps.end(), [priority](const Dsp& d) { return d.priority < priority; });
+    m_dsps.insert(at, {id, priority, proc, user, nullptr});
+    return id;
+}
+
+HFX CChannel::SetFx(DWORD type, int priority)
+{
+    std::shared_ptr<CSoundEffect> effect;
+    if (type == FX_DX8_PARAMEQ)
+        effect = std::make_shared<CParamEq>();
+    else if (type == FX_DX8_COMPRESSOR)
+        effect = std::make_shared<CCompressor>();
+    else
+        return 0;
+    const HFX id = detail::Handles().NewId();
+    std::lock_guard lock(m_dspMutex);
+    auto at = std::find_if(m_dsps.begin(), m_dsps.end(), [priority](const Dsp& d) { return d.priority < priority; });
+    m_dsps.insert(at, {id, priority, nullptr, nullptr, std::move(effect)});
+    return id;
+}
+
+bool CChannel::RemoveDspOrFx(DWORD handle)
+{
+    std::lock_guard lock(m_dspMutex);
+    return std::erase_if(m_dsps, [handle](const Dsp& d) { return d.id == handle; }) > 0;
+}
+
+std::shared_ptr<CSoundEffect> CChannel::Effect(HFX fx) const
+{
+    std::lock_guard lock(m_dspMutex);
+    for (const auto& dsp : m_dsps) {
+        if (dsp.id == fx)
+            return dsp.effect;
+    }
+    return nullptr;
+}
+
+float CChannel::AttributeNow(DWORD attrib) const
+{
+    std::lock_guard lock(m_attrMutex);
+    const Attribute& a = attrib == ATTRIB_PAN ? m_pan : m_volume;
+    if (!a.sliding)
+        return a.value;
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a.start).count();
+    if (elapsed >= a.timeMs)
+        return a.to;
+    return a.from + static_cast<float>((a.to - a.from) * elapsed / a.timeMs);
+}
+
+bool CChannel::SetAttribute(DWORD attrib, float value)
+{
+    if (attrib == ATTRIB_FREQ)
+        return value == 0.0f || value == static_cast<float>(kOutputRate);
+    if (attrib != ATTRIB_VOL && attrib != ATTRIB_PAN)
+        return false;
+    std::lock_guard lock(m_attrMutex);
+    Attribute& a = attrib == ATTRIB_PAN ? m_pan : m_volume;
+    a.value = Clamp(attrib, value);
+    a.sliding = false;
+    return true;
+}
+
+bool CChannel::GetAttribute(DWORD attrib, float* value) const
+{
+    if (attrib == ATTRIB_FREQ) {
+        *value = static_cast<float>(kOutputRate);
+        return true;
+    }
+    if (attrib != ATTRIB_VOL && attrib != ATTRIB_PAN)
+        return false;
+    *value = AttributeNow(attrib);
+    return true;
+}
+
+bool CChannel::SlideAttribute(DWORD attrib, float value, DWORD timeMs)
+{
+    if (attrib != ATTRIB_VOL && attrib != ATTRIB_PAN)
+        return false;
+    const float now = AttributeNow(attrib);
+    std::lock_guard lock(m_attrMutex);
+    Attribute& a = attrib == ATTRIB_PAN ? m_pan : m_volume;
+    a.from = now;
+    a.to = Clamp(attrib, value);
+    a.value = a.to; // what remains once the slide is over
+    a.start = std::chrono::steady_clock::now();
+    a.timeMs = timeMs;
+    a.sliding = timeMs > 0;
+    return true;
+}
+
+bool CChannel::IsSliding(DWORD attrib) const
+{
+    std::lock_guard lock(m_attrMutex);
+    const Attribute& a = attrib == ATTRIB_PAN ? m_pan : m_volume;
+    return a.sliding && std::chrono::steady_clock::now() - a.start < std::chrono::milliseconds(a.timeMs);
+}
+
+QWORD CChannel::FilePosition(DWORD mode) const
+{
+    if (m_isUrl && m_ring) {
+        switch (mode) {
+        case FILEPOS_CURRENT:
+            return m_ring->ReadCount();
+        case FILEPOS_DOWNLOAD:
+            return m_ring->Written();
+        case FILEPOS_END:
+            return m_bufferBytes;
+        case FILEPOS_START:
+            return 0;
+        case FILEPOS_CONNECTED:
+            return m_net && m_net->IsConnected() ? 1 : 0;
+        case FILEPOS_BUFFER:
+            return m_ring->Buffered();
+        default:
+            return QWORD(-1);
+        }
+    }
+    if (m_fileSize < 0)
+        return QWORD(-1);
+    switch (mode) {
+    case FILEPOS_CURRENT:
+        return static_cast<QWORD>(m_fileBytePos.load());
+    case FILEPOS_DOWNLOAD:
+    case FILEPOS_END:
+        return static_cast<QWORD>(m_fileSize);
+    case FILEPOS_START:
+        return 0;
+    default:
+        return QWORD(-1);
+    }
+}
+
+QWORD CChannel::Length() const
+{
+    if (m_duration < 0)
+        return QWORD(-1);
+    return static_cast<QWORD>(m_duration * kOutputRate) * kOutputChannels * sizeof(float);
+}
+
+QWORD CChannel::Position() const
+{
+    return m_playedFrames.load() * kOutputChannels * sizeof(float);
+}
+
+bool CChannel::SetPosition(QWORD bytes)
+{
+    if (m_isUrl || !m_decoder)
+        return false;
+    std::unique_lock lock(m_pcmMutex);
+    m_seekSeconds = static_cast<double>(bytes / (kOutputChannels * sizeof(float))) / kOutputRate;
+    m_seekPending = true;
+    m_pcmChanged.notify_all();
+    return m_pcmChanged.wait_for(lock, std::chrono::seconds(5), [&] { return m_stop || !m_seekPending; });
+}
+
+DWORD CChannel::Level() const
+{
+    {
+        std::lock_guard lock(m_pcmMutex);
+        if (m_state != ACTIVE_PLAYING)
+            return 0;
+    }
+    std::lock_guard lock(m_historyMutex);
+    float left = 0.0f;
+    float right = 0.0f;
+    for (std::size_t i = 1; i <= kLevelFrames; ++i) {
+        const std::size_t frame = (m_historyPos + kHistoryFrames - i) % kHistoryFrames;
+        left = std::max(left, std::fabs(m_history[frame * 2]));
+        right = std::max(right, std::fabs(m_history[frame * 2 + 1]));
+    }
+    const auto scale = [](float v) { return static_cast<DWORD>(std::min(v, 1.0f) * 32768.0f); };
+    return scale(left) | (scale(right) << 16);
+}
+
+DWORD CChannel::GetData(void* buffer, DWORD length) const
+{
+    if (length == DATA_AVAILABLE) {
+        std::lock_guard lock(m_pcmMutex);
+        return static_cast<DWORD>(m_pcmSize * sizeof(float));
+    }
+    std::vector<float> recent;
+    auto copyRecent = [&](std::size_t frames) {
+        std::lock_guard lock(m_historyMutex);
+        recent.resize(frames * 2);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const std::size_t frame = (m_historyPos + kHistoryFrames - frames + i) % kHistoryFrames;
+            recent[i * 2] = m_history[frame * 2];
+            recent[i * 2 + 1] = m_history[frame * 2 + 1];
+        }
+    };
+    if (length & 0x80000000u) {
+        const DWORD kind = length & 0xF;
+        if (kind > 4)
+            return DWORD(-1);
+        const std::size_t n = std::size_t(256) << kind;
+        copyRecent(n);
+        AVTXContext* tx = nullptr;
+        av_tx_fn transform = nullptr;
+        float scale = 1.0f;
+        if (av_tx_init(&tx, &transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0) < 0)
+            return DWORD(-1);
+        auto* input = static_cast<float*>(av_malloc(sizeof(float) * (n + 2)));
+        auto* output = static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * (n / 2 + 1)));
+        for (std::size_t i = 0; i < n; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
+            input[i] = static_cast<float>((recent[i * 2] + recent[i * 2 + 1]) * 0.5 * window);
+        }
+        transform(tx, output, input, sizeof(float));
+        auto* values = static_cast<float*>(buffer);
+        // A Hann window keeps half of a sine's energy: 4 / n brings a full-scale sine to about 1.0.
+        for (std::size_t k = 0; k < n / 2; ++k)
+            values[k] = std::hypot(output[k].re, output[k].im) * 4.0f / static_cast<float>(n);
+        av_free(input);
+        av_free(output);
+        av_tx_uninit(&tx);
+        return static_cast<DWORD>(n / 2 * sizeof(float));
+    }
+    const bool asFloat = (length & DATA_FLOAT) != 0;
+    const DWORD bytes = length & ~DATA_FLOAT;
+    const std::size_t sampleSize = asFloat ? sizeof(float) : sizeof(std::int16_t);
+    const std::size_t frames = std::min<std::size_t>(bytes / (sampleSize * 2), kHistoryFrames);
+    copyRecent(frames);
+    if (asFloat) {
+        std::memcpy(buffer, recent.data(), frames * 2 * sizeof(float));
+    } else {
+        auto* out = static_cast<std::int16_t*>(buffer);
+        for (std::size_t i = 0; i < frames * 2; ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(recent[i], -1.0f, 1.0f) * 32767.0f);
+    }
+    return static_cast<DWORD>(frames * 2 * sampleSize);
+}
+
+void CChannel::AddSink(std::shared_ptr<CSampleSink> sink)
+{
+    std::lock_guard lock(m_sinkMutex);
+    m_sinks.push_back(std::move(sink));
+}
+
+void CChannel::RemoveSink(const CSampleSink* sink)
+{
+    std::lock_guard lock(m_sinkMutex);
+    std::erase_if(m_sinks, [sink](const auto& s) { return s.get() == sink; });
+}
+
+void CChannel::AddLink(DWORD other)
+{
+    std::lock_guard lock(m_sinkMutex);
+    if (std::find(m_links.begin(), m_links.end(), other) == m_links.end())
+        m_links.push_back(other);
+}
+
+bool CChannel::RemoveLink(DWORD other)
+{
+    std::lock_guard lock(m_sinkMutex);
+    return std::erase(m_links, other) > 0;
+}
+
+std::vector<DWORD> CChannel::Links() const
+{
+    std::lock_guard lock(m_sinkMutex);
+    return m_links;
+}
+
+} // namespace audio

@@ -1,0 +1,180 @@
+// One channel of the engine: its source (network, file, memory), its decode thread, its buffer of decoded sound,
+// its state, tags, syncs, DSPs and effects, and the sound it played last (for levels and spectra).
+#pragma once
+
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/download_ring.h"
+#include "platform/audio/engine_core.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace audio {
+
+class CDecoder;
+class CNetSource;
+class CSoundEffect;
+
+// Something fed with a channel's sound after its DSPs (encoders).
+class CSampleSink
+{
+public:
+    virtual ~CSampleSink() = default;
+    virtual void Feed(const float* samples, std::size_t frames) = 0;
+    virtual void ChannelEnded() = 0;
+};
+
+class CChannel : public detail::CEngineObject, public std::enable_shared_from_this<CChannel>
+{
+public:
+    explicit CChannel(DWORD flags);
+    ~CChannel() override;
+
+    void SetHandle(DWORD handle) { m_handle = handle; }
+    DWORD Handle() const { return m_handle; }
+    int Device() const { return m_device; }
+    void SetDevice(int device) { m_device = device; }
+
+    // Creation; each answers ERROR_OK or the engine error code.
+    int OpenUrl(const std::string& url, DownloadProc* proc, void* user);
+    int OpenMemory(const void* data, std::size_t length);
+    int OpenPath(const std::string& path, const std::string& user, const std::string& pass);
+    // Stops every thread of the channel; no callback of it runs once this returned (except the caller's own).
+    void Shutdown();
+
+    DWORD State() const;
+    bool Play(bool restart);
+    void Stop();
+    bool Pause();
+    bool IsAutoFree() const { return (m_flags & STREAM_AUTOFREE) != 0; }
+
+    // Mixer thread: the next `frames` of sound after DSPs, effects, volume and pan (silence where there is none).
+    void Render(float* out, std::size_t frames);
+
+    void GetInfo(ChannelInfo* info) const;
+    const char* Tags(DWORD type) const;
+    bool TagsCopy(DWORD type, std::string* out) const;
+
+    bool SetAttribute(DWORD attrib, float value);
+    bool GetAttribute(DWORD attrib, float* value) const;
+    bool SlideAttribute(DWORD attrib, float value, DWORD timeMs);
+    bool IsSliding(DWORD attrib) const;
+
+    QWORD FilePosition(DWORD mode) const;
+    QWORD Length() const; // bytes of decoded sound, QWORD(-1) for live streams
+    QWORD Position() const;
+    bool SetPosition(QWORD bytes);
+    DWORD Level() const;
+    DWORD GetData(void* buffer, DWORD length) const;
+
+    HSYNC SetSync(DWORD type, QWORD param, SyncProc* proc, void* user);
+    bool RemoveSync(HSYNC sync);
+    HDSP SetDsp(DspProc* proc, void* user, int priority);
+    HFX SetFx(DWORD type, int priority);
+    bool RemoveDspOrFx(DWORD handle);
+    std::shared_ptr<CSoundEffect> Effect(HFX fx) const;
+
+    void AddSink(std::shared_ptr<CSampleSink> sink);
+    void RemoveSink(const CSampleSink* sink);
+    void AddLink(DWORD other);
+    bool RemoveLink(DWORD other);
+    std::vector<DWORD> Links() const;
+
+    // For channels fed from outside the decoder (recordings): sound that has just been heard.
+    void NoteSamples(float* samples, std::size_t frames);
+
+private:
+    void StartDecoding();
+    void DecodeLoop();
+    void SetTag(DWORD type, std::string block);
+    void Fire(DWORD type, std::uintptr_t data, std::string payload = {});
+    void RunDsp(float* samples, std::size_t frames);
+    float AttributeNow(DWORD attrib) const;
+
+    DWORD m_handle = 0;
+    const DWORD m_flags;
+    int m_device = 0;
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opening{false}; // the probe reads with the connect time-out, playback without
+    std::unique_ptr<CDownloadRing> m_ring;
+    std::unique_ptr<CNetSource> m_net;
+    std::unique_ptr<CDecoder> m_decoder;
+    std::thread m_decodeThread;
+    std::atomic<QWORD> m_bufferBytes{0}; // FILEPOS_END of a URL stream
+    std::atomic<std::int64_t> m_fileBytePos{0};
+    std::int64_t m_fileSize = -1;
+    double m_duration = -1.0;
+    DWORD m_ctype = CTYPE_STREAM;
+    DWORD m_origres = 0;
+    std::string m_fileName;
+    bool m_isUrl = false;
+
+    // Decoded sound waiting to be played; the decode thread fills, the mixer drains.
+    mutable std::mutex m_pcmMutex;
+    std::condition_variable m_pcmChanged;
+    std::vector<float> m_pcm; // ring of interleaved stereo
+    std::size_t m_pcmHead = 0;
+    std::size_t m_pcmSize = 0; // floats
+    bool m_decodeEnded = false;
+    bool m_seekPending = false;
+    double m_seekSeconds = 0.0;
+    DWORD m_state = ACTIVE_STOPPED;
+    bool m_hasPlayed = false;
+    std::atomic<QWORD> m_playedFrames{0};
+
+    // The last sound played (after DSPs, before volume), for levels and spectra.
+    mutable std::mutex m_historyMutex;
+    std::vector<float> m_history;
+    std::size_t m_historyPos = 0; // frames
+
+    mutable std::mutex m_tagMutex;
+    std::map<DWORD, std::string*> m_tags;
+    std::vector<std::unique_ptr<std::string>> m_tagStore; // every version stays until the channel is freed
+
+    struct Sync
+    {
+        HSYNC id;
+        DWORD type;
+        SyncProc* proc;
+        void* user;
+        bool once;
+    };
+    mutable std::mutex m_syncMutex;
+    std::vector<Sync> m_syncs;
+
+    struct Dsp
+    {
+        DWORD id;
+        int priority;
+        DspProc* proc;
+        void* user;
+        std::shared_ptr<CSoundEffect> effect;
+    };
+    mutable std::recursive_mutex m_dspMutex;
+    std::vector<Dsp> m_dsps; // highest priority first
+
+    struct Attribute
+    {
+        float value = 1.0f;
+        float from = 1.0f;
+        float to = 1.0f;
+        std::chrono::steady_clock::time_point start;
+        DWORD timeMs = 0;
+        bool sliding = false;
+    };
+    mutable std::mutex m_attrMutex;
+    Attribute m_volume;
+    Attribute m_pan{0.0f, 0.0f, 0.0f, {}, 0, false};
+
+    mutable std::mutex m_sinkMutex;
+    std::vector<std::shared_ptr<CSampleSink>> m_sinks;
+    std::vector<DWORD> m_links;
+};
+
+} // namespace audio

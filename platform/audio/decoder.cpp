@@ -1,0 +1,399 @@
+#include "platform/audio/decoder.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace audio {
+
+namespace {
+
+constexpr int kIoBufferSize = 16384;
+
+std::string DictToList(const AVDictionary* dict, const std::function<std::string(const char*)>& rename)
+{
+    std::string list;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        const std::string key = rename ? rename(entry->key) : std::string(entry->key);
+        if (key.empty())
+            continue;
+        list += key + "=" + entry->value;
+        list.push_back('\0');
+    }
+    return list;
+}
+
+} // namespace
+
+CDecoder::CDecoder(const std::atomic<bool>& stop)
+    : m_stop(stop)
+{
+}
+
+CDecoder::~CDecoder()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    swr_free(&m_swr);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+}
+
+int CDecoder::ReadPacket(void* self, std::uint8_t* buffer, int size)
+{
+    auto* decoder = static_cast<CDecoder*>(self);
+    if (decoder->m_memory) {
+        const std::size_t n = std::min<std::size_t>(size, decoder->m_memoryLength - decoder->m_memoryPos);
+        if (n == 0)
+            return AVERROR_EOF;
+        std::memcpy(buffer, decoder->m_memory + decoder->m_memoryPos, n);
+        decoder->m_memoryPos += n;
+        return static_cast<int>(n);
+    }
+    const long n = decoder->m_read(buffer, static_cast<std::size_t>(size));
+    if (n < 0)
+        return AVERROR_EXIT;
+    return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+}
+
+std::int64_t CDecoder::SeekMemory(void* self, std::int64_t offset, int whence)
+{
+    auto* decoder = static_cast<CDecoder*>(self);
+    const auto length = static_cast<std::int64_t>(decoder->m_memoryLength);
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return length;
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += static_cast<std::int64_t>(decoder->m_memoryPos);
+        break;
+    case SEEK_END:
+        offset += length;
+        break;
+    default:
+        return -1;
+    }
+    if (offset < 0 || offset > length)
+        return -1;
+    decoder->m_memoryPos = static_cast<std::size_t>(offset);
+    return offset;
+}
+
+int CDecoder::Interrupt(void* self)
+{
+    return static_cast<CDecoder*>(self)->m_stop.load() ? 1 : 0;
+}
+
+int CDecoder::OpenStream(ReadFn read)
+{
+    m_read = std::move(read);
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &CDecoder::ReadPacket, nullptr, nullptr);
+    m_io->seekable = 0;
+    m_format = avformat_alloc_context();
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return FinishOpen();
+}
+
+int CDecoder::OpenMemory(const void* data, std::size_t length)
+{
+    m_memory = static_cast<const std::uint8_t*>(data);
+    m_memoryLength = length;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &CDecoder::ReadPacket, nullptr, &CDecoder::SeekMemory);
+    m_format = avformat_alloc_context();
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return FinishOpen();
+}
+
+int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std::string& pass, int timeoutMs)
+{
+    m_format = avformat_alloc_context();
+    AVDictionary* options = nullptr;
+    const bool network = url.find("://") != std::string::npos && url.rfind("file://", 0) != 0;
+    if (network) {
+        av_dict_set(&options, "timeout", std::to_string(std::int64_t(timeoutMs) * 1000).c_str(), 0);
+        av_dict_set(&options, "rw_timeout", std::to_string(std::int64_t(30) * 1000000).c_str(), 0);
+    }
+    std::string address = url;
+    if (!user.empty()) {
+        // Credentials travel inside the address only for FFmpeg's own protocols; they are never logged.
+        const auto scheme = address.find("://");
+        if (scheme != std::string::npos)
+            address.insert(scheme + 3, user + ":" + pass + "@");
+    }
+    m_format->interrupt_callback.callback = &CDecoder::Interrupt;
+    m_format->interrupt_callback.opaque = this;
+    const int result = avformat_open_input(&m_format, address.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        m_format = nullptr; // freed by avformat_open_input
+        if (m_stop)
+            return ERROR_UNKNOWN;
+        if (!network)
+            return ERROR_FILEFORM; // the caller made sure the file exists
+        if (result == AVERROR(ETIMEDOUT))
+            return ERROR_TIMEOUT;
+        if (result == AVERROR_INVALIDDATA)
+            return ERROR_FILEFORM;
+        return ERROR_FILEOPEN;
+    }
+    return FinishOpen();
+}
+
+int CDecoder::FinishOpen()
+{
+    m_format->interrupt_callback.callback = &CDecoder::Interrupt;
+    m_format->interrupt_callback.opaque = this;
+    m_format->probesize = 32 * 1024;
+    m_format->max_analyze_duration = AV_TIME_BASE / 2;
+    // A live stream delivers in real time: probing the default megabyte would keep a listener waiting for
+    // seconds. A few kilobytes hold enough frames of every format we play.
+    if (m_format->pb == m_io && !m_memory)
+        m_format->format_probesize = 8192;
+    if (m_format->pb == m_io && !m_format->iformat) {
+        if (avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) {
+            m_format = nullptr;
+            return m_stop ? ERROR_UNKNOWN : ERROR_FILEFORM;
+        }
+    }
+    if (avformat_find_stream_info(m_format, nullptr) < 0)
+        return m_stop ? ERROR_UNKNOWN : ERROR_FILEFORM;
+    const AVCodec* codec = nullptr;
+    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (m_stream < 0)
+        return m_stream == AVERROR_DECODER_NOT_FOUND ? ERROR_CODEC : ERROR_FILEFORM;
+    AVStream* stream = m_format->streams[m_stream];
+    m_codec = avcodec_alloc_context3(codec);
+    if (avcodec_parameters_to_context(m_codec, stream->codecpar) < 0 || avcodec_open2(m_codec, codec, nullptr) < 0)
+        return ERROR_CODEC;
+    if (m_codec->ch_layout.nb_channels <= 0 || m_codec->sample_rate <= 0)
+        return ERROR_FILEFORM;
+
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, kOutputRate, &m_codec->ch_layout,
+                            m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr) < 0 ||
+        swr_init(m_swr) < 0)
+        return ERROR_FORMAT;
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+
+    const std::string container = m_format->iformat->name;
+    switch (m_codec->codec_id) {
+    case AV_CODEC_ID_MP3:
+        m_ctype = container == "asf" ? CTYPE_STREAM_WMA_MP3 : CTYPE_STREAM_MP3;
+        break;
+    case AV_CODEC_ID_MP2:
+        m_ctype = CTYPE_STREAM_MP2;
+        break;
+    case AV_CODEC_ID_MP1:
+        m_ctype = CTYPE_STREAM_MP1;
+        break;
+    case AV_CODEC_ID_AAC:
+        m_ctype = container.find("mp4") != std::string::npos ? CTYPE_STREAM_MP4 : CTYPE_STREAM_AAC;
+        break;
+    case AV_CODEC_ID_VORBIS:
+        m_ctype = CTYPE_STREAM_OGG;
+        break;
+    case AV_CODEC_ID_OPUS:
+        m_ctype = CTYPE_STREAM_OPUS;
+        break;
+    case AV_CODEC_ID_FLAC:
+        m_ctype = CTYPE_STREAM_FLAC;
+        break;
+    case AV_CODEC_ID_WMAV1:
+    case AV_CODEC_ID_WMAV2:
+    case AV_CODEC_ID_WMAPRO:
+    case AV_CODEC_ID_WMALOSSLESS:
+    case AV_CODEC_ID_WMAVOICE:
+        m_ctype = CTYPE_STREAM_WMA;
+        break;
+    case AV_CODEC_ID_PCM_F32LE:
+    case AV_CODEC_ID_PCM_F64LE:
+        m_ctype = CTYPE_STREAM_WAV_FLOAT;
+        break;
+    default:
+        m_ctype = container == "wav" ? CTYPE_STREAM_WAV_PCM : CTYPE_STREAM;
+    }
+    m_bits = static_cast<DWORD>(stream->codecpar->bits_per_raw_sample);
+    if (m_ctype == CTYPE_STREAM_OGG || m_ctype == CTYPE_STREAM_OPUS || m_ctype == CTYPE_STREAM_FLAC) {
+        NoteMetadata(nullptr);
+        m_tagsChanged = false;
+    }
+    return ERROR_OK;
+}
+
+void CDecoder::NoteMetadata(const AVPacket* packet)
+{
+    AVStream* stream = m_format->streams[m_stream];
+    AVDictionary* update = nullptr;
+    if (packet) {
+        std::size_t size = 0;
+        const std::uint8_t* data = av_packet_get_side_data(packet, AV_PKT_DATA_METADATA_UPDATE, &size);
+        if (data)
+            av_packet_unpack_dictionary(data, size, &update);
+    }
+    const bool flagged = (stream->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) ||
+                         (m_format->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
+    stream->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
+    m_format->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+    if (packet && !update && !flagged)
+        return;
+    const AVDictionary* source = update ? update : (av_dict_count(stream->metadata) ? stream->metadata
+                                                                                    : m_format->metadata);
+    std::string list = DictToList(source, nullptr);
+    av_dict_free(&update);
+    std::vector<std::string> comments;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find('\0', start);
+        comments.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    if (comments != m_comments || packet) {
+        m_comments = std::move(comments);
+        m_tagsChanged = true;
+    }
+}
+
+bool CDecoder::TakeTagsChanged()
+{
+    const bool changed = m_tagsChanged;
+    m_tagsChanged = false;
+    return changed;
+}
+
+std::string CDecoder::CommentList() const
+{
+    if (m_ctype != CTYPE_STREAM_OGG && m_ctype != CTYPE_STREAM_OPUS && m_ctype != CTYPE_STREAM_FLAC)
+        return {};
+    std::string list;
+    for (const auto& comment : m_comments) {
+        list += comment;
+        list.push_back('\0');
+    }
+    list.push_back('\0');
+    return list;
+}
+
+std::string CDecoder::AsfTagList() const
+{
+    if (!m_format || std::strcmp(m_format->iformat->name, "asf") != 0)
+        return {};
+    // The demuxer renames the ASF keys; give them back the names the header carries.
+    std::string list = DictToList(m_format->metadata, [](const char* key) -> std::string {
+        if (std::strcmp(key, "artist") == 0)
+            return "author";
+        if (std::strcmp(key, "genre") == 0)
+            return "WM/Genre";
+        return key;
+    });
+    if (Bitrate() > 0) {
+        list += "Bitrate=" + std::to_string(Bitrate());
+        list.push_back('\0');
+    }
+    if (Duration() >= 0) {
+        list += "WMA_Duration=" + std::to_string(static_cast<std::int64_t>(Duration() * 1000));
+        list.push_back('\0');
+    }
+    list.push_back('\0');
+    return list;
+}
+
+std::int64_t CDecoder::Bitrate() const
+{
+    if (!m_format)
+        return 0;
+    if (m_codec && m_codec->bit_rate > 0)
+        return m_codec->bit_rate;
+    return m_format->bit_rate > 0 ? m_format->bit_rate : 0;
+}
+
+double CDecoder::Duration() const
+{
+    if (!m_format || m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)
+        return -1.0;
+    return static_cast<double>(m_format->duration) / AV_TIME_BASE;
+}
+
+std::int64_t CDecoder::BytePosition() const
+{
+    return m_format && m_format->pb ? avio_tell(m_format->pb) : 0;
+}
+
+std::int64_t CDecoder::ByteSize() const
+{
+    return m_format && m_format->pb ? avio_size(m_format->pb) : -1;
+}
+
+bool CDecoder::Seek(double seconds)
+{
+    if (!m_format)
+        return false;
+    const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
+    if (av_seek_frame(m_format, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_codec);
+    m_draining = false;
+    return true;
+}
+
+bool CDecoder::ReceiveFrames(std::vector<float>& out)
+{
+    bool any = false;
+    while (avcodec_receive_frame(m_codec, m_frame) == 0) {
+        const int capacity = swr_get_out_samples(m_swr, m_frame->nb_samples);
+        const std::size_t base = out.size();
+        out.resize(base + std::size_t(capacity) * kOutputChannels);
+        auto* target = reinterpret_cast<std::uint8_t*>(out.data() + base);
+        const int converted = swr_convert(m_swr, &target, capacity,
+                                          const_cast<const std::uint8_t**>(m_frame->extended_data),
+                                          m_frame->nb_samples);
+        out.resize(base + std::size_t(std::max(converted, 0)) * kOutputChannels);
+        av_frame_unref(m_frame);
+        any = true;
+    }
+    return any;
+}
+
+bool CDecoder::DecodeSome(std::vector<float>& out)
+{
+    if (!m_codec)
+        return false;
+    for (;;) {
+        if (m_stop)
+            return false;
+        if (ReceiveFrames(out))
+            return true;
+        if (m_draining)
+            return false;
+        const int result = av_read_frame(m_format, m_packet);
+        if (result < 0) {
+            if (result == AVERROR(EAGAIN))
+                continue;
+            m_draining = true;
+            avcodec_send_packet(m_codec, nullptr);
+            continue;
+        }
+        if (m_packet->stream_index == m_stream) {
+            NoteMetadata(m_packet);
+            // A damaged packet in a live stream is skipped, as players do; the next one decodes.
+            avcodec_send_packet(m_codec, m_packet);
+        }
+        av_packet_unref(m_packet);
+    }
+}
+
+} // namespace audio

@@ -1,0 +1,131 @@
+#include "platform/audio/mixer.h"
+
+#include "platform/audio/channel.h"
+#include "platform/audio/decoder.h"
+#include "platform/audio/engine_core.h"
+
+#include <chrono>
+
+#include <portaudio.h>
+
+namespace audio {
+
+namespace {
+constexpr std::size_t kPeriodFrames = 1024; // about 23 ms
+}
+
+CMixer::CMixer(int paDevice)
+    : m_paDevice(paDevice)
+{
+}
+
+CMixer::~CMixer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_stream) {
+        Pa_StopStream(static_cast<PaStream*>(m_stream));
+        Pa_CloseStream(static_cast<PaStream*>(m_stream));
+    }
+}
+
+bool CMixer::Start()
+{
+    if (m_paDevice >= 0) {
+        PaStreamParameters output{};
+        output.device = m_paDevice;
+        output.channelCount = kOutputChannels;
+        output.sampleFormat = paFloat32;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(m_paDevice);
+        if (!info)
+            return false;
+        output.suggestedLatency = info->defaultHighOutputLatency;
+        PaStream* stream = nullptr;
+        if (Pa_OpenStream(&stream, nullptr, &output, kOutputRate, kPeriodFrames, paNoFlag, nullptr, nullptr) !=
+                paNoError ||
+            Pa_StartStream(stream) != paNoError) {
+            if (stream)
+                Pa_CloseStream(stream);
+            return false;
+        }
+        m_stream = stream;
+    }
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CMixer::Add(std::shared_ptr<CChannel> channel)
+{
+    std::lock_guard lock(m_listMutex);
+    m_channels.push_back(std::move(channel));
+}
+
+void CMixer::Remove(const CChannel* channel)
+{
+    std::shared_ptr<CChannel> removed; // released outside the locks
+    {
+        std::lock_guard lock(m_listMutex);
+        auto it = std::find_if(m_channels.begin(), m_channels.end(),
+                               [channel](const auto& c) { return c.get() == channel; });
+        if (it != m_channels.end()) {
+            removed = std::move(*it);
+            m_channels.erase(it);
+        }
+    }
+    if (!OnMixerThread()) {
+        std::lock_guard wait(m_renderMutex);
+    }
+}
+
+bool CMixer::OnMixerThread() const
+{
+    return std::this_thread::get_id() == m_thread.get_id();
+}
+
+double CMixer::LatencyMs() const
+{
+    if (!m_stream)
+        return 0.0;
+    const PaStreamInfo* info = Pa_GetStreamInfo(static_cast<PaStream*>(m_stream));
+    return info ? info->outputLatency * 1000.0 : 0.0;
+}
+
+void CMixer::Run()
+{
+    std::vector<float> mix(kPeriodFrames * kOutputChannels);
+    std::vector<float> one(kPeriodFrames * kOutputChannels);
+    const auto period = std::chrono::microseconds(kPeriodFrames * 1000000 / kOutputRate);
+    auto deadline = std::chrono::steady_clock::now();
+    while (!m_stop) {
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        {
+            std::lock_guard render(m_renderMutex);
+            std::vector<std::shared_ptr<CChannel>> channels;
+            {
+                std::lock_guard lock(m_listMutex);
+                channels = m_channels;
+            }
+            for (const auto& channel : channels) {
+                channel->Render(one.data(), kPeriodFrames);
+                for (std::size_t i = 0; i < mix.size(); ++i)
+                    mix[i] += one[i];
+            }
+        }
+        const auto& config = detail::Config();
+        const float gain = config.masterVolume.load() * static_cast<float>(config.gvolStream.load()) / 10000.0f;
+        for (auto& sample : mix)
+            sample = std::clamp(sample * gain, -1.0f, 1.0f);
+        if (m_stream) {
+            Pa_WriteStream(static_cast<PaStream*>(m_stream), mix.data(), kPeriodFrames);
+        } else {
+            deadline += period;
+            const auto now = std::chrono::steady_clock::now();
+            if (deadline < now - period * 4)
+                deadline = now; // the machine was suspended or starved: do not rush to catch up
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+} // namespace audio

@@ -1,0 +1,41 @@
+// The WMA writer: interleaved samples in, WMA (wmav2) in an ASF file out.
+#pragma once
+
+#include "platform/audio/engine_core.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace audio {
+
+class CWmaWriter : public detail::CEngineObject
+{
+public:
+    ~CWmaWriter() override;
+    // Answers ERROR_OK or an engine error code.
+    int Open(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const std::string& file);
+    bool Write(const void* buffer, DWORD length);
+    bool Close();
+
+private:
+    bool EncodeFrame(bool flush);
+
+    std::mutex m_mutex;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    bool m_float = false;
+    int m_channels = 2;
+    std::vector<std::vector<float>> m_pending; // per channel, samples not yet a whole frame
+    std::int64_t m_pts = 0;
+    bool m_open = false;
+};
+
+} // namespace audio

@@ -1,0 +1,268 @@
+#include "platform/dao/dao_database.h"
+
+#include "platform/dao/dao_exception.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
+const QDate kOleEpoch(1899, 12, 30);
+
+bool IsWildcard(QChar c)
+{
+    return c == u'%' || c == u'_';
+}
+
+// LIKE as the station searches expect it: case ignored for every script, not for ASCII alone.
+bool LikeMatch(QStringView pattern, QStringView text, QChar escape)
+{
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            QChar pc = pattern[p];
+            bool literal = false;
+            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
+                pc = pattern[p + 1];
+                literal = true;
+            }
+            if (!literal && pc == u'%') {
+                starP = ++p;
+                starT = t;
+                continue;
+            }
+            if ((!literal && pc == u'_') || pc.toCaseFolded() == text[t].toCaseFolded()) {
+                p += literal ? 2 : 1;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+QString TextArg(sqlite3_value* value)
+{
+    const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(value));
+    return data ? QString::fromUtf16(data, sqlite3_value_bytes16(value) / 2) : QString();
+}
+
+void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = TextArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    // like(pattern, text): SQLite passes the pattern first.
+    sqlite3_result_int(context, LikeMatch(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+}
+
+void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QDateTime: {
+        const QByteArray text = DateToText(value.toDateTime()).toUtf8();
+        if (text.isEmpty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QString EscapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (IsWildcard(c) || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString ContainsPattern(const QString& text)
+{
+    return u'%' + EscapeLike(text) + u'%';
+}
+
+QString DateToText(const QDateTime& date)
+{
+    return date.isValid() ? date.toString(QString::fromLatin1(kDateFormat)) : QString();
+}
+
+QDateTime DateFromValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong) {
+        const double days = value.toDouble();
+        const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
+        return QDateTime(kOleEpoch, QTime(0, 0)).addMSecs(ms);
+    }
+    const QString text = value.toString().trimmed();
+    QDateTime date = QDateTime::fromString(text, QString::fromLatin1(kDateFormat));
+    if (!date.isValid())
+        date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid()) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid())
+            date = QDateTime(day, QTime(0, 0));
+    }
+    return date;
+}
+
+CDaoDatabase::CDaoDatabase() = default;
+
+CDaoDatabase::~CDaoDatabase()
+{
+    Close();
+}
+
+void CDaoDatabase::Open(const QString& fileName, bool exclusive, bool readOnly, const QString& /*connect*/)
+{
+    OpenWithFlags(fileName, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, exclusive);
+}
+
+void CDaoDatabase::Create(const QString& fileName)
+{
+    OpenWithFlags(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
+void CDaoDatabase::OpenWithFlags(const QString& fileName, int flags, bool exclusive)
+{
+    Close();
+    if (fileName.isEmpty())
+        throw CDaoException(SQLITE_CANTOPEN, QStringLiteral("No database file name was given."));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw CDaoException(rc, QStringLiteral("Could not open \"%1\": %2").arg(fileName, reason));
+    }
+    m_db = db;
+    m_name = fileName;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    for (int argc : {2, 3})
+        sqlite3_create_function_v2(m_db, "like", argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   LikeFunction, nullptr, nullptr, nullptr);
+    if (exclusive)
+        Execute(CDaoSql("PRAGMA locking_mode=EXCLUSIVE"));
+    // A file that is not a database is refused here rather than at the first statement.
+    Execute(CDaoSql("SELECT count(*) FROM sqlite_master"));
+}
+
+void CDaoDatabase::Close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void CDaoDatabase::ThrowLastError() const
+{
+    if (!m_db)
+        throw CDaoException(SQLITE_MISUSE, QStringLiteral("The database is not open."));
+    throw CDaoException(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+sqlite3_stmt* CDaoDatabase::Prepare(const CDaoSql& sql)
+{
+    if (!m_db)
+        ThrowLastError();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare16_v2(m_db, sql.text.utf16(), int(sql.text.size() * 2), &stmt, nullptr) != SQLITE_OK)
+        ThrowLastError();
+    if (!stmt)
+        throw CDaoException(SQLITE_MISUSE, QStringLiteral("The statement is empty."));
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != sql.params.size()) {
+        sqlite3_finalize(stmt);
+        throw CDaoException(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given.")
+                                              .arg(expected)
+                                              .arg(sql.params.size()));
+    }
+    for (int i = 0; i < expected; ++i)
+        Bind(stmt, i + 1, sql.params[i]);
+    return stmt;
+}
+
+void CDaoDatabase::Execute(const CDaoSql& sql, int /*options*/)
+{
+    m_recordsAffected = 0;
+    sqlite3_stmt* stmt = Prepare(sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(m_db);
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        throw CDaoException(code, reason);
+    }
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    sqlite3_finalize(stmt);
+    m_recordsAffected = readOnly ? 0 : sqlite3_changes(m_db);
+}
+
+} // namespace dao

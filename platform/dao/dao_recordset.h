@@ -1,0 +1,85 @@
+// The rows of one query, read through a derived class's field exchange. Stands where the engine's record set
+// stood: open (snapshot or dynaset), tell beginning and end, move first and next, bind columns by name, close.
+//
+// Both open types read the query's rows when the set opens and release the file's read lock at once, so a
+// statement run while a set is open is never blocked by it. The sets of the program only read; every write is
+// a statement of its own.
+#pragma once
+
+#include "platform/dao/dao_types.h"
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+namespace dao {
+
+class CDaoDatabase;
+
+// Hands the current row's columns, looked up by name, to the members of a record set.
+class CDaoFieldExchange
+{
+public:
+    CDaoFieldExchange(const QStringList& columns, const std::vector<QVariant>& row);
+
+    // The value of a column; a name the query does not return raises a CDaoException.
+    const QVariant& Value(const QString& column) const;
+
+private:
+    const QStringList& m_columns;
+    const std::vector<QVariant>& m_row;
+};
+
+// Field exchange by column name. NULL reads as an empty text, 0, false or a null date.
+void DFX_Text(CDaoFieldExchange& fx, const QString& column, QString& value);
+void DFX_Long(CDaoFieldExchange& fx, const QString& column, int& value);
+void DFX_Long(CDaoFieldExchange& fx, const QString& column, quint32& value);
+void DFX_Bool(CDaoFieldExchange& fx, const QString& column, int& value);
+void DFX_DateTime(CDaoFieldExchange& fx, const QString& column, QDateTime& value);
+
+class CDaoRecordset
+{
+public:
+    explicit CDaoRecordset(CDaoDatabase* database = nullptr);
+    virtual ~CDaoRecordset();
+
+    CDaoRecordset(const CDaoRecordset&) = delete;
+    CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+    // Runs `sql`, or GetDefaultSQL() when none is given, and stands on the first row.
+    virtual void Open(int openType = AFX_DAO_USE_DEFAULT_TYPE, const CDaoSql* sql = nullptr, int options = 0);
+    virtual void Close();
+    bool IsOpen() const { return m_open; }
+    bool IsBOF() const;
+    bool IsEOF() const;
+    void MoveFirst();
+    void MoveNext();
+    long GetRecordCount() const { return long(m_rows.size()); }
+    int GetOpenType() const { return m_openType; }
+
+protected:
+    virtual CDaoSql GetDefaultSQL() = 0;
+    virtual void DoFieldExchange(CDaoFieldExchange& fx) = 0;
+
+    // A database the set made for itself and closes with itself.
+    void SetImplicitDatabase(std::unique_ptr<CDaoDatabase> database);
+
+    CDaoDatabase* m_pDatabase = nullptr;
+    int m_nDefaultType = dbOpenDynaset;
+
+private:
+    void Exchange();
+
+    std::unique_ptr<CDaoDatabase> m_implicitDatabase;
+    QStringList m_columns;
+    std::vector<std::vector<QVariant>> m_rows;
+    long m_position = 0;
+    int m_openType = dbOpenDynaset;
+    bool m_open = false;
+};
+
+} // namespace dao

@@ -1,0 +1,47 @@
+// Names, numbers and texts of the station library, each named once.
+#pragma once
+
+#include <QtCore/QString>
+
+namespace stations {
+
+// Posted to the main window whenever favourite folders or a station's folder change.
+constexpr unsigned UM_FAV_FOLDERS_CHANGED = 0x803B;
+
+// Database files by index.
+constexpr int kStationsDatabase = 0;
+constexpr int kAlbumsDatabase = 1;
+constexpr int kExternalDatabase = 2;
+constexpr int kTVDatabase = 3;
+inline const QString kStationsDatabaseFile = QStringLiteral("radio_stations2.mdb");
+inline const QString kOlderStationsDatabaseFile = QStringLiteral("radio_stations.mdb");
+inline const QString kAlbumsDatabaseFile = QStringLiteral("albums.mdb");
+inline const QString kExternalDatabaseFile = QStringLiteral("external.mdb");
+inline const QString kTVDatabaseFile = QStringLiteral("tv_stations.mdb");
+
+// The database password setting's default. The databases are SQLite files without a password; the value is kept
+// for the older Jet files that an import reads, and the settings may change it.
+inline const QString kDefaultDatabasePassword = QStringLiteral("tolbex");
+
+// Favourite folders: the root folder is addressed as 1, and its stations carry -1.
+constexpr int kRootFavFolder = 1;
+constexpr int kRootFavoriteValue = -1;
+
+// Station field values with a meaning.
+inline const QString kNationalState = QStringLiteral("_National_");
+inline const QString kUserImportedNetwork = QStringLiteral("User Imported");
+
+// Error report texts.
+inline const QString kUnexpectedDatabaseError = QStringLiteral("Unexpected Database Error Occurred");
+inline const QString kReasonSeparator = QStringLiteral("\n\nReason: ");
+
+// Language keys.
+inline const QString L_MESS_NO_STATION_ONLINE_DATABASE = QStringLiteral("L_MESS_NO_STATION_ONLINE_DATABASE");
+inline const QString L_MENU_NOTHING_FOUND = QStringLiteral("L_MENU_NOTHING_FOUND");
+inline const QString L_MESS_INCORRECT_FORMAT = QStringLiteral("L_MESS_INCORRECT_FORMAT");
+inline const QString L_MESS_STATION_ADDED = QStringLiteral("L_MESS_STATION_ADDED");
+inline const QString L_MESS_STATION_ALREADY_IN_DATABASE = QStringLiteral("L_MESS_STATION_ALREADY_IN_DATABASE");
+inline const QString L_MESS_ADD_ONLINE_FAVORITE = QStringLiteral("L_MESS_ADD_ONLINE_FAVORITE");
+inline const QString L_TITLE_ERROR = QStringLiteral("L_TITLE_ERROR");
+
+} // namespace stations

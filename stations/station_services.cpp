@@ -1,0 +1,89 @@
+#include "stations/station_services.h"
+
+#include "core/lang_manager.h"
+
+#include "stations/station_constants.h"
+
+#include "platform/secrets/secret_store.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QStandardPaths>
+
+namespace stations {
+
+namespace {
+
+QString DataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/WexlaRadio/");
+}
+
+QString DefaultDatabaseFile(int index)
+{
+    switch (index) {
+    case kStationsDatabase:
+        return DataFolder() + kStationsDatabaseFile;
+    case kAlbumsDatabase:
+        return DataFolder() + kAlbumsDatabaseFile;
+    case kExternalDatabase:
+        return DataFolder() + kExternalDatabaseFile;
+    case kTVDatabase:
+        return DataFolder() + kTVDatabaseFile;
+    default:
+        return {};
+    }
+}
+
+QString DefaultReadSecret(const QString& key)
+{
+    return CSecretStore().Read(key).value_or(QString());
+}
+
+bool DefaultWriteSecret(const QString& key, const QString& secret)
+{
+    return secret.isEmpty() ? CSecretStore().Remove(key) : CSecretStore().Write(key, secret);
+}
+
+CStationServices MakeDefaults()
+{
+    CStationServices s;
+    s.languageText = [](const QString& key) { return GetLangManager().GetString(key); };
+    s.countryName = [](const QString& key) { return GetLangManager().GetCountryName(key); };
+    s.databaseFile = DefaultDatabaseFile;
+    s.olderDatabase = [] { return false; };
+    s.showAllFavsRootFolder = [] { return false; };
+    s.databasePassword = [] { return kDefaultDatabasePassword; };
+    s.findEncoder = [](const QString&) { return std::shared_ptr<const CEncoder>(); };
+    s.postToMainWindow = [](unsigned) {};
+    s.logInfo = [](const QString& line) { qInfo().noquote() << line; };
+    s.showMessage = [](const QString& text) { qWarning().noquote() << text; };
+    s.askYesNoCancel = [](const QString&) { return IDNO; };
+    s.postDirectoryForm = [](const QString&, const QByteArray&, QByteArray&, QString& error) {
+        error = QStringLiteral("The station directory cannot be reached.");
+        return false;
+    };
+    s.tempFolder = [] { return QDir::tempPath() + QStringLiteral("/WexlaRadio/"); };
+    s.readSecret = DefaultReadSecret;
+    s.writeSecret = DefaultWriteSecret;
+    return s;
+}
+
+} // namespace
+
+CStationServices& GetStationServices()
+{
+    static CStationServices services = MakeDefaults();
+    return services;
+}
+
+void ResetStationServices()
+{
+    GetStationServices() = MakeDefaults();
+}
+
+QString StationText(const QString& key)
+{
+    return GetStationServices().languageText(key);
+}
+
+} // namespace stations

@@ -1,0 +1,61 @@
+// What the station library asks of the rest of the program: language texts, settings, the main window, the log,
+// message boxes and the secret store. Each is one replaceable function, so the library builds and is tested on its
+// own, and the application points each at the real service when it starts.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class CEncoder;
+
+namespace stations {
+
+// Button results of a question box.
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+constexpr int IDCANCEL = 2;
+
+struct CStationServices
+{
+    // The language file's text of a key; empty when the key is missing.
+    std::function<QString(const QString& key)> languageText;
+    // A country's name from the language file; the key itself when it has none.
+    std::function<QString(const QString& key)> countryName;
+    // Full path of database file `index` (0 stations, 1 albums, 2 external, 3 TV); empty when none is set.
+    std::function<QString(int index)> databaseFile;
+    // The older 24-column station database is in use.
+    std::function<bool()> olderDatabase;
+    // Favourite folder 1 (the root) lists every favourite station.
+    std::function<bool()> showAllFavsRootFolder;
+    std::function<QString()> databasePassword;
+    // The settings' encoder of that exact name, or none.
+    std::function<std::shared_ptr<const CEncoder>(const QString& name)> findEncoder;
+    std::function<void(unsigned message)> postToMainWindow;
+    std::function<void(const QString& line)> logInfo;
+    // The program's modal message dialog.
+    std::function<void(const QString& text)> showMessage;
+    // A Yes/No/Cancel question; answers IDYES, IDNO or IDCANCEL.
+    std::function<int(const QString& text)> askYesNoCancel;
+    // A form POST to a page of the station directory service (such as "/stations.aspx") on the calling thread,
+    // shown as a modal download; answers the reply bytes, or false with the client's error text.
+    std::function<bool(const QString& page, const QByteArray& formBody, QByteArray& reply, QString& error)>
+        postDirectoryForm;
+    // The program's temporary folder ($TMPDIR/WexlaRadio/).
+    std::function<QString()> tempFolder;
+    // The secret store: empty when there is no secret under the key.
+    std::function<QString(const QString& key)> readSecret;
+    std::function<bool(const QString& key, const QString& secret)> writeSecret;
+};
+
+// The process-wide services, with working defaults until the application sets them.
+CStationServices& GetStationServices();
+// Puts every service back to its default (tests).
+void ResetStationServices();
+
+// Shorthands for the library's own code.
+QString StationText(const QString& key);
+
+} // namespace stations

@@ -1,0 +1,166 @@
+#include "stations/stations_record_set.h"
+
+#include "stations/station_constants.h"
+#include "stations/station_list_file.h"
+#include "stations/station_services.h"
+
+using dao::CDaoSql;
+
+CStationsRecordSet::CStationsRecordSet(dao::CDaoDatabase* database)
+    : CStationsRecordSet1(database)
+    , m_olderDatabase(stations::GetStationServices().olderDatabase())
+{
+    m_station.m_olderForm = m_olderDatabase;
+}
+
+void CStationsRecordSet::Reopen()
+{
+    if (IsOpen())
+        Close();
+    Open();
+}
+
+CDaoSql CStationsRecordSet::GetDefaultSQL()
+{
+    if (m_olderDatabase)
+        return OlderFormSQL();
+    const CStation& s = m_station;
+    if (s.m_rating != 0)
+        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Rating>?"), {s.m_rating});
+    if (s.m_streamType != 0)
+        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE StreamType=?"), {s.m_streamType});
+    if (!s.m_countryState.isEmpty()) {
+        if (!s.m_country.isEmpty() && s.m_countryState == stations::kNationalState)
+            return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Country=? AND "
+                                          "(CountryState='' OR CountryState IS NULL)"),
+                           {s.m_country});
+        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE CountryState=?"), {s.m_countryState});
+    }
+    return OlderFormSQL();
+}
+
+bool CStationsRecordSet::UpdateStation(const CStation& s, bool full)
+{
+    if (m_olderDatabase)
+        return CStationsRecordSet1::UpdateStation(s, full);
+    long affected = 0;
+    bool ran;
+    // The name is bound as it is: a double quote in it is stored intact, never doubled.
+    if (full) {
+        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,CountryState=?,Region=?,"
+                                             "Network=?,URL=?,WebSite=?,Bitrate=?,Logo=?,DelaySeconds=?,RecLimit=?,"
+                                             "State=?,CompressorLevel=?,DownloadAlbumCovers=?,DSPPlugin=?,"
+                                             "DSPPluginEnabled=?,Rating=?,Comment=?,Regex=?,Scrobble=?,StreamType=? "
+                                             "WHERE ID=?"),
+                              {s.m_name, s.m_genre, s.m_country, s.m_countryState, s.m_region, s.m_network, s.m_url,
+                               s.m_webSite, s.m_bitrate, s.m_logo, s.m_delaySeconds, quint32(s.m_recLimit),
+                               s.m_state, s.m_compressorLevel, s.m_downloadAlbumCovers, s.m_dspPlugin,
+                               s.m_dspPluginEnabled, quint32(s.m_rating), s.GetStorableComment(),
+                               quint32(s.m_regex), quint32(s.m_scrobble), quint32(s.m_streamType), s.m_id},
+                              OnError::Report, QStringLiteral("Update Station"), &affected);
+    } else {
+        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,CountryState=?,Region=?,"
+                                             "Network=?,URL=?,WebSite=? WHERE ID=?"),
+                              {s.m_name, s.m_genre, s.m_country, s.m_countryState, s.m_region, s.m_network, s.m_url,
+                               s.m_webSite, s.m_id},
+                              OnError::Report, QStringLiteral("Update Station"), &affected);
+    }
+    if (ran && full)
+        StoreLogin(s);
+    return ran && affected > 0;
+}
+
+namespace {
+
+const QString kDirectoryListPage = QStringLiteral("/stations.aspx");
+const QByteArray kDocTypeMarker = "<!DOCTYPE";
+
+void AddFormField(QByteArray& body, const char* name, const QString& value)
+{
+    if (!body.isEmpty())
+        body += '&';
+    body += name;
+    body += '=';
+    body += stations::EncodeFormText(value).toUtf8();
+}
+
+} // namespace
+
+QByteArray CStationsRecordSet::DirectoryRequestBody() const
+{
+    // The first filter the local query would use, in the same order of precedence.
+    const CStation& s = m_station;
+    struct Filter
+    {
+        const char* field;
+        QString value;
+    };
+    const Filter filters[] = {
+        {"Rating", s.m_rating != 0 ? QString::number(s.m_rating) : QString()},
+        {"StreamType", s.m_streamType != 0 ? QString::number(s.m_streamType) : QString()},
+        {"CountryState", s.m_countryState},
+        {"ID", s.m_id},
+        {"URL", s.m_url},
+        {"WebSite", s.m_webSite},
+        {"Genre", s.m_genre},
+        {"Name", s.m_name},
+        {"Network", s.m_network},
+        {"Region", s.m_region},
+        {"Country", s.m_country},
+        {"Comment", s.m_comment},
+        {"Played", s.m_played >= 1 ? QString::number(s.m_played) : QString()},
+        {"State", s.m_state >= 1 ? QString::number(s.m_state) : QString()},
+        {"Favorite", s.m_favorite != 0 ? QString::number(s.m_favorite) : QString()},
+        {"Preset", s.m_preset != 0 ? QString::number(s.m_preset) : QString()},
+        {"Top10", m_nTop10 != 0 ? QStringLiteral("1") : QString()},
+        {"DateAdded", s.IsDateAddedSet() ? CStation::FormatUSDate(s.m_dateAdded, false) : QString()},
+    };
+    QByteArray body;
+    for (const Filter& filter : filters) {
+        if (!filter.value.isEmpty()) {
+            AddFormField(body, "Field", QString::fromLatin1(filter.field));
+            AddFormField(body, "Value", filter.value);
+            if (QByteArrayView(filter.field) == "Country")
+                AddFormField(body, "State", s.m_countryState);
+            break;
+        }
+    }
+    AddFormField(body, "Exact", m_nExactMatch != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    if (s.m_bitrate != 0)
+        AddFormField(body, "MaxBitrate", QString::number(quint32(s.m_bitrate)));
+    return body;
+}
+
+bool CStationsRecordSet::DownloadStationList(CBaseStations<CStation>& list)
+{
+    auto& services = stations::GetStationServices();
+    QByteArray reply;
+    QString error;
+    if (!services.postDirectoryForm(kDirectoryListPage, DirectoryRequestBody(), reply, error)) {
+        if (!error.isEmpty())
+            services.showMessage(error);
+        return false;
+    }
+    const qsizetype page = reply.indexOf(kDocTypeMarker);
+    if (page >= 0)
+        reply.truncate(page);
+
+    const QString folder = services.tempFolder();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("stations.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xEF\xBB\xBF" + reply) < 0) {
+        services.showMessage(file.errorString() + QStringLiteral("\n") + path);
+        return false;
+    }
+    file.close();
+
+    CStationListFile reader;
+    if (!reader.Load(path, list, false, true)) {
+        services.showMessage(reader.GetErrorText());
+        return false;
+    }
+    for (CStation* station : list)
+        station->m_userID = QStringLiteral("1");
+    return true;
+}

@@ -1,0 +1,605 @@
+#include "stations/stations_record_set1.h"
+
+#include "stations/base_database.h"
+#include "stations/fav_folders.h"
+#include "stations/fav_folders_record_set.h"
+#include "stations/import_progress.h"
+#include "stations/station_constants.h"
+#include "stations/station_id.h"
+#include "stations/station_services.h"
+
+using dao::CDaoSql;
+
+namespace {
+
+const QString kLikeContains = QStringLiteral(" LIKE ? ESCAPE '\\'");
+
+// A query of the Stations table in parts: the condition, the order and the row limit, joined at the end so that
+// a limit always follows the order as the engine wants it.
+struct CStationsQuery
+{
+    QString where;
+    QVariantList values;
+    QString order;
+    int limit = 0;
+    bool takesBitrateLimit = true;
+};
+
+void TextFilter(CStationsQuery& q, const char* column, const QString& value, bool exact)
+{
+    q.where = QString::fromLatin1(column) + (exact ? QStringLiteral("=?") : kLikeContains);
+    q.values = {exact ? value : dao::ContainsPattern(value)};
+}
+
+
+QString FillFormat(QString format, const QStringList& args)
+{
+    for (const QString& arg : args) {
+        const qsizetype at = format.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        format.replace(at, 2, arg);
+    }
+    return format;
+}
+
+} // namespace
+
+QString StationPasswordKey(const QString& stationID)
+{
+    return QStringLiteral("station-password/") + stationID;
+}
+
+CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
+    : CBaseRecordSet(database)
+{
+    m_nDefaultType = dao::dbOpenSnapshot;
+    m_nExactMatch = 0;
+    m_nDatabaseIndex = stations::kStationsDatabase;
+    m_station.m_olderForm = true;
+}
+
+QString CStationsRecordSet1::GetDefaultOrder() const
+{
+    return QStringLiteral(" ORDER BY Name");
+}
+
+int CStationsRecordSet1::GetCount(bool)
+{
+    return 0;
+}
+
+CDaoSql CStationsRecordSet1::GetDefaultSQL()
+{
+    return OlderFormSQL();
+}
+
+CDaoSql CStationsRecordSet1::OlderFormSQL()
+{
+    if (!m_statement.IsEmpty()) {
+        CDaoSql statement = m_statement;
+        m_statement.Clear();
+        return statement;
+    }
+    const CStation& s = m_station;
+    const bool exact = m_nExactMatch != 0;
+    CStationsQuery q;
+    if (!s.m_id.isEmpty()) {
+        q.where = QStringLiteral("ID=?");
+        q.values = {s.m_id};
+    } else if (s.m_rating != 0) {
+        q.where = QStringLiteral("Rating=?");
+        q.values = {s.m_rating};
+    } else if (!s.m_url.isEmpty()) {
+        TextFilter(q, "URL", s.m_url, exact);
+    } else if (!s.m_webSite.isEmpty()) {
+        TextFilter(q, "WebSite", s.m_webSite, exact);
+    } else if (!s.m_genre.isEmpty()) {
+        TextFilter(q, "Genre", s.m_genre, exact);
+    } else if (!s.m_name.isEmpty() && s.m_network.isEmpty()) {
+        TextFilter(q, "Name", s.m_name, exact);
+    } else if (!s.m_network.isEmpty()) {
+        if (exact && !s.m_name.isEmpty()) {
+            q.where = QStringLiteral("(Name") + kLikeContains +
+                      QStringLiteral(" AND (Network='' OR Network IS NULL)) OR Network=?");
+            q.values = {dao::ContainsPattern(s.m_name), s.m_network};
+        } else {
+            TextFilter(q, "Network", s.m_network, exact);
+        }
+    } else if (!s.m_region.isEmpty()) {
+        TextFilter(q, "Region", s.m_region, exact);
+    } else if (!s.m_country.isEmpty()) {
+        TextFilter(q, "Country", s.m_country, exact);
+        q.limit = 1000;
+    } else if (!s.m_countryState.isEmpty()) {
+        TextFilter(q, "CountryState", s.m_countryState, exact);
+    } else if (!s.m_comment.isEmpty()) {
+        TextFilter(q, "Comment", s.m_comment, false);
+    } else if (s.m_played >= 1) {
+        q.where = QStringLiteral("Played >= ?");
+        q.values = {s.m_played};
+    } else if (s.m_state >= 1) {
+        q.where = QStringLiteral("State=?");
+        q.values = {s.m_state};
+    } else if (s.m_favorite == stations::kRootFavFolder) {
+        // m_nTop10 is not involved; the facade's all-favourites switch arrives through the settings' switch.
+        if (stations::GetStationServices().showAllFavsRootFolder()) {
+            q.where = QStringLiteral("Favorite<>0");
+        } else {
+            q.where = QStringLiteral("Favorite=?");
+            q.values = {stations::kRootFavoriteValue};
+        }
+    } else if (s.m_favorite != 0) {
+        q.where = QStringLiteral("Favorite=?");
+        q.values = {s.m_favorite};
+    } else if (s.m_preset == 1) {
+        q.where = QStringLiteral("Preset <> 0");
+    } else if (s.m_preset != 0) {
+        q.where = QStringLiteral("Preset=?");
+        q.values = {s.m_preset};
+    } else if (m_nTop10 != 0) {
+        q.where = QStringLiteral("Played > 0");
+        q.order = QStringLiteral(" ORDER BY Played DESC");
+        q.limit = 10;
+    } else if (s.IsDateAddedSet()) {
+        q.where = QStringLiteral("DateAdded >= ?");
+        q.values = {s.m_dateAdded};
+    } else if (s.m_bitrate != 0) {
+        q.where = QStringLiteral("Bitrate=?");
+        q.values = {s.m_bitrate};
+        // The bit-rate filter alone is an exact rate, not the upper limit below.
+        m_station.m_bitrate = 0;
+    }
+
+    CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
+    if (!q.where.isEmpty())
+        sql.Append(QStringLiteral(" WHERE (") + q.where + u')', q.values);
+    if (m_station.m_bitrate != 0 && !q.where.isEmpty())
+        sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(m_station.m_bitrate)});
+    sql.Append(q.order.isEmpty() ? GetDefaultOrder() : q.order);
+    if (q.limit > 0)
+        sql.Append(QStringLiteral(" LIMIT %1").arg(q.limit));
+    return sql;
+}
+
+void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)
+{
+    using namespace dao;
+    CStation& s = m_station;
+    const bool older = UsesOlderForm();
+    DFX_Text(fx, QStringLiteral("ID"), s.m_id);
+    DFX_Text(fx, QStringLiteral("URL"), s.m_url);
+    DFX_Text(fx, QStringLiteral("WebSite"), s.m_webSite);
+    DFX_Text(fx, QStringLiteral("Genre"), s.m_genre);
+    DFX_Text(fx, QStringLiteral("Name"), s.m_name);
+    DFX_Text(fx, QStringLiteral("Region"), s.m_region);
+    DFX_Text(fx, QStringLiteral("Country"), s.m_country);
+    if (!older)
+        DFX_Text(fx, QStringLiteral("CountryState"), s.m_countryState);
+    DFX_Text(fx, QStringLiteral("Network"), s.m_network);
+    DFX_Text(fx, QStringLiteral("Comment"), s.m_comment);
+    DFX_Long(fx, QStringLiteral("Rating"), s.m_rating);
+    if (!older)
+        DFX_Long(fx, QStringLiteral("StreamType"), s.m_streamType);
+    DFX_Long(fx, QStringLiteral("Bitrate"), s.m_bitrate);
+    if (!older)
+        DFX_Long(fx, QStringLiteral("RecLimit"), s.m_recLimit);
+    DFX_Long(fx, QStringLiteral("State"), s.m_state);
+    DFX_Long(fx, QStringLiteral("Played"), s.m_played);
+    DFX_Long(fx, QStringLiteral("CompressorLevel"), s.m_compressorLevel);
+    DFX_Long(fx, QStringLiteral("Favorite"), s.m_favorite);
+    DFX_Bool(fx, QStringLiteral("Scheduled"), s.m_scheduled);
+    if (!older)
+        DFX_Bool(fx, QStringLiteral("Regex"), s.m_regex);
+    DFX_Long(fx, QStringLiteral("DownloadAlbumCovers"), s.m_downloadAlbumCovers);
+    DFX_Long(fx, QStringLiteral("DelaySeconds"), s.m_delaySeconds);
+    DFX_Long(fx, QStringLiteral("Preset"), s.m_preset);
+    if (!older)
+        DFX_Bool(fx, QStringLiteral("Scrobble"), s.m_scrobble);
+    DFX_Text(fx, QStringLiteral("Logo"), s.m_logo);
+    DFX_Text(fx, QStringLiteral("DSPPlugin"), s.m_dspPlugin);
+    DFX_Bool(fx, QStringLiteral("DSPPluginEnabled"), s.m_dspPluginEnabled);
+    DFX_DateTime(fx, QStringLiteral("DateAdded"), s.m_dateAdded);
+    DFX_DateTime(fx, QStringLiteral("DateLastPlayed"), s.m_dateLastPlayed);
+
+    // The stored comment keeps the log-in's user; its password lives in the secret store.
+    s.m_userName.clear();
+    s.m_password.clear();
+    s.ParseComment();
+    if (!s.GetUserName().isEmpty() && s.GetPassword().isEmpty() && !s.m_id.isEmpty())
+        s.SetPasswordFromStore(stations::GetStationServices().readSecret(StationPasswordKey(s.m_id)));
+}
+
+void CStationsRecordSet1::StoreLogin(const CStation& station)
+{
+    if (station.m_id.isEmpty())
+        return;
+    CStation parsed(station);
+    parsed.ParseComment();
+    if (!parsed.GetPassword().isEmpty())
+        stations::GetStationServices().writeSecret(StationPasswordKey(station.m_id), parsed.GetPassword());
+}
+
+bool CStationsRecordSet1::RunRowStatement(const QString& sql, const QVariantList& values, OnError onError,
+                                          const QString& context, long* affected, dao::CDaoDatabase* database)
+{
+    return RunStatement(CDaoSql(sql, values), affected, onError, context, database);
+}
+
+bool CStationsRecordSet1::FindByURL(const QString& url, CStation* station, bool partMatch)
+{
+    if (url.isEmpty())
+        return false;
+    m_statement = partMatch ? CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL") + kLikeContains,
+                                      {dao::ContainsPattern(url)})
+                            : CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=?"), {url});
+    try {
+        Open();
+        const bool found = !IsEmpty();
+        if (found && station)
+            *station = m_station;
+        Close();
+        return found;
+    } catch (const dao::CDaoException&) {
+        Close();
+        return false;
+    }
+}
+
+bool CStationsRecordSet1::StationExists(const CStation& station, bool ask)
+{
+    m_statement = CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=? OR Name=?"),
+                          {station.m_url, station.m_name});
+    try {
+        Open();
+        bool exists = !IsEmpty();
+        if (exists && ask) {
+            const QString question =
+                FillFormat(stations::StationText(stations::L_MESS_STATION_ALREADY_IN_DATABASE),
+                           {FillFormat(QStringLiteral("\nName: %s\nCountry: %s\nURL: %s\n"),
+                                       {m_station.m_name, m_station.m_country, m_station.GetFirstURL()})});
+            if (stations::GetStationServices().askYesNoCancel(question) == stations::IDYES)
+                exists = false;
+        }
+        Close();
+        return exists;
+    } catch (const dao::CDaoException& error) {
+        Close();
+        return ReportError(error, QStringLiteral("Failed to check if station exists"));
+    }
+}
+
+CDaoSql CStationsRecordSet1::InsertStation(const CStation& s)
+{
+    if (UsesOlderForm()) {
+        return CDaoSql(QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Country,Region,Network,URL,WebSite,Comment,"
+                                      "Rating,Bitrate,State,Favorite,Played,DSPPlugin,DSPPluginEnabled,"
+                                      "DownloadAlbumCovers,DateAdded,CompressorLevel)\t\t\t\t\t\t"
+                                      "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       {s.m_id, s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
+                        s.GetStorableComment(), s.m_rating, s.m_bitrate, s.m_state, s.m_favorite, s.m_played,
+                        s.m_dspPlugin, s.m_dspPluginEnabled, s.m_downloadAlbumCovers, s.m_dateAdded,
+                        s.m_compressorLevel});
+    }
+    return CDaoSql(QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Country,CountryState,Region,Network,URL,WebSite,"
+                                  "Comment,StreamType,Rating,Bitrate,RecLimit,Regex,State,Favorite,Played,DSPPlugin,"
+                                  "DSPPluginEnabled,DownloadAlbumCovers,DateAdded,CompressorLevel,Scrobble)"
+                                  "\t\t\t\t\t\tVALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   {s.m_id, s.m_name, s.m_genre, s.m_country, s.m_countryState, s.m_region, s.m_network, s.m_url,
+                    s.m_webSite, s.GetStorableComment(), s.m_streamType, s.m_rating, s.m_bitrate, s.m_recLimit,
+                    s.m_regex, s.m_state, s.m_favorite, s.m_played, s.m_dspPlugin, s.m_dspPluginEnabled,
+                    s.m_downloadAlbumCovers, s.m_dateAdded, s.m_compressorLevel, s.m_scrobble});
+}
+
+bool CStationsRecordSet1::AddStation(CStation& station, bool addToFavorites, bool announce)
+{
+    if (station.m_id.isEmpty() || station.m_name.isEmpty() || station.m_url.isEmpty())
+        return false;
+    if (announce && StationExists(station, true))
+        return false;
+    m_bShowErrors = announce;
+    station.SetDateAddedNow();
+    if (!RunStatement(InsertStation(station), nullptr, OnError::Report, QStringLiteral("Failed to add new station")))
+        return false;
+    StoreLogin(station);
+    stations::GetStationServices().logInfo(QStringLiteral("New Station Added"));
+    if (addToFavorites)
+        AddToFavorites(station, false);
+    if (announce)
+        stations::GetStationServices().showMessage(
+            FillFormat(stations::StationText(stations::L_MESS_STATION_ADDED), {station.m_name}));
+    return true;
+}
+
+long CStationsRecordSet1::AddToFavorites(CStation& station, bool /*askOnline*/)
+{
+    if (station.m_favorite == 0)
+        station.m_favorite = stations::kRootFavoriteValue;
+    long affected = 0;
+    if (!RunRowStatement(QStringLiteral("UPDATE Stations SET Favorite=? WHERE ID=?"), {station.m_favorite, station.m_id},
+                         OnError::Report, QStringLiteral("Failed to add station to favorites"), &affected))
+        return 0;
+    if (affected > 0)
+        stations::GetStationServices().postToMainWindow(stations::UM_FAV_FOLDERS_CHANGED);
+    return affected;
+}
+
+bool CStationsRecordSet1::RemoveFromFavorites(const CStation& station)
+{
+    long affected = 0;
+    if (!RunRowStatement(QStringLiteral("UPDATE Stations SET Favorite=0 WHERE ID=?"), {station.m_id}, OnError::Report,
+                         QStringLiteral("Failed to delete station from favorites"), &affected))
+        return false;
+    if (affected > 0)
+        stations::GetStationServices().postToMainWindow(stations::UM_FAV_FOLDERS_CHANGED);
+    return affected > 0;
+}
+
+bool CStationsRecordSet1::SetBitrate(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Bitrate=? WHERE ID=?"), {s.m_bitrate, s.m_id});
+}
+
+bool CStationsRecordSet1::SetPlayed(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Played=? WHERE ID=?"), {quint32(s.m_played), s.m_id});
+}
+
+bool CStationsRecordSet1::SetCompressorLevel(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET CompressorLevel=? WHERE ID=?"),
+                           {quint32(s.m_compressorLevel), s.m_id});
+}
+
+bool CStationsRecordSet1::SetState(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET State=? WHERE ID=?"), {s.m_state, s.m_id});
+}
+
+bool CStationsRecordSet1::SetWebSite(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET WebSite=? WHERE ID=?"), {s.m_webSite, s.m_id});
+}
+
+bool CStationsRecordSet1::SetComment(const CStation& s)
+{
+    if (!RunRowStatement(QStringLiteral("UPDATE Stations SET Comment=? WHERE ID=?"), {s.GetStorableComment(), s.m_id}))
+        return false;
+    StoreLogin(s);
+    return true;
+}
+
+bool CStationsRecordSet1::SetScheduled(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Scheduled=? WHERE ID=?"), {s.m_scheduled, s.m_id});
+}
+
+bool CStationsRecordSet1::UpdateStationShort(const CStation& s, dao::CDaoDatabase* database)
+{
+    long affected = 0;
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
+                                          "WebSite=?,Bitrate=?,Logo=? WHERE ID=?"),
+                           {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
+                            s.m_bitrate, s.m_logo, s.m_id},
+                           OnError::Report, QString(), &affected, database) &&
+           affected > 0;
+}
+
+bool CStationsRecordSet1::UpdateStation(const CStation& s, bool full)
+{
+    long affected = 0;
+    bool ran;
+    if (full) {
+        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
+                                             "WebSite=?,Bitrate=?,Logo=?,DelaySeconds=?,State=?,CompressorLevel=?,"
+                                             "DownloadAlbumCovers=?,DSPPlugin=?,DSPPluginEnabled=?,Rating=?,Comment=? "
+                                             "WHERE ID=?"),
+                              {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
+                               s.m_bitrate, s.m_logo, s.m_delaySeconds, s.m_state, s.m_compressorLevel,
+                               s.m_downloadAlbumCovers, s.m_dspPlugin, s.m_dspPluginEnabled, quint32(s.m_rating),
+                               s.GetStorableComment(), s.m_id},
+                              OnError::Report, QString(), &affected);
+    } else {
+        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
+                                             "WebSite=? WHERE ID=?"),
+                              {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
+                               s.m_id},
+                              OnError::Report, QString(), &affected);
+    }
+    if (ran && full)
+        StoreLogin(s);
+    return ran && affected > 0;
+}
+
+bool CStationsRecordSet1::UpdateLogo(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Logo=? WHERE ID=?"), {s.m_logo, s.m_id},
+                           OnError::Report, QStringLiteral("Failed to add station logo"));
+}
+
+bool CStationsRecordSet1::SetURL(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET URL=? WHERE ID=?"), {s.m_url, s.m_id});
+}
+
+bool CStationsRecordSet1::SetDSPPlugin(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET DSPPlugin=? WHERE ID=?"), {s.m_dspPlugin, s.m_id});
+}
+
+bool CStationsRecordSet1::SetAndEnableDSPPlugin(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET DSPPlugin=?, DSPPluginEnabled=1 WHERE ID=?"),
+                           {s.m_dspPlugin, s.m_id});
+}
+
+bool CStationsRecordSet1::EnableDSPPlugin(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET DSPPluginEnabled=? WHERE ID=?"),
+                           {s.m_dspPluginEnabled != 0 ? 1 : 0, s.m_id});
+}
+
+bool CStationsRecordSet1::SetStateText(const CStation& s)
+{
+    // The state is a number column: it is written as a number, and a failure is answered as one.
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET State=? WHERE ID=?"), {quint32(s.m_state), s.m_id});
+}
+
+bool CStationsRecordSet1::DeleteStation(const CStation& s, dao::CDaoDatabase* database)
+{
+    long affected = 0;
+    return RunRowStatement(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {s.m_id}, OnError::Report,
+                           QStringLiteral("Failed to delete Station"), &affected, database) &&
+           affected > 0;
+}
+
+bool CStationsRecordSet1::ClearState(const CStation& station)
+{
+    CStation copy(station);
+    copy.m_state = 0;
+    return SetState(copy);
+}
+
+bool CStationsRecordSet1::SetPreset(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Preset=? WHERE ID=?"), {s.m_preset, s.m_id},
+                           OnError::Report, QStringLiteral("Failed to add preset"));
+}
+
+bool CStationsRecordSet1::ClearPreset(const CStation& s)
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Preset=0 WHERE ID=?"), {s.m_id}, OnError::Report,
+                           QStringLiteral("Failed to delete preset"));
+}
+
+bool CStationsRecordSet1::ResetPlayed()
+{
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Played=0 WHERE Played<>0"), {});
+}
+
+bool CStationsRecordSet1::Rename(const char* column, const QString& oldName, const QString& newName,
+                                 const QString& context)
+{
+    const QString c = QString::fromLatin1(column);
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET %1=? WHERE %1=?").arg(c), {newName, oldName},
+                           OnError::Report, context);
+}
+
+bool CStationsRecordSet1::RenameRegion(const QString& oldName, const QString& newName)
+{
+    return Rename("Region", oldName, newName, QStringLiteral("Failed to rename Region"));
+}
+
+bool CStationsRecordSet1::RenameCountry(const QString& oldName, const QString& newName)
+{
+    return Rename("Country", oldName, newName, QStringLiteral("Failed to rename Country"));
+}
+
+bool CStationsRecordSet1::RenameNetwork(const QString& oldName, const QString& newName)
+{
+    return Rename("Network", oldName, newName, QStringLiteral("Failed to rename Network"));
+}
+
+int CStationsRecordSet1::ImportStations(CBaseStations<CStation>& list, IImportProgress* progress)
+{
+    m_importFailures = 0;
+    m_importError.clear();
+    CBaseDatabase db;
+    try {
+        db.Open(GetDefaultDBName(), false, false);
+        // One transaction for the whole list: thousands of rows are written at once, not synced one by one.
+        db.Execute(CDaoSql("BEGIN"));
+    } catch (const dao::CDaoException& error) {
+        ReportError(error, QStringLiteral("Failed to add new station"));
+        m_importFailures = list.GetSize();
+        return 0;
+    }
+    if (progress) {
+        progress->SetProgressRange(1, list.GetSize());
+        progress->SetStatusText(QStringLiteral("Importing..."));
+    }
+    int added = 0;
+    int updated = 0;
+    int deleted = 0;
+    int done = 0;
+    auto insert = [&](CStation& station) {
+        station.SetDateAddedNow();
+        try {
+            db.Execute(InsertStation(station), dao::dbFailOnError);
+            StoreLogin(station);
+            ++added;
+        } catch (const dao::CDaoException& error) {
+            ++m_importFailures;
+            ReportDaoException(error, QStringLiteral("Failed to add new station"), &m_importError, false);
+        }
+    };
+    for (CStation* station : list) {
+        if (progress && progress->TakeCancelRequest())
+            break;
+        if (station->IsNew())
+            station->m_id = MakeStationID(*station);
+        const QString action = station->m_actionText;
+        if (action.isEmpty() || action.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0) {
+            insert(*station);
+        } else if (action.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0) {
+            if (DeleteStation(*station, &db))
+                ++deleted;
+        } else if (action.compare(QLatin1String("modify"), Qt::CaseInsensitive) == 0) {
+            if (UpdateStationShort(*station, &db))
+                ++updated;
+            else
+                insert(*station);
+        }
+        ++done;
+        if (progress) {
+            progress->SetStatusText(QStringLiteral("Station %1 of %2").arg(done).arg(list.GetSize()));
+            progress->SetProgressPos(done);
+        }
+    }
+    try {
+        db.Execute(CDaoSql("COMMIT"));
+    } catch (const dao::CDaoException& error) {
+        ReportError(error, QStringLiteral("Failed to add new station"));
+        m_importFailures += added + updated + deleted;
+        return 0;
+    }
+    return added + updated + deleted;
+}
+
+int CStationsRecordSet1::ImportIntoFavFolders(CBaseStations<CStation>& list, const CFavFolders& sourceFolders,
+                                              IImportProgress* progress)
+{
+    if (progress) {
+        progress->SetProgressRange(1, list.GetSize());
+        progress->SetStatusText(QStringLiteral("Importing..."));
+    }
+    CFavFolders localFolders(true);
+    CFavFoldersRecordSet folderSet;
+    folderSet.LoadFolders(localFolders, false);
+
+    int stored = 0;
+    int done = 0;
+    for (CStation* station : list) {
+        if (progress && progress->TakeCancelRequest())
+            break;
+        ++done;
+        if (station->IsNew())
+            station->m_id = MakeStationID(*station);
+        if (progress)
+            progress->SetStatusText(QStringLiteral("Adding Station %1 of %2").arg(done).arg(list.GetSize()));
+        if (station->m_favorite != 0) {
+            const CFavFolder* source = sourceFolders.FindByID(quint32(station->m_favorite));
+            const CFavFolder* local = source ? localFolders.FindByName(source->m_name) : nullptr;
+            if (local)
+                station->m_favorite = int(local->m_favID);
+        }
+        // A station outside any folder goes to the root folder, which its stations mark with -1.
+        if (station->m_favorite == 0)
+            station->m_favorite = stations::kRootFavoriteValue;
+        if (AddToFavorites(*station, false) > 0 || AddStation(*station, false, false))
+            ++stored;
+        if (progress)
+            progress->SetProgressPos(done);
+    }
+    return stored;
+}

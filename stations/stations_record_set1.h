@@ -1,0 +1,85 @@
+// Table Stations of the station database in its older 24-column form, and every statement on it. The row buffer
+// carries both the last fetched row and the filters of the next query, so callers start from a fresh set and set
+// only the filters they mean.
+#pragma once
+
+#include "stations/base_record_set.h"
+#include "stations/base_stations.h"
+#include "stations/station.h"
+
+class CFavFolders;
+class IImportProgress;
+
+class CStationsRecordSet1 : public CBaseRecordSet
+{
+public:
+    explicit CStationsRecordSet1(dao::CDaoDatabase* database = nullptr);
+
+    CStation& GetStation() { return m_station; }
+
+    bool FindByURL(const QString& url, CStation* station, bool partMatch);
+    bool StationExists(const CStation& station, bool ask);
+    bool AddStation(CStation& station, bool addToFavorites, bool announce);
+    long AddToFavorites(CStation& station, bool askOnline);
+    bool RemoveFromFavorites(const CStation& station);
+
+    bool SetBitrate(const CStation& station);
+    bool SetPlayed(const CStation& station);
+    bool SetCompressorLevel(const CStation& station);
+    bool SetState(const CStation& station);
+    bool SetWebSite(const CStation& station);
+    bool SetComment(const CStation& station);
+    bool SetScheduled(const CStation& station);
+    bool UpdateStationShort(const CStation& station, dao::CDaoDatabase* database = nullptr);
+    virtual bool UpdateStation(const CStation& station, bool full);
+    bool UpdateLogo(const CStation& station);
+    bool SetURL(const CStation& station);
+    bool SetDSPPlugin(const CStation& station);
+    bool SetAndEnableDSPPlugin(const CStation& station);
+    bool EnableDSPPlugin(const CStation& station);
+    bool SetStateText(const CStation& station);
+    bool DeleteStation(const CStation& station, dao::CDaoDatabase* database = nullptr);
+    bool ClearState(const CStation& station);
+    bool SetPreset(const CStation& station);
+    bool ClearPreset(const CStation& station);
+    bool ResetPlayed();
+    bool RenameRegion(const QString& oldName, const QString& newName);
+    bool RenameCountry(const QString& oldName, const QString& newName);
+    bool RenameNetwork(const QString& oldName, const QString& newName);
+
+    // Applies a list read from a station-list file, each station with its action ("insert", "delete",
+    // "modify"); answers the rows added, updated and deleted. Stations whose insert failed are counted in
+    // m_importFailures, the last reason kept in m_importError.
+    int ImportStations(CBaseStations<CStation>& stations, IImportProgress* progress = nullptr);
+    int ImportIntoFavFolders(CBaseStations<CStation>& stations, const CFavFolders& sourceFolders,
+                             IImportProgress* progress = nullptr);
+
+    virtual int GetCount(bool requery);
+    virtual QString GetDefaultOrder() const;
+    // The INSERT of the table form in use, every value bound.
+    virtual dao::CDaoSql InsertStation(const CStation& station);
+
+    // The older form is in use: the older set always, the current one when the settings select the older file.
+    virtual bool UsesOlderForm() const { return true; }
+
+    int m_nTop10 = 0;
+    int m_nCount = 0;
+    int m_importFailures = 0;
+    QString m_importError;
+
+protected:
+    dao::CDaoSql GetDefaultSQL() override;
+    void DoFieldExchange(dao::CDaoFieldExchange& fx) override;
+    dao::CDaoSql OlderFormSQL();
+    // The stored comment and, when it has a log-in, the password into the secret store.
+    void StoreLogin(const CStation& station);
+    bool RunRowStatement(const QString& sql, const QVariantList& values, OnError onError = OnError::Silent,
+                         const QString& context = {}, long* affected = nullptr,
+                         dao::CDaoDatabase* database = nullptr);
+    bool Rename(const char* column, const QString& oldName, const QString& newName, const QString& context);
+
+    CStation m_station;
+};
+
+// The secret-store key of a station's stream password.
+QString StationPasswordKey(const QString& stationID);

@@ -1,0 +1,242 @@
+#include "platform/audio/audio_engine.h"
+
+#include "tests/support/event_loop.h"
+#include "tests/support/temp_home.h"
+
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using namespace audio;
+
+QString Sine(const QString& name, double seconds, int hz, const char* extension = "wav")
+{
+    const QString path = kvtest::CurrentHome() + "/" + name + "." + extension;
+    QProcess sox;
+    sox.start("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
+                      QString::number(hz), "vol", "0.5"});
+    EXPECT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0) << sox.readAllStandardError().toStdString();
+    return path;
+}
+
+void CountEnd(HSYNC, DWORD, std::uintptr_t, void* user)
+{
+    ++*static_cast<std::atomic<int>*>(user);
+}
+
+class FileStream : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Init(DEVICE_DEFAULT, 44100, 0); }
+    void TearDown() override
+    {
+        if (m_stream)
+            StreamFree(m_stream);
+    }
+    HSTREAM m_stream = 0;
+};
+
+TEST_F(FileStream, PlaysToItsEndWithLengthAndPosition)
+{
+    const QByteArray path = Sine("short", 0.6, 440, "mp3").toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    const double seconds = ChannelBytes2Seconds(m_stream, ChannelGetLength(m_stream, POS_BYTE));
+    EXPECT_NEAR(seconds, 0.6, 0.1);
+    ChannelInfo info;
+    ASSERT_TRUE(ChannelGetInfo(m_stream, &info));
+    EXPECT_EQ(info.ctype, CTYPE_STREAM_MP3);
+    EXPECT_STREQ(info.filename, path.constData());
+    EXPECT_EQ(StreamGetFilePosition(m_stream, FILEPOS_END), QFileInfo(QString::fromUtf8(path)).size());
+
+    std::atomic<int> ends{0};
+    ChannelSetSync(m_stream, SYNC_END, 0, &CountEnd, &ends);
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ends > 0; }, 5000));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ChannelIsActive(m_stream), ACTIVE_STOPPED);
+    EXPECT_NEAR(ChannelBytes2Seconds(m_stream, ChannelGetPosition(m_stream, POS_BYTE)), seconds, 0.05);
+}
+
+TEST_F(FileStream, MissingAndForeignFilesAreRefused)
+{
+    const QString page = kvtest::CurrentHome() + "/page.mp3";
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>not a song</body></html>\n");
+    file.close();
+    EXPECT_EQ(StreamCreateFile(false, "/nonexistent/song.mp3", 0, 0, 0), 0u);
+    EXPECT_EQ(ErrorGetCode(), ERROR_FILEOPEN);
+    EXPECT_EQ(StreamCreateFile(false, page.toUtf8().constData(), 0, 0, 0), 0u);
+    EXPECT_EQ(ErrorGetCode(), ERROR_FILEFORM);
+}
+
+TEST_F(FileStream, LevelAndSpectrumOfASine)
+{
+    const QByteArray path = Sine("sine1k", 3.0, 1000).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    kvtest::RunEventsFor(500);
+
+    const DWORD level = ChannelGetLevel(m_stream);
+    EXPECT_NEAR(level & 0xFFFF, 16384, 800);
+    EXPECT_NEAR(level >> 16, 16384, 800);
+
+    std::vector<float> fft(1024);
+    ASSERT_EQ(ChannelGetData(m_stream, fft.data(), DATA_FFT2048), 1024 * sizeof(float));
+    const auto peak = std::max_element(fft.begin() + 1, fft.end()) - fft.begin();
+    // 1000 Hz / (44100 Hz / 2048) = bin 46.4
+    EXPECT_TRUE(peak == 46 || peak == 47) << peak;
+    EXPECT_GT(fft[peak], 0.3f);
+    EXPECT_LT(fft[peak], 0.55f);
+    EXPECT_LT(*std::max_element(fft.begin() + 100, fft.end()), 0.01f);
+
+    // Volume scales what is heard, not what the meters read of the channel.
+    ASSERT_TRUE(ChannelSetAttribute(m_stream, ATTRIB_VOL, 0.25f));
+    float volume = 0;
+    ASSERT_TRUE(ChannelGetAttribute(m_stream, ATTRIB_VOL, &volume));
+    EXPECT_FLOAT_EQ(volume, 0.25f);
+    ASSERT_TRUE(ChannelSlideAttribute(m_stream, ATTRIB_VOL, 0.0f, 300));
+    EXPECT_TRUE(ChannelIsSliding(m_stream, ATTRIB_VOL));
+    kvtest::RunEventsFor(400);
+    EXPECT_FALSE(ChannelIsSliding(m_stream, ATTRIB_VOL));
+    ASSERT_TRUE(ChannelGetAttribute(m_stream, ATTRIB_VOL, &volume));
+    EXPECT_FLOAT_EQ(volume, 0.0f);
+}
+
+struct Scaled
+{
+    float factor;
+    std::atomic<int> calls{0};
+};
+
+void Scale(HDSP, DWORD, void* buffer, DWORD length, void* user)
+{
+    auto* scaled = static_cast<Scaled*>(user);
+    ++scaled->calls;
+    auto* samples = static_cast<float*>(buffer);
+    for (DWORD i = 0; i < length / sizeof(float); ++i)
+        samples[i] *= scaled->factor;
+}
+
+TEST_F(FileStream, DspAndCompressorShapeWhatTheMetersRead)
+{
+    const QByteArray path = Sine("sine440", 3.0, 440).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    Scaled half{0.5f};
+    const HDSP dsp = ChannelSetDSP(m_stream, &Scale, &half, 0);
+    ASSERT_NE(dsp, 0u);
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    kvtest::RunEventsFor(300);
+    EXPECT_GT(half.calls.load(), 0);
+    EXPECT_NEAR(ChannelGetLevel(m_stream) & 0xFFFF, 8192, 600);
+
+    ASSERT_TRUE(ChannelRemoveDSP(m_stream, dsp));
+    const HFX fx = ChannelSetFX(m_stream, FX_DX8_COMPRESSOR, 0);
+    ASSERT_NE(fx, 0u);
+    CompressorParams params;
+    params.fThreshold = -30.0f; // the sine peaks at -6 dB
+    params.fRatio = 10.0f;
+    params.fAttack = 1.0f;
+    ASSERT_TRUE(FXSetParameters(fx, &params));
+    CompressorParams read;
+    ASSERT_TRUE(FXGetParameters(fx, &read));
+    EXPECT_FLOAT_EQ(read.fRatio, 10.0f);
+    params.fRatio = 0.5f;
+    EXPECT_FALSE(FXSetParameters(fx, &params));
+    kvtest::RunEventsFor(400);
+    EXPECT_LT(ChannelGetLevel(m_stream) & 0xFFFF, 3000u); // -6 dB pressed towards -30 + 24 / 10
+}
+
+struct Encoded
+{
+    std::mutex mutex;
+    QByteArray bytes;
+};
+
+void Collect(HENCODE, DWORD, const void* buffer, DWORD length, void* user)
+{
+    auto* encoded = static_cast<Encoded*>(user);
+    std::lock_guard lock(encoded->mutex);
+    encoded->bytes.append(static_cast<const char*>(buffer), static_cast<int>(length));
+}
+
+TEST_F(FileStream, EncoderProgramsGetTheChannelSound)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        DWORD flags;
+        const char* magic;
+    } cases[] = {
+        {{"lame", "--silent", "-b", "128", "-", "-"}, ENCODE_FP_32BIT | ENCODE_AUTOFREE, ""},
+        {{"oggenc", "--quiet", "-o", "-", "-"}, ENCODE_FP_16BIT, "OggS"},
+    };
+    const QByteArray path = Sine("enc", 1.0, 440).toUtf8();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+        ASSERT_NE(m_stream, 0u);
+        Encoded encoded;
+        const HENCODE encoder = EncodeStart(m_stream, c.arguments, c.flags, &Collect, &encoded);
+        ASSERT_NE(encoder, 0u) << ErrorGetCode();
+        std::atomic<int> ends{0};
+        ChannelSetSync(m_stream, SYNC_END, 0, &CountEnd, &ends);
+        ASSERT_TRUE(ChannelPlay(m_stream, false));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ends > 0; }, 5000));
+        ASSERT_TRUE(EncodeStop(encoder));
+        StreamFree(m_stream);
+        m_stream = 0;
+
+        ASSERT_GT(encoded.bytes.size(), 1000);
+        EXPECT_TRUE(encoded.bytes.startsWith(c.magic));
+        const HSTREAM check = StreamCreateFile(true, encoded.bytes.constData(), 0, encoded.bytes.size(), 0);
+        ASSERT_NE(check, 0u) << ErrorGetCode();
+        EXPECT_NEAR(ChannelBytes2Seconds(check, ChannelGetLength(check, POS_BYTE)), 1.0, 0.15);
+        StreamFree(check);
+    }
+
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    EXPECT_EQ(EncodeStart(m_stream, {"no-such-encoder-program", "-"}, 0, &Collect, nullptr), 0u);
+    EXPECT_EQ(ErrorGetCode(), ERROR_CREATE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileStream, WmaWriterMakesAPlayableAsfFile)
+{
+    const DWORD* rates = WmaEncodeGetRates(44100, 2, 0);
+    ASSERT_TRUE(rates);
+    EXPECT_EQ(rates[0], 192000u);
+    const QByteArray path = (kvtest::CurrentHome() + "/written.wma").toUtf8();
+    const HWMENCODE writer = WmaEncodeOpenFile(44100, 2, SAMPLE_FLOAT, 128000, path.constData());
+    ASSERT_NE(writer, 0u) << ErrorGetCode();
+    std::vector<float> block(4410 * 2);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * (i / 2) / 44100.0));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(WmaEncodeWrite(writer, block.data(), static_cast<DWORD>(block.size() * sizeof(float))));
+    ASSERT_TRUE(WmaEncodeClose(writer));
+    EXPECT_FALSE(WmaEncodeClose(writer));
+
+    m_stream = WmaStreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ChannelInfo info;
+    ASSERT_TRUE(ChannelGetInfo(m_stream, &info));
+    EXPECT_EQ(info.ctype, CTYPE_STREAM_WMA);
+    EXPECT_NEAR(ChannelBytes2Seconds(m_stream, ChannelGetLength(m_stream, POS_BYTE)), 1.0, 0.15);
+    EXPECT_TRUE(ChannelGetTags(m_stream, TAG_WMA));
+}
+
+} // namespace

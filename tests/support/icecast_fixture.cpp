@@ -1,0 +1,258 @@
+#include "tests/support/icecast_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvtest {
+
+namespace {
+
+constexpr const char* kSourcePassword = "kvsource";
+
+bool Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const QString& path, const QString& text, QFileDevice::Permissions permissions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.toUtf8());
+    file.close();
+    return file.setPermissions(permissions);
+}
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+CIcecastFixture* CIcecastFixture::Shared()
+{
+    static std::unique_ptr<CIcecastFixture> fixture;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::unique_ptr<CIcecastFixture> candidate(new CIcecastFixture);
+        if (candidate->Start())
+            fixture = std::move(candidate);
+    }
+    if (!fixture)
+        ADD_FAILURE() << "the Icecast server did not start";
+    return fixture.get();
+}
+
+CIcecastFixture::~CIcecastFixture()
+{
+    StopSource();
+    if (m_server) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(3000))
+            m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+}
+
+int CIcecastFixture::FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+std::string CIcecastFixture::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+QString CIcecastFixture::Folder() const
+{
+    return m_dir->path();
+}
+
+bool CIcecastFixture::Start()
+{
+    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/kvicecast-XXXXXX"));
+    if (!m_dir->isValid())
+        return false;
+    // The server drops root for nobody, who must be able to write its logs.
+    ::chmod(m_dir->path().toLocal8Bit().constData(), 0777);
+    const QString logs = m_dir->path() + "/log";
+    QDir().mkpath(logs);
+    ::chmod(logs.toLocal8Bit().constData(), 0777);
+    m_port = FreePort();
+    const QString config = QStringLiteral(
+        "<icecast>\n"
+        "  <location>loopback</location><admin>test@localhost</admin><hostname>127.0.0.1</hostname>\n"
+        "  <limits><clients>100</clients><sources>20</sources><queue-size>1048576</queue-size>\n"
+        "    <client-timeout>30</client-timeout><header-timeout>15</header-timeout>\n"
+        "    <source-timeout>10</source-timeout><burst-on-connect>0</burst-on-connect><burst-size>0</burst-size>\n"
+        "  </limits>\n"
+        "  <authentication><source-password>%1</source-password><relay-password>kvrelay</relay-password>\n"
+        "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
+        "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
+        "  <mount type=\"default\"><charset>UTF-8</charset></mount>\n"
+        "  <fileserve>1</fileserve>\n"
+        "  <paths><basedir>/usr/share/icecast2</basedir><logdir>%3</logdir>\n"
+        "    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>\n"
+        "  </paths>\n"
+        "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel>\n"
+        "  </logging>\n"
+        "  <security><chroot>0</chroot>%4</security>\n"
+        "</icecast>\n")
+                               .arg(kSourcePassword)
+                               .arg(m_port)
+                               .arg(logs)
+                               .arg(::geteuid() == 0
+                                        ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
+                                        : "");
+    const QString configPath = m_dir->path() + "/icecast.xml";
+    if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
+        return false;
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::MergedChannels);
+    m_server->start("icecast2", {"-c", configPath});
+    if (!m_server->waitForStarted(5000))
+        return false;
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+        if (socket.waitForConnected(200))
+            return true;
+        if (m_server->state() == QProcess::NotRunning)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "icecast2: " << m_server->readAll().toStdString();
+    return false;
+}
+
+QString CIcecastFixture::MakeWav(const QString& name, double seconds, int hz) const
+{
+    const QString path = m_dir->path() + "/" + name + ".wav";
+    Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
+                QString::number(hz), "vol", "0.5"});
+    return path;
+}
+
+QString CIcecastFixture::MakeMp3(const QString& name, double seconds, int hz, int kbps, const QString& artist,
+                                 const QString& title) const
+{
+    const QString wav = MakeWav(name, seconds, hz);
+    const QString path = m_dir->path() + "/" + name + ".mp3";
+    Run("lame", {"--silent", "--cbr", "-b", QString::number(kbps), "--id3v2-only", "--id3v2-utf16", "--ta", artist,
+                 "--tt", title, wav, path});
+    return path;
+}
+
+QString CIcecastFixture::MakeOgg(const QString& name, double seconds, int hz, const QString& artist,
+                                 const QString& title) const
+{
+    const QString wav = MakeWav(name, seconds, hz);
+    const QString path = m_dir->path() + "/" + name + ".ogg";
+    Run("oggenc", {"--quiet", "--utf8", "-q", "0", "-a", artist, "-t", title, "-o", path, wav});
+    return path;
+}
+
+bool CIcecastFixture::StartEzstream(const std::string& mount, const char* format, const QString& intake)
+{
+    StopSource();
+    const QString config = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ezstream>\n"
+        "  <servers><server><protocol>HTTP</protocol><hostname>127.0.0.1</hostname><port>%1</port>\n"
+        "    <password>%2</password></server></servers>\n"
+        "  <streams><stream><mountpoint>%3</mountpoint><format>%4</format></stream></streams>\n"
+        "  <intakes><intake>%5</intake></intakes>\n"
+        "</ezstream>\n")
+                               .arg(m_port)
+                               .arg(kSourcePassword)
+                               .arg(Escaped(QString::fromStdString(mount)))
+                               .arg(format)
+                               .arg(intake);
+    const QString path = m_dir->path() + QStringLiteral("/ezstream%1.xml").arg(++m_sources);
+    // ezstream refuses a configuration others may write.
+    if (!WriteFile(path, config, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    m_source = std::make_unique<QProcess>();
+    m_source->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_source->start("ezstream", {"-c", path});
+    return m_source->waitForStarted(5000);
+}
+
+bool CIcecastFixture::StartSource(const std::string& mount, const char* format, const QStringList& files)
+{
+    const QString playlist = m_dir->path() + QStringLiteral("/playlist%1.m3u").arg(m_sources + 1);
+    if (!WriteFile(playlist, files.join("\n") + "\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
+        return false;
+    return StartEzstream(mount, format,
+                         QStringLiteral("<filename>%1</filename><stream_once>1</stream_once>")
+                             .arg(Escaped(playlist)));
+}
+
+bool CIcecastFixture::StartStdinSource(const std::string& mount, const char* format)
+{
+    return StartEzstream(mount, format, "<type>stdin</type>");
+}
+
+bool CIcecastFixture::WriteSource(const QByteArray& data)
+{
+    if (!m_source)
+        return false;
+    m_source->write(data);
+    while (m_source->bytesToWrite() > 0) {
+        if (!m_source->waitForBytesWritten(5000))
+            return false;
+    }
+    return true;
+}
+
+void CIcecastFixture::StopSource()
+{
+    if (!m_source)
+        return;
+    m_source->closeWriteChannel();
+    m_source->terminate();
+    if (!m_source->waitForFinished(3000))
+        m_source->kill();
+    m_source->waitForFinished(3000);
+    m_source.reset();
+}
+
+bool CIcecastFixture::WaitForMount(const std::string& mount, int ms) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+        if (socket.waitForConnected(500)) {
+            socket.write(QByteArray("GET ") + mount.c_str() + " HTTP/1.0\r\n\r\n");
+            socket.waitForBytesWritten(500);
+            if (socket.waitForReadyRead(1000) && socket.readLine().contains(" 200 "))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace kvtest

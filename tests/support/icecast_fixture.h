@@ -1,0 +1,59 @@
+// A real Icecast server on a free loopback port, with ezstream sources feeding it test audio made by sox and the
+// encoders. One server per test process; sources come and go per test.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QString>
+
+class QProcess;
+class QTemporaryDir;
+
+namespace kvtest {
+
+class CIcecastFixture
+{
+public:
+    // Starts the server on first use; the test fails (and this answers null) when it cannot start.
+    static CIcecastFixture* Shared();
+    ~CIcecastFixture();
+
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const; // "http://127.0.0.1:port" + path
+    QString Folder() const;                          // a scratch folder that lives as long as the server
+
+    // Test audio: `seconds` of a sine at `hz` (amplitude 0.5), stereo 44.1 kHz.
+    QString MakeWav(const QString& name, double seconds, int hz) const;
+    // MP3 (lame, `kbps` CBR) or Ogg Vorbis (oggenc) with the given artist and title tags (UTF-8).
+    QString MakeMp3(const QString& name, double seconds, int hz, int kbps, const QString& artist,
+                    const QString& title) const;
+    QString MakeOgg(const QString& name, double seconds, int hz, const QString& artist, const QString& title) const;
+
+    // An ezstream source on `mount` playing `files` once, in order ("MP3" or "Ogg"). Stopped with StopSource or
+    // at the end of the test process.
+    bool StartSource(const std::string& mount, const char* format, const QStringList& files);
+    // An ezstream source that sends what the test writes to it (WriteSource).
+    bool StartStdinSource(const std::string& mount, const char* format);
+    bool WriteSource(const QByteArray& data);
+    void StopSource();
+    // Waits until the mount is listed by the server (a source is connected), at most `ms`.
+    bool WaitForMount(const std::string& mount, int ms) const;
+
+    // A loopback port where nothing listens.
+    static int FreePort();
+
+private:
+    CIcecastFixture() = default;
+    bool Start();
+    bool StartEzstream(const std::string& mount, const char* format, const QString& intake);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_source;
+    int m_port = 0;
+    int m_sources = 0;
+};
+
+} // namespace kvtest
