@@ -1,8 +1,10 @@
 #include "platform/win/message_target.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include <QtCore/QCoreApplication>
@@ -105,6 +107,8 @@ std::mutex g_registeredMutex;
 QHash<QString, UINT> g_registered;
 UINT g_nextRegistered = kFirstRegisteredMessage;
 
+std::atomic<IForeignWindows*> g_foreign{nullptr};
+
 std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
 void DrainIncoming(const std::shared_ptr<ThreadState>& state);
@@ -204,12 +208,16 @@ bool SendImpl(HWND hwnd, Message msg, int timeoutMs, LRESULT* result)
     std::shared_ptr<SendJob> job;
     std::shared_ptr<ThreadState> targetThread;
     CMessageTarget* sameThreadTarget = nullptr;
+    std::optional<Message> foreignMsg;
     {
         std::lock_guard lock(g_targetsMutex);
         auto it = g_targets.find(Key(hwnd));
-        if (it == g_targets.end())
-            return false;
-        if (it->second.thread == me) {
+        if (it == g_targets.end()) {
+            IForeignWindows* foreign = g_foreign.load();
+            if (!foreign || !hwnd)
+                return false;
+            foreignMsg = std::move(msg);
+        } else if (it->second.thread == me) {
             sameThreadTarget = it->second.target;
         } else {
             targetThread = it->second.thread;
@@ -225,6 +233,11 @@ bool SendImpl(HWND hwnd, Message msg, int timeoutMs, LRESULT* result)
             // Wakes a target thread that runs an event loop; one blocked in its own send sees the condition.
             QCoreApplication::postEvent(it->second.receiver, new QEvent(kWakeEvent), Qt::HighEventPriority);
         }
+    }
+    if (foreignMsg) {
+        // Outside the lock: a foreign send waits on another process.
+        IForeignWindows* foreign = g_foreign.load();
+        return foreign && foreign->SendForeign(*foreignMsg, timeoutMs, result);
     }
     if (sameThreadTarget) {
         // Same thread: a direct call, as the original platform does. Only this thread can destroy the target.
@@ -346,19 +359,33 @@ LRESULT CFunctionTarget::WindowProc(const Message& msg)
 
 bool IsWindow(HWND hwnd)
 {
-    std::lock_guard lock(g_targetsMutex);
-    return g_targets.find(Key(hwnd)) != g_targets.end();
+    {
+        std::lock_guard lock(g_targetsMutex);
+        if (g_targets.find(Key(hwnd)) != g_targets.end())
+            return true;
+    }
+    IForeignWindows* foreign = g_foreign.load();
+    return hwnd && foreign && foreign->IsForeignWindow(hwnd);
+}
+
+void SetForeignWindows(IForeignWindows* forwarder)
+{
+    g_foreign.store(forwarder);
 }
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data)
 {
-    std::lock_guard lock(g_targetsMutex);
-    auto it = g_targets.find(Key(hwnd));
-    if (it == g_targets.end())
-        return false;
-    QCoreApplication::postEvent(it->second.receiver,
-                                new MessageEvent(Message{hwnd, message, wParam, lParam, std::move(data)}));
-    return true;
+    {
+        std::lock_guard lock(g_targetsMutex);
+        auto it = g_targets.find(Key(hwnd));
+        if (it != g_targets.end()) {
+            QCoreApplication::postEvent(it->second.receiver,
+                                        new MessageEvent(Message{hwnd, message, wParam, lParam, std::move(data)}));
+            return true;
+        }
+    }
+    IForeignWindows* foreign = g_foreign.load();
+    return hwnd && foreign && foreign->PostForeign(Message{hwnd, message, wParam, lParam, std::move(data)});
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data)
@@ -389,6 +416,18 @@ UINT RegisterWindowMessage(const QString& name)
     const UINT id = g_nextRegistered++;
     g_registered.insert(key, id);
     return id;
+}
+
+QString GetRegisteredMessageName(UINT id)
+{
+    if (id < kFirstRegisteredMessage || id > kLastRegisteredMessage)
+        return {};
+    std::lock_guard lock(g_registeredMutex);
+    for (auto it = g_registered.constBegin(); it != g_registered.constEnd(); ++it) {
+        if (it.value() == id)
+            return it.key();
+    }
+    return {};
 }
 
 bool PumpPendingMessages()

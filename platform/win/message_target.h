@@ -78,6 +78,19 @@ private:
 
 bool IsWindow(HWND hwnd);
 
+// Handles that belong to another process (the cross-process layer hands them out) are served by a forwarder that
+// layer installs; the calls below reach it for every handle that is not a target of this process.
+class IForeignWindows
+{
+public:
+    virtual ~IForeignWindows() = default;
+    virtual bool IsForeignWindow(HWND hwnd) = 0;
+    virtual bool PostForeign(const Message& msg) = 0;
+    // timeoutMs < 0: the forwarder's own limit.
+    virtual bool SendForeign(const Message& msg, int timeoutMs, LRESULT* result) = 0;
+};
+void SetForeignWindows(IForeignWindows* forwarder);
+
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data = {});
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data = {});
 // As SendMessage, but gives up after timeoutMs; answers false on time-out or a missing target.
@@ -86,6 +99,8 @@ bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, i
 
 // Same name, same id for the whole run (names compare without case). Answers 0 for an empty name.
 UINT RegisterWindowMessage(const QString& name);
+// The name an id was registered under (case-folded), or empty for an id that is not a registered message.
+QString GetRegisteredMessageName(UINT id);
 
 // Handles what is waiting for the calling thread: messages sent from other threads, then posted messages and
 // timers. Answers false when the application is quitting.

@@ -1,0 +1,147 @@
+#include "platform/win/window_registry.h"
+#include "uiframework/ui_app.h"
+#include "uiframework/ui_frame_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+
+#include "tests/support/event_loop.h"
+
+namespace {
+
+constexpr char kRoleVar[] = "KV_UIAPP_ROLE";
+constexpr char kRuntimeVar[] = "KV_UIAPP_RUNTIME";
+constexpr char kArgsVar[] = "KV_UIAPP_ARGS";
+constexpr char kClass[] = "KvStreamer_Class";
+
+class CRecordingFrame : public CUIFrameWnd
+{
+public:
+    QStringList m_texts;
+    int m_copyDataBlocks = 0;
+
+protected:
+    void OnCopyDataText(const QString& text) override { m_texts << text; }
+    win::LRESULT WindowProc(const win::Message& msg) override
+    {
+        if (msg.message == win::WM_COPYDATA) {
+            const auto* cds = reinterpret_cast<const win::COPYDATASTRUCT*>(msg.lParam);
+            EXPECT_EQ(cds->dwData, 1u);
+            ++m_copyDataBlocks;
+        }
+        return CUIFrameWnd::WindowProc(msg);
+    }
+};
+
+std::unique_ptr<QProcess> StartSecondInstance(const QStringList& args)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRoleVar, "second");
+    env.insert(kRuntimeVar, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    env.insert(kArgsVar, args.join('\n'));
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UIAppChild.SecondStart"});
+    return child;
+}
+
+void ConfigureSingleInstance(CUIApp& app)
+{
+    app.m_windowClassName = kClass;
+    app.m_singleInstance = true;
+    app.m_crashFilter = false;
+}
+
+bool RunUntilFinished(QProcess& child)
+{
+    return kvtest::RunEventsUntil([&] { return child.state() == QProcess::NotRunning; }, 20000);
+}
+
+} // namespace
+
+TEST(UIAppChild, SecondStart)
+{
+    if (qEnvironmentVariable(kRoleVar) != "second")
+        GTEST_SKIP() << "runs as a child of another test";
+    qputenv("XDG_RUNTIME_DIR", qgetenv(kRuntimeVar));
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    const QString args = qEnvironmentVariable(kArgsVar);
+    app.SetCommandLine(args.isEmpty() ? QStringList() : args.split('\n'));
+    EXPECT_FALSE(app.InitInstance()); // handed over: this instance ends
+}
+
+TEST(UIApp, SecondStartHandsItsArgumentsInOrderToTheFirstAndEnds)
+{
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    ASSERT_TRUE(app.InitInstance());
+    CRecordingFrame frame;
+    frame.setWindowTitle("KvStreamer");
+    ASSERT_TRUE(frame.LoadFrame());
+    app.SetMainWnd(&frame);
+    frame.showMinimized();
+
+    const QStringList args{"http://radio.example/stream.pls", "Action=Record", QString::fromUtf8("/tmp/ünïcode list.m3u")};
+    auto child = StartSecondInstance(args);
+    ASSERT_TRUE(RunUntilFinished(*child));
+    EXPECT_EQ(child->exitCode(), 0);
+    EXPECT_EQ(frame.m_texts, args);
+    EXPECT_EQ(frame.m_copyDataBlocks, 3);
+    EXPECT_FALSE(frame.isMinimized()); // restored and brought forward
+
+    auto empty = StartSecondInstance({});
+    ASSERT_TRUE(RunUntilFinished(*empty));
+    EXPECT_EQ(empty->exitCode(), 0);
+    EXPECT_EQ(frame.m_copyDataBlocks, 3); // no arguments: nothing sent
+    app.SetMainWnd(nullptr);
+}
+
+TEST(UIApp, SecondStartWaitsForAFirstInstanceThatIsStillStarting)
+{
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    ASSERT_TRUE(app.InitInstance());
+    auto child = StartSecondInstance({"late"});
+    kvtest::RunEventsFor(600); // the first instance has no window yet
+    EXPECT_EQ(child->state(), QProcess::Running);
+    CRecordingFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    ASSERT_TRUE(RunUntilFinished(*child));
+    EXPECT_EQ(child->exitCode(), 0);
+    EXPECT_EQ(frame.m_texts, QStringList{"late"});
+}
+
+TEST(UIApp, AStaleSocketOfAnEndedFirstInstanceDoesNotStopTheNextStart)
+{
+    // What a killed first instance leaves: its socket file; its lock went with it.
+    const QString stale = win::GetRuntimeFolder() + "/"
+        + win::detail::SocketFileName(win::detail::NameHash(kClass), win::detail::NameHash("KvStreamer"), 4242, 1);
+    QFile(stale).open(QIODevice::WriteOnly);
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST(UIApp, SendCopyDataCountsTheTerminatingNul)
+{
+    CUIApp app;
+    win::DWORD size = 0;
+    std::uintptr_t kind = 0;
+    win::CFunctionTarget target([&](const win::Message& m) -> win::LRESULT {
+        const auto* cds = reinterpret_cast<const win::COPYDATASTRUCT*>(m.lParam);
+        size = cds->cbData;
+        kind = cds->dwData;
+        return 5;
+    });
+    EXPECT_EQ(app.SendCopyData(target.GetSafeHwnd(), "abc"), 5);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(kind, 1u);
+}

@@ -1,0 +1,244 @@
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_frame_wnd.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/window_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+#include "platform/win/window_registry.h"
+#include "tests/support/event_loop.h"
+#include "tests/uiframework/ui_test_helpers.h"
+
+namespace {
+
+constexpr int kPlay = 32771;
+constexpr int kStop = 32772;
+constexpr int kRecord = 32773;
+
+class CTestFrame : public CUIFrameWnd
+{
+public:
+    CTestFrame()
+    {
+        m_toolBarButtons = {kPlay, kStop, 0, kRecord};
+        m_hasMenuBar = true;
+        for (int id : {kPlay, kStop, kRecord})
+            CommandAction(id)->setText(QString("Command %1").arg(id));
+    }
+    QStringList m_texts;
+
+protected:
+    void OnCopyDataText(const QString& text) override { m_texts << text; }
+};
+
+std::vector<int> ToolbarIds(QToolBar* bar)
+{
+    std::vector<int> ids;
+    for (QAction* a : bar->actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    return ids;
+}
+
+} // namespace
+
+TEST(UIFrameWnd, PlacementIsSavedAtCloseAndUsedAtTheNextStart)
+{
+    {
+        CTestFrame frame;
+        ASSERT_TRUE(frame.LoadFrame());
+        EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.showCmd", -1), -1);
+        frame.ActivateFrame(SW_SHOW); // nothing stored: where the system puts it
+        EXPECT_TRUE(frame.isVisible());
+        frame.setGeometry(120, 80, 640, 420);
+        frame.close();
+    }
+    EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.showCmd", -1), SW_SHOWNORMAL);
+    EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.left", 0), 120);
+    EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.right", 0), 760);
+    EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.bottom", 0), 500);
+    {
+        CTestFrame frame;
+        frame.LoadFrame();
+        EXPECT_EQ(frame.geometry(), QRect(120, 80, 640, 420)); // creation takes the stored place
+        frame.ActivateFrame(SW_SHOW);
+        EXPECT_EQ(frame.geometry(), QRect(120, 80, 640, 420));
+        frame.showMaximized();
+        frame.close();
+    }
+    EXPECT_EQ(CUIProfile::GetProfileInt(ui::kMainFrameSection, "wp.showCmd", -1), SW_SHOWMAXIMIZED);
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.ActivateFrame(SW_SHOW);
+    EXPECT_TRUE(frame.isMaximized());
+    EXPECT_EQ(frame.normalGeometry(), QRect(120, 80, 640, 420));
+}
+
+TEST(UIFrameWnd, PlaceOffEveryScreenIsIgnoredAtCreationAndShowing)
+{
+    const QString section = ui::kMainFrameSection;
+    CUIProfile::WriteProfileInt(section, "wp.showCmd", SW_SHOWNORMAL);
+    CUIProfile::WriteProfileInt(section, "wp.left", -9000);
+    CUIProfile::WriteProfileInt(section, "wp.top", -9000);
+    CUIProfile::WriteProfileInt(section, "wp.right", -8000);
+    CUIProfile::WriteProfileInt(section, "wp.bottom", -8500);
+    CTestFrame frame;
+    frame.LoadFrame();
+    EXPECT_GT(frame.geometry().left(), -8000);
+    frame.ActivateFrame(SW_SHOW);
+    EXPECT_TRUE(CWindowPlacement::IsOnScreen(frame.geometry()));
+}
+
+TEST(UIFrameWnd, BarLayoutIsSavedAndRestored)
+{
+    {
+        CTestFrame frame;
+        frame.LoadFrame();
+        frame.ActivateFrame(SW_SHOW);
+        QToolBar* bar = frame.GetMainToolBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(ToolbarIds(bar), (std::vector<int>{kPlay, kStop, 0, kRecord}));
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        // The user moves Record first, switches labels off and moves the bar to the left edge.
+        bar->clear();
+        bar->addAction(frame.CommandAction(kRecord));
+        bar->addAction(frame.CommandAction(kPlay));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        frame.addToolBar(Qt::LeftToolBarArea, bar);
+        frame.grab().save(kvtest::PicturePath("frame_bars_before.png"));
+        frame.close();
+    }
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.ActivateFrame(SW_SHOW);
+    QToolBar* bar = frame.GetMainToolBar();
+    EXPECT_EQ(ToolbarIds(bar), (std::vector<int>{kRecord, kPlay}));
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(frame.toolBarArea(bar), Qt::LeftToolBarArea);
+    frame.grab().save(kvtest::PicturePath("frame_bars_restored.png"));
+
+    // Hidden from the bar menu, and hidden again at the next start.
+    std::unique_ptr<QMenu> menu(frame.createPopupMenu());
+    QStringList offered;
+    for (QAction* a : menu->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, QStringList{"&Main Toolbar"}); // the menu bar is not offered
+    menu->actions().first()->trigger();
+    EXPECT_TRUE(bar->isHidden());
+    frame.close();
+    CTestFrame again;
+    again.LoadFrame();
+    again.ActivateFrame(SW_SHOW);
+    EXPECT_TRUE(again.GetMainToolBar()->isHidden());
+}
+
+TEST(UIFrameWnd, AltDNeverReachesTheMenuBarOrAShortcut)
+{
+    CTestFrame frame;
+    frame.LoadFrame();
+    QMenu* data = frame.menuBar()->addMenu("&Data");
+    data->addAction("Item");
+    bool triggered = false;
+    QAction* altD = new QAction(&frame);
+    altD->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+    frame.addAction(altD);
+    QObject::connect(altD, &QAction::triggered, [&] { triggered = true; });
+    QAction* altE = new QAction(&frame);
+    altE->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
+    frame.addAction(altE);
+    bool otherTriggered = false;
+    QObject::connect(altE, &QAction::triggered, [&] { otherTriggered = true; });
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(&frame, Qt::Key_E, Qt::AltModifier);
+    kvtest::RunEventsFor(50);
+    EXPECT_FALSE(triggered);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(otherTriggered); // other keys go their way
+}
+
+TEST(UIFrameWnd, CopyDataIsTakenAsUtf16AndBadBlocksAreIgnored)
+{
+    const QString text = QString::fromUtf8("Ström");
+    QByteArray good(reinterpret_cast<const char*>(text.utf16()), int((text.size() + 1) * 2));
+    EXPECT_EQ(CUIFrameWnd::DecodeCopyDataText(good.constData(), win::DWORD(good.size())), text);
+    const QByteArray ansi("Strom", 6); // an 8-bit block: odd size
+    EXPECT_FALSE(CUIFrameWnd::DecodeCopyDataText(ansi.constData(), win::DWORD(ansi.size())));
+    const QByteArray noNul = good.left(good.size() - 2);
+    EXPECT_FALSE(CUIFrameWnd::DecodeCopyDataText(noNul.constData(), win::DWORD(noNul.size())));
+    EXPECT_FALSE(CUIFrameWnd::DecodeCopyDataText(nullptr, 4));
+    const QByteArray huge(200 * 1024, '\0');
+    EXPECT_FALSE(CUIFrameWnd::DecodeCopyDataText(huge.constData(), win::DWORD(huge.size())));
+
+    CTestFrame frame;
+    frame.LoadFrame();
+    win::COPYDATASTRUCT cds;
+    cds.dwData = 1;
+    cds.cbData = win::DWORD(good.size());
+    cds.lpData = good.constData();
+    EXPECT_EQ(win::SendMessage(frame.GetSafeHwnd(), win::WM_COPYDATA, 0, reinterpret_cast<win::LPARAM>(&cds)), 0);
+    cds.cbData = win::DWORD(ansi.size());
+    cds.lpData = ansi.constData();
+    win::SendMessage(frame.GetSafeHwnd(), win::WM_COPYDATA, 0, reinterpret_cast<win::LPARAM>(&cds));
+    EXPECT_EQ(frame.m_texts, QStringList{text});
+}
+
+TEST(UIFrameWnd, StatusMessagesAndPanes)
+{
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.AddPane(59141);
+    const win::HWND hwnd = frame.GetSafeHwnd();
+    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_STATUS_TEXT, 0, 0), 0);
+    const QString link = "http://example.org/";
+    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_STATUS_TEXT, reinterpret_cast<win::WPARAM>(&link), 0), 1);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), link);
+    const QString rec = "REC";
+    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_SET_PANE_TEXT_FIT, 59141, reinterpret_cast<win::LPARAM>(&rec)), 1);
+    EXPECT_EQ(frame.GetPaneText(59141), "REC");
+    EXPECT_GE(frame.GetPane(59141)->minimumWidth(), frame.GetPane(59141)->fontMetrics().horizontalAdvance("REC"));
+    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_GET_STATUS_BAR, 0, 0), reinterpret_cast<win::LRESULT>(frame.statusBar()));
+    EXPECT_FALSE(frame.SetPaneText(4711, "none"));
+    frame.AddPaneIcon(59141, 7);
+    frame.AddPaneIcon(59141, 7);
+    frame.AddPaneIcon(59141, 8);
+    frame.RemovePaneIcon(59141, 7);
+    EXPECT_EQ(frame.GetPaneIcons(59141), std::vector<int>{8});
+    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_SHELL_NOTIFY, 1, 0), 0);
+    EXPECT_EQ(win::SendMessage(hwnd, 0x83F0, 0, 0), 1);
+}
+
+TEST(UIFrameWnd, CommandsGoToRegisteredTargetsFirst)
+{
+    CTestFrame frame;
+    frame.LoadFrame();
+    std::vector<int> order;
+    frame.SetCommandHandler(kPlay, [&] { order.push_back(0); });
+    win::CFunctionTarget view([&](const win::Message& m) -> win::LRESULT {
+        if (m.message != win::WM_COMMAND)
+            return 0;
+        order.push_back(1);
+        return m.wParam == kStop ? 1 : 0;
+    });
+    EXPECT_EQ(win::SendMessage(frame.GetSafeHwnd(), ui::UM_ADD_COMMAND_TARGET,
+                               reinterpret_cast<win::WPARAM>(view.GetSafeHwnd()), 0), 1);
+    EXPECT_TRUE(frame.OnCmdMsg(kStop));
+    EXPECT_TRUE(frame.OnCmdMsg(kPlay));
+    EXPECT_FALSE(frame.OnCmdMsg(kRecord));
+    EXPECT_EQ(order, (std::vector<int>{1, 1, 0, 1}));
+
+    frame.AddAccelerator(Qt::ControlModifier, Qt::Key_P, kPlay);
+    EXPECT_EQ(frame.CommandAction(kPlay)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_TRUE(frame.ReplaceAccelerator(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P, kPlay));
+    EXPECT_EQ(frame.CommandAction(kPlay)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    EXPECT_FALSE(frame.ReplaceAccelerator(Qt::ControlModifier, Qt::Key_R, kRecord));
+}
