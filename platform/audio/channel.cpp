@@ -2,6 +2,7 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/net_source.h"
+#include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 
 #include <cmath>
@@ -165,9 +166,75 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     return ERROR_OK;
 }
 
+void CChannel::OpenRecording(std::unique_ptr<CRecordInput> input, DWORD channels, RecordProc* proc, void* user)
+{
+    m_ctype = CTYPE_RECORD;
+    m_origres = (m_flags & SAMPLE_FLOAT) ? 32 : 16;
+    m_state = (m_flags & RECORD_PAUSE) ? ACTIVE_PAUSED : ACTIVE_PLAYING;
+    m_record = std::move(input);
+    const int inputChannels = m_record->Channels();
+    std::weak_ptr<CChannel> weak = weak_from_this();
+    m_record->Start([weak, inputChannels, channels, proc, user](const float* samples, std::size_t frames) {
+        auto self = weak.lock();
+        return self && !self->m_stop && self->TakeRecorded(samples, frames, inputChannels, channels, proc, user);
+    });
+}
+
+bool CChannel::TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels,
+                            RecordProc* proc, void* user)
+{
+    {
+        std::lock_guard lock(m_pcmMutex);
+        if (!samples) // the device was lost: the recording ends as if it had been stopped
+            m_state = ACTIVE_STOPPED;
+        if (m_state == ACTIVE_STOPPED)
+            return false;
+        if (m_state != ACTIVE_PLAYING)
+            return true; // paused: the input runs on and its sound is dropped
+    }
+    const auto width = static_cast<std::size_t>(inputChannels);
+    m_recordStereo.resize(frames * kOutputChannels);
+    for (std::size_t i = 0; i < frames; ++i) {
+        m_recordStereo[i * 2] = samples[i * width];
+        m_recordStereo[i * 2 + 1] = samples[i * width + (width > 1 ? 1 : 0)];
+    }
+    RunDsp(m_recordStereo.data(), frames);
+    NoteSamples(m_recordStereo.data(), frames);
+    m_playedFrames += frames;
+    if (!proc)
+        return true;
+
+    const bool asFloat = (m_flags & SAMPLE_FLOAT) != 0;
+    const std::size_t count = frames * channels;
+    m_recordOut.resize(count * (asFloat ? sizeof(float) : sizeof(std::int16_t)));
+    auto* asFloats = reinterpret_cast<float*>(m_recordOut.data());
+    auto* asShorts = reinterpret_cast<std::int16_t*>(m_recordOut.data());
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t c = 0; c < channels; ++c) {
+            const float value = channels == 1 ? (m_recordStereo[i * 2] + m_recordStereo[i * 2 + 1]) * 0.5f
+                                              : m_recordStereo[i * 2 + std::min<std::size_t>(c, 1)];
+            if (asFloat)
+                asFloats[i * channels + c] = value;
+            else
+                asShorts[i * channels + c] = static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+        }
+    }
+    if (proc(m_handle, m_recordOut.data(), static_cast<DWORD>(m_recordOut.size()), user))
+        return true;
+    {
+        std::lock_guard lock(m_pcmMutex);
+        m_state = ACTIVE_STOPPED;
+    }
+    // A recording its callback ended is gone, as one that was stopped.
+    const DWORD handle = m_handle;
+    detail::SyncQueue().Post(nullptr, [handle] { StreamFree(handle); });
+    return false;
+}
+
 void CChannel::Shutdown()
 {
     m_stop = true;
+    m_record.reset();
     if (m_ring)
         m_ring->Stop();
     if (m_net)
