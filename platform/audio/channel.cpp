@@ -134,6 +134,7 @@ int CChannel::OpenMemory(const void* data, std::size_t length)
     m_duration = m_decoder->Duration();
     m_ctype = m_decoder->ChannelType();
     m_origres = m_decoder->SourceBits();
+    TakeFileTags(); // a file read from memory has its tags as on disk
     StartDecoding();
     return ERROR_OK;
 }
@@ -156,14 +157,19 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     m_duration = network ? -1.0 : m_decoder->Duration();
     m_ctype = m_decoder->ChannelType();
     m_origres = m_decoder->SourceBits();
+    TakeFileTags();
+    StartDecoding();
+    return ERROR_OK;
+}
+
+void CChannel::TakeFileTags()
+{
     const std::string asf = m_decoder->AsfTagList();
     if (!asf.empty())
         SetTag(TAG_WMA, asf);
     const std::string comments = m_decoder->CommentList();
     if (!comments.empty())
         SetTag(TAG_OGG, comments);
-    StartDecoding();
-    return ERROR_OK;
 }
 
 void CChannel::OpenRecording(std::unique_ptr<CRecordInput> input, DWORD channels, RecordProc* proc, void* user)

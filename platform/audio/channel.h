@@ -95,6 +95,7 @@ public:
 
 private:
     void StartDecoding();
+    void TakeFileTags();
     void DecodeLoop();
     void SetTag(DWORD type, std::string block);
     void Fire(DWORD type, std::uintptr_t data, std::string payload = {});
