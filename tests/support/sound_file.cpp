@@ -22,13 +22,16 @@ QString AvError(int code)
 }
 
 // Fills `frame` with the sine from sample `first` on, in the encoder's sample format.
-bool FillSine(AVFrame* frame, std::int64_t first, int rate, int hz)
+bool FillSine(AVFrame* frame, std::int64_t first, int rate, int hz, bool noise, std::uint32_t& seed)
 {
     const auto format = static_cast<AVSampleFormat>(frame->format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     for (int i = 0; i < frame->nb_samples; ++i) {
-        const double value = 0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(first + i) / rate);
+        const double sine = std::sin(2.0 * M_PI * hz * static_cast<double>(first + i) / rate);
         for (int c = 0; c < 2; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            const double value = noise ? 0.2 * sine + 0.2 * (static_cast<double>(seed >> 8) / (1 << 24) * 2.0 - 1.0)
+                                       : 0.5 * sine;
             const int index = planar ? i : i * 2 + c;
             std::uint8_t* plane = frame->extended_data[planar ? c : 0];
             switch (av_get_packed_sample_fmt(format)) {
@@ -129,6 +132,7 @@ bool WriteSoundFile(const QString& path, const CSoundFileSpec& spec, QString* er
     w.packet = av_packet_alloc();
     const int frameSize = w.codec->frame_size > 0 ? w.codec->frame_size : 4096;
     const auto total = static_cast<std::int64_t>(spec.seconds * spec.rate);
+    std::uint32_t seed = 12345;
     for (std::int64_t done = 0; done < total; done += frameSize) {
         av_frame_unref(w.frame);
         w.frame->nb_samples = static_cast<int>(std::min<std::int64_t>(frameSize, total - done));
@@ -138,7 +142,7 @@ bool WriteSoundFile(const QString& path, const CSoundFileSpec& spec, QString* er
         w.frame->format = w.codec->sample_fmt;
         w.frame->sample_rate = spec.rate;
         av_channel_layout_copy(&w.frame->ch_layout, &w.codec->ch_layout);
-        if (av_frame_get_buffer(w.frame, 0) < 0 || !FillSine(w.frame, done, spec.rate, spec.hz))
+        if (av_frame_get_buffer(w.frame, 0) < 0 || !FillSine(w.frame, done, spec.rate, spec.hz, spec.noise, seed))
             return fail(QStringLiteral("unsupported sample format of %1").arg(spec.encoder));
         w.frame->pts = done;
         if ((result = w.Encode(w.frame)) < 0)
