@@ -211,11 +211,24 @@ void BM_TwentyIcecastStreams(benchmark::State& state)
     const std::string url = icecast->Url("/bench");
     for (auto _ : state) {
         const long rssBefore = RssKb();
-        std::vector<HSTREAM> streams;
-        SetConfig(CONFIG_NET_PREBUF, 0);
-        for (int i = 0; i < kStreams; ++i)
-            streams.push_back(StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr));
-        SetConfig(CONFIG_NET_PREBUF, 75);
+        // Each stream connects on a thread of its own, as the program's connect threads do.
+        std::vector<HSTREAM> streams(kStreams);
+        std::vector<int> errors(kStreams);
+        {
+            std::vector<std::thread> connects;
+            for (int i = 0; i < kStreams; ++i) {
+                connects.emplace_back([&, i] {
+                    streams[i] = StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr);
+                    errors[i] = ErrorGetCode();
+                });
+            }
+            for (auto& connect : connects)
+                connect.join();
+        }
+        for (int i = 0; i < kStreams; ++i) {
+            if (!streams[i])
+                std::printf("stream %d did not start: error %d\n", i, errors[i]);
+        }
         int playing = 0;
         for (HSTREAM stream : streams)
             playing += stream && ChannelPlay(stream, false);
@@ -228,8 +241,13 @@ void BM_TwentyIcecastStreams(benchmark::State& state)
         }
         const double cpu = CpuSeconds() - start;
         int stillPlaying = 0;
-        for (HSTREAM stream : streams)
-            stillPlaying += ChannelIsActive(stream) == ACTIVE_PLAYING;
+        for (HSTREAM stream : streams) {
+            const DWORD active = ChannelIsActive(stream);
+            stillPlaying += active == ACTIVE_PLAYING;
+            if (stream && active != ACTIVE_PLAYING)
+                std::printf("a stream ended in state %u with %llu bytes downloaded\n", active,
+                            static_cast<unsigned long long>(StreamGetFilePosition(stream, FILEPOS_DOWNLOAD)));
+        }
         for (HSTREAM stream : streams)
             StreamFree(stream);
         const double perStreamMinute = cpu / (kStreams * kStreamSeconds / 60.0);

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t kRingCapacity = 1 << 20;
 constexpr std::size_t kPcmFrames = kOutputRate;          // one second decoded ahead at most
+// The decode thread tops the buffer up in steps of this many samples, so the mixer wakes it only when a step
+// has become free, not on every period.
+constexpr std::size_t kDecodeStep = kOutputRate / 10 * kOutputChannels;
 constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel resumes with half a second
 constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
@@ -277,7 +280,7 @@ void CChannel::DecodeLoop()
         {
             std::unique_lock lock(m_pcmMutex);
             m_pcmChanged.wait(lock, [&] {
-                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kOutputRate / 10 * kOutputChannels;
+                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kDecodeStep;
             });
             if (m_stop)
                 return;
@@ -327,8 +330,10 @@ void CChannel::DecodeLoop()
             if (m_seekPending)
                 break;
             const std::size_t n = std::min(chunk.size() - done, m_pcm.size() - m_pcmSize);
-            for (std::size_t i = 0; i < n; ++i)
-                m_pcm[(m_pcmHead + m_pcmSize + i) % m_pcm.size()] = chunk[done + i];
+            const std::size_t tail = (m_pcmHead + m_pcmSize) % m_pcm.size();
+            const std::size_t first = std::min(n, m_pcm.size() - tail);
+            std::memcpy(&m_pcm[tail], &chunk[done], first * sizeof(float));
+            std::memcpy(m_pcm.data(), &chunk[done + first], (n - first) * sizeof(float));
             m_pcmSize += n;
             done += n;
         }
@@ -393,10 +398,13 @@ void CChannel::Render(float* out, std::size_t frames)
             resumed = true;
         }
         got = std::min(frames, available);
-        for (std::size_t i = 0; i < got * kOutputChannels; ++i)
-            out[i] = m_pcm[(m_pcmHead + i) % m_pcm.size()];
-        m_pcmHead = (m_pcmHead + got * kOutputChannels) % m_pcm.size();
-        m_pcmSize -= got * kOutputChannels;
+        const std::size_t count = got * kOutputChannels;
+        const std::size_t first = std::min(count, m_pcm.size() - m_pcmHead);
+        std::memcpy(out, &m_pcm[m_pcmHead], first * sizeof(float));
+        std::memcpy(out + first, m_pcm.data(), (count - first) * sizeof(float));
+        const bool stepFreed = m_pcm.size() - m_pcmSize < kDecodeStep && m_pcm.size() - m_pcmSize + count >= kDecodeStep;
+        m_pcmHead = (m_pcmHead + count) % m_pcm.size();
+        m_pcmSize -= count;
         m_playedFrames += got;
         if (got > 0)
             m_hasPlayed = true;
@@ -409,7 +417,8 @@ void CChannel::Render(float* out, std::size_t frames)
                 stalled = true;
             }
         }
-        m_pcmChanged.notify_all();
+        if (stepFreed)
+            m_pcmChanged.notify_all();
     }
     if (resumed)
         Fire(SYNC_STALL, 1);
@@ -452,12 +461,16 @@ void CChannel::RunDsp(float* samples, std::size_t frames)
 void CChannel::NoteSamples(float* samples, std::size_t frames)
 {
     {
+        // Only the last kHistoryFrames are kept.
+        const std::size_t skip = frames > kHistoryFrames ? frames - kHistoryFrames : 0;
+        const float* from = samples + skip * kOutputChannels;
+        const std::size_t count = frames - skip;
         std::lock_guard lock(m_historyMutex);
-        for (std::size_t i = 0; i < frames; ++i) {
-            m_history[m_historyPos * 2] = samples[i * 2];
-            m_history[m_historyPos * 2 + 1] = samples[i * 2 + 1];
-            m_historyPos = (m_historyPos + 1) % kHistoryFrames;
-        }
+        const std::size_t first = std::min(count, kHistoryFrames - m_historyPos);
+        std::memcpy(&m_history[m_historyPos * kOutputChannels], from, first * kOutputChannels * sizeof(float));
+        std::memcpy(m_history.data(), from + first * kOutputChannels,
+                    (count - first) * kOutputChannels * sizeof(float));
+        m_historyPos = (m_historyPos + count) % kHistoryFrames;
     }
     std::vector<std::shared_ptr<CSampleSink>> sinks;
     {
