@@ -5,8 +5,12 @@
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 #include "platform/audio/wma_writer.h"
+
+#include <algorithm>
+#include <set>
 
 #include <portaudio.h>
 
@@ -31,6 +35,8 @@ struct CEngineState
     bool portAudio = false;
     int device = DEVICE_NOSOUND; // device of channels created from now on
     std::map<int, std::unique_ptr<CMixer>> mixers;
+    std::set<int> recordDevices; // initialised recording devices (RecordGetDeviceInfo numbering)
+    int recordDevice = -1;       // the one RecordStart records from
 };
 
 CEngineState& State()
@@ -39,8 +45,9 @@ CEngineState& State()
     return state;
 }
 
-// Numbering of GetDeviceInfo: 0 "No sound", then PortAudio's output devices.
-std::vector<int> OutputDevices(bool input)
+// PortAudio's devices with outputs (GetDeviceInfo numbers them from 1, after "No sound") or with inputs
+// (RecordGetDeviceInfo numbers them from 0).
+std::vector<int> PortAudioDevices(bool input)
 {
     std::vector<int> devices;
     const int count = Pa_GetDeviceCount();
@@ -145,7 +152,7 @@ bool Init(int device, DWORD freq, DWORD)
     std::lock_guard lock(state.mutex);
     int number = device;
     if (device != DEVICE_NOSOUND && EnsurePortAudio(state)) {
-        const auto devices = OutputDevices(false);
+        const auto devices = PortAudioDevices(false);
         int pa = -1;
         if (device == DEVICE_DEFAULT)
             pa = Pa_GetDefaultOutputDevice();
@@ -186,8 +193,9 @@ bool Init(int device, DWORD freq, DWORD)
 
 bool Free()
 {
+    // Recordings belong to the recording input and end with RecordFree.
     for (DWORD handle : Handles().Handles()) {
-        if (Handles().Get<CChannel>(handle))
+        if (auto channel = Handles().Get<CChannel>(handle); channel && !channel->IsRecording())
             StreamFree(handle);
     }
     auto& state = State();
@@ -242,7 +250,7 @@ bool GetDeviceInfo(int device, DeviceInfo* info)
     }
     if (device < 1 || !EnsurePortAudio(state))
         return Fail(ERROR_DEVICE, false);
-    const auto devices = OutputDevices(false);
+    const auto devices = PortAudioDevices(false);
     if (device > static_cast<int>(devices.size()))
         return Fail(ERROR_DEVICE, false);
     const PaDeviceInfo* pa = Pa_GetDeviceInfo(devices[device - 1]);
@@ -471,7 +479,7 @@ bool ChannelStop(HCHANNEL handle)
         return false;
     channel->Stop();
     ForLinked(*channel, [&](CChannel* linked) { linked->Stop(); });
-    if (channel->IsAutoFree())
+    if (channel->IsAutoFree() || channel->IsRecording())
         StreamFree(handle);
     return Fail(ERROR_OK, true);
 }
@@ -745,39 +753,111 @@ bool ChannelRemoveLink(HCHANNEL handle, HCHANNEL other)
 
 namespace audio {
 
-bool RecordInit(int)
+bool RecordInit(int device)
 {
-    return Fail(ERROR_DEVICE, false);
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!EnsurePortAudio(state))
+        return Fail(ERROR_DRIVER, false);
+    const auto devices = PortAudioDevices(true);
+    int number = device;
+    if (device == DEVICE_DEFAULT) {
+        const auto it = std::find(devices.begin(), devices.end(), Pa_GetDefaultInputDevice());
+        if (it == devices.end())
+            return Fail(ERROR_DEVICE, false);
+        number = static_cast<int>(it - devices.begin());
+    }
+    if (number < 0 || number >= static_cast<int>(devices.size()))
+        return Fail(ERROR_DEVICE, false);
+    if (!state.recordDevices.insert(number).second)
+        return Fail(ERROR_ALREADY, false);
+    state.recordDevice = number;
+    return Fail(ERROR_OK, true);
 }
 
 bool RecordFree()
 {
-    return Fail(ERROR_INIT, false);
+    auto& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.recordDevices.empty())
+            return Fail(ERROR_INIT, false);
+        state.recordDevices.clear();
+        state.recordDevice = -1;
+    }
+    for (DWORD handle : Handles().Handles()) {
+        if (auto channel = Handles().Get<CChannel>(handle); channel && channel->IsRecording())
+            StreamFree(handle);
+    }
+    return Fail(ERROR_OK, true);
 }
 
-bool RecordGetDeviceInfo(int, DeviceInfo*)
+bool RecordGetDeviceInfo(int device, DeviceInfo* info)
 {
-    return Fail(ERROR_DEVICE, false);
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (device < 0 || !info || !EnsurePortAudio(state))
+        return Fail(ERROR_DEVICE, false);
+    const auto devices = PortAudioDevices(true);
+    if (device >= static_cast<int>(devices.size()))
+        return Fail(ERROR_DEVICE, false);
+    const PaDeviceInfo* pa = Pa_GetDeviceInfo(devices[device]);
+    info->name = pa->name;
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(pa->hostApi);
+    info->driver = host ? host->name : "";
+    info->flags = DEVICE_ENABLED | (devices[device] == Pa_GetDefaultInputDevice() ? DEVICE_DEFAULTFLAG : 0) |
+                  (state.recordDevices.count(device) ? DEVICE_INIT : 0);
+    return Fail(ERROR_OK, true);
 }
 
+static bool RecordReady()
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return !state.recordDevices.empty();
+}
+
+// PortAudio reaches devices, not the inputs (line, microphone...) of a sound card's mixer: there is nothing to
+// name or switch, so a caller that offers a choice of inputs skips it.
 const char* RecordGetInputName(int)
 {
-    return Fail<const char*>(ERROR_ILLPARAM, nullptr);
+    return Fail<const char*>(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, nullptr);
 }
 
 DWORD RecordGetInput(int, float*)
 {
-    return Fail(ERROR_ILLPARAM, DWORD(-1));
+    return Fail(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, DWORD(-1));
 }
 
 bool RecordSetInput(int, DWORD, float)
 {
-    return Fail(ERROR_ILLPARAM, false);
+    return Fail(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, false);
 }
 
-HRECORD RecordStart(DWORD, DWORD, DWORD, RecordProc*, void*)
+HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void* user)
 {
-    return Fail<HRECORD>(ERROR_INIT, 0);
+    if (freq == 0)
+        freq = kOutputRate;
+    if (freq != kOutputRate || chans < 1 || chans > 2)
+        return Fail<HRECORD>(ERROR_FORMAT, 0);
+    auto input = std::make_unique<CRecordInput>();
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        if (state.recordDevice < 0)
+            return Fail<HRECORD>(ERROR_INIT, 0);
+        const auto devices = PortAudioDevices(true);
+        if (state.recordDevice >= static_cast<int>(devices.size()))
+            return Fail<HRECORD>(ERROR_DEVICE, 0);
+        const int error = input->Open(devices[state.recordDevice], static_cast<int>(freq), static_cast<int>(chans));
+        if (error != ERROR_OK)
+            return Fail<HRECORD>(error, 0);
+    }
+    auto channel = std::make_shared<CChannel>(flags);
+    const HRECORD handle = Handles().Add(channel);
+    channel->SetHandle(handle);
+    channel->OpenRecording(std::move(input), chans, proc, user);
+    return Fail(ERROR_OK, handle);
 }
 
 HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,

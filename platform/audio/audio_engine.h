@@ -241,7 +241,7 @@ int ErrorGetCode(); // of the last call on this thread
 DWORD GetVersion();
 // device: DEVICE_DEFAULT, DEVICE_NOSOUND or 1.. (GetDeviceInfo numbering); freq must be 44100 or 0.
 bool Init(int device, DWORD freq, DWORD flags);
-bool Free(); // frees every channel, encoder and recording; Init may be called again
+bool Free(); // frees every channel and encoder (recordings end with RecordFree); Init may be called again
 bool Start();
 bool Stop();
 bool SetDevice(int device); // the device of channels created later on this process
@@ -315,14 +315,17 @@ bool ChannelSetLink(HCHANNEL handle, HCHANNEL other);
 bool ChannelRemoveLink(HCHANNEL handle, HCHANNEL other);
 
 // ---- recording ----
-bool RecordInit(int device); // -1: the default input; ERROR_DEVICE when there is none
-bool RecordFree();
-bool RecordGetDeviceInfo(int device, DeviceInfo* info);
-const char* RecordGetInputName(int input); // inputs are not switchable here: always null
+// Recording devices are PortAudio's devices with inputs, numbered from 0; a machine without any has none.
+bool RecordInit(int device); // -1: the default input; ERROR_DEVICE when there is none, ERROR_ALREADY twice
+bool RecordFree();           // ends every recording; ERROR_INIT when no device was initialised
+bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
+const char* RecordGetInputName(int input); // inputs are not switchable here: always null (also for -1)
 DWORD RecordGetInput(int input, float* volume);
 bool RecordSetInput(int input, DWORD flags, float volume);
-// 44,100 Hz stereo recommended; 16-bit samples unless SAMPLE_FLOAT. The handle is a channel: ChannelPlay starts
-// a paused recording, ChannelStop ends and frees it, ChannelGetLevel / ChannelGetData read it.
+// From the device of the last RecordInit: 44,100 Hz (or 0), 1 or 2 channels (else ERROR_FORMAT); 16-bit samples
+// unless SAMPLE_FLOAT. The handle is a channel: ChannelPlay starts a paused recording, ChannelPause pauses it (its
+// sound is dropped meanwhile), ChannelStop ends and frees it, as does the callback answering false; its DSPs run
+// before the callback, encoders get its sound, ChannelGetLevel / ChannelGetData read it.
 HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void* user);
 
 // ---- encoders ----

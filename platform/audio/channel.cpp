@@ -2,6 +2,7 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/net_source.h"
+#include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 
 #include <cmath>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::size_t kRingCapacity = 1 << 20;
 constexpr std::size_t kPcmFrames = kOutputRate;          // one second decoded ahead at most
+// The decode thread tops the buffer up in steps of this many samples, so the mixer wakes it only when a step
+// has become free, not on every period.
+constexpr std::size_t kDecodeStep = kOutputRate / 10 * kOutputChannels;
 constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel resumes with half a second
 constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
@@ -133,6 +137,7 @@ int CChannel::OpenMemory(const void* data, std::size_t length)
     m_duration = m_decoder->Duration();
     m_ctype = m_decoder->ChannelType();
     m_origres = m_decoder->SourceBits();
+    TakeFileTags(); // a file read from memory has its tags as on disk
     StartDecoding();
     return ERROR_OK;
 }
@@ -155,19 +160,90 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     m_duration = network ? -1.0 : m_decoder->Duration();
     m_ctype = m_decoder->ChannelType();
     m_origres = m_decoder->SourceBits();
+    TakeFileTags();
+    StartDecoding();
+    return ERROR_OK;
+}
+
+void CChannel::TakeFileTags()
+{
     const std::string asf = m_decoder->AsfTagList();
     if (!asf.empty())
         SetTag(TAG_WMA, asf);
     const std::string comments = m_decoder->CommentList();
     if (!comments.empty())
         SetTag(TAG_OGG, comments);
-    StartDecoding();
-    return ERROR_OK;
+}
+
+void CChannel::OpenRecording(std::unique_ptr<CRecordInput> input, DWORD channels, RecordProc* proc, void* user)
+{
+    m_ctype = CTYPE_RECORD;
+    m_origres = (m_flags & SAMPLE_FLOAT) ? 32 : 16;
+    m_state = (m_flags & RECORD_PAUSE) ? ACTIVE_PAUSED : ACTIVE_PLAYING;
+    m_record = std::move(input);
+    const int inputChannels = m_record->Channels();
+    std::weak_ptr<CChannel> weak = weak_from_this();
+    m_record->Start([weak, inputChannels, channels, proc, user](const float* samples, std::size_t frames) {
+        auto self = weak.lock();
+        return self && !self->m_stop && self->TakeRecorded(samples, frames, inputChannels, channels, proc, user);
+    });
+}
+
+bool CChannel::TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels,
+                            RecordProc* proc, void* user)
+{
+    {
+        std::lock_guard lock(m_pcmMutex);
+        if (!samples) // the device was lost: the recording ends as if it had been stopped
+            m_state = ACTIVE_STOPPED;
+        if (m_state == ACTIVE_STOPPED)
+            return false;
+        if (m_state != ACTIVE_PLAYING)
+            return true; // paused: the input runs on and its sound is dropped
+    }
+    const auto width = static_cast<std::size_t>(inputChannels);
+    m_recordStereo.resize(frames * kOutputChannels);
+    for (std::size_t i = 0; i < frames; ++i) {
+        m_recordStereo[i * 2] = samples[i * width];
+        m_recordStereo[i * 2 + 1] = samples[i * width + (width > 1 ? 1 : 0)];
+    }
+    RunDsp(m_recordStereo.data(), frames);
+    NoteSamples(m_recordStereo.data(), frames);
+    m_playedFrames += frames;
+    if (!proc)
+        return true;
+
+    const bool asFloat = (m_flags & SAMPLE_FLOAT) != 0;
+    const std::size_t count = frames * channels;
+    m_recordOut.resize(count * (asFloat ? sizeof(float) : sizeof(std::int16_t)));
+    auto* asFloats = reinterpret_cast<float*>(m_recordOut.data());
+    auto* asShorts = reinterpret_cast<std::int16_t*>(m_recordOut.data());
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t c = 0; c < channels; ++c) {
+            const float value = channels == 1 ? (m_recordStereo[i * 2] + m_recordStereo[i * 2 + 1]) * 0.5f
+                                              : m_recordStereo[i * 2 + std::min<std::size_t>(c, 1)];
+            if (asFloat)
+                asFloats[i * channels + c] = value;
+            else
+                asShorts[i * channels + c] = static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+        }
+    }
+    if (proc(m_handle, m_recordOut.data(), static_cast<DWORD>(m_recordOut.size()), user))
+        return true;
+    {
+        std::lock_guard lock(m_pcmMutex);
+        m_state = ACTIVE_STOPPED;
+    }
+    // A recording its callback ended is gone, as one that was stopped.
+    const DWORD handle = m_handle;
+    detail::SyncQueue().Post(nullptr, [handle] { StreamFree(handle); });
+    return false;
 }
 
 void CChannel::Shutdown()
 {
     m_stop = true;
+    m_record.reset();
     if (m_ring)
         m_ring->Stop();
     if (m_net)
@@ -204,7 +280,7 @@ void CChannel::DecodeLoop()
         {
             std::unique_lock lock(m_pcmMutex);
             m_pcmChanged.wait(lock, [&] {
-                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kOutputRate / 10 * kOutputChannels;
+                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kDecodeStep;
             });
             if (m_stop)
                 return;
@@ -254,8 +330,10 @@ void CChannel::DecodeLoop()
             if (m_seekPending)
                 break;
             const std::size_t n = std::min(chunk.size() - done, m_pcm.size() - m_pcmSize);
-            for (std::size_t i = 0; i < n; ++i)
-                m_pcm[(m_pcmHead + m_pcmSize + i) % m_pcm.size()] = chunk[done + i];
+            const std::size_t tail = (m_pcmHead + m_pcmSize) % m_pcm.size();
+            const std::size_t first = std::min(n, m_pcm.size() - tail);
+            std::memcpy(&m_pcm[tail], &chunk[done], first * sizeof(float));
+            std::memcpy(m_pcm.data(), &chunk[done + first], (n - first) * sizeof(float));
             m_pcmSize += n;
             done += n;
         }
@@ -320,10 +398,13 @@ void CChannel::Render(float* out, std::size_t frames)
             resumed = true;
         }
         got = std::min(frames, available);
-        for (std::size_t i = 0; i < got * kOutputChannels; ++i)
-            out[i] = m_pcm[(m_pcmHead + i) % m_pcm.size()];
-        m_pcmHead = (m_pcmHead + got * kOutputChannels) % m_pcm.size();
-        m_pcmSize -= got * kOutputChannels;
+        const std::size_t count = got * kOutputChannels;
+        const std::size_t first = std::min(count, m_pcm.size() - m_pcmHead);
+        std::memcpy(out, &m_pcm[m_pcmHead], first * sizeof(float));
+        std::memcpy(out + first, m_pcm.data(), (count - first) * sizeof(float));
+        const bool stepFreed = m_pcm.size() - m_pcmSize < kDecodeStep && m_pcm.size() - m_pcmSize + count >= kDecodeStep;
+        m_pcmHead = (m_pcmHead + count) % m_pcm.size();
+        m_pcmSize -= count;
         m_playedFrames += got;
         if (got > 0)
             m_hasPlayed = true;
@@ -336,7 +417,8 @@ void CChannel::Render(float* out, std::size_t frames)
                 stalled = true;
             }
         }
-        m_pcmChanged.notify_all();
+        if (stepFreed)
+            m_pcmChanged.notify_all();
     }
     if (resumed)
         Fire(SYNC_STALL, 1);
@@ -379,12 +461,16 @@ void CChannel::RunDsp(float* samples, std::size_t frames)
 void CChannel::NoteSamples(float* samples, std::size_t frames)
 {
     {
+        // Only the last kHistoryFrames are kept.
+        const std::size_t skip = frames > kHistoryFrames ? frames - kHistoryFrames : 0;
+        const float* from = samples + skip * kOutputChannels;
+        const std::size_t count = frames - skip;
         std::lock_guard lock(m_historyMutex);
-        for (std::size_t i = 0; i < frames; ++i) {
-            m_history[m_historyPos * 2] = samples[i * 2];
-            m_history[m_historyPos * 2 + 1] = samples[i * 2 + 1];
-            m_historyPos = (m_historyPos + 1) % kHistoryFrames;
-        }
+        const std::size_t first = std::min(count, kHistoryFrames - m_historyPos);
+        std::memcpy(&m_history[m_historyPos * kOutputChannels], from, first * kOutputChannels * sizeof(float));
+        std::memcpy(m_history.data(), from + first * kOutputChannels,
+                    (count - first) * kOutputChannels * sizeof(float));
+        m_historyPos = (m_historyPos + count) % kHistoryFrames;
     }
     std::vector<std::shared_ptr<CSampleSink>> sinks;
     {

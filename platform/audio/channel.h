@@ -18,6 +18,7 @@ namespace audio {
 
 class CDecoder;
 class CNetSource;
+class CRecordInput;
 class CSoundEffect;
 
 // Something fed with a channel's sound after its DSPs (encoders).
@@ -44,6 +45,10 @@ public:
     int OpenUrl(const std::string& url, DownloadProc* proc, void* user);
     int OpenMemory(const void* data, std::size_t length);
     int OpenPath(const std::string& path, const std::string& user, const std::string& pass);
+    // A recording: `input` is opened; its sound (`channels` of 16-bit, or float with SAMPLE_FLOAT) goes to `proc`
+    // after the DSPs, and to the levels, spectra and encoders as stereo.
+    void OpenRecording(std::unique_ptr<CRecordInput> input, DWORD channels, RecordProc* proc, void* user);
+    bool IsRecording() const { return m_record != nullptr; }
     // Stops every thread of the channel; no callback of it runs once this returned (except the caller's own).
     void Shutdown();
 
@@ -90,10 +95,13 @@ public:
 
 private:
     void StartDecoding();
+    void TakeFileTags();
     void DecodeLoop();
     void SetTag(DWORD type, std::string block);
     void Fire(DWORD type, std::uintptr_t data, std::string payload = {});
     void RunDsp(float* samples, std::size_t frames);
+    bool TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels, RecordProc* proc,
+                      void* user);
     float AttributeNow(DWORD attrib) const;
 
     DWORD m_handle = 0;
@@ -114,6 +122,9 @@ private:
     DWORD m_origres = 0;
     std::string m_fileName;
     bool m_isUrl = false;
+    std::unique_ptr<CRecordInput> m_record;
+    std::vector<float> m_recordStereo;    // recording thread only
+    std::vector<char> m_recordOut;        // recording thread only
 
     // Decoded sound waiting to be played; the decode thread fills, the mixer drains.
     mutable std::mutex m_pcmMutex;

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_engine.h"
 
+#include "tests/platform/audio/encoded.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
 
@@ -157,18 +158,8 @@ TEST_F(FileStream, DspAndCompressorShapeWhatTheMetersRead)
     EXPECT_LT(ChannelGetLevel(m_stream) & 0xFFFF, 3000u); // -6 dB pressed towards -30 + 24 / 10
 }
 
-struct Encoded
-{
-    std::mutex mutex;
-    QByteArray bytes;
-};
-
-void Collect(HENCODE, DWORD, const void* buffer, DWORD length, void* user)
-{
-    auto* encoded = static_cast<Encoded*>(user);
-    std::lock_guard lock(encoded->mutex);
-    encoded->bytes.append(static_cast<const char*>(buffer), static_cast<int>(length));
-}
+using kvtest::Collect;
+using kvtest::Encoded;
 
 TEST_F(FileStream, EncoderProgramsGetTheChannelSound)
 {

@@ -1,0 +1,298 @@
+// What the audio engine costs: decoding and mixing files against a bare FFmpeg decode of the same files, and
+// twenty internet streams from a local Icecast server heard at once on the "no sound" device.
+//
+// The "no sound" device plays at real-time pace, so the engine's figures are CPU seconds (all threads of the
+// process) spent while the channels play to their end, not wall time.
+#include "platform/audio/audio_engine.h"
+
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/sound_file.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr double kFileSeconds = 15.0;
+constexpr int kCopies = 4;          // channels of one file played at once
+constexpr int kStreams = 20;
+constexpr double kStreamSeconds = 30.0;
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long RssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+struct Format
+{
+    const char* name;
+    const char* encoder;
+    const char* muxer;
+    const char* extension;
+};
+const Format kFormats[] = {
+    {"mp3", "libmp3lame", "mp3", "mp3"},
+    {"aac", "aac", "adts", "aac"},
+    {"ogg", "libvorbis", "ogg", "ogg"},
+};
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const std::string& FileOf(const Format& format)
+{
+    static std::map<std::string, std::string> files;
+    auto& path = files[format.name];
+    if (path.empty()) {
+        kvtest::CSoundFileSpec spec;
+        spec.encoder = format.encoder;
+        spec.format = format.muxer;
+        spec.seconds = kFileSeconds;
+        spec.noise = true;
+        const QString file = Folder().path() + "/music." + format.extension;
+        QString error;
+        if (!kvtest::WriteSoundFile(file, spec, &error))
+            std::fprintf(stderr, "%s: %s\n", format.name, qPrintable(error));
+        path = file.toStdString();
+    }
+    return path;
+}
+
+std::map<std::string, double>& BareCpu()
+{
+    static std::map<std::string, double> cpu;
+    return cpu;
+}
+
+// Decodes every frame of the file and drops it: the least any player must do.
+bool BareDecode(const std::string& path)
+{
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    avformat_find_stream_info(input, nullptr);
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0)
+            benchmark::DoNotOptimize(frame->data[0]);
+    };
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0)
+            drain();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    return true;
+}
+
+void BM_BareDecode(benchmark::State& state, const Format* format)
+{
+    const std::string& path = FileOf(*format);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        for (int i = 0; i < kCopies; ++i) {
+            if (!BareDecode(path))
+                state.SkipWithError("the file does not decode");
+        }
+        cpu = CpuSeconds() - start;
+    }
+    BareCpu()[format->name] = cpu;
+    state.counters["cpu_s"] = cpu;
+    state.counters["audio_s"] = kCopies * kFileSeconds;
+}
+
+void BM_EngineDecodeAndMix(benchmark::State& state, const Format* format)
+{
+    using namespace audio;
+    const std::string& path = FileOf(*format);
+    double cpu = 0;
+    for (auto _ : state) {
+        std::vector<HSTREAM> streams;
+        for (int i = 0; i < kCopies; ++i)
+            streams.push_back(StreamCreateFile(false, path.c_str(), 0, 0, 0));
+        const double start = CpuSeconds();
+        for (HSTREAM stream : streams) {
+            if (!stream)
+                state.SkipWithError("the engine does not open the file");
+            ChannelPlay(stream, false);
+        }
+        for (HSTREAM stream : streams) {
+            while (ChannelIsActive(stream) == ACTIVE_PLAYING)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        cpu = CpuSeconds() - start;
+        for (HSTREAM stream : streams)
+            StreamFree(stream);
+    }
+    state.counters["cpu_s"] = cpu;
+    state.counters["audio_s"] = kCopies * kFileSeconds;
+    const double bare = BareCpu()[format->name];
+    if (bare > 0) {
+        state.counters["ratio_to_bare"] = cpu / bare;
+        std::printf("%s: engine %.3f CPU s, bare decode %.3f CPU s for %.0f s of audio: %.2fx (goal <= 1.3x)\n",
+                    format->name, cpu, bare, kCopies * kFileSeconds, cpu / bare);
+    }
+}
+
+void BM_TwentyIcecastStreams(benchmark::State& state)
+{
+    using namespace audio;
+    auto* icecast = kvtest::CIcecastFixture::Shared();
+    if (!icecast) {
+        state.SkipWithError("the Icecast server does not start");
+        return;
+    }
+    const Format mp3 = kFormats[0];
+    // The source plays a little longer than the listeners listen.
+    kvtest::CSoundFileSpec spec;
+    spec.encoder = mp3.encoder;
+    spec.format = mp3.muxer;
+    spec.seconds = kStreamSeconds + 15.0;
+    spec.noise = true;
+    const QString file = Folder().path() + "/station.mp3";
+    kvtest::WriteSoundFile(file, spec);
+    if (!icecast->StartSource("/bench", "MP3", {file}) || !icecast->WaitForMount("/bench", 10000)) {
+        state.SkipWithError("the source does not connect");
+        return;
+    }
+    const std::string url = icecast->Url("/bench");
+    for (auto _ : state) {
+        const long rssBefore = RssKb();
+        // Each stream connects on a thread of its own, as the program's connect threads do.
+        std::vector<HSTREAM> streams(kStreams);
+        std::vector<int> errors(kStreams);
+        {
+            std::vector<std::thread> connects;
+            for (int i = 0; i < kStreams; ++i) {
+                connects.emplace_back([&, i] {
+                    streams[i] = StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr);
+                    errors[i] = ErrorGetCode();
+                });
+            }
+            for (auto& connect : connects)
+                connect.join();
+        }
+        for (int i = 0; i < kStreams; ++i) {
+            if (!streams[i])
+                std::printf("stream %d did not start: error %d\n", i, errors[i]);
+        }
+        int playing = 0;
+        for (HSTREAM stream : streams)
+            playing += stream && ChannelPlay(stream, false);
+        const double start = CpuSeconds();
+        long rssPeak = RssKb();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStreamSeconds);
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            rssPeak = std::max(rssPeak, RssKb());
+        }
+        const double cpu = CpuSeconds() - start;
+        int stillPlaying = 0;
+        for (HSTREAM stream : streams) {
+            const DWORD active = ChannelIsActive(stream);
+            stillPlaying += active == ACTIVE_PLAYING;
+            if (stream && active != ACTIVE_PLAYING)
+                std::printf("a stream ended in state %u with %llu bytes downloaded\n", active,
+                            static_cast<unsigned long long>(StreamGetFilePosition(stream, FILEPOS_DOWNLOAD)));
+        }
+        for (HSTREAM stream : streams)
+            StreamFree(stream);
+        const double perStreamMinute = cpu / (kStreams * kStreamSeconds / 60.0);
+        state.counters["streams_playing"] = stillPlaying;
+        state.counters["cpu_s_per_stream_minute"] = perStreamMinute;
+        state.counters["rss_growth_MiB"] = static_cast<double>(rssPeak - rssBefore) / 1024.0;
+        state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+        std::printf("%d streams (%d started, %d still playing at the end) for %.0f s: %.3f CPU s in all, %.4f CPU s per "
+                    "stream-minute; memory while playing %.1f MiB above the %.1f MiB before; process peak %.1f MiB\n",
+                    kStreams, playing, stillPlaying, kStreamSeconds, cpu, perStreamMinute,
+                    static_cast<double>(rssPeak - rssBefore) / 1024.0, static_cast<double>(rssBefore) / 1024.0,
+                    static_cast<double>(PeakRssKb()) / 1024.0);
+    }
+    icecast->StopSource();
+}
+
+void RegisterAll()
+{
+    for (const Format& format : kFormats) {
+        benchmark::RegisterBenchmark((std::string("BareDecode/") + format.name).c_str(), BM_BareDecode, &format)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("EngineDecodeAndMix/") + format.name).c_str(),
+                                     BM_EngineDecodeAndMix, &format)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("TwentyIcecastStreams", BM_TwentyIcecastStreams)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The Icecast fixture runs its programs through QProcess.
+    QCoreApplication app(argc, argv);
+    audio::Init(audio::DEVICE_NOSOUND, 44100, 0);
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    audio::Free();
+    return 0;
+}
