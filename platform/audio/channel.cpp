@@ -20,9 +20,9 @@ namespace {
 
 constexpr std::size_t kRingCapacity = 1 << 20;
 constexpr std::size_t kPcmFrames = kOutputRate;          // one second decoded ahead at most
-// The decode thread tops the buffer up in steps of this many samples, so the mixer wakes it only when a step
-// has become free, not on every period.
-constexpr std::size_t kDecodeStep = kOutputRate / 10 * kOutputChannels;
+// The mixer wakes the decode thread only when this many samples have become free; the thread then fills the
+// buffer up and sleeps again. Every wake-up costs more than the decoding it does, so the step is large.
+constexpr std::size_t kDecodeStep = kOutputRate / 2 * kOutputChannels;
 constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel resumes with half a second
 constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
@@ -279,9 +279,8 @@ void CChannel::DecodeLoop()
     for (;;) {
         {
             std::unique_lock lock(m_pcmMutex);
-            m_pcmChanged.wait(lock, [&] {
-                return m_stop || m_seekPending || m_pcm.size() - m_pcmSize >= kDecodeStep;
-            });
+            // Decodes on while there is room; a full buffer is left to the copy below, which waits for a step.
+            m_pcmChanged.wait(lock, [&] { return m_stop || m_seekPending || m_pcmSize < m_pcm.size(); });
             if (m_stop)
                 return;
             if (m_seekPending) {
