@@ -380,19 +380,22 @@ bool CChannel::Pause()
 
 void CChannel::Render(float* out, std::size_t frames)
 {
-    std::fill(out, out + frames * kOutputChannels, 0.0f);
     std::size_t got = 0;
     bool stalled = false;
     bool resumed = false;
     bool ended = false;
     {
         std::lock_guard lock(m_pcmMutex);
-        if (m_state != ACTIVE_PLAYING && m_state != ACTIVE_STALLED)
+        if (m_state != ACTIVE_PLAYING && m_state != ACTIVE_STALLED) {
+            std::fill(out, out + frames * kOutputChannels, 0.0f);
             return;
+        }
         const std::size_t available = m_pcmSize / kOutputChannels;
         if (m_state == ACTIVE_STALLED) {
-            if (available < kResumeFrames && !m_decodeEnded)
+            if (available < kResumeFrames && !m_decodeEnded) {
+                std::fill(out, out + frames * kOutputChannels, 0.0f);
                 return;
+            }
             m_state = ACTIVE_PLAYING;
             resumed = true;
         }
@@ -401,6 +404,7 @@ void CChannel::Render(float* out, std::size_t frames)
         const std::size_t first = std::min(count, m_pcm.size() - m_pcmHead);
         std::memcpy(out, &m_pcm[m_pcmHead], first * sizeof(float));
         std::memcpy(out + first, m_pcm.data(), (count - first) * sizeof(float));
+        std::fill(out + count, out + frames * kOutputChannels, 0.0f);
         const bool stepFreed = m_pcm.size() - m_pcmSize < kDecodeStep && m_pcm.size() - m_pcmSize + count >= kDecodeStep;
         m_pcmHead = (m_pcmHead + count) % m_pcm.size();
         m_pcmSize -= count;
@@ -438,6 +442,8 @@ void CChannel::Render(float* out, std::size_t frames)
     const float pan = AttributeNow(ATTRIB_PAN);
     const float left = volume * std::min(1.0f, 1.0f - pan);
     const float right = volume * std::min(1.0f, 1.0f + pan);
+    if (left == 1.0f && right == 1.0f)
+        return;
     for (std::size_t i = 0; i < got; ++i) {
         out[i * 2] *= left;
         out[i * 2 + 1] *= right;

@@ -12,7 +12,10 @@ namespace audio {
 
 namespace {
 constexpr std::size_t kPeriodFrames = 1024; // about 23 ms
-}
+// Waking a thread costs more than rendering a period, and nobody hears the "no sound" device: it renders this
+// many periods per wake-up. Channels still get periods of kPeriodFrames, as on a sound card.
+constexpr std::size_t kSilentPeriodsPerWake = 4;
+} // namespace
 
 CMixer::CMixer(int paDevice)
     : m_paDevice(paDevice)
@@ -95,33 +98,43 @@ void CMixer::Run()
 {
     std::vector<float> mix(kPeriodFrames * kOutputChannels);
     std::vector<float> one(kPeriodFrames * kOutputChannels);
-    const auto period = std::chrono::microseconds(kPeriodFrames * 1000000 / kOutputRate);
+    std::vector<std::shared_ptr<CChannel>> channels;
+    const bool heard = m_stream != nullptr;
+    const std::size_t periodsPerWake = heard ? 1 : kSilentPeriodsPerWake;
+    const auto wake = std::chrono::microseconds(periodsPerWake * kPeriodFrames * 1000000 / kOutputRate);
     auto deadline = std::chrono::steady_clock::now();
     while (!m_stop) {
-        std::fill(mix.begin(), mix.end(), 0.0f);
-        {
-            std::lock_guard render(m_renderMutex);
-            std::vector<std::shared_ptr<CChannel>> channels;
+        for (std::size_t period = 0; period < periodsPerWake; ++period) {
             {
-                std::lock_guard lock(m_listMutex);
-                channels = m_channels;
+                std::lock_guard render(m_renderMutex);
+                {
+                    std::lock_guard lock(m_listMutex);
+                    channels.assign(m_channels.begin(), m_channels.end());
+                }
+                if (heard)
+                    std::fill(mix.begin(), mix.end(), 0.0f);
+                for (const auto& channel : channels) {
+                    channel->Render(one.data(), kPeriodFrames);
+                    if (heard) {
+                        for (std::size_t i = 0; i < mix.size(); ++i)
+                            mix[i] += one[i];
+                    }
+                }
+                channels.clear();
             }
-            for (const auto& channel : channels) {
-                channel->Render(one.data(), kPeriodFrames);
-                for (std::size_t i = 0; i < mix.size(); ++i)
-                    mix[i] += one[i];
+            if (heard) {
+                const auto& config = detail::Config();
+                const float gain =
+                    config.masterVolume.load() * static_cast<float>(config.gvolStream.load()) / 10000.0f;
+                for (auto& sample : mix)
+                    sample = std::clamp(sample * gain, -1.0f, 1.0f);
+                Pa_WriteStream(static_cast<PaStream*>(m_stream), mix.data(), kPeriodFrames);
             }
         }
-        const auto& config = detail::Config();
-        const float gain = config.masterVolume.load() * static_cast<float>(config.gvolStream.load()) / 10000.0f;
-        for (auto& sample : mix)
-            sample = std::clamp(sample * gain, -1.0f, 1.0f);
-        if (m_stream) {
-            Pa_WriteStream(static_cast<PaStream*>(m_stream), mix.data(), kPeriodFrames);
-        } else {
-            deadline += period;
+        if (!heard) {
+            deadline += wake;
             const auto now = std::chrono::steady_clock::now();
-            if (deadline < now - period * 4)
+            if (deadline < now - wake)
                 deadline = now; // the machine was suspended or starved: do not rush to catch up
             std::this_thread::sleep_until(deadline);
         }
