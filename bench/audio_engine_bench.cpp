@@ -1,5 +1,6 @@
-// What the audio engine costs: decoding and mixing files against a bare FFmpeg decode of the same files, and
-// twenty internet streams from a local Icecast server heard at once on the "no sound" device.
+// What the audio engine costs: decoding and mixing files against a bare FFmpeg decode of the same files, what
+// the engine costs when it has nothing to decode, and twenty internet streams from a local Icecast server heard at
+// once on the "no sound" device.
 //
 // The "no sound" device plays at real-time pace, so the engine's figures are CPU seconds (all threads of the
 // process) spent while the channels play to their end, not wall time.
@@ -26,6 +27,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 }
 
 namespace {
@@ -105,8 +107,9 @@ std::map<std::string, double>& BareCpu()
     return cpu;
 }
 
-// Decodes every frame of the file and drops it: the least any player must do.
-bool BareDecode(const std::string& path)
+// The least any player must do: open the file, decode every frame and convert it to what the sound card takes
+// (44,100 Hz float stereo, interleaved), then drop it.
+bool BareDecode(const std::string& path, std::vector<float>& pcm)
 {
     AVFormatContext* input = nullptr;
     if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
@@ -117,11 +120,22 @@ bool BareDecode(const std::string& path)
     AVCodecContext* decoder = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
     avcodec_open2(decoder, codec, nullptr);
+    SwrContext* convert = nullptr;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_FLT, 44100, &decoder->ch_layout, decoder->sample_fmt,
+                        decoder->sample_rate, 0, nullptr);
+    swr_init(convert);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     auto drain = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0)
-            benchmark::DoNotOptimize(frame->data[0]);
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            const int capacity = swr_get_out_samples(convert, frame->nb_samples);
+            pcm.resize(static_cast<std::size_t>(capacity) * 2);
+            auto* out = reinterpret_cast<std::uint8_t*>(pcm.data());
+            swr_convert(convert, &out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+                        frame->nb_samples);
+            benchmark::DoNotOptimize(pcm.data());
+        }
     };
     while (av_read_frame(input, packet) >= 0) {
         if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0)
@@ -132,6 +146,7 @@ bool BareDecode(const std::string& path)
     drain();
     av_frame_free(&frame);
     av_packet_free(&packet);
+    swr_free(&convert);
     avcodec_free_context(&decoder);
     avformat_close_input(&input);
     return true;
@@ -141,10 +156,11 @@ void BM_BareDecode(benchmark::State& state, const Format* format)
 {
     const std::string& path = FileOf(*format);
     double cpu = 0;
+    std::vector<float> pcm;
     for (auto _ : state) {
         const double start = CpuSeconds();
         for (int i = 0; i < kCopies; ++i) {
-            if (!BareDecode(path))
+            if (!BareDecode(path, pcm))
                 state.SkipWithError("the file does not decode");
         }
         cpu = CpuSeconds() - start;
@@ -160,10 +176,11 @@ void BM_EngineDecodeAndMix(benchmark::State& state, const Format* format)
     const std::string& path = FileOf(*format);
     double cpu = 0;
     for (auto _ : state) {
+        // A channel opens its file and starts decoding when it is created, so that is measured too.
+        const double start = CpuSeconds();
         std::vector<HSTREAM> streams;
         for (int i = 0; i < kCopies; ++i)
             streams.push_back(StreamCreateFile(false, path.c_str(), 0, 0, 0));
-        const double start = CpuSeconds();
         for (HSTREAM stream : streams) {
             if (!stream)
                 state.SkipWithError("the engine does not open the file");
@@ -173,17 +190,63 @@ void BM_EngineDecodeAndMix(benchmark::State& state, const Format* format)
             while (ChannelIsActive(stream) == ACTIVE_PLAYING)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        cpu = CpuSeconds() - start;
         for (HSTREAM stream : streams)
             StreamFree(stream);
+        cpu = CpuSeconds() - start;
     }
     state.counters["cpu_s"] = cpu;
     state.counters["audio_s"] = kCopies * kFileSeconds;
     const double bare = BareCpu()[format->name];
     if (bare > 0) {
         state.counters["ratio_to_bare"] = cpu / bare;
-        std::printf("%s: engine %.3f CPU s, bare decode %.3f CPU s for %.0f s of audio: %.2fx (goal <= 1.3x)\n",
-                    format->name, cpu, bare, kCopies * kFileSeconds, cpu / bare);
+        std::printf("%s, %d x %.0f s of audio: engine %.3f CPU s (opens %d channels at once, decodes on their "
+                    "threads, mixes them on the \"no sound\" device at real-time pace, frees them); bare %.3f CPU s "
+                    "(opens, decodes and converts to 44.1 kHz float stereo, one file after another): %.2fx (goal <= "
+                    "1.3x)\n",
+                    format->name, kCopies, kFileSeconds, cpu, kCopies, bare, cpu / bare);
+    }
+}
+
+// What the engine costs on its own, per second: with no channel, with channels paused, and with channels playing
+// a WAV file of silence (where decoding costs next to nothing, so what is left is pacing, mixing and waking).
+void BM_EngineFixedCost(benchmark::State& state)
+{
+    using namespace audio;
+    kvtest::CSoundFileSpec spec;
+    spec.encoder = "pcm_s16le";
+    spec.format = "wav";
+    spec.seconds = 30.0;
+    spec.hz = 0;
+    const QString file = Folder().path() + "/silence.wav";
+    kvtest::WriteSoundFile(file, spec);
+    const std::string path = file.toStdString();
+    constexpr double kSeconds = 5.0;
+    const auto perSecond = [&] {
+        const double start = CpuSeconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        return (CpuSeconds() - start) / kSeconds * 1000.0;
+    };
+    for (auto _ : state) {
+        const double idle = perSecond();
+        std::vector<HSTREAM> streams;
+        for (int i = 0; i < kCopies; ++i)
+            streams.push_back(StreamCreateFile(false, path.c_str(), 0, 0, 0));
+        for (HSTREAM stream : streams) {
+            ChannelPlay(stream, false);
+            ChannelPause(stream);
+        }
+        const double paused = perSecond();
+        for (HSTREAM stream : streams)
+            ChannelPlay(stream, false);
+        const double playing = perSecond();
+        for (HSTREAM stream : streams)
+            StreamFree(stream);
+        state.counters["idle_ms_per_s"] = idle;
+        state.counters["paused_ms_per_s"] = paused;
+        state.counters["silence_ms_per_s"] = playing;
+        std::printf("engine alone, CPU ms per second: no channel %.3f; %d channels paused %.3f; %d channels playing "
+                    "silence from a WAV file %.3f\n",
+                    idle, kCopies, paused, kCopies, playing);
     }
 }
 
@@ -276,6 +339,10 @@ void RegisterAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("EngineFixedCost", BM_EngineFixedCost)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("TwentyIcecastStreams", BM_TwentyIcecastStreams)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
