@@ -39,6 +39,16 @@ std::string JoinList(const std::vector<std::string>& lines)
     return list;
 }
 
+// The tags a sync callback running on this thread reads: those of the moment its event happened. The sync
+// thread may lag behind decoding, and a callback that read the newest tags would report a later title change
+// twice and lose the one it was called for.
+struct CSyncTags
+{
+    const CChannel* channel = nullptr;
+    const std::map<DWORD, std::string*>* tags = nullptr;
+};
+thread_local CSyncTags t_syncTags;
+
 float Clamp(DWORD attrib, float value)
 {
     return attrib == ATTRIB_PAN ? std::clamp(value, -1.0f, 1.0f) : std::clamp(value, 0.0f, 1.0f);
@@ -505,18 +515,25 @@ void CChannel::SetTag(DWORD type, std::string block)
     m_tags[type] = m_tagStore.back().get();
 }
 
+const std::map<DWORD, std::string*>& CChannel::TagsNow() const
+{
+    return t_syncTags.channel == this ? *t_syncTags.tags : m_tags;
+}
+
 const char* CChannel::Tags(DWORD type) const
 {
     std::lock_guard lock(m_tagMutex);
-    auto it = m_tags.find(type);
-    return it == m_tags.end() ? nullptr : it->second->c_str();
+    const auto& tags = TagsNow();
+    auto it = tags.find(type);
+    return it == tags.end() ? nullptr : it->second->c_str();
 }
 
 bool CChannel::TagsCopy(DWORD type, std::string* out) const
 {
     std::lock_guard lock(m_tagMutex);
-    auto it = m_tags.find(type);
-    if (it == m_tags.end())
+    const auto& tags = TagsNow();
+    auto it = tags.find(type);
+    if (it == tags.end())
         return false;
     *out = *it->second;
     return true;
@@ -537,8 +554,13 @@ void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
         return;
     auto self = weak_from_this();
     auto text = std::make_shared<std::string>(std::move(payload));
+    std::shared_ptr<const std::map<DWORD, std::string*>> tags;
+    {
+        std::lock_guard lock(m_tagMutex);
+        tags = std::make_shared<const std::map<DWORD, std::string*>>(m_tags); // every version outlives the syncs
+    }
     for (const auto& sync : due) {
-        detail::SyncQueue().Post(this, [self, sync, data, text, handle = m_handle] {
+        detail::SyncQueue().Post(this, [self, sync, data, text, tags, handle = m_handle] {
             auto channel = self.lock();
             if (!channel || channel->m_stop)
                 return;
@@ -549,8 +571,10 @@ void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
                 if (!present)
                     return;
             }
+            t_syncTags = {channel.get(), tags.get()};
             sync.proc(sync.id, handle, text->empty() ? data : reinterpret_cast<std::uintptr_t>(text->c_str()),
                       sync.user);
+            t_syncTags = {};
         });
     }
 }

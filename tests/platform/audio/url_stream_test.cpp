@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,8 @@ struct Observed
     std::vector<std::uintptr_t> stalls;
     int ends = 0;
     HSTREAM stream = 0;
+    // Set: the first META sync waits until this is true, as a sync thread does that lags behind decoding.
+    std::atomic<bool>* holdFirstMetaUntil = nullptr;
 
     template <class F>
     auto Locked(F f)
@@ -61,6 +64,11 @@ std::string OggValue(const char* list, const std::string& key)
 void OnMeta(HSYNC, DWORD channel, std::uintptr_t, void* user)
 {
     auto* seen = static_cast<Observed*>(user);
+    if (auto* until = std::exchange(seen->holdFirstMetaUntil, nullptr)) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!*until && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const char* meta = ChannelGetTags(channel, TAG_META);
     const char* ogg = ChannelGetTags(channel, TAG_OGG);
     std::lock_guard lock(seen->mutex);
@@ -191,12 +199,21 @@ TEST_F(UrlStream, OggTitlesChangeWithEachChainedBitstream)
     ASSERT_TRUE(server->StartSource("/titles.ogg", "Ogg", files));
     ASSERT_TRUE(server->WaitForMount("/titles.ogg", 5000));
 
+    // The callback of the first change is held until the last bitstream has been decoded: it must still read the
+    // tags of its own change.
+    std::atomic<bool> lastDecoded{false};
+    m_seen.holdFirstMetaUntil = &lastDecoded;
     ASSERT_NE(Open(server->Url("/titles.ogg")), 0u) << ErrorGetCode();
     ChannelInfo info;
     ASSERT_TRUE(ChannelGetInfo(m_seen.stream, &info));
     EXPECT_EQ(info.ctype, CTYPE_STREAM_OGG);
     ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
-    ASSERT_TRUE(WaitFor([&] { return m_seen.ends > 0; }, 15000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            lastDecoded = lastDecoded || OggValue(ChannelGetTags(m_seen.stream, TAG_OGG), "ARTIST") == "Third";
+            return m_seen.ends > 0;
+        },
+        15000));
 
     std::lock_guard lock(m_seen.mutex);
     ASSERT_GE(m_seen.oggTitles.size(), 1u);
