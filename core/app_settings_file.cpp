@@ -277,10 +277,7 @@ void CAppSettings::Load()
     // file without them: the program needs them from its first run on.
     const bool exists = QFileInfo::exists(m_settingsFilePath);
     const bool opened = exists && m_xml.Open(m_settingsFilePath);
-    if (exists && !opened) {
-        const CXmlParseError& error = m_xml.GetManager().GetParseError();
-        ReportSettingsError(lk::L_MESS_FAILED_LOAD_SETTINGS, m_settingsFilePath + u'\n' + error.reason);
-    } else {
+    if (opened) {
         const auto& keys = GetSettingKeys();
         for (int i = 0; i < kSettingCount; ++i) {
             ReadValue(keys[i], static_cast<ESetting>(i));
@@ -291,10 +288,11 @@ void CAppSettings::Load()
         for (std::size_t i = 0; i < m_customCompressors.size(); ++i)
             m_customCompressors[i].m_presetId = static_cast<std::uint32_t>(kCompressorHigh + 1 + i);
         m_xml.GetObject(QString::fromUtf16(kSettingMainFont), m_mainFont);
-        ReadLists();
+    } else if (exists) {
+        const CXmlParseError& error = m_xml.GetManager().GetParseError();
+        ReportSettingsError(lk::L_MESS_FAILED_LOAD_SETTINGS, m_settingsFilePath + u'\n' + error.reason);
     }
-    if (!opened)
-        ReadLists();
+    ReadLists();
 
     LoadLanguage();
 

@@ -401,3 +401,17 @@ TEST(AppSettings, SmallDerivedValues)
     EXPECT_FALSE(settings.HasProxy());
     EXPECT_EQ(settings.GetSplitTimeValue(), 0);
 }
+
+// Without a file nothing is read: values set before the first load stay, even those a file without them would
+// empty or zero.
+TEST(AppSettings, AFirstStartReadsNoValues)
+{
+    CAppSettings settings;
+    settings.SetProxyServer("proxy.example");
+    settings.SetTreeOffset(40);
+    settings.Load();
+    EXPECT_FALSE(QFileInfo::exists(settings.GetSettingsFilePath()));
+    EXPECT_EQ(settings.GetProxyServer(), "proxy.example");
+    EXPECT_EQ(settings.GetTreeOffset(), 40);
+    EXPECT_EQ(settings.GetEncoders().size(), 3u);
+}
