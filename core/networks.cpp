@@ -5,7 +5,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
-#include <QtCore/QStringDecoder>
 
 #include "core/error_message.h"
 #include "core/lang_manager.h"
@@ -28,19 +27,6 @@ CNetworks::CFileErrorReporter& FileErrorReporter()
 void ReportFileError(const char* langKey, const QString& path, int osError)
 {
     FileErrorReporter()(langKey, path, osError != 0 ? osError : EIO);
-}
-
-// The file is UTF-8 (with or without a byte-order mark); a file that is not valid UTF-8 comes from the Windows era
-// and is read as Windows-1252.
-QString DecodeWebsitesText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return DecodeAnsiText(bytes);
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
-    return text;
 }
 
 } // namespace
@@ -94,7 +80,8 @@ bool CNetworks::LoadFromFile(const QString& path)
     const QByteArray bytes = file.readAll();
     const bool readError = file.error() != QFileDevice::NoError;
     const int osError = errno;
-    QStringList lines = DecodeWebsitesText(bytes).split(u'\n');
+    // UTF-8 (with or without a byte-order mark), or Windows-1252 from an older file.
+    QStringList lines = DecodeUnicodeOrAnsi(bytes).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line starts no further line
     for (QString& line : lines) {
