@@ -6,7 +6,7 @@
 #include <QtCore/QSaveFile>
 
 #include "core/app_settings.h"
-#include "core/disk_object.h"
+#include "core/error_message.h"
 #include "core/settings_report.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int kMaxWebsites = 100;
 
 void ReportFileError(const QString& path, int errorCode)
 {
-    ReportSettingsError(QString(), path + u'\n' + CDiskObject::SystemErrorText(errorCode, QString()));
+    ReportSettingsError(QString(), FormatErrorText(path, errorCode));
 }
 
 int ErrnoOf(const QFile& file)
