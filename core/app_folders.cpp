@@ -10,8 +10,7 @@ namespace {
 
 QString WithSeparator(QString path)
 {
-    if (!path.endsWith(u'/'))
-        path += u'/';
+    AddTrailingBackslash(path);
     return path;
 }
 
