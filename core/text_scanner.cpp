@@ -11,7 +11,6 @@ void CTextScanner::SetText(const QString& text)
     const qsizetype zero = m_text.indexOf(QChar());
     m_length = zero < 0 ? m_text.size() : zero;
     m_pos = 0;
-    m_mark = 0;
 }
 
 bool CTextScanner::ContainsChar(QChar ch) const
@@ -32,16 +31,15 @@ bool CTextScanner::IsAtText(QStringView text, bool exact) const
     return IsAtTextAt(m_pos, text, exact);
 }
 
-bool CTextScanner::ContainsText(QStringView text, bool exact)
+bool CTextScanner::ContainsText(QStringView text, bool exact) const
 {
     if (text.isEmpty())
         return false;
-    m_mark = m_pos;
-    bool found = false;
-    for (qsizetype pos = m_pos; !found && pos + text.size() <= m_length; ++pos)
-        found = IsAtTextAt(pos, text, exact);
-    m_pos = m_mark;
-    return found;
+    for (qsizetype pos = m_pos; pos + text.size() <= m_length; ++pos) {
+        if (IsAtTextAt(pos, text, exact))
+            return true;
+    }
+    return false;
 }
 
 template <typename Stop>

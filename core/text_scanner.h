@@ -16,7 +16,7 @@ public:
     CTextScanner() = default;
     explicit CTextScanner(const QString& text);
 
-    // Restarts on a new text: cursor and mark at its start.
+    // Restarts on a new text: the cursor at its start.
     void SetText(const QString& text);
 
     // Tests; the cursor does not move.
@@ -25,7 +25,7 @@ public:
     // Whether `text` begins at the cursor; without `exact` letter case is ignored.
     bool IsAtText(QStringView text, bool exact) const;
     // Whether `text` occurs at or after the cursor; false for an empty text.
-    bool ContainsText(QStringView text, bool exact);
+    bool ContainsText(QStringView text, bool exact) const;
 
     // Token operations. Each answers the new token, which also stays available through GetToken.
     // Up to `delimiter` or the end; the cursor stays on the delimiter. With `include` the delimiter found is
@@ -74,6 +74,5 @@ private:
     QString m_text;
     qsizetype m_length = 0;
     qsizetype m_pos = 0;
-    qsizetype m_mark = 0;
     QString m_token;
 };
