@@ -1,5 +1,7 @@
 #include "stations/stations_record_set1.h"
 
+#include "core/app_folders.h"
+
 #include "stations/base_database.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
@@ -55,7 +57,7 @@ CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
 {
     m_nDefaultType = dao::dbOpenSnapshot;
     m_nExactMatch = 0;
-    m_nDatabaseIndex = stations::kStationsDatabase;
+    m_nDatabaseIndex = kDatabaseStations;
     m_station.m_olderForm = true;
 }
 
