@@ -218,7 +218,9 @@ void CStationsRecordSet1::StoreLogin(const CStation& station)
         return;
     CStation parsed(station);
     parsed.ParseComment();
-    if (!parsed.GetPassword().isEmpty())
+    // A log-in whose password was cleared removes the stored one (an empty secret is a removal), else it would
+    // come back on the next read. A station without a log-in costs the secret store nothing.
+    if (!parsed.HasNoLogin())
         stations::GetStationServices().writeSecret(StationPasswordKey(station.m_id), parsed.GetPassword());
 }
 
@@ -450,9 +452,16 @@ bool CStationsRecordSet1::SetStateText(const CStation& s)
 bool CStationsRecordSet1::DeleteStation(const CStation& s, dao::CDaoDatabase* database)
 {
     long affected = 0;
-    return RunRowStatement(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {s.m_id}, OnError::Report,
-                           QStringLiteral("Failed to delete Station"), &affected, database) &&
-           affected > 0;
+    if (!RunRowStatement(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {s.m_id}, OnError::Report,
+                         QStringLiteral("Failed to delete Station"), &affected, database) ||
+        affected == 0)
+        return false;
+    // A deleted station's stream password does not outlive it in the secret store.
+    CStation parsed(s);
+    parsed.ParseComment();
+    if (!parsed.HasNoLogin())
+        stations::GetStationServices().writeSecret(StationPasswordKey(s.m_id), QString());
+    return true;
 }
 
 bool CStationsRecordSet1::ClearState(const CStation& station)
