@@ -160,7 +160,7 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
         sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(m_station.m_bitrate)});
     sql.Append(q.order.isEmpty() ? GetDefaultOrder() : q.order);
     if (q.limit > 0)
-        sql.Append(QStringLiteral(" LIMIT %1").arg(q.limit));
+        sql.Append(QStringLiteral(" LIMIT ?"), {q.limit});
     return sql;
 }
 
