@@ -1,5 +1,7 @@
 #include "stations/base_record_set.h"
 
+#include "core/app_folders.h"
+
 #include "stations/base_database.h"
 #include "stations/station_constants.h"
 #include "stations/station_services.h"
@@ -50,7 +52,7 @@ QString CBaseRecordSet::GetDefaultDBName()
 
 QString CBaseRecordSet::GetDefaultConnect() const
 {
-    return m_nDatabaseIndex == stations::kStationsDatabase ? QStringLiteral("ODBC;DSN=Stations;") : QString();
+    return m_nDatabaseIndex == kDatabaseStations ? QStringLiteral("ODBC;DSN=Stations;") : QString();
 }
 
 bool CBaseRecordSet::IsEmpty() const

@@ -1,5 +1,7 @@
 #include "stations/fav_folders_record_set.h"
 
+#include "core/app_folders.h"
+
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
@@ -20,7 +22,7 @@ CFavFoldersRecordSet::CFavFoldersRecordSet(dao::CDaoDatabase* database)
     : CBaseRecordSet(database)
 {
     m_nDefaultType = dao::dbOpenDynaset;
-    m_nDatabaseIndex = stations::kStationsDatabase;
+    m_nDatabaseIndex = kDatabaseStations;
 }
 
 dao::CDaoSql CFavFoldersRecordSet::GetDefaultSQL()

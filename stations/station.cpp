@@ -1,15 +1,15 @@
 #include "stations/station.h"
 
+#include "core/number_text.h"
+
 #include "stations/station_services.h"
 
 #include <cctype>
-#include <climits>
 
 #include <QtCore/QLocale>
 
 using stations::DecodePercentEscapes;
 using stations::EncodeFormText;
-using stations::LeadingNumber;
 
 namespace {
 
@@ -172,25 +172,6 @@ QString DecodePercentEscapes(const QString& text)
         }
     }
     return out;
-}
-
-int LeadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 value = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        value = value * 10 + (text[i++].unicode() - u'0');
-        if (value > qint64(INT_MAX) + 1)
-            value = qint64(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
 } // namespace stations
@@ -358,21 +339,21 @@ void CStation::SetFieldText(int column, const QString& text, bool encoded)
     case ColCountry: m_country = decoded; break;
     case ColNetwork: m_network = text; break;
     case ColComment: m_comment = decoded; break;
-    case ColRating: SetRating(LeadingNumber(text)); break;
-    case ColBitrate: m_bitrate = LeadingNumber(text); break;
-    case ColRecLimit: m_recLimit = LeadingNumber(text); break;
-    case ColPlayed: m_played = LeadingNumber(text); break;
+    case ColRating: SetRating(TextToInt32(text)); break;
+    case ColBitrate: m_bitrate = TextToInt32(text); break;
+    case ColRecLimit: m_recLimit = TextToInt32(text); break;
+    case ColPlayed: m_played = TextToInt32(text); break;
     case ColType: SetStreamTypeName(text); break;
     case ColChannelFlags: m_channelFlags = text.trimmed().toUInt(); break;
-    case ColCompressLevel: m_compressorLevel = LeadingNumber(text); break;
-    case ColFavorite: m_favorite = LeadingNumber(text); break;
-    case ColScheduled: m_scheduled = LeadingNumber(text); break;
-    case ColAlbumCovers: m_downloadAlbumCovers = LeadingNumber(text); break;
-    case ColDelaySeconds: m_delaySeconds = LeadingNumber(text); break;
-    case ColPreset: m_preset = LeadingNumber(text); break;
+    case ColCompressLevel: m_compressorLevel = TextToInt32(text); break;
+    case ColFavorite: m_favorite = TextToInt32(text); break;
+    case ColScheduled: m_scheduled = TextToInt32(text); break;
+    case ColAlbumCovers: m_downloadAlbumCovers = TextToInt32(text); break;
+    case ColDelaySeconds: m_delaySeconds = TextToInt32(text); break;
+    case ColPreset: m_preset = TextToInt32(text); break;
     case ColLogo: m_logo = text; break;
     case ColDSPPlugin: m_dspPlugin = text; break;
-    case ColDSPPluginEnabled: m_dspPluginEnabled = LeadingNumber(text); break;
+    case ColDSPPluginEnabled: m_dspPluginEnabled = TextToInt32(text); break;
     case ColDateLastPlayed: m_dateLastPlayed = ParseUSDate(text); break;
     case ColDateAdded: m_dateAdded = ParseUSDate(text); break;
     case ColCountryState: m_countryState = text; break;

@@ -218,7 +218,5 @@ namespace stations {
 // "+" included.
 QString EncodeFormText(const QString& text);
 QString DecodePercentEscapes(const QString& text);
-// The leading-digits conversion of number columns: optional blanks and sign, then digits; 0 when there are none.
-int LeadingNumber(const QString& text);
 
 } // namespace stations

@@ -8,17 +8,6 @@ namespace stations {
 // Posted to the main window whenever favourite folders or a station's folder change.
 constexpr unsigned UM_FAV_FOLDERS_CHANGED = 0x803B;
 
-// Database files by index.
-constexpr int kStationsDatabase = 0;
-constexpr int kAlbumsDatabase = 1;
-constexpr int kExternalDatabase = 2;
-constexpr int kTVDatabase = 3;
-inline const QString kStationsDatabaseFile = QStringLiteral("radio_stations2.mdb");
-inline const QString kOlderStationsDatabaseFile = QStringLiteral("radio_stations.mdb");
-inline const QString kAlbumsDatabaseFile = QStringLiteral("albums.mdb");
-inline const QString kExternalDatabaseFile = QStringLiteral("external.mdb");
-inline const QString kTVDatabaseFile = QStringLiteral("tv_stations.mdb");
-
 // The database password setting's default. The databases are SQLite files without a password; the value is kept
 // for the older Jet files that an import reads, and the settings may change it.
 inline const QString kDefaultDatabasePassword = QStringLiteral("tolbex");

@@ -1,5 +1,6 @@
 #include "stations/station_list_file.h"
 
+#include "core/number_text.h"
 #include "core/text_encoding.h"
 
 #include "stations/station_constants.h"
@@ -164,21 +165,21 @@ private:
                 static_cast<CTVStation&>(s).m_externalWebsite = 1;
             }
         } else if (column == QLatin1String("Rating")) {
-            s.SetRating(stations::LeadingNumber(value));
+            s.SetRating(TextToInt32(value));
         } else if (column == QLatin1String("Played")) {
-            s.m_played = stations::LeadingNumber(value);
+            s.m_played = TextToInt32(value);
         } else if (column == QLatin1String("DateAdded")) {
             s.m_dateAdded = CStation::ParseUSDate(value);
         } else if (column == QLatin1String("Bitrate")) {
             const qsizetype k = value.indexOf(u'k', 0, Qt::CaseInsensitive);
             if (k >= 0)
-                s.m_bitrate = stations::LeadingNumber(value.left(k));
+                s.m_bitrate = TextToInt32(value.left(k));
             else if (value.contains(QLatin1String("website"), Qt::CaseInsensitive))
                 m_websiteMarker = true;
             else
-                s.m_bitrate = stations::LeadingNumber(value);
+                s.m_bitrate = TextToInt32(value);
         } else if (column == QLatin1String("Type")) {
-            s.SetStreamType(stations::LeadingNumber(value));
+            s.SetStreamType(TextToInt32(value));
         } else if (column == QLatin1String("Action")) {
             s.m_actionText = value;
         } else if (column == QLatin1String("Logo")) {

@@ -1,5 +1,6 @@
 #include "stations/station_services.h"
 
+#include "core/app_folders.h"
 #include "core/lang_manager.h"
 
 #include "stations/station_constants.h"
@@ -15,20 +16,21 @@ namespace {
 
 QString DataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/WexlaRadio/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+           QString::fromUtf16(kUserDataFolderName) + u'/';
 }
 
 QString DefaultDatabaseFile(int index)
 {
     switch (index) {
-    case kStationsDatabase:
-        return DataFolder() + kStationsDatabaseFile;
-    case kAlbumsDatabase:
-        return DataFolder() + kAlbumsDatabaseFile;
-    case kExternalDatabase:
-        return DataFolder() + kExternalDatabaseFile;
-    case kTVDatabase:
-        return DataFolder() + kTVDatabaseFile;
+    case kDatabaseStations:
+        return DataFolder() + QString::fromUtf16(kStationDatabaseFileName);
+    case kDatabaseAlbums:
+        return DataFolder() + QString::fromUtf16(kAlbumsDatabaseFileName);
+    case kDatabaseExternal:
+        return DataFolder() + QString::fromUtf16(kExternalDatabaseFileName);
+    case kDatabaseTV:
+        return DataFolder() + QString::fromUtf16(kTVDatabaseFileName);
     default:
         return {};
     }
@@ -62,7 +64,7 @@ CStationServices MakeDefaults()
         error = QStringLiteral("The station directory cannot be reached.");
         return false;
     };
-    s.tempFolder = [] { return QDir::tempPath() + QStringLiteral("/WexlaRadio/"); };
+    s.tempFolder = [] { return QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName) + u'/'; };
     s.readSecret = DefaultReadSecret;
     s.writeSecret = DefaultWriteSecret;
     return s;

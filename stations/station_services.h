@@ -45,7 +45,7 @@ struct CStationServices
         postDirectoryForm;
     // The program's temporary folder ($TMPDIR/WexlaRadio/).
     std::function<QString()> tempFolder;
-    // The secret store: empty when there is no secret under the key.
+    // The secret store: empty when there is no secret under the key; writing an empty secret removes the key.
     std::function<QString(const QString& key)> readSecret;
     std::function<bool(const QString& key, const QString& secret)> writeSecret;
 };

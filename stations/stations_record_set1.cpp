@@ -1,5 +1,7 @@
 #include "stations/stations_record_set1.h"
 
+#include "core/app_folders.h"
+
 #include "stations/base_database.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
@@ -55,7 +57,7 @@ CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
 {
     m_nDefaultType = dao::dbOpenSnapshot;
     m_nExactMatch = 0;
-    m_nDatabaseIndex = stations::kStationsDatabase;
+    m_nDatabaseIndex = kDatabaseStations;
     m_station.m_olderForm = true;
 }
 
@@ -158,7 +160,7 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
         sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(m_station.m_bitrate)});
     sql.Append(q.order.isEmpty() ? GetDefaultOrder() : q.order);
     if (q.limit > 0)
-        sql.Append(QStringLiteral(" LIMIT %1").arg(q.limit));
+        sql.Append(QStringLiteral(" LIMIT ?"), {q.limit});
     return sql;
 }
 
@@ -216,7 +218,9 @@ void CStationsRecordSet1::StoreLogin(const CStation& station)
         return;
     CStation parsed(station);
     parsed.ParseComment();
-    if (!parsed.GetPassword().isEmpty())
+    // A log-in whose password was cleared removes the stored one (an empty secret is a removal), else it would
+    // come back on the next read. A station without a log-in costs the secret store nothing.
+    if (!parsed.HasNoLogin())
         stations::GetStationServices().writeSecret(StationPasswordKey(station.m_id), parsed.GetPassword());
 }
 
@@ -448,9 +452,16 @@ bool CStationsRecordSet1::SetStateText(const CStation& s)
 bool CStationsRecordSet1::DeleteStation(const CStation& s, dao::CDaoDatabase* database)
 {
     long affected = 0;
-    return RunRowStatement(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {s.m_id}, OnError::Report,
-                           QStringLiteral("Failed to delete Station"), &affected, database) &&
-           affected > 0;
+    if (!RunRowStatement(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {s.m_id}, OnError::Report,
+                         QStringLiteral("Failed to delete Station"), &affected, database) ||
+        affected == 0)
+        return false;
+    // A deleted station's stream password does not outlive it in the secret store.
+    CStation parsed(s);
+    parsed.ParseComment();
+    if (!parsed.HasNoLogin())
+        stations::GetStationServices().writeSecret(StationPasswordKey(s.m_id), QString());
+    return true;
 }
 
 bool CStationsRecordSet1::ClearState(const CStation& station)

@@ -38,6 +38,7 @@ public:
     bool SetAndEnableDSPPlugin(const CStation& station);
     bool EnableDSPPlugin(const CStation& station);
     bool SetStateText(const CStation& station);
+    // Also removes the stream password of a station with a log-in from the secret store.
     bool DeleteStation(const CStation& station, dao::CDaoDatabase* database = nullptr);
     bool ClearState(const CStation& station);
     bool SetPreset(const CStation& station);
@@ -71,7 +72,7 @@ protected:
     dao::CDaoSql GetDefaultSQL() override;
     void DoFieldExchange(dao::CDaoFieldExchange& fx) override;
     dao::CDaoSql OlderFormSQL();
-    // The stored comment and, when it has a log-in, the password into the secret store.
+    // When the station has a log-in, its password into the secret store; a cleared password removes the stored one.
     void StoreLogin(const CStation& station);
     bool RunRowStatement(const QString& sql, const QVariantList& values, OnError onError = OnError::Silent,
                          const QString& context = {}, long* affected = nullptr,

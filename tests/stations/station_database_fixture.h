@@ -28,7 +28,10 @@ protected:
         services.logInfo = [](const QString&) {};
         services.readSecret = [this](const QString& key) { return m_secrets.value(key); };
         services.writeSecret = [this](const QString& key, const QString& value) {
-            m_secrets[key] = value;
+            if (value.isEmpty())
+                m_secrets.remove(key);
+            else
+                m_secrets[key] = value;
             return true;
         };
     }

@@ -335,6 +335,16 @@ TEST_F(StationsTable, StreamPasswordsGoToTheSecretStoreNotTheComment)
     EXPECT_EQ(m_secrets.value(StationPasswordKey(s.m_id)), QStringLiteral("pw"));
     peek.Open();
     EXPECT_EQ(peek.comment, QStringLiteral("oldUsername=bob|Password=|"));
+
+    // A cleared password stays cleared, and a deleted station leaves no password behind.
+    old.SetCredentials(QStringLiteral("bob"), QString());
+    ASSERT_TRUE(set.SetComment(old));
+    EXPECT_FALSE(m_secrets.contains(StationPasswordKey(s.m_id)));
+    EXPECT_EQ(Query()[0].GetPassword(), QString());
+    old.SetCredentials(QStringLiteral("bob"), QStringLiteral("again"));
+    ASSERT_TRUE(set.SetComment(old));
+    ASSERT_TRUE(set.DeleteStation(Query()[0]));
+    EXPECT_TRUE(m_secrets.isEmpty());
 }
 
 TEST_F(StationsTable, ImportAppliesActionsAndCountsFailures)
