@@ -100,7 +100,9 @@ int CSignalSafePost::Post() const
             std::memcpy(address.sun_path, m_folder, folderLength);
             address.sun_path[folderLength] = '/';
             std::memcpy(address.sun_path + folderLength + 1, entry->d_name, nameLength + 1);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // Non-blocking: a window whose process hangs with a full connection queue would otherwise hold the
+            // crashing process in connect() for ever. A local connect either completes at once or fails.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 continue;
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
