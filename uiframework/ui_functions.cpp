@@ -1,11 +1,11 @@
 #include "uiframework/ui_functions.h"
 
+#include "core/error_message.h"
 #include "platform/win/message_target.h"
 #include "uiframework/pp_message_box.h"
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <map>
 
 #include <QtCore/QDir>
@@ -147,7 +147,7 @@ int ShowTimedFormattedMessage(int seconds, win::UINT type, const char* format, .
 QString BuildSystemErrorText(const QString& text, int errorCode)
 {
     const int code = errorCode ? errorCode : errno;
-    QString out = QString::fromLocal8Bit(std::strerror(code)) + "\n";
+    QString out = GetSystemErrorText(code) + "\n";
     if (!text.isEmpty())
         out += text;
     return out;
