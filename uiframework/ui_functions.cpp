@@ -131,8 +131,7 @@ int ShowTimedMessage(int seconds, const QString& text, win::UINT type, int helpI
     PPMessageBoxParams params;
     params.autoCloseSeconds = seconds;
     params.helpContext = helpId;
-    // Timed prompts carry station names and stream titles: the box draws HTML, so the text is escaped here.
-    return ShowPPMessageBox(nullptr, text.toHtmlEscaped().replace('\n', "<br>"), QString(), type, &params);
+    return ShowPPMessageBox(nullptr, PlainTextToBoxHtml(text), QString(), type, &params);
 }
 
 int ShowTimedFormattedMessage(int seconds, win::UINT type, const char* format, ...)
