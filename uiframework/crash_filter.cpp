@@ -30,7 +30,9 @@ bool g_haveDialogCommand = false;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-char g_altStack[64 * 1024]; // the handler still runs when the stack overflowed
+// The handler still runs when the stack of the thread that installed the filter overflowed; an alternate stack
+// serves only the thread that set it, so an overflow on another thread ends the process without the handler.
+char g_altStack[64 * 1024];
 
 void StartDialogProcess()
 {
