@@ -42,6 +42,11 @@ void StartDialogProcess()
     if (pid == 0) {
         for (int sig : kFatalSignals)
             ::signal(sig, SIG_DFL);
+        // The handler runs with its signal blocked, and a blocked mask survives execve: unblocked here, or the
+        // dialog and the program it restarts could never catch that signal.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         // The crashed program's output may have gone to a reader that goes with it: the dialog must not die
         // writing there.
         ::signal(SIGPIPE, SIG_IGN);
