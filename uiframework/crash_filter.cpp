@@ -30,7 +30,9 @@ bool g_haveDialogCommand = false;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-char g_altStack[64 * 1024]; // the handler still runs when the stack overflowed
+// The handler still runs when the stack of the thread that installed the filter overflowed; an alternate stack
+// serves only the thread that set it, so an overflow on another thread ends the process without the handler.
+char g_altStack[64 * 1024];
 
 void StartDialogProcess()
 {
@@ -40,6 +42,11 @@ void StartDialogProcess()
     if (pid == 0) {
         for (int sig : kFatalSignals)
             ::signal(sig, SIG_DFL);
+        // The handler runs with its signal blocked, and a blocked mask survives execve: unblocked here, or the
+        // dialog and the program it restarts could never catch that signal.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         // The crashed program's output may have gone to a reader that goes with it: the dialog must not die
         // writing there.
         ::signal(SIGPIPE, SIG_IGN);

@@ -573,6 +573,11 @@ int ShowPPMessageBoxIndirect(const PPMessageBoxParams& given)
     return box.Result();
 }
 
+QString PlainTextToBoxHtml(const QString& text)
+{
+    return text.toHtmlEscaped().replace('\n', "<br>");
+}
+
 int ShowPPMessageBox(QWidget* owner, const QString& text, const QString& caption, win::UINT style,
                      const PPMessageBoxParams* params)
 {

@@ -193,6 +193,10 @@ private:
     int m_messageHeight = 0;
 };
 
+// A plain text (a station name, a stream title, a system message) as the box's HTML: markup shown as it stands,
+// line breaks kept.
+QString PlainTextToBoxHtml(const QString& text);
+
 int ShowPPMessageBox(QWidget* owner, const QString& text, const QString& caption = {}, win::UINT style = MB_OK,
                      const PPMessageBoxParams* params = nullptr);
 int ShowPPMessageBoxIndirect(const PPMessageBoxParams& params);

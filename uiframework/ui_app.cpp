@@ -120,7 +120,7 @@ int CUIApp::DoMessageBox(const QString& text, win::UINT type, int helpId)
     if (m_useMessageBoxKit) {
         PPMessageBoxParams params;
         params.helpContext = helpId;
-        return ShowPPMessageBox(nullptr, text.toHtmlEscaped(), QString(), type, &params);
+        return ShowPPMessageBox(nullptr, PlainTextToBoxHtml(text), QString(), type, &params);
     }
     return AppMessageBox(text, type);
 }

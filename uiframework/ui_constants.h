@@ -9,6 +9,9 @@ namespace ui {
 constexpr win::UINT UM_TOGGLE_METERS = 0x80C8;       // level bar clicked: switch the meter display
 constexpr win::UINT UM_HTML_REPAINT = 0x8064;        // HTML drawer asks its owner to repaint
 constexpr win::UINT UM_SHELL_NOTIFY = 0x83ED;
+constexpr win::UINT UM_SHELL_FOLDER_CHANGED = 0x83EF; // from a shell view: the shown folder changed
+constexpr win::UINT UM_SHELL_FOLDER_PICKED = 0x83F0;  // from a shell view: a folder was picked
+constexpr win::UINT UM_SHELL_ADDRESS_TEXT = 0x83F1;   // from a shell view: the address text
 constexpr win::UINT UM_STATUS_TEXT = 0x83F6;         // wParam: text (QString*) for the message pane
 constexpr win::UINT UM_GET_STATUS_BAR = 0x83FC;
 constexpr win::UINT UM_SET_PANE_TEXT_FIT = 0x83FD;   // wParam: pane id, lParam: text (QString*)

@@ -380,10 +380,10 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
             return 0;
         OnShellNotify(msg.wParam, msg.lParam);
         return 1;
-    case 0x83EF:
-    case 0x83F0:
-    case 0x83F1:
-        return 1;
+    case ui::UM_SHELL_FOLDER_CHANGED:
+    case ui::UM_SHELL_FOLDER_PICKED:
+    case ui::UM_SHELL_ADDRESS_TEXT:
+        return 1; // the frame has no address box to pass them on to
     default:
         return 0;
     }

@@ -1,11 +1,11 @@
 #include "uiframework/ui_functions.h"
 
+#include "core/error_message.h"
 #include "platform/win/message_target.h"
 #include "uiframework/pp_message_box.h"
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <map>
 
 #include <QtCore/QDir>
@@ -131,8 +131,7 @@ int ShowTimedMessage(int seconds, const QString& text, win::UINT type, int helpI
     PPMessageBoxParams params;
     params.autoCloseSeconds = seconds;
     params.helpContext = helpId;
-    // Timed prompts carry station names and stream titles: the box draws HTML, so the text is escaped here.
-    return ShowPPMessageBox(nullptr, text.toHtmlEscaped().replace('\n', "<br>"), QString(), type, &params);
+    return ShowPPMessageBox(nullptr, PlainTextToBoxHtml(text), QString(), type, &params);
 }
 
 int ShowTimedFormattedMessage(int seconds, win::UINT type, const char* format, ...)
@@ -147,7 +146,7 @@ int ShowTimedFormattedMessage(int seconds, win::UINT type, const char* format, .
 QString BuildSystemErrorText(const QString& text, int errorCode)
 {
     const int code = errorCode ? errorCode : errno;
-    QString out = QString::fromLocal8Bit(std::strerror(code)) + "\n";
+    QString out = GetSystemErrorText(code) + "\n";
     if (!text.isEmpty())
         out += text;
     return out;

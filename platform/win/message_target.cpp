@@ -332,7 +332,7 @@ UINT_PTR CMessageTarget::SetTimer(UINT_PTR id, UINT elapseMs)
 bool CMessageTarget::KillTimer(UINT_PTR id)
 {
     auto* receiver = static_cast<CTargetReceiver*>(m_receiver);
-    if (!receiver)
+    if (!receiver || receiver->thread() != QThread::currentThread())
         return false;
     QTimer* timer = receiver->m_timers.take(id);
     if (!timer)

@@ -46,7 +46,8 @@ public:
     void DestroyTarget();
 
     // Starts or restarts timer `id`; WM_TIMER with wParam = id is delivered every `elapseMs` ms on the target's
-    // thread. Answers id, or 0 when the target is gone.
+    // thread. Answers id, or 0 when the target is gone. Timers are set and killed on the target's thread only;
+    // a call from another thread is refused.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
     bool KillTimer(UINT_PTR id);
 

@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QtCore/QFile>
+
 namespace win {
 
 namespace {
@@ -21,13 +23,6 @@ void CopyText(char* out, int size, const QByteArray& text)
         return; // too long to be used: stays empty and Post() does nothing
     std::memcpy(out, text.constData(), size_t(text.size()));
     out[text.size()] = '\0';
-}
-
-QByteArray HashPart(const QString& name)
-{
-    if (name.isEmpty())
-        return {};
-    return QString("%1").arg(detail::NameHash(name), 8, 16, QLatin1Char('0')).toLatin1();
 }
 
 // The layout getdents64 fills; declared here because glibc exposes no header for it.
@@ -64,8 +59,8 @@ CSignalSafePost::CSignalSafePost(const QString& className, const QString& title,
                                  LPARAM lParam)
 {
     CopyText(m_folder, kMaxPath, QFile::encodeName(GetRuntimeFolder()));
-    CopyText(m_classPart, sizeof(m_classPart), HashPart(className));
-    CopyText(m_titlePart, sizeof(m_titlePart), HashPart(title));
+    CopyText(m_classPart, sizeof(m_classPart), detail::NameHashText(className).toLatin1());
+    CopyText(m_titlePart, sizeof(m_titlePart), detail::NameHashText(title).toLatin1());
     const QByteArray frame = detail::BuildPostFrame(className, title, message, wParam, lParam);
     if (frame.size() <= kMaxFrame) {
         std::memcpy(m_frame, frame.constData(), size_t(frame.size()));
@@ -100,7 +95,9 @@ int CSignalSafePost::Post() const
             std::memcpy(address.sun_path, m_folder, folderLength);
             address.sun_path[folderLength] = '/';
             std::memcpy(address.sun_path + folderLength + 1, entry->d_name, nameLength + 1);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // Non-blocking: a window whose process hangs with a full connection queue would otherwise hold the
+            // crashing process in connect() for ever. A local connect either completes at once or fails.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 continue;
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {

@@ -449,6 +449,11 @@ quint32 NameHash(const QString& name)
     return h;
 }
 
+QString NameHashText(const QString& name)
+{
+    return name.isEmpty() ? QString() : QString("%1").arg(NameHash(name), 8, 16, QLatin1Char('0'));
+}
+
 QString SocketFileName(quint32 classHash, quint32 titleHash, qint64 pid, int serial)
 {
     return QString("w-%1-%2-%3-%4")
@@ -548,8 +553,8 @@ HWND FindWindow(const QString& className, const QString& title)
     const QString folder = GetRuntimeFolder();
     if (folder.isEmpty())
         return nullptr;
-    const QString classPart = className.isEmpty() ? QString() : QString("%1").arg(detail::NameHash(className), 8, 16, QLatin1Char('0'));
-    const QString titlePart = title.isEmpty() ? QString() : QString("%1").arg(detail::NameHash(title), 8, 16, QLatin1Char('0'));
+    const QString classPart = detail::NameHashText(className);
+    const QString titlePart = detail::NameHashText(title);
 
     std::map<QString, HWND> own;
     {

@@ -47,6 +47,8 @@ constexpr int kRemoteSendLimitMs = 30000;
 namespace detail {
 // Shared with the crash-time poster: how socket names are made.
 quint32 NameHash(const QString& name);
+// The hash as it stands in a socket name (8 hex digits); empty for an empty name, which matches any.
+QString NameHashText(const QString& name);
 QString SocketFileName(quint32 classHash, quint32 titleHash, qint64 pid, int serial);
 // The frame that posts `message` to a window whose names must match (empty = any).
 QByteArray BuildPostFrame(const QString& className, const QString& title, UINT message, WPARAM wParam,

@@ -104,6 +104,13 @@ TEST(CrashChild, Dialog)
     QFile marker(qEnvironmentVariable(kMarkerVar));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.write(label.toUtf8());
+    // The signals this process started with blocked: a program the dialog restarts inherits them.
+    QFile status("/proc/self/status");
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const auto blocked = QRegularExpression("SigBlk:\\s*([0-9a-f]+)").match(QString::fromLatin1(status.readAll()));
+    QFile mask(qEnvironmentVariable(kMarkerVar) + ".sigblk");
+    ASSERT_TRUE(mask.open(QIODevice::WriteOnly));
+    mask.write(blocked.captured(1).toLatin1());
 }
 
 TEST(CrashFilter, CallbackThatDeclinesClosesTheTvProgramAndNoDialogShows)
@@ -135,6 +142,12 @@ TEST(CrashFilter, WithoutCallbackTheTerminatingDialogRunsInItsOwnProcess)
     QFile file(marker);
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "/bin/true|Application Terminating");
+    // The handler ran with the fatal signal blocked; the dialog must not start with it blocked, or a program it
+    // restarts could never catch that signal.
+    QFile mask(marker + ".sigblk");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return mask.exists() && mask.size() > 0; }, 5000));
+    ASSERT_TRUE(mask.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mask.readAll().toULongLong(nullptr, 16), 0u);
 }
 
 TEST(CrashFilter, ActsOnceAndAsksTheCallback)

@@ -1,5 +1,6 @@
 #include "platform/win/window_registry.h"
 #include "uiframework/ui_app.h"
+#include "uiframework/pp_message_box.h"
 #include "uiframework/ui_frame_wnd.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QtCore/QProcess>
 
 #include "tests/support/event_loop.h"
+#include "tests/uiframework/ui_test_helpers.h"
 
 namespace {
 
@@ -144,4 +146,20 @@ TEST(UIApp, SendCopyDataCountsTheTerminatingNul)
     EXPECT_EQ(app.SendCopyData(target.GetSafeHwnd(), "abc"), 5);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(kind, 1u);
+}
+
+TEST(UIApp, MessageBoxOfTheKitShowsThePlainTextWithItsLineBreaks)
+{
+    CUIApp app;
+    app.m_useMessageBoxKit = true;
+    QString html;
+    kvtest::OnModal([&](QWidget* w) {
+        auto* box = qobject_cast<CPPMessageBoxTemplate*>(w);
+        ASSERT_NE(box, nullptr);
+        html = box->MessageHtml();
+        box->OnCommand(IDNO);
+    });
+    EXPECT_EQ(app.DoMessageBox("Delete <i>Jazz FM</i>?\nIt cannot be undone.", MB_YESNO | MB_ICONQUESTION | MB_NOSOUND),
+              IDNO);
+    EXPECT_EQ(html, "Delete &lt;i&gt;Jazz FM&lt;/i&gt;?<br>It cannot be undone.");
 }

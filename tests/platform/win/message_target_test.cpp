@@ -217,6 +217,22 @@ TEST(MessageTarget, SetTimerFromAnotherThreadIsRefused)
     EXPECT_EQ(id, 0u);
 }
 
+TEST(MessageTarget, KillTimerFromAnotherThreadIsRefusedAndTheTimerRuns)
+{
+    int ticks = 0;
+    CFunctionTarget target([&](const Message& m) {
+        ticks += m.message == WM_TIMER;
+        return LRESULT(0);
+    });
+    ASSERT_EQ(target.SetTimer(4, 10), 4u);
+    bool killed = true;
+    std::thread other([&] { killed = target.KillTimer(4); });
+    other.join();
+    EXPECT_FALSE(killed);
+    EXPECT_TRUE(RunEventsUntil([&] { return ticks >= 2; }));
+    EXPECT_TRUE(target.KillTimer(4));
+}
+
 TEST(RegisteredMessages, SameNameSameIdAcrossCase)
 {
     const UINT a = RegisterWindowMessage("WM_TRELKIN_ACTIVATE");

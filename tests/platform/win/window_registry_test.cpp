@@ -3,9 +3,13 @@
 #include "platform/win/signal_safe_post.h"
 #include "platform/win/window_registry.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -190,6 +194,45 @@ TEST(WindowRegistry, SignalSafePostReachesTheWindowByTitleOnly)
     EXPECT_EQ(got, std::vector<UINT>{WM_CLOSE});
     UnregisterTopLevelWindow(tv.GetSafeHwnd());
     UnregisterTopLevelWindow(other.GetSafeHwnd());
+}
+
+TEST(WindowRegistry, SignalSafePostDoesNotWaitOnAWindowWhoseConnectionQueueIsFull)
+{
+    // A listener that never accepts, with its one queue place taken: what a hung process's window looks like.
+    const QByteArray path = QFile::encodeName(
+        GetRuntimeFolder() + "/" + detail::SocketFileName(detail::NameHash("KvTest_Stuck"), 0, 99998, 1));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+    ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const int filler = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    // Posted from a forked child, as from a crash handler: only the prepared frame and system calls are used.
+    const CSignalSafePost post("KvTest_Stuck", QString(), WM_CLOSE);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(post.Post());
+    int status = 0;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && clock.elapsed() < 5000)
+        ::usleep(10000);
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "Post() waited on the full queue";
+    } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0); // nobody took the message
+    }
+    ::close(filler);
+    ::close(listener);
+    ::unlink(path.constData());
 }
 
 TEST(InstanceMutex, OneHolderAtATime)
