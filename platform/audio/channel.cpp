@@ -487,12 +487,9 @@ void CChannel::NoteSamples(float* samples, std::size_t frames)
                     (count - first) * kOutputChannels * sizeof(float));
         m_historyPos = (m_historyPos + count) % kHistoryFrames;
     }
-    std::vector<std::shared_ptr<CSampleSink>> sinks;
-    {
-        std::lock_guard lock(m_sinkMutex);
-        sinks = m_sinks;
-    }
-    for (auto& sink : sinks)
+    // Fed under the lock: once RemoveSink returned, the sink gets nothing more.
+    std::lock_guard lock(m_sinkMutex);
+    for (auto& sink : m_sinks)
         sink->Feed(samples, frames);
 }
 

@@ -85,7 +85,7 @@ public:
     std::shared_ptr<CSoundEffect> Effect(HFX fx) const;
 
     void AddSink(std::shared_ptr<CSampleSink> sink);
-    void RemoveSink(const CSampleSink* sink);
+    void RemoveSink(const CSampleSink* sink); // once it returned, the sink is fed no more
     void AddLink(DWORD other);
     bool RemoveLink(DWORD other);
     std::vector<DWORD> Links() const;
