@@ -99,7 +99,7 @@ private:
     void DecodeLoop();
     void SetTag(DWORD type, std::string block);
     const std::map<DWORD, std::string*>& TagsNow() const; // under m_tagMutex
-    void Fire(DWORD type, std::uintptr_t data, std::string payload = {});
+    void Fire(DWORD type, std::uintptr_t data);
     void RunDsp(float* samples, std::size_t frames);
     bool TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels, RecordProc* proc,
                       void* user);
