@@ -226,7 +226,6 @@ void CEncoderProcess::Stop()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    m_exited = true;
     if (m_reader.joinable())
         m_reader.join();
 }

@@ -49,7 +49,6 @@ private:
     bool m_closing = false;
     bool m_broken = false;
     bool m_stopped = false;
-    std::atomic<bool> m_exited{false};
 };
 
 } // namespace audio
