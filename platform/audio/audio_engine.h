@@ -193,7 +193,7 @@ constexpr DWORD ENCODE_NOHEAD = 1;        // no WAV header before the samples
 constexpr DWORD ENCODE_FP_16BIT = 4;      // float samples become 16-bit integers
 constexpr DWORD ENCODE_FP_24BIT = 6;      // ... 24-bit integers
 constexpr DWORD ENCODE_FP_32BIT = 8;      // ... 32-bit integers (otherwise 32-bit float WAV)
-constexpr DWORD ENCODE_AUTOFREE = 0x40000; // ends with its channel (every encoder does)
+constexpr DWORD ENCODE_AUTOFREE = 0x40000; // is freed with its channel (every encoder is)
 
 // ---- records ----
 struct ChannelInfo
@@ -332,7 +332,8 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void
 // ---- encoders ----
 // Starts `arguments[0]` (searched on PATH) with the rest as its arguments, no shell. The channel's sound (after
 // its DSPs) is written to the program's standard input as a WAV stream; what it writes to its standard output
-// goes to `proc`. Fails with ERROR_CREATE when the program cannot be started. The encoder ends with the channel.
+// goes to `proc`. Fails with ERROR_CREATE when the program cannot be started. The encoder ends and is freed with
+// the channel.
 HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
                     void* user);
 bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length); // float stereo samples, as the channel's

@@ -230,6 +230,12 @@ void CEncoderProcess::Stop()
         m_reader.join();
 }
 
+void CEncoderProcess::ChannelEnded()
+{
+    Stop();
+    detail::Handles().Remove(m_handle); // the channel still holds this object until the call returns
+}
+
 bool CEncoderProcess::IsActive() const
 {
     std::lock_guard lock(m_mutex);

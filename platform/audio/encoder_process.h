@@ -23,7 +23,7 @@ public:
     DWORD Channel() const { return m_channel; }
 
     void Feed(const float* samples, std::size_t frames) override;
-    void ChannelEnded() override { Stop(); }
+    void ChannelEnded() override; // stops and frees the handle
     // Closes the program's input, waits (bounded) for it to finish its output and end.
     void Stop();
     bool IsActive() const;
