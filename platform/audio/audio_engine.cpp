@@ -45,6 +45,10 @@ CEngineState& State()
     return state;
 }
 
+// Effects are found by their own handle: remember which channel holds each.
+std::mutex g_fxMutex;
+std::map<HFX, DWORD> g_fxChannels;
+
 // PortAudio's devices with outputs (GetDeviceInfo numbers them from 1, after "No sound") or with inputs
 // (RecordGetDeviceInfo numbers them from 0).
 std::vector<int> PortAudioDevices(bool input)
@@ -436,6 +440,10 @@ bool StreamFree(HSTREAM handle)
     auto channel = std::dynamic_pointer_cast<CChannel>(object);
     if (!channel)
         return Fail(ERROR_HANDLE, false);
+    {
+        std::lock_guard lock(g_fxMutex);
+        std::erase_if(g_fxChannels, [handle](const auto& entry) { return entry.second == handle; });
+    }
     channel->Stop();
     {
         std::lock_guard lock(State().mutex);
@@ -666,12 +674,6 @@ bool ChannelRemoveDSP(HCHANNEL handle, HDSP dsp)
         return false;
     return channel->RemoveDspOrFx(dsp) ? true : Fail(ERROR_HANDLE, false);
 }
-
-namespace {
-// Effects are found by their own handle: remember which channel holds each.
-std::mutex g_fxMutex;
-std::map<HFX, DWORD> g_fxChannels;
-} // namespace
 
 HFX ChannelSetFX(HCHANNEL handle, DWORD type, int priority)
 {

@@ -124,7 +124,8 @@ constexpr DWORD TAG_HTTP = 3;     // list: the HTTP status line, then "key: valu
 constexpr DWORD TAG_ICY = 4;      // list: the same response headers; present when the server sent icy-* headers
 constexpr DWORD TAG_META = 5;     // one string: the last ICY metadata block, e.g. "StreamTitle='A - B';"
 constexpr DWORD TAG_WMA = 8;      // list "key=value": ASF header tags (title, author, WM/Genre, Bitrate...)
-constexpr DWORD TAG_WMA_META = 11; // one string: the last mid-stream WMA text
+constexpr DWORD TAG_WMA_META = 11; // one string: the last mid-stream WMA text; never present: the engine does not
+                                   // read the script commands of an ASF stream
 
 // ---- file positions (StreamGetFilePosition) ----
 constexpr DWORD FILEPOS_CURRENT = 0;   // bytes the decoder has read
@@ -159,10 +160,10 @@ constexpr DWORD SYNC_META = 4;            // new ICY metadata (read TAG_META), o
                                           // data 0
 constexpr DWORD SYNC_STALL = 6;           // playback stalled (data 0) or resumed (data 1)
 constexpr DWORD SYNC_DOWNLOAD = 7;        // the download finished (data 0)
-constexpr DWORD SYNC_FREE = 8;            // the channel is being freed (data 0)
+constexpr DWORD SYNC_FREE = 8;            // accepted; never fires
 constexpr DWORD SYNC_OGG_CHANGE = 12;     // a new logical bitstream began in a chained Ogg stream (read TAG_OGG)
 constexpr DWORD SYNC_WMA_CHANGE = 0x10100; // new WMA header tags (read TAG_WMA)
-constexpr DWORD SYNC_WMA_META = 0x10101;   // mid-stream WMA text; data points to the zero-terminated text
+constexpr DWORD SYNC_WMA_META = 0x10101;   // accepted; never fires (see TAG_WMA_META)
 constexpr DWORD SYNC_ONETIME = 0x80000000u; // flag: the sync is removed after it fired once
 
 // ---- effects ----
@@ -192,7 +193,7 @@ constexpr DWORD ENCODE_NOHEAD = 1;        // no WAV header before the samples
 constexpr DWORD ENCODE_FP_16BIT = 4;      // float samples become 16-bit integers
 constexpr DWORD ENCODE_FP_24BIT = 6;      // ... 24-bit integers
 constexpr DWORD ENCODE_FP_32BIT = 8;      // ... 32-bit integers (otherwise 32-bit float WAV)
-constexpr DWORD ENCODE_AUTOFREE = 0x40000; // ends with its channel (every encoder does)
+constexpr DWORD ENCODE_AUTOFREE = 0x40000; // is freed with its channel (every encoder is)
 
 // ---- records ----
 struct ChannelInfo
@@ -331,7 +332,8 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void
 // ---- encoders ----
 // Starts `arguments[0]` (searched on PATH) with the rest as its arguments, no shell. The channel's sound (after
 // its DSPs) is written to the program's standard input as a WAV stream; what it writes to its standard output
-// goes to `proc`. Fails with ERROR_CREATE when the program cannot be started. The encoder ends with the channel.
+// goes to `proc`. Fails with ERROR_CREATE when the program cannot be started. The encoder ends and is freed with
+// the channel.
 HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
                     void* user);
 bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length); // float stereo samples, as the channel's

@@ -487,12 +487,9 @@ void CChannel::NoteSamples(float* samples, std::size_t frames)
                     (count - first) * kOutputChannels * sizeof(float));
         m_historyPos = (m_historyPos + count) % kHistoryFrames;
     }
-    std::vector<std::shared_ptr<CSampleSink>> sinks;
-    {
-        std::lock_guard lock(m_sinkMutex);
-        sinks = m_sinks;
-    }
-    for (auto& sink : sinks)
+    // Fed under the lock: once RemoveSink returned, the sink gets nothing more.
+    std::lock_guard lock(m_sinkMutex);
+    for (auto& sink : m_sinks)
         sink->Feed(samples, frames);
 }
 
@@ -539,7 +536,7 @@ bool CChannel::TagsCopy(DWORD type, std::string* out) const
     return true;
 }
 
-void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
+void CChannel::Fire(DWORD type, std::uintptr_t data)
 {
     std::vector<Sync> due;
     {
@@ -553,14 +550,13 @@ void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
     if (due.empty())
         return;
     auto self = weak_from_this();
-    auto text = std::make_shared<std::string>(std::move(payload));
     std::shared_ptr<const std::map<DWORD, std::string*>> tags;
     {
         std::lock_guard lock(m_tagMutex);
         tags = std::make_shared<const std::map<DWORD, std::string*>>(m_tags); // every version outlives the syncs
     }
     for (const auto& sync : due) {
-        detail::SyncQueue().Post(this, [self, sync, data, text, tags, handle = m_handle] {
+        detail::SyncQueue().Post(this, [self, sync, data, tags, handle = m_handle] {
             auto channel = self.lock();
             if (!channel || channel->m_stop)
                 return;
@@ -572,8 +568,7 @@ void CChannel::Fire(DWORD type, std::uintptr_t data, std::string payload)
                     return;
             }
             t_syncTags = {channel.get(), tags.get()};
-            sync.proc(sync.id, handle, text->empty() ? data : reinterpret_cast<std::uintptr_t>(text->c_str()),
-                      sync.user);
+            sync.proc(sync.id, handle, data, sync.user);
             t_syncTags = {};
         });
     }

@@ -85,7 +85,7 @@ public:
     std::shared_ptr<CSoundEffect> Effect(HFX fx) const;
 
     void AddSink(std::shared_ptr<CSampleSink> sink);
-    void RemoveSink(const CSampleSink* sink);
+    void RemoveSink(const CSampleSink* sink); // once it returned, the sink is fed no more
     void AddLink(DWORD other);
     bool RemoveLink(DWORD other);
     std::vector<DWORD> Links() const;
@@ -99,7 +99,7 @@ private:
     void DecodeLoop();
     void SetTag(DWORD type, std::string block);
     const std::map<DWORD, std::string*>& TagsNow() const; // under m_tagMutex
-    void Fire(DWORD type, std::uintptr_t data, std::string payload = {});
+    void Fire(DWORD type, std::uintptr_t data);
     void RunDsp(float* samples, std::size_t frames);
     bool TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels, RecordProc* proc,
                       void* user);

@@ -254,14 +254,8 @@ void CDecoder::NoteMetadata(const AVPacket* packet)
         return;
     const AVDictionary* source = update ? update : (av_dict_count(stream->metadata) ? stream->metadata
                                                                                     : m_format->metadata);
-    std::string list = DictToList(source, nullptr);
+    std::string comments = DictToList(source, nullptr);
     av_dict_free(&update);
-    std::vector<std::string> comments;
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t end = list.find('\0', start);
-        comments.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
     if (comments != m_comments || packet) {
         m_comments = std::move(comments);
         m_tagsChanged = true;
@@ -279,13 +273,7 @@ std::string CDecoder::CommentList() const
 {
     if (m_ctype != CTYPE_STREAM_OGG && m_ctype != CTYPE_STREAM_OPUS && m_ctype != CTYPE_STREAM_FLAC)
         return {};
-    std::string list;
-    for (const auto& comment : m_comments) {
-        list += comment;
-        list.push_back('\0');
-    }
-    list.push_back('\0');
-    return list;
+    return m_comments + '\0';
 }
 
 std::string CDecoder::AsfTagList() const

@@ -72,7 +72,7 @@ private:
     DWORD m_bits = 0;
     bool m_tagsChanged = false;
     bool m_draining = false;
-    std::vector<std::string> m_comments; // of the current Ogg bitstream
+    std::string m_comments; // of the current Ogg bitstream: "KEY=value" strings, each zero-terminated
 
     static int ReadPacket(void* self, std::uint8_t* buffer, int size);
     static std::int64_t SeekMemory(void* self, std::int64_t offset, int whence);

@@ -226,9 +226,14 @@ void CEncoderProcess::Stop()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    m_exited = true;
     if (m_reader.joinable())
         m_reader.join();
+}
+
+void CEncoderProcess::ChannelEnded()
+{
+    Stop();
+    detail::Handles().Remove(m_handle); // the channel still holds this object until the call returns
 }
 
 bool CEncoderProcess::IsActive() const

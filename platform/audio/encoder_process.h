@@ -23,7 +23,7 @@ public:
     DWORD Channel() const { return m_channel; }
 
     void Feed(const float* samples, std::size_t frames) override;
-    void ChannelEnded() override { Stop(); }
+    void ChannelEnded() override; // stops and frees the handle
     // Closes the program's input, waits (bounded) for it to finish its output and end.
     void Stop();
     bool IsActive() const;
@@ -49,7 +49,6 @@ private:
     bool m_closing = false;
     bool m_broken = false;
     bool m_stopped = false;
-    std::atomic<bool> m_exited{false};
 };
 
 } // namespace audio

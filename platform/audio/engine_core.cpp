@@ -109,7 +109,7 @@ void CCallbackQueue::Forget(const void* owner)
 {
     std::unique_lock lock(m_mutex);
     std::erase_if(m_items, [owner](const Item& item) { return item.owner == owner; });
-    if (std::this_thread::get_id() == m_thread.get_id())
+    if (OnQueueThread())
         return; // freed from inside its own callback: that call finishes after us
     m_idle.wait(lock, [&] { return m_running != owner; });
 }

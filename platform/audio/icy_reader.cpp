@@ -22,12 +22,9 @@ void CIcyReader::Feed(const char* data, std::size_t length, const AudioFn& onAud
             data += n;
             length -= n;
             m_audioLeft -= n;
-            if (m_audioLeft == 0)
-                m_expectLength = true;
             continue;
         }
-        if (m_expectLength) {
-            m_expectLength = false;
+        if (m_metaLeft == 0) { // the length byte of the next block
             m_metaLeft = static_cast<unsigned char>(*data) * 16u;
             ++data;
             --length;

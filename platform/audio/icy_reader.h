@@ -22,9 +22,8 @@ public:
 
 private:
     std::size_t m_interval;
-    std::size_t m_audioLeft;
+    std::size_t m_audioLeft; // audio bytes before the next block; with m_metaLeft 0 the length byte comes next
     std::size_t m_metaLeft = 0;
-    bool m_expectLength = false;
     std::string m_meta;
 };
 

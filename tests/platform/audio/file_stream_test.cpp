@@ -199,6 +199,16 @@ TEST_F(FileStream, EncoderProgramsGetTheChannelSound)
     m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
     EXPECT_EQ(EncodeStart(m_stream, {"no-such-encoder-program", "-"}, 0, &Collect, nullptr), 0u);
     EXPECT_EQ(ErrorGetCode(), ERROR_CREATE);
+
+    // An encoder left running is ended and freed with its channel.
+    Encoded echoed;
+    const HENCODE orphan = EncodeStart(m_stream, {"cat"}, 0, &Collect, &echoed);
+    ASSERT_NE(orphan, 0u) << ErrorGetCode();
+    ASSERT_TRUE(StreamFree(m_stream));
+    m_stream = 0;
+    EXPECT_FALSE(EncodeIsActive(orphan));
+    EXPECT_FALSE(EncodeStop(orphan));
+    EXPECT_EQ(ErrorGetCode(), ERROR_HANDLE);
 }
 
 } // namespace
