@@ -1,6 +1,7 @@
 #include "core/inet.h"
 
 #include "core/core_messages.h"
+#include "core/http_transfer.h"
 #include "core/inet_prompts.h"
 #include "core/wait_cursor.h"
 
@@ -256,5 +257,5 @@ CInetResults CINet::Results() const
 
 QString CINet::GetHeaderValue(const QString& name) const
 {
-    return CInetRequest::HeaderValue(Results().rawHeaders, name);
+    return QString::fromLatin1(CHttpTransfer::HeaderValue(Results().rawHeaders, name.toLatin1()));
 }

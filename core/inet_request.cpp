@@ -95,17 +95,6 @@ QString CInetRequest::WithScheme(const QString& url)
     return scheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed;
 }
 
-QString CInetRequest::HeaderValue(const QByteArray& rawHeaders, const QString& name)
-{
-    const QByteArray key = name.toLatin1();
-    for (const QByteArray& line : rawHeaders.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(line.mid(colon + 1).trimmed());
-    }
-    return {};
-}
-
 void CInetRequest::Notify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data)
 {
     const win::HWND target = m_setup.notifyWindow;
