@@ -11,6 +11,7 @@
 #include "core/http_transfer.h"
 #include "core/inet_prompts.h"
 #include "core/page_decoder.h"
+#include "core/text_encoding.h"
 #include "core/thread_impl.h"
 #include "platform/win/message_target.h"
 
@@ -28,7 +29,7 @@ QByteArray EncodeBody(const QString& body, int encoding)
     switch (encoding) {
     case 2: return body.toUtf8();
     case 0: return body.toLatin1(); // the body is narrow text already: one byte a character
-    default: return CPageDecoder::ToAnsi(body);
+    default: return EncodeAnsiText(body);
     }
 }
 

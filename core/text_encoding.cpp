@@ -1,6 +1,7 @@
 #include "core/text_encoding.h"
 
 #include <QtCore/QStringDecoder>
+#include <QtCore/QStringEncoder>
 
 QString DecodeAnsiText(const QByteArray& bytes)
 {
@@ -8,6 +9,14 @@ QString DecodeAnsiText(const QByteArray& bytes)
     if (!decoder.isValid()) // without ICU the nearest Qt has built in
         decoder = QStringDecoder(QStringDecoder::Latin1);
     return decoder(bytes);
+}
+
+QByteArray EncodeAnsiText(const QString& text)
+{
+    QStringEncoder encoder("windows-1252");
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringEncoder::Latin1);
+    return encoder(text);
 }
 
 bool IsValidUtf8(const QByteArray& bytes)
