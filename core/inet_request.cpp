@@ -231,6 +231,8 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
     const bool stopAtTitle = m_setup.options.stopAtTitle && !raw;
     QByteArray bytes;
     bool reachedEnd = false; // the raw buffer is full, or the title is in
+    QByteArray lower;        // the page so far in lower case, while looking for its title
+    qsizetype titleOpen = -1;
     qint64 contentLength = 0;
 
     {
@@ -254,10 +256,13 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
         } else {
             bytes.append(data, size);
             if (stopAtTitle) {
-                // Bytes are searched, not text: the page is decoded once, when it is complete.
-                const QByteArray lower = bytes.toLower();
-                const qsizetype open = lower.indexOf("<title>");
-                reachedEnd = open >= 0 && lower.indexOf("</title>", open) >= 0;
+                // Bytes are searched, not text: the page is decoded once, when it is complete. Each piece is lowered
+                // and searched once; a tag may begin in the piece before.
+                const qsizetype searched = lower.size();
+                lower += QByteArray(data, size).toLower();
+                if (titleOpen < 0)
+                    titleOpen = lower.indexOf("<title>", std::max<qsizetype>(searched - 6, 0));
+                reachedEnd = titleOpen >= 0 && lower.indexOf("</title>", std::max(titleOpen + 7, searched - 7)) >= 0;
             }
         }
         Notify(core::UM_INET_PAGE_PROGRESS, win::WPARAM(bytes.size()), win::LPARAM(contentLength));
