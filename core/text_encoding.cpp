@@ -33,14 +33,8 @@ QString DecodeUnicodeOrAnsi(const QByteArray& bytes)
         QStringDecoder decoder(*bom); // drops the mark
         return decoder(bytes);
     }
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii && IsValidUtf8(bytes))
+    // Plain ASCII reads the same either way.
+    if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return DecodeAnsiText(bytes);
 }
