@@ -5,6 +5,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 
+#include "core/file_paths.h"
 #include "core/inet.h"
 
 CFileDownloadThread::~CFileDownloadThread()
@@ -17,13 +18,7 @@ QString CFileDownloadThread::CacheFilePath(const QString& url)
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/WexlaRadio");
     QString name = QUrl(CInetRequest::WithScheme(url)).fileName();
-    static const QString kUnsafe = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name) {
-        if (c < QChar(0x20) || kUnsafe.contains(c))
-            c = QLatin1Char('_');
-    }
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("download");
+    MakeSafeFileName(name);
     // Two addresses that end in the same name keep apart.
     const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return folder + QLatin1Char('/') + QString::fromLatin1(hash) + QLatin1Char('_') + name;

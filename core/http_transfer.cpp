@@ -72,9 +72,9 @@ int CHttpTransfer::StatusCode() const
     return int(code);
 }
 
-QByteArray CHttpTransfer::HeaderValue(const QByteArray& name) const
+QByteArray CHttpTransfer::HeaderValue(const QByteArray& rawHeaders, const QByteArray& name)
 {
-    for (const QByteArray& line : m_rawHeaders.split('\n')) {
+    for (const QByteArray& line : rawHeaders.split('\n')) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
             return line.mid(colon + 1).trimmed();

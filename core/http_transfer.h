@@ -62,7 +62,9 @@ public:
     // The header block of the final reply, lines ending in "\r\n".
     QByteArray RawHeaders() const { return m_rawHeaders; }
     // The value of a header of the final reply, trimmed; empty when absent.
-    QByteArray HeaderValue(const QByteArray& name) const;
+    QByteArray HeaderValue(const QByteArray& name) const { return HeaderValue(m_rawHeaders, name); }
+    // The text after `name`'s ':' (any case) in a header block, up to its line end, trimmed; empty when absent.
+    static QByteArray HeaderValue(const QByteArray& rawHeaders, const QByteArray& name);
     // -1 when the reply does not give one.
     qint64 ContentLength() const;
     QString ErrorText() const { return m_errorText; }

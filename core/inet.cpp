@@ -1,10 +1,9 @@
 #include "core/inet.h"
 
-#include <QtCore/QThread>
-#include <QtGui/QGuiApplication>
-
 #include "core/core_messages.h"
+#include "core/http_transfer.h"
 #include "core/inet_prompts.h"
+#include "core/wait_cursor.h"
 
 namespace {
 
@@ -17,33 +16,7 @@ std::shared_ptr<CInetPrompts> DefaultPrompts()
     return prompts;
 }
 
-bool OnUiThread()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    return app && QThread::currentThread() == app->thread();
-}
-
 } // namespace
-
-// The wait cursor of a request run on the user-interface thread.
-class CINet::CWaitCursor
-{
-public:
-    explicit CWaitCursor(bool on)
-        : m_on(on && OnUiThread())
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CWaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on;
-};
 
 CINet::CINet()
     : m_prompts(DefaultPrompts())
@@ -240,7 +213,7 @@ bool CINet::StopDownload(bool force)
         return true;
     if (IsStopRequested() || (!force && !AskAbort(kStopQuestion)))
         return false;
-    CWaitCursor cursor(true);
+    CWaitCursor cursor;
     SetStatus(QStringLiteral("Stopping download..."));
     if (m_request)
         m_request->Cancel();
@@ -284,5 +257,5 @@ CInetResults CINet::Results() const
 
 QString CINet::GetHeaderValue(const QString& name) const
 {
-    return CInetRequest::HeaderValue(Results().rawHeaders, name);
+    return QString::fromLatin1(CHttpTransfer::HeaderValue(Results().rawHeaders, name.toLatin1()));
 }

@@ -92,8 +92,6 @@ protected:
     CInetStatusTexts& StatusTexts() { return m_texts; }
 
 private:
-    class CWaitCursor;
-
     // The common start of a request: settles a request under way; false when this one must not run.
     bool SettleBusy();
     std::shared_ptr<CInetRequest> NewRequest(bool threaded);

@@ -11,6 +11,7 @@
 #include "core/http_transfer.h"
 #include "core/inet_prompts.h"
 #include "core/page_decoder.h"
+#include "core/text_encoding.h"
 #include "core/thread_impl.h"
 #include "platform/win/message_target.h"
 
@@ -28,7 +29,7 @@ QByteArray EncodeBody(const QString& body, int encoding)
     switch (encoding) {
     case 2: return body.toUtf8();
     case 0: return body.toLatin1(); // the body is narrow text already: one byte a character
-    default: return CPageDecoder::ToAnsi(body);
+    default: return EncodeAnsiText(body);
     }
 }
 
@@ -93,17 +94,6 @@ QString CInetRequest::WithScheme(const QString& url)
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     const QString trimmed = url.trimmed();
     return scheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("http://") + trimmed;
-}
-
-QString CInetRequest::HeaderValue(const QByteArray& rawHeaders, const QString& name)
-{
-    const QByteArray key = name.toLatin1();
-    for (const QByteArray& line : rawHeaders.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(line.mid(colon + 1).trimmed());
-    }
-    return {};
 }
 
 void CInetRequest::Notify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data)
@@ -241,6 +231,8 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
     const bool stopAtTitle = m_setup.options.stopAtTitle && !raw;
     QByteArray bytes;
     bool reachedEnd = false; // the raw buffer is full, or the title is in
+    QByteArray lower;        // the page so far in lower case, while looking for its title
+    qsizetype titleOpen = -1;
     qint64 contentLength = 0;
 
     {
@@ -264,10 +256,13 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
         } else {
             bytes.append(data, size);
             if (stopAtTitle) {
-                // Bytes are searched, not text: the page is decoded once, when it is complete.
-                const QByteArray lower = bytes.toLower();
-                const qsizetype open = lower.indexOf("<title>");
-                reachedEnd = open >= 0 && lower.indexOf("</title>", open) >= 0;
+                // Bytes are searched, not text: the page is decoded once, when it is complete. Each piece is lowered
+                // and searched once; a tag may begin in the piece before.
+                const qsizetype searched = lower.size();
+                lower += QByteArray(data, size).toLower();
+                if (titleOpen < 0)
+                    titleOpen = lower.indexOf("<title>", std::max<qsizetype>(searched - 6, 0));
+                reachedEnd = titleOpen >= 0 && lower.indexOf("</title>", std::max(titleOpen + 7, searched - 7)) >= 0;
             }
         }
         Notify(core::UM_INET_PAGE_PROGRESS, win::WPARAM(bytes.size()), win::LPARAM(contentLength));

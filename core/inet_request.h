@@ -125,8 +125,6 @@ public:
 
     // "http://" goes before an address without a scheme; any scheme it has is kept.
     static QString WithScheme(const QString& url);
-    // The text after `name`'s ':' in the header block up to its line end, trimmed; empty when absent.
-    static QString HeaderValue(const QByteArray& rawHeaders, const QString& name);
 
 private:
     enum class EDownloadStep

@@ -50,8 +50,7 @@ QString CLangFile::DecodeText(const QByteArray& bytes)
     const qsizetype zero = data.indexOf('\0');
     if (zero >= 0)
         data.truncate(zero);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(data.mid(3));
+    // A UTF-8 mark is DecodeUnicodeOrAnsi's to read.
     if (NamesUtf8(FirstLine(QString::fromLatin1(data.left(256)))))
         return QString::fromUtf8(data);
     return DecodeUnicodeOrAnsi(data);

@@ -3,7 +3,6 @@
 #include "core/text_encoding.h"
 
 #include <QtCore/QStringDecoder>
-#include <QtCore/QStringEncoder>
 
 namespace {
 
@@ -44,7 +43,7 @@ QString DecodeAs(const QByteArray& bytes, const QByteArray& name)
     if (IsUtf8Name(name))
         return QString::fromUtf8(bytes);
     if (IsAnsiName(name))
-        return CPageDecoder::FromAnsi(bytes);
+        return DecodeAnsiText(bytes);
     QStringDecoder decoder(name.constData());
     if (!decoder.isValid())
         return {};
@@ -87,7 +86,7 @@ QString CPageDecoder::Decode(const QByteArray& bytes, const QByteArray& contentT
     }
     if (assumeUtf8 || IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    return FromAnsi(bytes);
+    return DecodeAnsiText(bytes);
 }
 
 QString CPageDecoder::FindTitle(const QString& page)
@@ -98,17 +97,4 @@ QString CPageDecoder::FindTitle(const QString& page)
     const qsizetype start = open + 7;
     const qsizetype close = page.indexOf(QLatin1String("</title>"), start, Qt::CaseInsensitive);
     return page.mid(start, close < 0 ? -1 : close - start).trimmed();
-}
-
-QString CPageDecoder::FromAnsi(const QByteArray& bytes)
-{
-    return DecodeAnsiText(bytes);
-}
-
-QByteArray CPageDecoder::ToAnsi(const QString& text)
-{
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
 }

@@ -20,8 +20,4 @@ public:
 
     // The text between the first "<title>" and the following "</title>" (any case), trimmed; empty when none.
     static QString FindTitle(const QString& page);
-
-    // "ANSI" text of the program's files and forms: Windows-1252.
-    static QString FromAnsi(const QByteArray& bytes);
-    static QByteArray ToAnsi(const QString& text);
 };

@@ -348,8 +348,7 @@ bool CRegistry::QueryInfo()
                                &m_longestValueDataLength, &m_securityDescriptorLength, &written)))
         return false;
     m_lastWriteFileTime = written;
-    const std::int64_t ticks = (std::int64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    m_lastWriteTime = QDateTime::fromMSecsSinceEpoch((ticks - 116444736000000000LL) / 10000);
+    m_lastWriteTime = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromFileTime(written));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/text_encoding.h"
 
 #include <QtCore/QStringDecoder>
+#include <QtCore/QStringEncoder>
 
 QString DecodeAnsiText(const QByteArray& bytes)
 {
@@ -8,6 +9,14 @@ QString DecodeAnsiText(const QByteArray& bytes)
     if (!decoder.isValid()) // without ICU the nearest Qt has built in
         decoder = QStringDecoder(QStringDecoder::Latin1);
     return decoder(bytes);
+}
+
+QByteArray EncodeAnsiText(const QString& text)
+{
+    QStringEncoder encoder("windows-1252");
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringEncoder::Latin1);
+    return encoder(text);
 }
 
 bool IsValidUtf8(const QByteArray& bytes)
@@ -24,14 +33,8 @@ QString DecodeUnicodeOrAnsi(const QByteArray& bytes)
         QStringDecoder decoder(*bom); // drops the mark
         return decoder(bytes);
     }
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii && IsValidUtf8(bytes))
+    // Plain ASCII reads the same either way.
+    if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return DecodeAnsiText(bytes);
 }

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 
 QString DecodeAnsiText(const QByteArray& bytes);
+// The text as Windows-1252 bytes, for forms and files that expect "ANSI".
+QByteArray EncodeAnsiText(const QString& text);
 
 // True when the bytes are valid UTF-8 (plain ASCII included).
 bool IsValidUtf8(const QByteArray& bytes);

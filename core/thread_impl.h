@@ -38,8 +38,8 @@ class CThreadRun;
 // GetExitCodeThread's answer for a thread that still runs.
 constexpr int kStillActive = 259;
 
-// The handle base (CThreadT<1> on Windows): owns the thread handle. The handle is taken and closed under a lock, so whichever of
-// the thread's end, Stop, Terminate or the destructor comes first closes it, once.
+// The handle base (the design's CThreadT<1>): owns the thread handle. The handle is taken and closed under a lock,
+// so whichever of the thread's end, Stop, Terminate or the destructor comes first closes it, once.
 class CThreadHandle
 {
 public:

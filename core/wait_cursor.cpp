@@ -4,7 +4,14 @@
 #include <QtGui/QGuiApplication>
 
 CWaitCursor::CWaitCursor()
+    : CWaitCursor(true)
 {
+}
+
+CWaitCursor::CWaitCursor(bool show)
+{
+    if (!show)
+        return;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
         return;

@@ -6,6 +6,8 @@ class CWaitCursor
 {
 public:
     CWaitCursor();
+    // Shows nothing when `show` is false, for callers whose option turns the cursor off.
+    explicit CWaitCursor(bool show);
     ~CWaitCursor();
 
     CWaitCursor(const CWaitCursor&) = delete;

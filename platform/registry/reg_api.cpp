@@ -25,7 +25,7 @@ constexpr char kFormatName[] = "KvStreamer registry 1";
 constexpr char kFolderName[] = "WexlaSoft";
 constexpr char kFileName[] = "registry.json";
 
-// Windows file times count 100 ns steps from 1601-01-01.
+// 1970-01-01 in 100 ns steps from 1601-01-01.
 constexpr std::int64_t kFileTimeEpochOffset = 116444736000000000LL;
 
 struct CRegValue
@@ -68,12 +68,6 @@ bool IsPredefined(HKEY key)
 QStringList SplitPath(const QString& subKey)
 {
     return subKey.split(u'\\', Qt::SkipEmptyParts);
-}
-
-FILETIME ToFileTime(qint64 msSinceEpoch)
-{
-    const std::uint64_t ticks = std::uint64_t(msSinceEpoch * 10000 + kFileTimeEpochOffset);
-    return {DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
 }
 
 QByteArray TextBytes(const QString& text)
@@ -372,6 +366,18 @@ LSTATUS CopyName(const QString& source, QString* name, DWORD capacity)
 
 } // namespace
 
+FILETIME FileTimeFromMSecsSinceEpoch(qint64 msSinceEpoch)
+{
+    const std::uint64_t ticks = std::uint64_t(msSinceEpoch * 10000 + kFileTimeEpochOffset);
+    return {DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
+}
+
+qint64 MSecsSinceEpochFromFileTime(const FILETIME& time)
+{
+    const std::int64_t ticks = (std::int64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (ticks - kFileTimeEpochOffset) / 10000;
+}
+
 QString RegistryFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + kFolderName + '/'
@@ -529,7 +535,7 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, Q
         if (status == ERROR_SUCCESS)
             status = CopyName(child.className, className, classCapacity);
         if (status == ERROR_SUCCESS && lastWrite)
-            *lastWrite = ToFileTime(child.lastWriteMs);
+            *lastWrite = FileTimeFromMSecsSinceEpoch(child.lastWriteMs);
         return status;
     });
 }
@@ -594,7 +600,7 @@ LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* max
         if (securityDescriptorSize)
             *securityDescriptorSize = 0;
         if (lastWrite)
-            *lastWrite = ToFileTime(written);
+            *lastWrite = FileTimeFromMSecsSinceEpoch(written);
         return ERROR_SUCCESS;
     });
 }

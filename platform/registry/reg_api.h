@@ -31,6 +31,10 @@ struct FILETIME
     DWORD dwHighDateTime = 0;
 };
 
+// A FILETIME counts 100 ns steps from 1601-01-01; these convert from and to milliseconds since 1970-01-01.
+FILETIME FileTimeFromMSecsSinceEpoch(qint64 msSinceEpoch);
+qint64 MSecsSinceEpochFromFileTime(const FILETIME& time);
+
 inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t(0x80000000u));
 inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t(0x80000001u));
 inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t(0x80000002u));

@@ -248,6 +248,20 @@ TEST_F(InetTest, ErrorPagesFailWithTheStatusInTheErrorText)
     EXPECT_EQ(prompts->errors.size(), 4);
 }
 
+TEST_F(InetTest, StopAtTitleEndsTheReadOnceTheTitleIsIn)
+{
+    // Both tags are split between pieces; the body after the title never reaches the page.
+    const QByteArray page = "<html><head><TI" "tle>Top 40</ti" "TLE></head>" "<body>the rest</body></html>";
+    CHttpReply reply = CHttpReply::Text(page, "text/html");
+    reply.splitAt = {15, 29, 40};
+    reply.pieceDelayMs = 100;
+    server.Route("/title", reply);
+    client.Options().stopAtTitle = true;
+    ASSERT_TRUE(client.GetPage(server.Url("/title"))) << client.GetLastErrorText().toStdString();
+    EXPECT_EQ(client.GetPageTitle(), "Top 40");
+    EXPECT_FALSE(client.GetPageText().contains("the rest"));
+}
+
 TEST_F(InetTest, RawReplyStopsAt512KiB)
 {
     server.Route("/big", CHttpReply::Text(Body(600 * 1024), "application/octet-stream"));

@@ -14,6 +14,7 @@ constexpr char kKey[] = "Software\\WexlaSoft\\WexlaRadioPro";
 
 TEST(Registry, TypedValuesReadBackThroughEveryGetter)
 {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     {
         CRegistry reg;
         ASSERT_TRUE(reg.Create(kKey));
@@ -28,6 +29,9 @@ TEST(Registry, TypedValuesReadBackThroughEveryGetter)
     ASSERT_TRUE(reg.Open(kKey, KEY_READ));
     EXPECT_EQ(reg.m_numberOfValues, 6u);
     EXPECT_EQ(reg.GetSubKeyPath(), QString(kKey));
+    // The key's last write time comes back through the file-time conversions as the time it was written.
+    EXPECT_GE(reg.m_lastWriteTime, before);
+    EXPECT_LE(reg.m_lastWriteTime, QDateTime::currentDateTime());
     QString text;
     QStringList list{"stale"};
     DWORD number = 0;
