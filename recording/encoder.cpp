@@ -1,5 +1,7 @@
 #include "recording/encoder.h"
 
+#include "core/number_text.h"
+
 namespace {
 
 const QString kParamsName = QStringLiteral("Params");
@@ -77,7 +79,7 @@ void CEncoder::SetFieldText(int index, const QString& text)
 {
     switch (index) {
     case 0: m_name = text; break;
-    case 1: m_type = static_cast<std::int32_t>(text.toUInt()); break;
+    case 1: m_type = static_cast<std::int32_t>(TextToUInt32(text)); break;
     case 2: m_defParam = text; break;
     case 3:
     case 4:

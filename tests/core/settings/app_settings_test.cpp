@@ -209,13 +209,17 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
 TEST(AppSettings, StoredHotKeysAreMatchedByPositionAndHigherOnesStay)
 {
     CAppSettings settings;
-    QString body = "<HotKey3 Key=\"65\" Modifier=\"1\" Cmd=\"Other\" Id=\"99\" Enabled=\"1\"/>";
-    body += "<HotKey20 Key=\"66\" Modifier=\"1\" Cmd=\"Gone\" Id=\"98\" Enabled=\"1\"/>";
+    QString body = "<HotKey3 Key=\"65\" modifier=\"2\" Cmd=\"Other\" id=\"99\" enabled=\"0\"/>";
+    body += "<HotKey20 Key=\"66\" modifier=\"1\" Cmd=\"Gone\" id=\"98\" enabled=\"1\"/>";
     WriteSettingsFile(settings, body);
     settings.Load();
     EXPECT_EQ(settings.GetHotKeys()[2]->m_cmd, "MuteSound");
-    EXPECT_EQ(settings.GetHotKeys()[3]->m_cmd, "Other");
-    EXPECT_EQ(settings.GetHotKeys()[3]->m_key, 65u);
+    const auto& stored = *settings.GetHotKeys()[3];
+    EXPECT_EQ(stored.m_cmd, "Other");
+    EXPECT_EQ(stored.m_key, 65u);
+    EXPECT_EQ(stored.m_modifier, 2u);
+    EXPECT_EQ(stored.m_id, 99u);
+    EXPECT_EQ(stored.m_enabled, 0u);
     ASSERT_TRUE(settings.Save());
     EXPECT_TRUE(ReadAll(settings.GetSettingsFilePath()).contains("<HotKey20"));
 }
