@@ -1,5 +1,7 @@
 #include "core/registry.h"
 
+#include "core/text_encoding.h"
+
 #include <cstring>
 
 #include <QtCore/QSysInfo>
@@ -12,23 +14,6 @@ namespace {
 // Name, class and text buffers hold 2048 characters with the terminating zero.
 constexpr DWORD kNameCapacity = 2048;
 constexpr DWORD kTextBufferBytes = 4096;
-
-QString TextUpToZero(const BYTE* data, DWORD size)
-{
-    const auto units = reinterpret_cast<const char16_t*>(data);
-    const qsizetype count = qsizetype(size / 2);
-    qsizetype length = 0;
-    while (length < count && units[length] != 0)
-        ++length;
-    return QString(reinterpret_cast<const QChar*>(units), length);
-}
-
-QByteArray TextWithZero(const QString& text)
-{
-    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    bytes.append(2, '\0');
-    return bytes;
-}
 
 } // namespace
 
@@ -197,7 +182,7 @@ bool CRegistry::GetStringValue(const QString& valueName, QString& text)
         text.clear();
         return false;
     }
-    text = TextUpToZero(buffer, size);
+    text = Utf16UpToZero(buffer, size);
     return true;
 }
 
@@ -281,7 +266,7 @@ bool CRegistry::GetValueNamesAndTexts(QStringList& names, QStringList& texts)
         if (!read && m_errorCode != ERROR_MORE_DATA)
             break;
         names << name;
-        texts << ((read && (type == REG_SZ || type == REG_EXPAND_SZ)) ? TextUpToZero(buffer, size) : QString());
+        texts << ((read && (type == REG_SZ || type == REG_EXPAND_SZ)) ? Utf16UpToZero(buffer, size) : QString());
     }
     return true;
 }
@@ -382,7 +367,7 @@ bool CRegistry::SetValue(const QString& valueName, DWORD type, const BYTE* data,
 
 bool CRegistry::SetStringValue(const QString& valueName, const QString& text)
 {
-    const QByteArray data = TextWithZero(text);
+    const QByteArray data = Utf16WithZero(text);
     return SetValue(valueName, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()), DWORD(data.size()));
 }
 
@@ -403,7 +388,7 @@ bool CRegistry::SetStringArrayValue(const QString& valueName, const QStringList&
 {
     QByteArray data;
     for (const QString& text : texts)
-        data += TextWithZero(text);
+        data += Utf16WithZero(text);
     data.append(2, '\0');
     return SetValue(valueName, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.constData()), DWORD(data.size()));
 }

@@ -1,5 +1,8 @@
 #include "core/text_encoding.h"
 
+#include <cstring>
+#include <vector>
+
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -37,4 +40,23 @@ QString DecodeUnicodeOrAnsi(const QByteArray& bytes)
     if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return DecodeAnsiText(bytes);
+}
+
+QByteArray Utf16WithZero(const QString& text)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    bytes.append(2, '\0');
+    return bytes;
+}
+
+QString Utf16UpToZero(const void* data, qsizetype bytes)
+{
+    if (!data || bytes < 2)
+        return {};
+    std::vector<char16_t> units(static_cast<size_t>(bytes / 2));
+    std::memcpy(units.data(), data, units.size() * 2);
+    qsizetype length = 0;
+    while (length < qsizetype(units.size()) && units[size_t(length)] != 0)
+        ++length;
+    return QString::fromUtf16(units.data(), length);
 }

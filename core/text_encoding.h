@@ -15,3 +15,8 @@ bool IsValidUtf8(const QByteArray& bytes);
 // A UTF-8 or UTF-16 byte-order mark decides (the mark is not text); else valid UTF-8 with non-ASCII bytes is UTF-8;
 // else Windows-1252.
 QString DecodeUnicodeOrAnsi(const QByteArray& bytes);
+
+// Text as the registry and WM_COPYDATA carry it: UTF-16 units with a terminating NUL.
+QByteArray Utf16WithZero(const QString& text);
+// The UTF-16 units of `bytes` bytes at `data` (which need not be aligned), up to the first NUL.
+QString Utf16UpToZero(const void* data, qsizetype bytes);

@@ -1,5 +1,6 @@
 #include "uiframework/ui_app.h"
 
+#include "core/text_encoding.h"
 #include "platform/win/message_target.h"
 #include "platform/win/window_registry.h"
 #include "uiframework/crash_filter.h"
@@ -99,8 +100,7 @@ void CUIApp::PassCommandLine(win::HWND target, const QStringList& arguments)
 
 win::LRESULT CUIApp::SendCopyData(win::HWND target, const QString& text)
 {
-    // The text with its terminating NUL, in UTF-16 units.
-    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), int((text.size() + 1) * 2));
+    const QByteArray bytes = Utf16WithZero(text);
     win::COPYDATASTRUCT cds;
     cds.dwData = ui::kCopyDataArgument;
     cds.cbData = win::DWORD(bytes.size());

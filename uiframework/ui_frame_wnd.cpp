@@ -1,5 +1,6 @@
 #include "uiframework/ui_frame_wnd.h"
 
+#include "core/text_encoding.h"
 #include "platform/win/window_registry.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/ui_constants.h"
@@ -309,17 +310,12 @@ std::optional<QString> CUIFrameWnd::DecodeCopyDataText(const void* data, win::DW
 {
     if (!data || size < 2 || size % 2 != 0 || size > kMaxCopyDataBytes)
         return std::nullopt;
-    const qsizetype count = qsizetype(size / 2);
-    std::vector<char16_t> units(static_cast<size_t>(count));
-    std::memcpy(units.data(), data, size); // the block need not be aligned
-    if (units.back() != 0)
+    char16_t last = 0;
+    std::memcpy(&last, static_cast<const char*>(data) + size - 2, 2); // the block need not be aligned
+    if (last != 0)
         return std::nullopt;
-    QString text = QString::fromUtf16(units.data(), count - 1);
     // The text ends at its first NUL, as the sender's string did.
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
+    return Utf16UpToZero(data, size);
 }
 
 win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/text_encoding.h"
 #include "platform/registry/reg_api.h"
 
 namespace {
@@ -91,18 +92,12 @@ QString CUIProfile::GetProfileString(const QString& section, const QString& entr
     const auto value = ReadValue(SectionKey(section), entry);
     if (!value || (value->first != REG_SZ && value->first != REG_EXPAND_SZ))
         return def;
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(value->second.constData()),
-                                      value->second.size() / 2);
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
+    return Utf16UpToZero(value->second.constData(), value->second.size());
 }
 
 bool CUIProfile::WriteProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    const QByteArray data(reinterpret_cast<const char*>(value.utf16()), int((value.size() + 1) * 2));
-    return WriteValue(SectionKey(section), entry, REG_SZ, data);
+    return WriteValue(SectionKey(section), entry, REG_SZ, Utf16WithZero(value));
 }
 
 int CUIProfile::GetProfileInt(const QString& section, const QString& entry, int def)
