@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/lang_manager.h"
+#include "core/lang/lang_manager.h"
 #include "platform/audio/audio_engine.h"
 
 namespace {

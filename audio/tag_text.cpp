@@ -1,6 +1,6 @@
 #include "audio/tag_text.h"
 
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 
 namespace {
 

@@ -27,6 +27,6 @@
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtWidgets/QWidget>
+
 #include <QtXml/QDomDocument>
 #endif

@@ -1,6 +1,6 @@
 #include "stations/base_record_set.h"
 
-#include "core/app_folders.h"
+#include "core/settings/app_folders.h"
 
 #include "stations/base_database.h"
 #include "stations/station_constants.h"

@@ -1,6 +1,6 @@
 #include "stations/fav_folders_record_set.h"
 
-#include "core/app_folders.h"
+#include "core/settings/app_folders.h"
 
 #include "stations/station_constants.h"
 #include "stations/station_id.h"

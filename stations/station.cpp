@@ -1,6 +1,6 @@
 #include "stations/station.h"
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 #include "stations/station_services.h"
 

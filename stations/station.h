@@ -3,7 +3,7 @@
 // that the whole program passes around: lists own stations, windows copy them.
 #pragma once
 
-#include "core/private_heap.h"
+#include "core/threads/private_heap.h"
 #include "stations/schedule.h"
 
 #include <memory>

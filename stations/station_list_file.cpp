@@ -1,7 +1,7 @@
 #include "stations/station_list_file.h"
 
-#include "core/number_text.h"
-#include "core/text_encoding.h"
+#include "core/text/number_text.h"
+#include "core/text/text_encoding.h"
 
 #include "stations/station_constants.h"
 #include "stations/station_id.h"

@@ -1,7 +1,7 @@
 #include "stations/station_services.h"
 
-#include "core/app_folders.h"
-#include "core/lang_manager.h"
+#include "core/settings/app_folders.h"
+#include "core/lang/lang_manager.h"
 
 #include "stations/station_constants.h"
 

@@ -1,6 +1,6 @@
 #include "stations/stations_record_set1.h"
 
-#include "core/app_folders.h"
+#include "core/settings/app_folders.h"
 
 #include "stations/base_database.h"
 #include "stations/fav_folders.h"

@@ -1,6 +1,6 @@
 #include "uiframework/ui_app.h"
 
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 #include "platform/win/message_target.h"
 #include "platform/win/window_registry.h"
 #include "uiframework/crash_filter.h"
@@ -12,6 +12,7 @@
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/ui_visual_settings.h"
+#include "uiframework/widget_prompts.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -34,6 +35,8 @@ CUIApp::CUIApp()
     , m_arguments(QCoreApplication::arguments().mid(1))
 {
     g_app = this;
+    // Boxes and questions of the headless layers are shown as this application's windows.
+    m_previousPrompts = SetUserPrompts(std::make_shared<CWidgetPrompts>());
     CUIVisualSettings& vs = GetUIVisualSettings();
     vs.m_smallIconWidth = std::max(vs.m_smallIconWidth, 16);
     vs.m_smallIconHeight = std::max(vs.m_smallIconHeight, 16);
@@ -41,6 +44,7 @@ CUIApp::CUIApp()
 
 CUIApp::~CUIApp()
 {
+    SetUserPrompts(std::move(m_previousPrompts));
     if (g_app == this)
         g_app = nullptr;
 }

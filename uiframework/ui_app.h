@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include "core/system/user_prompts.h"
 #include "platform/win/instance_mutex.h"
 #include "platform/win/win_types.h"
 
@@ -72,6 +73,8 @@ private:
 
     QStringList m_arguments;
     CUIFrameWnd* m_mainWnd = nullptr;
+    // The prompts the headless layers used before this object installed its own; put back at its end.
+    std::shared_ptr<IUserPrompts> m_previousPrompts;
 };
 
 // The one application object, or null before it is built.

@@ -1,6 +1,6 @@
 #include "uiframework/ui_frame_wnd.h"
 
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 #include "platform/win/window_registry.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/ui_constants.h"

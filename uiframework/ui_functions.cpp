@@ -1,6 +1,6 @@
 #include "uiframework/ui_functions.h"
 
-#include "core/error_message.h"
+#include "core/system/error_message.h"
 #include "platform/win/message_target.h"
 #include "uiframework/pp_message_box.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 #include "platform/registry/reg_api.h"
 
 namespace {

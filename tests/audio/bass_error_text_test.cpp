@@ -7,8 +7,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "core/app_paths.h"
-#include "core/lang_manager.h"
+#include "core/settings/app_paths.h"
+#include "core/lang/lang_manager.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
 {

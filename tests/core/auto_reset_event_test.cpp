@@ -1,4 +1,4 @@
-#include "core/auto_reset_event.h"
+#include "core/threads/auto_reset_event.h"
 
 #include <atomic>
 #include <chrono>

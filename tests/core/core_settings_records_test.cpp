@@ -2,16 +2,16 @@
 
 #include <QtCore/QTemporaryDir>
 
-#include "core/album_cover.h"
-#include "core/auto_scroll.h"
-#include "core/bass_compressor.h"
-#include "core/encoders.h"
-#include "core/hot_key.h"
-#include "core/networks.h"
-#include "core/peak_meter_settings.h"
-#include "core/shutdown_timer.h"
-#include "core/xml_log_font.h"
-#include "core/xml_settings.h"
+#include "core/records/album_cover.h"
+#include "core/records/auto_scroll.h"
+#include "core/records/bass_compressor.h"
+#include "core/records/encoders.h"
+#include "core/records/hot_key.h"
+#include "core/settings/networks.h"
+#include "core/records/peak_meter_settings.h"
+#include "core/records/shutdown_timer.h"
+#include "core/records/xml_log_font.h"
+#include "core/xml/xml_settings.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {

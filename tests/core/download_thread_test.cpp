@@ -4,10 +4,10 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
-#include "core/file_download_thread.h"
-#include "core/http_download_thread.h"
-#include "core/inet.h"
-#include "core/inet_prompts.h"
+#include "core/net/file_download_thread.h"
+#include "core/net/http_download_thread.h"
+#include "core/net/inet.h"
+#include "core/net/inet_prompts.h"
 #include "tests/support/local_http_server.h"
 
 using kvtest::CHttpReply;

@@ -1,4 +1,4 @@
-#include "core/file_paths.h"
+#include "core/system/file_paths.h"
 
 #include <cerrno>
 
@@ -7,8 +7,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
-#include "core/error_message.h"
-#include "core/message_box.h"
+#include "core/system/error_message.h"
+#include "core/system/message_box.h"
 #include "tests/support/temp_home.h"
 
 TEST(FilePaths, MakeSafeFileName)

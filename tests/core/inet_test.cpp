@@ -11,9 +11,9 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
-#include "core/core_messages.h"
-#include "core/inet.h"
-#include "core/inet_prompts.h"
+#include "core/net/core_messages.h"
+#include "core/net/inet.h"
+#include "core/net/inet_prompts.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"

@@ -1,4 +1,4 @@
-#include "core/networks.h"
+#include "core/settings/networks.h"
 
 #include <gtest/gtest.h>
 

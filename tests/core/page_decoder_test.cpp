@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/page_decoder.h"
+#include "core/net/page_decoder.h"
 
 namespace {
 

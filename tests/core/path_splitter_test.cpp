@@ -1,4 +1,4 @@
-#include "core/path_splitter.h"
+#include "core/text/path_splitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/populating_guard.h"
+#include "core/system/populating_guard.h"
 
 #include <gtest/gtest.h>
 
-#include "core/app_paths.h"
-#include "core/lang_manager.h"
-#include "core/song_display_text.h"
-#include "core/status_text.h"
+#include "core/settings/app_paths.h"
+#include "core/lang/lang_manager.h"
+#include "core/text/song_display_text.h"
+#include "core/system/status_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/private_heap.h"
+#include "core/threads/private_heap.h"
 
 #include <cstdint>
 #include <thread>

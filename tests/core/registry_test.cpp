@@ -1,8 +1,6 @@
-#include "core/registry.h"
+#include "core/registry/registry.h"
 
 #include <gtest/gtest.h>
-
-#include <QtWidgets/QListWidget>
 
 using namespace win;
 
@@ -120,8 +118,6 @@ TEST(Registry, ResultCodesOfRefusedCalls)
     EXPECT_EQ(reg.GetErrorCode(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(reg.SetValue("x", REG_BINARY, nullptr, 0));
     EXPECT_EQ(reg.GetErrorCode(), ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(reg.FillKeyNameList(nullptr));
-    EXPECT_EQ(reg.GetErrorCode(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(reg.Save("/tmp/x.hive"));
     EXPECT_EQ(reg.GetErrorCode(), ERROR_CALL_NOT_IMPLEMENTED);
 
@@ -162,10 +158,4 @@ TEST(Registry, EnumerationListsKeysAndValuesWithTexts)
     EXPECT_TRUE(reg.GetValueNamesAndTexts(names, texts));
     EXPECT_EQ(names, QStringList({"Name", "Count", "Huge", "After"}));
     EXPECT_EQ(texts, QStringList({"Radio", "", "", "still listed"}));
-
-    QListWidget list;
-    EXPECT_TRUE(reg.FillValueList(&list));
-    ASSERT_EQ(list.count(), 4);
-    EXPECT_EQ(list.item(0)->text(), "Name: Radio");
-    EXPECT_EQ(list.item(1)->text(), "Count: ");
 }

@@ -1,4 +1,4 @@
-#include "core/shell_open.h"
+#include "core/system/shell_open.h"
 
 #include <cerrno>
 

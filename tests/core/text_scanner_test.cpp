@@ -1,4 +1,4 @@
-#include "core/text_scanner.h"
+#include "core/text/text_scanner.h"
 
 #include <gtest/gtest.h>
 

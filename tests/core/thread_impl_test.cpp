@@ -1,4 +1,4 @@
-#include "core/thread_impl.h"
+#include "core/threads/thread_impl.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,9 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
+
+#include "core/system/user_prompts.h"
 
 using namespace std::chrono_literals;
 
@@ -247,31 +246,57 @@ TEST(ThreadImpl, OffARunsThreadTheOwnerIsHeldAndNoStopIsRequested)
     EXPECT_EQ(thread.Run(), 2);
 }
 
+// Answers every question with one scripted answer and remembers what was asked.
+class CScriptedPrompts : public IUserPrompts
+{
+public:
+    int ShowMessageBox(const QString&, const QString&, EMessageBoxIcon) override { return kAnswerOk; }
+    int Ask(const QString& caption, const QString& text, EQuestionButtons buttons) override
+    {
+        ++asked;
+        seenCaption = caption;
+        seenText = text;
+        seenButtons = buttons;
+        return answer;
+    }
+    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
+
+    int answer = kAnswerNo;
+    int asked = 0;
+    QString seenCaption;
+    QString seenText;
+    EQuestionButtons seenButtons = EQuestionButtons::YesNo;
+};
+
 TEST(ThreadImpl, AskAbortIsTrueOnlyForYes)
 {
     CFunctionThread thread([] { return 0; });
+    auto prompts = std::make_shared<CScriptedPrompts>();
+    const auto previous = SetUserPrompts(prompts);
+
     EXPECT_FALSE(thread.AskAbort(QString()));
+    EXPECT_EQ(prompts->asked, 0) << "a null text asks nothing";
 
-    const auto answerWith = [](QMessageBox::StandardButton button, QString* seenCaption) {
-        QTimer::singleShot(50, [button, seenCaption] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            *seenCaption = box->windowTitle();
-            EXPECT_EQ(box->icon(), QMessageBox::Question);
-            box->button(button)->click();
-        });
-    };
-    QString caption;
-    answerWith(QMessageBox::Yes, &caption);
+    prompts->answer = kAnswerYes;
     EXPECT_TRUE(thread.AskAbort(QStringLiteral("Download in progress - Do you want to stop it?")));
-    EXPECT_EQ(caption, QStringLiteral("Abort"));
-    answerWith(QMessageBox::No, &caption);
+    EXPECT_EQ(prompts->seenCaption, QStringLiteral("Abort"));
+    EXPECT_EQ(prompts->seenText, QStringLiteral("Download in progress - Do you want to stop it?"));
+    EXPECT_EQ(prompts->seenButtons, EQuestionButtons::YesNoCancel);
+    prompts->answer = kAnswerNo;
     EXPECT_FALSE(thread.AskAbort(QStringLiteral("Stop?")));
-    answerWith(QMessageBox::Cancel, &caption);
+    prompts->answer = kAnswerCancel;
     EXPECT_FALSE(thread.AskAbort(QStringLiteral("Stop?")));
 
-    // No widget off the user-interface thread: the question is not asked.
+    // Only the user-interface thread asks.
+    prompts->answer = kAnswerYes;
+    const int askedBefore = prompts->asked;
     bool answer = true;
     std::thread([&] { answer = thread.AskAbort(QStringLiteral("Stop?")); }).join();
     EXPECT_FALSE(answer);
+    EXPECT_EQ(prompts->asked, askedBefore);
+
+    // Without prompts nobody is there to say yes.
+    SetUserPrompts(nullptr);
+    EXPECT_FALSE(thread.AskAbort(QStringLiteral("Stop?")));
+    SetUserPrompts(previous);
 }

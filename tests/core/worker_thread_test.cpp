@@ -1,4 +1,4 @@
-#include "core/worker_thread.h"
+#include "core/threads/worker_thread.h"
 
 #include <atomic>
 #include <chrono>

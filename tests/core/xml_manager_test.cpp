@@ -1,4 +1,4 @@
-#include "core/xml_manager.h"
+#include "core/xml/xml_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/xml_settings_object.h"
+#include "core/xml/xml_settings_object.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "core/bookmarks.h"
-#include "core/xml_settings.h"
+#include "core/xml/bookmarks.h"
+#include "core/xml/xml_settings.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {

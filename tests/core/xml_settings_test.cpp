@@ -1,4 +1,4 @@
-#include "core/xml_settings.h"
+#include "core/xml/xml_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "core/app_settings.h"
-#include "core/disk_object.h"
+#include "core/settings/app_settings.h"
+#include "core/system/disk_object.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;

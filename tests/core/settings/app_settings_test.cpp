@@ -3,9 +3,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "core/app_settings.h"
+#include "core/settings/app_settings.h"
 #include "platform/secrets/secret_store.h"
-#include "recording/encoder.h"
+#include "core/records/encoder.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;

@@ -4,7 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 
-#include "core/app_settings.h"
+#include "core/settings/app_settings.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/profiles.h"
+#include "core/settings/profiles.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;

@@ -1,9 +1,9 @@
 // No settings test may stop at a modal box: what would be shown is kept for the test that asks.
 #include <gtest/gtest.h>
 
-#include "core/lang_manager.h"
-#include "core/message_box.h"
-#include "core/settings_report.h"
+#include "core/lang/lang_manager.h"
+#include "core/system/message_box.h"
+#include "core/settings/settings_report.h"
 
 namespace {
 

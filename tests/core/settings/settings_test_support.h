@@ -7,7 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include "core/settings_report.h"
+#include "core/settings/settings_report.h"
 #include "tests/support/temp_home.h"
 
 namespace kvtest {

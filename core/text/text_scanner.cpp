@@ -1,0 +1,145 @@
+#include "core/text/text_scanner.h"
+
+CTextScanner::CTextScanner(const QString& text)
+{
+    SetText(text);
+}
+
+void CTextScanner::SetText(const QString& text)
+{
+    m_text = text;
+    const qsizetype zero = m_text.indexOf(QChar());
+    m_length = zero < 0 ? m_text.size() : zero;
+    m_pos = 0;
+}
+
+bool CTextScanner::ContainsChar(QChar ch) const
+{
+    return QStringView(m_text).left(m_length).contains(ch);
+}
+
+bool CTextScanner::IsAtTextAt(qsizetype pos, QStringView text, bool exact) const
+{
+    if (text.size() > m_length - pos)
+        return false;
+    return QStringView(m_text).mid(pos, text.size()).compare(text, exact ? Qt::CaseSensitive : Qt::CaseInsensitive)
+        == 0;
+}
+
+bool CTextScanner::IsAtText(QStringView text, bool exact) const
+{
+    return IsAtTextAt(m_pos, text, exact);
+}
+
+bool CTextScanner::ContainsText(QStringView text, bool exact) const
+{
+    if (text.isEmpty())
+        return false;
+    for (qsizetype pos = m_pos; pos + text.size() <= m_length; ++pos) {
+        if (IsAtTextAt(pos, text, exact))
+            return true;
+    }
+    return false;
+}
+
+template <typename Stop>
+void CTextScanner::CopyUntil(Stop stop)
+{
+    const qsizetype begin = m_pos;
+    while (m_pos < m_length && m_pos - begin < kMaxTextToken && !stop())
+        ++m_pos;
+    m_token = m_text.mid(begin, m_pos - begin);
+}
+
+QString CTextScanner::NextToken(QChar delimiter, bool include)
+{
+    CopyUntil([&] { return m_text[m_pos] == delimiter; });
+    if (include && !IsAtEnd() && m_text[m_pos] == delimiter)
+        m_token.append(delimiter);
+    return m_token;
+}
+
+QString CTextScanner::NextTokenSkip(QChar delimiter, bool include)
+{
+    NextToken(delimiter, include);
+    while (!IsAtEnd() && m_text[m_pos] == delimiter)
+        ++m_pos;
+    return m_token;
+}
+
+QString CTextScanner::NextTokenAny(QStringView delimiters)
+{
+    CopyUntil([&] { return delimiters.contains(m_text[m_pos]); });
+    return m_token;
+}
+
+QString CTextScanner::ReadUntilText(QStringView delimiter, bool exact)
+{
+    CopyUntil([&] { return IsAtText(delimiter, exact); });
+    return m_token;
+}
+
+QString CTextScanner::NextTokenText(QStringView delimiter, bool exact)
+{
+    ReadUntilText(delimiter, exact);
+    SkipText(delimiter, true, false);
+    return m_token;
+}
+
+void CTextScanner::Advance(qsizetype n)
+{
+    if (!IsAtEnd() && n > 0)
+        m_pos = std::min(m_pos + n, m_length);
+}
+
+int CTextScanner::SkipChar(QChar ch, bool forward)
+{
+    int moves = 0;
+    if (forward) {
+        for (; !IsAtEnd() && m_text[m_pos] == ch; ++moves)
+            ++m_pos;
+    } else {
+        for (; m_pos > 0 && !IsAtEnd() && m_text[m_pos] == ch; ++moves)
+            --m_pos;
+    }
+    return GetChar() == ch && !IsAtEnd() ? moves + 1 : 0;
+}
+
+int CTextScanner::SkipText(QStringView text, bool forward, bool exact)
+{
+    if (text.isEmpty())
+        return 0;
+    int moves = 0;
+    if (forward) {
+        for (; !IsAtEnd() && IsAtText(text, exact); ++moves)
+            m_pos += text.size();
+    } else {
+        for (; m_pos > 0 && IsAtText(text, exact); ++moves)
+            m_pos = std::max<qsizetype>(0, m_pos - text.size());
+    }
+    return IsAtText(text, exact) ? moves + 1 : 0;
+}
+
+int CTextScanner::SeekToAnyOf(QStringView set, bool forward)
+{
+    auto onSet = [&] { return !IsAtEnd() && set.contains(m_text[m_pos]); };
+    int moves = 0;
+    if (forward) {
+        for (; !IsAtEnd() && !onSet(); ++moves)
+            ++m_pos;
+    } else {
+        for (; m_pos > 0 && !onSet(); ++moves)
+            --m_pos;
+    }
+    return onSet() ? moves + 1 : 0;
+}
+
+void CTextScanner::MoveToLastChar()
+{
+    m_pos = m_length > 0 ? m_length - 1 : 0;
+}
+
+void CTextScanner::SetPos(qsizetype pos)
+{
+    m_pos = std::clamp<qsizetype>(pos, 0, m_length);
+}

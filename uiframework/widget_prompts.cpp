@@ -1,0 +1,101 @@
+#include "uiframework/widget_prompts.h"
+
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+
+namespace {
+
+// Runs `ask` on the user-interface thread and answers its result; `none` when there is no user interface.
+template <typename F>
+int OnUiThread(int none, F ask)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QCoreApplication::closingDown())
+        return none;
+    if (QThread::currentThread() == app->thread())
+        return ask();
+    int answer = none;
+    QMetaObject::invokeMethod(app, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+QMessageBox::Icon ToQtIcon(EMessageBoxIcon icon)
+{
+    switch (icon) {
+    case EMessageBoxIcon::Information:
+        return QMessageBox::Information;
+    case EMessageBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case EMessageBoxIcon::Error:
+        return QMessageBox::Critical;
+    case EMessageBoxIcon::Question:
+        return QMessageBox::Question;
+    case EMessageBoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int CWidgetPrompts::ShowMessageBox(const QString& caption, const QString& text, EMessageBoxIcon icon)
+{
+    return OnUiThread(kAnswerOk, [&] {
+        QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return kAnswerOk;
+    });
+}
+
+int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionButtons buttons)
+{
+    return OnUiThread(kAnswerNo, [&] {
+        QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
+        if (buttons == EQuestionButtons::YesNoCancel)
+            choice |= QMessageBox::Cancel;
+        switch (QMessageBox::question(nullptr, caption, text, choice)) {
+        case QMessageBox::Yes:
+            return kAnswerYes;
+        case QMessageBox::Cancel:
+            return kAnswerCancel;
+        default:
+            return kAnswerNo;
+        }
+    });
+}
+
+bool CWidgetPrompts::AskLogin(const QString& url, bool proxy, QString& user, QString& password)
+{
+    return OnUiThread(0, [&] {
+        QDialog dialog;
+        dialog.setWindowTitle(proxy ? QStringLiteral("Proxy Log-in") : QStringLiteral("Log-in"));
+        auto* layout = new QFormLayout(&dialog);
+        auto* where = new QLabel(
+            (proxy ? QStringLiteral("The proxy needs a user name and password to reach\n%1")
+                   : QStringLiteral("The server needs a user name and password for\n%1"))
+                .arg(url));
+        where->setTextFormat(Qt::PlainText);
+        layout->addRow(where);
+        auto* userEdit = new QLineEdit(user);
+        auto* passwordEdit = new QLineEdit;
+        passwordEdit->setEchoMode(QLineEdit::Password);
+        layout->addRow(QStringLiteral("User name:"), userEdit);
+        layout->addRow(QStringLiteral("Password:"), passwordEdit);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted || userEdit->text().isEmpty())
+            return 0;
+        user = userEdit->text();
+        password = passwordEdit->text();
+        return 1;
+    }) != 0;
+}
