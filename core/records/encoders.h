@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/xml/xml_settings_object.h"
+#include "core/records/encoder.h"
 
-class CEncoders : public std::vector<std::unique_ptr<CXmlSettingsObject>>
+class CEncoders : public std::vector<std::unique_ptr<CEncoder>>
 {
 public:
-    // The first encoder whose "Name" field equals `name` exactly.
-    CXmlSettingsObject* FindByName(const QString& name) const;
+    // The first encoder whose name equals `name` exactly.
+    CEncoder* FindByName(const QString& name) const;
 };

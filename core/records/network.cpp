@@ -1,5 +1,8 @@
 #include "core/records/network.h"
 
+#include <QtCore/QFileInfo>
+#include <QtGui/QImageReader>
+
 #include "core/text/number_text.h"
 
 namespace {
@@ -72,4 +75,17 @@ void CNetwork::FromLine(const QString& line)
     m_name = pieces.value(0);
     m_url = pieces.value(1);
     m_favIcon = pieces.value(2);
+}
+
+bool CNetwork::LoadFavIcon(const QString& faviconFolder)
+{
+    m_icon = QIcon();
+    const QString name = QFileInfo(QString(m_favIcon).replace(u'\\', u'/')).fileName();
+    if (name.isEmpty() || name == QStringLiteral("..") || name == QStringLiteral("."))
+        return false;
+    const QString path = faviconFolder + name;
+    if (!QImageReader(path).canRead())
+        return false;
+    m_icon.addFile(path, QSize(16, 16));
+    return true;
 }

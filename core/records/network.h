@@ -23,6 +23,9 @@ public:
     virtual QString ToLine(bool newline) const;
     // Takes Name, URL and FavIcon from the pieces of a line written by ToLine. A line without "|" changes nothing.
     virtual void FromLine(const QString& line);
+    // Loads m_favIcon from `faviconFolder` as the 16 x 16 icon of the site; true when there was a picture to load.
+    // Only the file name of m_favIcon counts, so a name from the file never reaches outside the folder.
+    bool LoadFavIcon(const QString& faviconFolder);
 
     QString m_name;
     QString m_url;

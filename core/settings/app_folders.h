@@ -80,6 +80,8 @@ public:
     const QString& GetHelpFolder() const { return m_helpFolder; }
     const QString& GetSkinFolder() const { return m_skinFolder; }
     const QString& GetImagesFolder() const { return m_imagesFolder; }
+    // The web sites' icons.
+    QString GetFaviconsFolder() const { return m_imagesFolder + QStringLiteral("Favicons/"); }
     // The shipped flag pictures and packed picture files.
     const QString& GetFlagsFolder() const { return m_flagsFolder; }
     const QString& GetDefaultDatabaseFolder() const { return m_databaseFolder; }

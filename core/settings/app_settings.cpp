@@ -111,8 +111,7 @@ CAppSettings& CAppSettings::operator=(const CAppSettings& other)
         m_hotKeys.push_back(std::make_unique<CHotKey>(*hotKey));
     m_encoders.clear();
     for (const auto& encoder : other.m_encoders) {
-        if (const auto* typed = dynamic_cast<const CEncoder*>(encoder.get()))
-            m_encoders.push_back(std::make_unique<CEncoder>(*typed));
+        m_encoders.push_back(std::make_unique<CEncoder>(*encoder));
     }
     m_albumCovers.clear();
     for (const auto& cover : other.m_albumCovers)
@@ -438,7 +437,7 @@ LOGFONT CAppSettings::GetMainLogFont() const
 
 CEncoder* CAppSettings::GetDefaultEncoder() const
 {
-    return dynamic_cast<CEncoder*>(m_encoders.FindByName(GetDefaultEncoderName()));
+    return m_encoders.FindByName(GetDefaultEncoderName());
 }
 
 void CAppSettings::SetDefaultEncoder(const CEncoder& encoder)
@@ -552,4 +551,78 @@ int CAppSettings::GetIEVersion()
     if (m_ieVersion == -1)
         m_ieVersion = ReadBrowserMajorVersion();
     return m_ieVersion;
+}
+// ---- Pictures and web sites ----
+
+QString CAppSettings::GetImageFolder(int kind, const QString& file) const
+{
+    switch (kind) {
+    case 1:
+        if (!file.isEmpty() && GetAutoSaveAlbumCoversFolder() != 2)
+            return QFileInfo(file).absolutePath() + u'/';
+        if (const QString folder = GetCoverArtFolder(); !folder.isEmpty())
+            return folder;
+        return m_folders.GetDefaultCoverArtFolder();
+    case 2: return m_folders.GetImagesFolder() + QStringLiteral("Logos/");
+    case 3:
+    case 4: return m_folders.GetFlagsFolder();
+    case 6: return m_folders.GetFaviconsFolder();
+    default: return m_folders.GetImagesFolder();
+    }
+}
+
+void CAppSettings::GetFlagFilePath(QString& fileName, const QString& subFolder) const
+{
+    if (!subFolder.isEmpty())
+        fileName = m_folders.GetFlagsFolder() + subFolder + u'/' + fileName;
+}
+
+bool CAppSettings::ExtractPackedIcon(QString& name)
+{
+    EnsureFolders();
+    return m_pictures.ExtractPackedIcon(name);
+}
+
+bool CAppSettings::ExtractPackedBitmap(QString& name)
+{
+    EnsureFolders();
+    return m_pictures.ExtractPackedBitmap(name);
+}
+
+bool CAppSettings::ExtractFlagIcons(const QStringList& countryCodes)
+{
+    EnsureFolders();
+    return m_pictures.ExtractFlagIcons(countryCodes);
+}
+
+bool CAppSettings::LoadWebsites()
+{
+    EnsureFolders();
+    return m_websites.Load();
+}
+
+bool CAppSettings::SaveWebsites()
+{
+    EnsureFolders();
+    return m_websites.Save();
+}
+
+bool CAppSettings::AddWebsite(const QString& name, const QString& url, bool save)
+{
+    EnsureFolders();
+    return m_websites.Add(name, url, save);
+}
+
+bool CAppSettings::RemoveWebsite(const CNetwork* site, bool save)
+{
+    EnsureFolders();
+    const bool removed = m_websites.Remove(site, save);
+    SetNetworkDeleted(true);
+    return removed;
+}
+
+bool CAppSettings::RemoveWebsiteById(std::uint32_t menuId, bool save)
+{
+    const CNetwork* found = m_websites.FindByMenuId(menuId);
+    return found != nullptr && RemoveWebsite(found, save);
 }

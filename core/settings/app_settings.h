@@ -22,8 +22,8 @@
 #include "core/records/bass_compressor.h"
 #include "core/records/encoders.h"
 #include "core/records/hot_key.h"
-#include "core/settings/networks.h"
-#include "core/settings/pack_index.h"
+#include "core/settings/website_list.h"
+#include "core/settings/packed_pictures.h"
 #include "core/records/peak_meter_settings.h"
 #include "core/settings/profiles.h"
 #include "core/records/shutdown_timer.h"
@@ -33,7 +33,6 @@
 #include "core/records/user_toolbars.h"
 
 class CEncoder;
-class QFile;
 
 // Indexes of the key table.
 enum ESetting : int
@@ -250,21 +249,21 @@ public:
     // 3 and 4 flags, 6 favicons, any other the Images folder.
     QString GetImageFolder(int kind, const QString& file = QString()) const;
     void GetFlagFilePath(QString& fileName, const QString& subFolder) const;
-    // Extracts an entry of a packed picture file into the temporary folder; `name` then holds the file's path.
-    // An entry the file does not hold is no error: `name` comes back unchanged.
+    // The packed picture files (core/settings/packed_pictures.h); each call makes the folders first.
     bool ExtractPackedIcon(QString& name);
     bool ExtractPackedBitmap(QString& name);
-    // Extracts "<code>.ico" for every country code.
     bool ExtractFlagIcons(const QStringList& countryCodes);
-    virtual bool ReadPackFile(const QString& folder, QString& name, const QString& packFileName, CPackIndex& index);
-    virtual bool ReadPackEntry(QFile& file, QString& name, const QString& packFilePath, CPackIndex& index);
+    CPackedPictures& GetPackedPictures() { return m_pictures; }
 
-    QString GetWebsitesFilePath() const;
-    CNetworks& GetNetworks() { return m_networks; }
+    // The web-site list (core/settings/website_list.h); each call makes the folders first.
+    QString GetWebsitesFilePath() const { return m_websites.GetFilePath(); }
+    CNetworks& GetNetworks() { return m_websites.GetNetworks(); }
     bool LoadWebsites();
     bool SaveWebsites();
     bool AddWebsite(const QString& name, const QString& url, bool save);
+    // Sets NetworkDeleted whether or not the site was listed.
     bool RemoveWebsite(const CNetwork* site, bool save);
+    // False, and NetworkDeleted unchanged, when no site carries the id.
     bool RemoveWebsiteById(std::uint32_t menuId, bool save);
 
     int GetIEVersion();
@@ -331,15 +330,13 @@ private:
     std::array<CBassCompressor, 3> m_customCompressors;
 
     CHotKeys m_hotKeys;
-    CNetworks m_networks;
-    bool m_websitesLoaded = false;
+    CWebsiteList m_websites{m_folders};
     CEncoders m_encoders;
     CUserToolbars m_userToolbars;
     CProfiles m_profiles;
     CAlbumCovers m_albumCovers;
 
-    CPackIndex m_iconsIndex;
-    CPackIndex m_bitmapsIndex;
+    CPackedPictures m_pictures{m_folders};
 
     std::function<void()> m_profileLoaded;
     int m_ieVersion = -1;

@@ -232,11 +232,11 @@ void CAppSettings::ReadLists()
     m_xml.GetObjectList(QString::fromUtf16(kSettingEncoders), encoders, XmlRuntimeClass<CEncoder>());
     m_encoders.clear();
     for (auto& record : encoders) {
-        if (auto* encoder = dynamic_cast<CEncoder*>(record.get())) {
-            if (const std::int32_t icon = CEncoder::IconIdOfType(encoder->GetType()); icon != 0)
-                encoder->SetIconId(icon);
-            m_encoders.push_back(std::move(record));
-        }
+        // The list was read with the encoder class, so every record is one.
+        std::unique_ptr<CEncoder> encoder(static_cast<CEncoder*>(record.release()));
+        if (const std::int32_t icon = CEncoder::IconIdOfType(encoder->GetType()); icon != 0)
+            encoder->SetIconId(icon);
+        m_encoders.push_back(std::move(encoder));
     }
     if (m_encoders.empty()) {
         m_encoders.push_back(MakeEncoder(QStringLiteral("lame.exe"), kEncoderMP3,
@@ -246,7 +246,7 @@ void CAppSettings::ReadLists()
         m_encoders.push_back(MakeEncoder(QStringLiteral("WMA"), kEncoderWMA, {}));
     }
     if (GetDefaultEncoderName().isEmpty())
-        SetDefaultEncoderName(static_cast<CEncoder*>(m_encoders.front().get())->GetName());
+        SetDefaultEncoderName(m_encoders.front()->GetName());
 }
 
 void CAppSettings::ReadWebsites()

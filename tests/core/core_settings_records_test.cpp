@@ -7,7 +7,7 @@
 #include "core/records/bass_compressor.h"
 #include "core/records/encoders.h"
 #include "core/records/hot_key.h"
-#include "core/settings/networks.h"
+#include "core/records/networks.h"
 #include "core/records/peak_meter_settings.h"
 #include "core/records/shutdown_timer.h"
 #include "core/records/xml_log_font.h"
@@ -225,11 +225,10 @@ TEST(CoreRecords, AutoScrollIsOnOnlyForExactlyOne)
 
 TEST(CoreRecords, EncodersAreFoundByTheirExactName)
 {
-    // Any record with a "Name" field serves as an encoder here.
     CEncoders encoders;
     for (const char16_t* name : {u"lame", u"oggenc", u"WMA"}) {
-        auto encoder = std::make_unique<CNetwork>();
-        encoder->m_name = QString::fromUtf16(name);
+        auto encoder = std::make_unique<CEncoder>();
+        encoder->SetName(QString::fromUtf16(name));
         encoders.push_back(std::move(encoder));
     }
     EXPECT_EQ(encoders.FindByName(u"oggenc"_qs), encoders[1].get());

@@ -1,4 +1,4 @@
-#include "core/settings/networks.h"
+#include "core/records/networks.h"
 
 #include <gtest/gtest.h>
 

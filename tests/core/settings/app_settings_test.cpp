@@ -177,7 +177,7 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
     written.GetHtmlCurrentlyPlayingSettings().GetCoverArt()->m_width = 120;
     written.GetHotKeys()[3]->m_enabled = 1;
     written.GetHotKeys()[3]->m_key = 0x54;
-    static_cast<CEncoder*>(written.GetEncoders()[1].get())->AddParam("-q 8");
+    written.GetEncoders()[1]->AddParam("-q 8");
     LOGFONT font;
     font.lfFaceName = "DejaVu Sans";
     font.lfHeight = -13;
@@ -198,7 +198,7 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
     EXPECT_EQ(read.GetHotKeys()[3]->m_key, 0x54u);
     EXPECT_EQ(read.GetHotKeys()[3]->m_enabled, 1u);
     EXPECT_EQ(read.GetHotKeys()[3]->m_description, "Start/Stop Recording");
-    const auto* ogg = dynamic_cast<CEncoder*>(read.GetEncoders()[1].get());
+    const CEncoder* ogg = read.GetEncoders()[1].get();
     ASSERT_NE(ogg, nullptr);
     EXPECT_EQ(ogg->GetParams().size(), 2u);
     EXPECT_EQ(ogg->GetIconId(), 298);

@@ -3,18 +3,24 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
+#include <QtGui/QImage>
 
 #include "core/settings/app_settings.h"
+#include "core/settings/packed_pictures.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;
 
 namespace {
 
-// Settings whose packed picture files are read from a folder of the test: the program's own are shipped.
-class CTestSettings : public CAppSettings
+// Packed pictures read from a folder of the test: the program's own are shipped.
+class CTestPictures : public CPackedPictures
 {
 public:
+    explicit CTestPictures(const CAppFolders& folders)
+        : CPackedPictures(folders)
+    {
+    }
     bool Extract(const QString& folder, QString& name) { return ReadPackFile(folder, name, "icons.rst", m_index); }
 
     CPackIndex m_index;
@@ -30,17 +36,17 @@ QString PackFolder()
 TEST(PackedPictures, EntriesAreExtractedOnceWithLowerCaseNames)
 {
     ASSERT_TRUE(WriteAll(PackFolder() + "icons.rst", CPackIndex::Build({{"US.ico", "flag of us"}, {"de.ico", "de"}})));
-    CTestSettings settings;
+    CAppSettings settings;
     settings.EnsureFolders();
+    CTestPictures pictures(settings.GetFolders());
     QString name = "us.ICO";
-    ASSERT_TRUE(settings.Extract(PackFolder(), name));
+    ASSERT_TRUE(pictures.Extract(PackFolder(), name));
     EXPECT_EQ(name, settings.GetFolders().GetTempFolder() + "us.ico");
     EXPECT_EQ(ReadAll(name), "flag of us");
 
     // A changed packed file does not rewrite what was extracted.
     ASSERT_TRUE(WriteAll(PackFolder() + "icons.rst", CPackIndex::Build({{"us.ico", "another flag"}})));
-    CTestSettings later;
-    later.EnsureFolders();
+    CTestPictures later(settings.GetFolders());
     name = "us.ico";
     ASSERT_TRUE(later.Extract(PackFolder(), name));
     EXPECT_EQ(ReadAll(name), "flag of us");
@@ -50,15 +56,36 @@ TEST(PackedPictures, EntriesAreExtractedOnceWithLowerCaseNames)
     EXPECT_EQ(name, "xx.ico");
 }
 
-TEST(PackedPictures, AMissingPackedFileIsReported)
+// The person is told why a packed file could not be opened, not a blanket input/output error.
+TEST(PackedPictures, APackedFileThatCannotBeOpenedIsReportedWithItsReason)
 {
-    CReports reports;
-    CTestSettings settings;
+    CAppSettings settings;
     settings.EnsureFolders();
-    QString name = "us.ico";
-    EXPECT_FALSE(settings.Extract(CurrentHome() + "/nowhere/", name));
-    ASSERT_EQ(reports.m_lines.size(), 1);
-    EXPECT_TRUE(reports.m_lines.first().contains("nowhere/icons.rst"));
+    const QString home = CurrentHome() + "/";
+    ASSERT_TRUE(WriteAll(home + "plainfile", "x"));
+    ASSERT_TRUE(QDir().mkpath(home + "folder/icons.rst"));
+    ASSERT_TRUE(QFile::link(home + "loop/icons.rst", home + "loop") || QFileInfo(home + "loop").isSymLink());
+    const struct
+    {
+        const char* what;
+        QString folder;
+        const char* reason;
+    } cases[] = {
+        {"missing", home + "nowhere/", "No such file or directory"},
+        {"a file on the way", home + "plainfile/", "Not a directory"},
+        {"a folder in its place", home + "folder/", "Is a directory"},
+        {"a symbolic-link loop", home + "loop/", "Too many levels of symbolic links"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        CReports reports;
+        CTestPictures pictures(settings.GetFolders());
+        QString name = "us.ico";
+        EXPECT_FALSE(pictures.Extract(entry.folder, name));
+        ASSERT_EQ(reports.m_lines.size(), 1);
+        EXPECT_TRUE(reports.m_lines.first().contains(entry.folder + "icons.rst")) << reports.m_lines.first().toStdString();
+        EXPECT_TRUE(reports.m_lines.first().contains(entry.reason)) << reports.m_lines.first().toStdString();
+    }
 }
 
 // Damaged or hostile indexes: nothing is read or written outside the file and the temporary folder.
@@ -150,6 +177,30 @@ TEST(Websites, SitesOfAnOlderSettingsFileMoveToTheirOwnFile)
     ASSERT_EQ(settings.GetNetworks().size(), 1u);
     EXPECT_EQ(settings.GetNetworks().front()->m_url, "http://old.example/");
     EXPECT_TRUE(ReadAll(settings.GetWebsitesFilePath()).contains("Old|http://old.example/|"));
+}
+
+// Menus and the networks panel show each site's favicon; a name from the file never reaches outside the folder.
+TEST(Websites, SitesGetTheirFaviconsFromTheFaviconsFolder)
+{
+    CAppSettings settings;
+    settings.EnsureFolders();
+    const QString favicons = settings.GetImageFolder(6);
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(favicons + "radio.png"));
+    ASSERT_TRUE(picture.save(CurrentHome() + "/outside.png"));
+    ASSERT_TRUE(WriteAll(settings.GetWebsitesFilePath(), "With icon|http://a.example/|radio.png\n"
+                                                         "No icon|http://b.example/|\n"
+                                                         "Missing|http://c.example/|gone.png\n"
+                                                         "Climbing|http://d.example/|../../../outside.png\n"));
+    ASSERT_TRUE(settings.LoadWebsites());
+    const CNetworks& sites = settings.GetNetworks();
+    ASSERT_EQ(sites.size(), 4u);
+    EXPECT_FALSE(sites[0]->m_icon.isNull());
+    EXPECT_FALSE(sites[0]->m_icon.pixmap(16, 16).isNull());
+    EXPECT_TRUE(sites[1]->m_icon.isNull());
+    EXPECT_TRUE(sites[2]->m_icon.isNull());
+    EXPECT_TRUE(sites[3]->m_icon.isNull());
 }
 
 TEST(ImageFolders, CoversGoBesideTheFileUnlessTheCoverFolderIsChosen)
