@@ -1,5 +1,6 @@
 #include "uiframework/ui_app.h"
 
+#include "core/settings/app_folders.h"
 #include "core/text/text_encoding.h"
 #include "platform/win/message_target.h"
 #include "platform/win/window_registry.h"
@@ -37,6 +38,8 @@ CUIApp::CUIApp()
     g_app = this;
     // Boxes and questions of the headless layers are shown as this application's windows.
     m_previousPrompts = SetUserPrompts(std::make_shared<CWidgetPrompts>());
+    // Skins are looked up where the settings compute them.
+    SetSkinsRootHandler(SetSkinFolders);
     CUIVisualSettings& vs = GetUIVisualSettings();
     vs.m_smallIconWidth = std::max(vs.m_smallIconWidth, 16);
     vs.m_smallIconHeight = std::max(vs.m_smallIconHeight, 16);

@@ -1,5 +1,6 @@
 #include "uiframework/ui_functions.h"
 
+#include "core/settings/app_folders.h"
 #include "core/system/error_message.h"
 #include "platform/win/message_target.h"
 #include "uiframework/pp_message_box.h"
@@ -21,7 +22,8 @@
 namespace {
 
 win::HWND g_mainWindow = nullptr;
-QString g_skinFolder;
+// The user's skins root first, then the program's; empty until set or first used.
+QStringList g_skinRoots;
 std::map<QString, QPixmap> g_skinPictures;
 bool g_wheelHookInstalled = false;
 int g_waitDepth = 0;
@@ -39,7 +41,7 @@ QString SkinFile(const QString& skin, const QString& file)
     const QString own = GetSkinFolder(skin) + file;
     if (QFileInfo::exists(own))
         return own;
-    const QString fallback = GetSkinFolder("default") + file;
+    const QString fallback = GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + file;
     return QFileInfo::exists(fallback) ? fallback : QString();
 }
 
@@ -175,21 +177,44 @@ QString GetWindowsVersionName()
 
 void SetSkinFolder(const QString& path)
 {
-    g_skinFolder = path;
-    if (!g_skinFolder.isEmpty() && !g_skinFolder.endsWith('/'))
-        g_skinFolder += '/';
+    g_skinRoots = QStringList{path};
+    if (!path.isEmpty() && !path.endsWith('/'))
+        g_skinRoots.first() += '/';
+}
+
+void SetSkinFolders(const QString& userRoot, const QString& programRoot)
+{
+    g_skinRoots.clear();
+    for (QString root : {userRoot, programRoot}) {
+        if (!root.isEmpty() && !root.endsWith('/'))
+            root += '/';
+        g_skinRoots.append(root);
+    }
 }
 
 QString GetSkinFolder(const QString& skin)
 {
-    if (g_skinFolder.isEmpty())
-        g_skinFolder = QCoreApplication::applicationDirPath() + "/Skins/";
-    return skin.isEmpty() ? g_skinFolder : g_skinFolder + skin + "/";
+    // The same roots the settings compute, so a look-up before the settings hand theirs over agrees with them.
+    if (g_skinRoots.isEmpty())
+        SetSkinFolders(GetUserDataFolder() + QStringLiteral("Skins/"), GetProgramDataFolder() + QStringLiteral("skins/"));
+    if (skin.isEmpty())
+        return g_skinRoots.first();
+    for (const QString& root : std::as_const(g_skinRoots)) {
+        if (QFileInfo(root + skin).isDir())
+            return root + skin + "/";
+    }
+    return g_skinRoots.first() + skin + "/";
 }
 
 QStringList ListSkins()
 {
-    return QDir(GetSkinFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    GetSkinFolder();
+    QStringList skins;
+    for (const QString& root : std::as_const(g_skinRoots))
+        skins += QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    skins.sort();
+    skins.removeDuplicates();
+    return skins;
 }
 
 bool SkinExists(const QString& skin)

@@ -45,8 +45,11 @@ int GetWindowsVersionCode();
 QString GetWindowsVersionName();
 constexpr int kPlatformNt = 2;
 
-// Skins: folders below the skin folder; a file a skin lacks comes from the "default" skin.
+// Skins: folders below the user's skins root or, when the user has no skin of that name, the program's; a file a
+// skin lacks comes from the "Default" skin. The settings hand both roots over when they compute their folders.
+inline constexpr char16_t kDefaultSkinName[] = u"Default";
 void SetSkinFolder(const QString& path);
+void SetSkinFolders(const QString& userRoot, const QString& programRoot);
 QString GetSkinFolder(const QString& skin = {});
 QStringList ListSkins();
 bool SkinExists(const QString& skin);

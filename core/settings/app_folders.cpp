@@ -3,7 +3,10 @@
 #include "core/settings/app_paths.h"
 #include "core/system/file_paths.h"
 
+#include <mutex>
+
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -27,11 +30,34 @@ void MakeFolder(const QString& path, QStringList& failed)
         failed.append(path);
 }
 
+std::mutex g_skinsHandlerLock;
+CSkinsRootHandler g_skinsHandler;
+
+// The user's file when there is one, else the program's.
+QString UserFirst(const QString& userFolder, const QString& programFolder, const QString& fileName)
+{
+    const QString own = userFolder + fileName;
+    return QFileInfo::exists(own) ? own : programFolder + fileName;
+}
+
 } // namespace
 
 QString GetProgramDataFolder()
 {
     return WithSeparator(GetProgramDataDir());
+}
+
+QString GetUserDataFolder()
+{
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+           + QString::fromUtf16(kUserDataFolderName) + u'/';
+}
+
+CSkinsRootHandler SetSkinsRootHandler(CSkinsRootHandler handler)
+{
+    std::lock_guard lock(g_skinsHandlerLock);
+    std::swap(g_skinsHandler, handler);
+    return handler;
 }
 
 void CAppFolders::Compute(QStringList& failed)
@@ -40,7 +66,7 @@ void CAppFolders::Compute(QStringList& failed)
     const QString userData = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     m_oldSettingsFile = userData + QString::fromUtf16(kOldProductFolderName) + u'/'
                         + QString::fromUtf16(kDefaultSettingsFileName);
-    m_dataFolder = userData + QString::fromUtf16(kUserDataFolderName) + u'/';
+    m_dataFolder = GetUserDataFolder();
 
     // Without a music or video folder the recordings go below the user's data: the program's own folder is not
     // writable here.
@@ -53,10 +79,13 @@ void CAppFolders::Compute(QStringList& failed)
         m_tvRecordingPath = m_dataFolder + QStringLiteral("Recordings");
     m_coverArtFolder = m_recordingPath + QStringLiteral("/CoverArt");
 
-    m_languagesFolder = m_programFolder + QStringLiteral("lang/");
+    m_languagesFolder = m_dataFolder + QStringLiteral("Languages/");
+    m_programLanguagesFolder = m_programFolder + QStringLiteral("lang/");
     m_helpFolder = m_programFolder + QStringLiteral("help/");
-    m_htmlFolder = m_programFolder + QStringLiteral("html/");
-    m_skinFolder = m_programFolder + QStringLiteral("skins/default/");
+    m_htmlFolder = m_dataFolder + QStringLiteral("Html/");
+    m_programHtmlFolder = m_programFolder + QStringLiteral("html/");
+    m_skinsRoot = m_dataFolder + QStringLiteral("Skins/");
+    m_programSkinsRoot = m_programFolder + QStringLiteral("skins/");
     m_flagsFolder = m_programFolder + QStringLiteral("images/flags/");
     m_imagesFolder = m_dataFolder + QStringLiteral("Images/");
     m_databaseFolder = m_dataFolder + QStringLiteral("Database/");
@@ -66,6 +95,9 @@ void CAppFolders::Compute(QStringList& failed)
     m_tempFolder += u'/';
 
     MakeFolder(m_dataFolder, failed);
+    MakeFolder(m_languagesFolder, failed);
+    MakeFolder(m_htmlFolder, failed);
+    MakeFolder(m_skinsRoot, failed);
     MakeFolder(m_recordingPath, failed);
     MakeFolder(m_tvRecordingPath, failed);
     MakeFolder(m_coverArtFolder, failed);
@@ -73,6 +105,26 @@ void CAppFolders::Compute(QStringList& failed)
     MakeFolder(m_imagesFolder + QStringLiteral("Logos"), failed);
     MakeFolder(m_databaseFolder, failed);
     MakeFolder(m_tempFolder, failed);
+
+    CSkinsRootHandler handler;
+    {
+        std::lock_guard lock(g_skinsHandlerLock);
+        handler = g_skinsHandler;
+    }
+    if (handler)
+        handler(m_skinsRoot, m_programSkinsRoot);
+}
+
+QString CAppFolders::FindLanguageFile(const QString& fileName) const
+{
+    return fileName.isEmpty() ? QString() : UserFirst(m_languagesFolder, m_programLanguagesFolder, fileName);
+}
+
+QString CAppFolders::FindHtmlFile(int kind, const QString& fileName) const
+{
+    // The sub-folder names are the same below both roots.
+    const QString subFolder = GetHtmlFolder(kind).mid(m_htmlFolder.size());
+    return UserFirst(m_htmlFolder + subFolder, m_programHtmlFolder + subFolder, fileName);
 }
 
 void CAppFolders::BuildDatabaseTable(const QString& databaseFolder, bool database1)

@@ -1,11 +1,15 @@
 // Every folder and file path the program works with, computed once per settings object:
 //   program data  <prefix>/share/kvstreamer, or data/ of the source tree (language files, HTML, images, lists)
-//   user data     $XDG_DATA_HOME/WexlaRadio (settings, profiles, web-site list, databases, logos, favicons)
+//   user data     $XDG_DATA_HOME/WexlaRadio (settings, profiles, web-site list, databases, logos, favicons, and
+//                 the Languages, Html and Skins folders the program writes into)
 //   recordings    $XDG_MUSIC_DIR/WexlaRadio, TV recordings $XDG_VIDEOS_DIR/WexlaRadio
 //   temporary     $TMPDIR/WexlaRadio
-// Folders end with "/". The program data folder is read-only: nothing is created or written there.
+// Folders end with "/". The program data folder is read-only: nothing is created or written there. A language
+// file, HTML file or skin is looked up in the user's folder first and then in the program's copy (lang/, html/,
+// skins/), so a user's own file wins over the shipped one of the same name.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include <QtCore/QString>
@@ -76,9 +80,18 @@ public:
     const QString& GetDefaultRecordingPath() const { return m_recordingPath; }
     const QString& GetDefaultTVRecordingPath() const { return m_tvRecordingPath; }
     const QString& GetDefaultCoverArtFolder() const { return m_coverArtFolder; }
+    // The user's Languages folder, where new language files go.
     const QString& GetLanguagesFolder() const { return m_languagesFolder; }
+    // The user's copy of a language file when there is one, else the program's; empty for an empty name.
+    QString FindLanguageFile(const QString& fileName) const;
+    // The user's file of the HTML sub-folder `kind` when there is one, else the program's copy (which may not
+    // exist either).
+    QString FindHtmlFile(int kind, const QString& fileName) const;
     const QString& GetHelpFolder() const { return m_helpFolder; }
-    const QString& GetSkinFolder() const { return m_skinFolder; }
+    // Skins: the user's "Skins/" root and the program's; the default skin is "Default" below the user's root.
+    const QString& GetSkinsRoot() const { return m_skinsRoot; }
+    const QString& GetProgramSkinsRoot() const { return m_programSkinsRoot; }
+    QString GetSkinFolder() const { return m_skinsRoot + QStringLiteral("Default/"); }
     const QString& GetImagesFolder() const { return m_imagesFolder; }
     // The web sites' icons.
     QString GetFaviconsFolder() const { return m_imagesFolder + QStringLiteral("Favicons/"); }
@@ -96,8 +109,11 @@ private:
     QString m_coverArtFolder;
     QString m_languagesFolder;
     QString m_helpFolder;
+    QString m_programLanguagesFolder;
     QString m_htmlFolder;
-    QString m_skinFolder;
+    QString m_programHtmlFolder;
+    QString m_skinsRoot;
+    QString m_programSkinsRoot;
     QString m_imagesFolder;
     QString m_flagsFolder;
     QString m_databaseFolder;
@@ -107,3 +123,11 @@ private:
 
 // The program's read-only data folder (GetProgramDataDir), with "/" at the end.
 QString GetProgramDataFolder();
+// The user's data folder, $XDG_DATA_HOME/WexlaRadio/.
+QString GetUserDataFolder();
+
+// Where the skins live is told to whoever looks skins up (the user interface) when the folders are computed:
+// the user's root first, then the program's. The handler is called on the thread that computes the folders.
+using CSkinsRootHandler = std::function<void(const QString& userRoot, const QString& programRoot)>;
+// Answers the previous handler.
+CSkinsRootHandler SetSkinsRootHandler(CSkinsRootHandler handler);

@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/lang/lang_manager.h"
+#include "core/records/equalizer_presets.h"
 #include "core/text/number_text.h"
 #include "core/settings/settings_report.h"
 #include "core/settings/system_probes.h"
@@ -274,8 +275,11 @@ QString CAppSettings::GetLyricsFolder() const
 int CAppSettings::GetEqualizerValues(int* values, int count) const
 {
     const QString text = GetEqualizerValues();
-    if (text.isEmpty() || !text.contains(u','))
+    if (text.isEmpty())
         return 0;
+    // A text without a comma names a built-in preset.
+    if (!text.contains(u','))
+        return FindEqualizerPreset(text, values, std::min(count, kEqualizerBands));
     const QStringList parts = text.split(u',');
     int set = 0;
     for (; set < count && set < parts.size(); ++set)
@@ -327,10 +331,23 @@ bool CAppSettings::HasWinampVisPlugin() const
 
 void CAppSettings::SetStationsUpdateDate(const QDate& date)
 {
-    // Written in US English whatever the user's language, as the directory service compares it.
-    const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
-    SetText(kSettingStationsUpdateDate, usEnglish.toString(date, QLocale::ShortFormat));
+    // US English month/day/year whatever the user's language, with all four digits of the year: a two-digit year
+    // reads back a century early, and every station would then look new since the last update.
+    SetText(kSettingStationsUpdateDate, date.toString(QStringLiteral("M/d/yyyy")));
     SetModified();
+}
+
+QDate CAppSettings::ReadStationsUpdateDate() const
+{
+    const QString text = GetText(kSettingStationsUpdateDate).trimmed();
+    QDate date = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+    if (!date.isValid()) {
+        // Files of earlier versions hold two digits, meant as the years 1930 to 2029.
+        date = QDate::fromString(text, QStringLiteral("M/d/yy"));
+        if (date.isValid() && date.year() < 1930)
+            date = date.addYears(100);
+    }
+    return date;
 }
 
 QString CAppSettings::GetLanguageFile(bool withPath)
@@ -340,7 +357,7 @@ QString CAppSettings::GetLanguageFile(bool withPath)
         name = QStringLiteral("english.lng");
         SetText(kSettingLanguageFile, name);
     }
-    return withPath ? m_folders.GetLanguagesFolder() + name : name;
+    return withPath ? m_folders.FindLanguageFile(name) : name;
 }
 
 void CAppSettings::SetLanguageFile(const QString& name)

@@ -161,6 +161,8 @@ public:
     bool HasWinampDspPlugin() const;
     bool HasWinampVisPlugin() const;
     void SetStationsUpdateDate(const QDate& date);
+    // The stored date read back, also from the two-digit years older files hold; invalid when none is stored.
+    QDate ReadStationsUpdateDate() const;
 
     // The language file name ("english.lng" when none is set), with the Languages folder when asked.
     QString GetLanguageFile(bool withPath = false);

@@ -1,11 +1,16 @@
-// The main of every test executable: an offscreen QApplication on the main thread, and a fresh temporary HOME
+// The main of every test executable: an offscreen application on the main thread (a widget application for the
+// window folders' tests, a GUI application without widgets for the headless layers'), and a fresh temporary HOME
 // for each test.
 #include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#ifdef QT_WIDGETS_LIB
 #include <QtWidgets/QApplication>
+#else
+#include <QtGui/QGuiApplication>
+#endif
 
 #include "tests/support/temp_home.h"
 
@@ -29,8 +34,12 @@ int main(int argc, char** argv)
 
     // The process-wide HOME exists before the application object reads its paths; each test gets its own below.
     kvtest::CTempHome processHome;
+#ifdef QT_WIDGETS_LIB
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+#else
+    QGuiApplication app(argc, argv);
+#endif
     testing::UnitTest::GetInstance()->listeners().Append(new CTempHomeListener);
     return RUN_ALL_TESTS();
 }

@@ -54,19 +54,19 @@ TEST(WaitWithMessageLoop, QuitDuringAWaitEndsItAndStillEndsTheOuterLoop)
 TEST(Skins, FilesMissingFromASkinComeFromTheDefaultSkin)
 {
     const QString root = kvtest::CurrentHome() + "/Skins";
-    QDir().mkpath(root + "/default");
+    QDir().mkpath(root + "/Default");
     QDir().mkpath(root + "/Blue");
     QDir().mkpath(root + "/.hidden");
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
-    red.save(root + "/default/back.png");
+    red.save(root + "/Default/back.png");
     QImage blue(40, 40, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     blue.save(root + "/Blue/logo.png");
 
     SetSkinFolder(root);
     EXPECT_EQ(GetSkinFolder("Blue"), root + "/Blue/");
-    EXPECT_EQ(ListSkins(), (QStringList{"Blue", "default"}));
+    EXPECT_EQ(ListSkins(), (QStringList{"Blue", "Default"}));
     EXPECT_TRUE(SkinExists("Blue"));
     EXPECT_FALSE(SkinExists("Green"));
     EXPECT_EQ(LoadSkinBitmap("Blue", "back.png").toImage().pixelColor(0, 0), QColor(Qt::red));
@@ -82,7 +82,7 @@ TEST(Skins, FilesMissingFromASkinComeFromTheDefaultSkin)
 TEST(Skins, ThumbnailsAreCachedByPath)
 {
     const QString root = kvtest::CurrentHome() + "/Skins2";
-    QDir().mkpath(root + "/default");
+    QDir().mkpath(root + "/Default");
     QImage green(30, 30, QImage::Format_RGB32);
     green.fill(Qt::green);
     green.save(root + "/default/pic.png");

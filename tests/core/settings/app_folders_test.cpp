@@ -118,3 +118,37 @@ TEST(DiskObject, ListsEmptiesAndRemovesFolders)
     EXPECT_EQ(relative, QDir::cleanPath(before + "/../x/y.txt"));
     EXPECT_EQ(QDir::currentPath(), before);
 }
+
+// Language files, HTML pages and skins: the user's own copy wins; the shipped one is read where it lies; the
+// program's folder is never written; whoever looks skins up hears where they are.
+TEST(AppFolders, UserFilesComeFirstThenTheProgramsCopy)
+{
+    QString userSkins;
+    QString programSkins;
+    const CSkinsRootHandler previous = SetSkinsRootHandler([&](const QString& user, const QString& program) {
+        userSkins = user;
+        programSkins = program;
+    });
+    CAppSettings settings;
+    settings.EnsureFolders();
+    SetSkinsRootHandler(previous);
+    const CAppFolders& folders = settings.GetFolders();
+    EXPECT_EQ(folders.GetLanguagesFolder(), DataFolder() + "Languages/");
+    EXPECT_EQ(settings.GetHtmlFolder(0), DataFolder() + "Html/");
+    EXPECT_EQ(userSkins, DataFolder() + "Skins/");
+    EXPECT_EQ(programSkins, GetProgramDataFolder() + "skins/");
+    EXPECT_EQ(settings.GetSkinFolder(), DataFolder() + "Skins/Default/");
+    for (const QString& folder : {DataFolder() + "Languages", DataFolder() + "Html", DataFolder() + "Skins"})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+
+    EXPECT_EQ(settings.GetLanguageFile(true), GetProgramDataFolder() + "lang/english.lng");
+    ASSERT_TRUE(WriteAll(DataFolder() + "Languages/english.lng", "L_OWN|Own\n"));
+    EXPECT_EQ(settings.GetLanguageFile(true), DataFolder() + "Languages/english.lng");
+
+    EXPECT_EQ(folders.FindHtmlFile(kHtmlTrayWindows, "tray.html"),
+              GetProgramDataFolder() + "html/TrayWindows/tray.html");
+    ASSERT_TRUE(QDir().mkpath(DataFolder() + "Html/TrayWindows"));
+    ASSERT_TRUE(WriteAll(DataFolder() + "Html/TrayWindows/tray.html", "<p>own</p>"));
+    EXPECT_EQ(folders.FindHtmlFile(kHtmlTrayWindows, "tray.html"), DataFolder() + "Html/TrayWindows/tray.html");
+}
+

@@ -399,6 +399,18 @@ TEST(AppSettings, SmallDerivedValues)
     int bands[10] = {};
     EXPECT_EQ(settings.GetEqualizerValues(bands, 2), 2);
     EXPECT_EQ(bands[1], -2);
+    // A chosen preset plays with its own gains, not flat.
+    settings.SetEqualizerValues("Rock");
+    int rock[10] = {};
+    EXPECT_EQ(settings.GetEqualizerValues(rock, 10), 10);
+    EXPECT_EQ(std::vector<int>(rock, rock + 10), std::vector<int>({4, 2, -3, -5, -2, 2, 5, 6, 6, 6}));
+    int few[3] = {};
+    EXPECT_EQ(settings.GetEqualizerValues(few, 3), 3);
+    EXPECT_EQ(few[2], -3);
+    settings.SetEqualizerValues("No such preset");
+    int untouched[2] = {9, 9};
+    settings.GetEqualizerValues(untouched, 2);
+    EXPECT_EQ(untouched[0], 9);
     settings.SetProxyServer("");
     settings.SetProxyUserName("");
     settings.SetProxyPort("");
@@ -419,3 +431,32 @@ TEST(AppSettings, AFirstStartReadsNoValues)
     EXPECT_EQ(settings.GetTreeOffset(), 40);
     EXPECT_EQ(settings.GetEncoders().size(), 3u);
 }
+
+// The update date is what the "added since" query compares: it must come back as the same day, also from the
+// two-digit years of older files (read as 1930 to 2029).
+TEST(AppSettings, StationsUpdateDateKeepsItsCentury)
+{
+    CAppSettings settings;
+    settings.SetStationsUpdateDate(QDate(2024, 1, 15));
+    EXPECT_EQ(settings.GetStationsUpdateDate(), "1/15/2024");
+    EXPECT_EQ(settings.ReadStationsUpdateDate(), QDate(2024, 1, 15));
+    const struct
+    {
+        const char* stored;
+        QDate read;
+    } cases[] = {
+        {"1/15/24", QDate(2024, 1, 15)},
+        {"12/31/99", QDate(1999, 12, 31)},
+        {"7/4/29", QDate(2029, 7, 4)},
+        {"7/4/30", QDate(1930, 7, 4)},
+        {"11/2/2023", QDate(2023, 11, 2)},
+        {"", QDate()},
+        {"not a date", QDate()},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.stored);
+        settings.SetStationsUpdateDate(QString::fromLatin1(entry.stored));
+        EXPECT_EQ(settings.ReadStationsUpdateDate(), entry.read);
+    }
+}
+
