@@ -86,11 +86,17 @@ private:
         QString lastFitText;
     };
 
+    void SaveBarStateOnce();
+    // Messages to the status bar's own handle.
+    win::LRESULT StatusBarProc(const win::Message& msg);
+
     QToolBar* m_mainToolBar = nullptr;
     std::map<int, Pane> m_panes;
+    std::vector<int> m_paneOrder;
     std::vector<win::HWND> m_commandTargets;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
+    bool m_built = false;
     bool m_barStateSaved = false;
     bool m_registered = false;
 };
