@@ -383,7 +383,10 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
     }
     case win::WM_SYSCOMMAND:
         if (msg.wParam == win::SC_RESTORE) {
-            if (isMinimized())
+            // A frame minimised from the maximised state comes back maximised, as the system restores it.
+            if (isMinimized() && (m_restoreMaximized || isMaximized()))
+                showMaximized();
+            else if (isMinimized())
                 showNormal();
             show();
             raise();
@@ -446,6 +449,13 @@ void CUIFrameWnd::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         DestroyWindow();
+}
+
+void CUIFrameWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        m_restoreMaximized = isMaximized();
+    QMainWindow::changeEvent(event);
 }
 
 bool CUIFrameWnd::eventFilter(QObject* watched, QEvent* event)

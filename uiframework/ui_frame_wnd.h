@@ -76,6 +76,7 @@ public:
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,4 +100,5 @@ private:
     bool m_built = false;
     bool m_barStateSaved = false;
     bool m_registered = false;
+    bool m_restoreMaximized = false; // the state a minimised frame returns to
 };
