@@ -5,10 +5,42 @@
 #include "uiframework/ui_visual_settings.h"
 #include "uiframework/window_placement.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QStyle>
+
+namespace {
+
+// The C++ name of the object's own class without anonymous namespaces, as moc spells class names.
+QString DynamicClassName(const QObject& object)
+{
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                                &std::free);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+    name.remove(QStringLiteral("(anonymous namespace)::"));
+    return name;
+}
+
+} // namespace
+
+QString CResizableDialog::RuntimeClassName() const
+{
+    // A class without Q_OBJECT shares its base's meta-object, and so would share its base's stored place with every
+    // other such dialog; the C++ type tells them apart. A class with Q_OBJECT keeps the name its entry always had.
+    const QString own = QString::fromLatin1(metaObject()->className());
+    const QString dynamic = DynamicClassName(*this);
+    const auto last = [](const QString& name) { return name.mid(name.lastIndexOf(QLatin1String("::")) + 1); };
+    return last(dynamic) == last(own) ? own : dynamic;
+}
 
 CResizableDialog::CResizableDialog(QWidget* parent)
     : QDialog(parent)
@@ -114,7 +146,7 @@ void CResizableDialog::resizeEvent(QResizeEvent* event)
 void CResizableDialog::EnablePlacementSaving(const QString& section, const QString& entry)
 {
     m_placementSection = section.isEmpty() ? QString::fromLatin1(ui::kResizableDialogsSection) : section;
-    m_placementEntry = entry.isEmpty() ? QString::fromLatin1(metaObject()->className()) : entry;
+    m_placementEntry = entry.isEmpty() ? RuntimeClassName() : entry;
     m_placementSaving = true;
     LoadPlacement();
 }

@@ -1,5 +1,5 @@
 // The dialog base whose controls follow anchor rules when the user resizes it, with a size grip, a minimum of
-// its designed size, and its place remembered in the profile ("ResizableDialogs", the class name).
+// its size at initialisation, and its place remembered in the profile ("ResizableDialogs", the class name).
 #pragma once
 
 #include <vector>
@@ -42,9 +42,11 @@ public:
     bool IsGripVisible() const { return m_gripVisible; }
     QRect GripRect() const;
 
-    // Null names: "ResizableDialogs" and the class name. Applies the stored place at once.
+    // Null names: "ResizableDialogs" and RuntimeClassName. Applies the stored place at once.
     void EnablePlacementSaving(const QString& section = {}, const QString& entry = {});
     void LoadPlacement();
+    // The name of the dialog's own class ("CAlbumsDlg"), also for a class declared without Q_OBJECT.
+    QString RuntimeClassName() const;
     void SavePlacement();
 
     // Moves every anchored control to where its anchors put it for the current size.

@@ -4,7 +4,8 @@
 
 #include <QtCore/QEvent>
 
-// Window to its newest hook. One dispatcher per hooked window feeds the chain; it goes with the last hook.
+// Window to its newest hook. The first hook of a window subclasses it: an event filter for its events and the
+// message layer's hook procedure for its messages; both go with the last hook.
 class CSubclassWndMap : public QObject
 {
 public:
@@ -14,67 +15,128 @@ public:
         return map;
     }
 
-    CSubclassWnd* Lookup(QObject* window) const
+    CSubclassWnd* Lookup(const void* key) const
     {
-        auto it = m_newest.find(window);
-        return it == m_newest.end() ? nullptr : it->second;
+        auto it = m_chains.find(key);
+        return it == m_chains.end() ? nullptr : it->second.newest;
     }
 
-    void Add(QObject* window, CSubclassWnd* hook)
+    // A window that is a QObject is its own key, whether or not it is a message target too; a bare target is
+    // keyed by its handle.
+    bool Add(QObject* object, win::HWND hwnd, CSubclassWnd* hook)
     {
-        CSubclassWnd* previous = Lookup(window);
-        hook->m_next = previous;
-        hook->m_hooked = window;
-        m_newest[window] = hook;
-        if (!previous) {
-            window->installEventFilter(this);
-            connect(window, &QObject::destroyed, this, &CSubclassWndMap::RemoveAllOf);
+        const void* key = object ? static_cast<const void*>(object) : static_cast<const void*>(hwnd);
+        auto it = m_chains.find(key);
+        if (it != m_chains.end()) {
+            hook->m_savedProc = it->second.newest->m_savedProc;
+            hook->m_next = it->second.newest;
+            it->second.newest = hook;
+            hwnd = it->second.hwnd;
+        } else {
+            win::WindowProcHook previous;
+            const bool subclassed =
+                hwnd && win::SetWindowProcHook(hwnd, [this, key](const win::Message& msg) { return Dispatch(key, msg); },
+                                               &previous);
+            if (!subclassed) {
+                if (!object)
+                    return false;
+                hwnd = nullptr; // a QObject whose target part is gone: its events only
+            }
+            hook->m_savedProc = std::move(previous);
+            hook->m_next = nullptr;
+            if (object) {
+                object->installEventFilter(this);
+                connect(object, &QObject::destroyed, this, [this, key] { RemoveAll(key); });
+            }
+            m_chains[key] = Chain{hook, object, hwnd};
         }
+        hook->m_key = key;
+        hook->m_object = object;
+        hook->m_hwnd = hwnd;
+        return true;
     }
 
     void Remove(CSubclassWnd* hook)
     {
-        QObject* window = hook->m_hooked;
-        CSubclassWnd* newest = Lookup(window);
-        if (newest == hook) {
-            if (hook->m_next) {
-                m_newest[window] = hook->m_next;
+        auto it = m_chains.find(hook->m_key);
+        if (it != m_chains.end()) {
+            Chain& chain = it->second;
+            if (chain.newest == hook) {
+                if (hook->m_next) {
+                    chain.newest = hook->m_next;
+                } else {
+                    // The last hook gives the window its own procedure back.
+                    if (chain.hwnd)
+                        win::SetWindowProcHook(chain.hwnd, hook->m_savedProc);
+                    if (chain.object) {
+                        chain.object->removeEventFilter(this);
+                        disconnect(chain.object, &QObject::destroyed, this, nullptr);
+                    }
+                    m_chains.erase(it);
+                }
             } else {
-                m_newest.erase(window);
-                window->removeEventFilter(this);
-                disconnect(window, &QObject::destroyed, this, nullptr);
-            }
-        } else {
-            for (CSubclassWnd* h = newest; h; h = h->m_next) {
-                if (h->m_next == hook) {
-                    h->m_next = hook->m_next;
-                    break;
+                for (CSubclassWnd* h = chain.newest; h; h = h->m_next) {
+                    if (h->m_next == hook) {
+                        h->m_next = hook->m_next;
+                        break;
+                    }
                 }
             }
         }
-        hook->m_next = nullptr;
-        hook->m_hooked = nullptr;
+        Forget(hook);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         CSubclassWnd* newest = Lookup(watched);
-        return newest && newest->WindowProc(watched, event);
+        return newest && newest->EventProc(watched, event);
     }
 
 private:
-    void RemoveAllOf(QObject* window)
+    struct Chain
     {
-        while (CSubclassWnd* hook = Lookup(window)) {
-            m_newest[window] = hook->m_next;
-            if (!hook->m_next)
-                m_newest.erase(window);
-            hook->m_next = nullptr;
-            hook->m_hooked = nullptr;
+        CSubclassWnd* newest = nullptr;
+        QObject* object = nullptr;
+        win::HWND hwnd = nullptr;
+    };
+
+    static void Forget(CSubclassWnd* hook)
+    {
+        hook->m_key = nullptr;
+        hook->m_object = nullptr;
+        hook->m_hwnd = nullptr;
+        hook->m_next = nullptr;
+        hook->m_savedProc = nullptr;
+    }
+
+    win::LRESULT Dispatch(const void* key, const win::Message& msg)
+    {
+        CSubclassWnd* newest = Lookup(key);
+        if (msg.message == win::WM_NCDESTROY) {
+            // The window is ending: every hook lets go first, then the procedure from before the hooks hears of it.
+            const win::WindowProcHook saved = newest ? newest->m_savedProc : win::WindowProcHook();
+            RemoveAll(key);
+            return saved ? saved(msg) : win::CallTargetWindowProc(msg);
+        }
+        return newest ? newest->WindowProc(msg) : win::CallTargetWindowProc(msg);
+    }
+
+    // The window is gone: nothing of it is touched, the hooks are only let go.
+    void RemoveAll(const void* key)
+    {
+        auto it = m_chains.find(key);
+        if (it == m_chains.end())
+            return;
+        CSubclassWnd* hook = it->second.newest;
+        m_chains.erase(it);
+        while (hook) {
+            CSubclassWnd* next = hook->m_next;
+            Forget(hook);
+            hook = next;
         }
     }
 
-    std::map<QObject*, CSubclassWnd*> m_newest;
+    std::map<const void*, Chain> m_chains;
 };
 
 CSubclassWnd::~CSubclassWnd()
@@ -85,14 +147,30 @@ CSubclassWnd::~CSubclassWnd()
 bool CSubclassWnd::HookWindow(QObject* window)
 {
     CSubclassWndMap& map = CSubclassWndMap::Instance();
-    if (m_hooked)
+    if (IsHooked())
         map.Remove(this);
-    if (window)
-        map.Add(window, this);
-    return true;
+    if (!window)
+        return true;
+    const auto* target = dynamic_cast<const win::CMessageTarget*>(window);
+    return map.Add(window, target ? target->GetSafeHwnd() : nullptr, this);
 }
 
-bool CSubclassWnd::WindowProc(QObject* window, QEvent* event)
+bool CSubclassWnd::HookWindow(win::HWND window)
 {
-    return m_next ? m_next->WindowProc(window, event) : false;
+    CSubclassWndMap& map = CSubclassWndMap::Instance();
+    if (IsHooked())
+        map.Remove(this);
+    return !window || map.Add(nullptr, window, this);
+}
+
+win::LRESULT CSubclassWnd::WindowProc(const win::Message& msg)
+{
+    if (m_next)
+        return m_next->WindowProc(msg);
+    return m_savedProc ? m_savedProc(msg) : win::CallTargetWindowProc(msg);
+}
+
+bool CSubclassWnd::EventProc(QObject* window, QEvent* event)
+{
+    return m_next ? m_next->EventProc(window, event) : false;
 }

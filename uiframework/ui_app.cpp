@@ -27,6 +27,7 @@ namespace {
 CUIApp* g_app = nullptr;
 
 constexpr int kLogMessageLimit = 4064;
+constexpr char kNotAnswering[] = "%1 is already running but does not answer.";
 constexpr int kRetryMs = 100;
 
 } // namespace
@@ -91,8 +92,10 @@ bool CUIApp::HandOffToFirstInstance()
             return false;
         }
         if (deadline.hasExpired()) {
-            std::fprintf(stderr, "%s is already running but does not answer.\n",
-                         qPrintable(QCoreApplication::applicationName()));
+            // The person started the program and sees no window: the box says why nothing happens.
+            const QString text = QString(kNotAnswering).arg(QCoreApplication::applicationName());
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            DoMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         QThread::msleep(kRetryMs);

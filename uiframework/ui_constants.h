@@ -13,7 +13,7 @@ constexpr win::UINT UM_SHELL_FOLDER_CHANGED = 0x83EF; // from a shell view: the 
 constexpr win::UINT UM_SHELL_FOLDER_PICKED = 0x83F0;  // from a shell view: a folder was picked
 constexpr win::UINT UM_SHELL_ADDRESS_TEXT = 0x83F1;   // from a shell view: the address text
 constexpr win::UINT UM_STATUS_TEXT = 0x83F6;         // wParam: text (QString*) for the message pane
-constexpr win::UINT UM_GET_STATUS_BAR = 0x83FC;
+constexpr win::UINT UM_GET_STATUS_BAR = 0x83FC;       // answers the status bar's handle
 constexpr win::UINT UM_SET_PANE_TEXT_FIT = 0x83FD;   // wParam: pane id, lParam: text (QString*)
 constexpr win::UINT UM_ADD_COMMAND_TARGET = 0x8409;
 constexpr win::UINT UM_VIEW_DEACTIVATED = 0x840A;
@@ -23,6 +23,10 @@ constexpr win::UINT UM_LANGUAGE_CHANGED = 0x8410;
 constexpr win::UINT UM_GET_MSGBOX_BUTTON_TEXT = 0x8412; // wParam: button id, lParam: QString* to fill
 constexpr win::UINT UM_TOOLBAR_SKIN_CHANGED = 0x9B5E;
 constexpr win::UINT UM_VIEW_UPDATE = 0x83E9;
+
+// Messages the status bar's handle takes.
+constexpr win::UINT SB_SETMINHEIGHT = win::WM_USER + 8; // wParam: height in pixels
+constexpr win::UINT SB_SETTEXTW = win::WM_USER + 11;    // wParam: pane place (low byte), lParam: text (QString*)
 
 // WM_COPYDATA from a second start: one command-line argument.
 constexpr std::uintptr_t kCopyDataArgument = 1;

@@ -27,20 +27,54 @@ constexpr int kToolbarStateVersion = 1;
 // A command-line argument is a path or an address; nothing a sender may hand over needs more.
 constexpr win::DWORD kMaxCopyDataBytes = 64 * 1024;
 
+// The frame's status bar is a window of its own that views and shell views send status-bar messages to.
+class CFrameStatusBar : public QStatusBar, public win::CMessageTarget
+{
+public:
+    CFrameStatusBar(QWidget* parent, std::function<win::LRESULT(const win::Message&)> handler)
+        : QStatusBar(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+    ~CFrameStatusBar() override { DestroyTarget(); }
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override { return m_handler(msg); }
+
+private:
+    std::function<win::LRESULT(const win::Message&)> m_handler;
+};
+
 } // namespace
 
 CUIFrameWnd::CUIFrameWnd(QWidget* parent)
     : QMainWindow(parent)
 {
+    setStatusBar(new CFrameStatusBar(this, [this](const win::Message& msg) { return StatusBarProc(msg); }));
     qApp->installEventFilter(this);
 }
 
 CUIFrameWnd::~CUIFrameWnd()
 {
     qApp->removeEventFilter(this);
+    // A frame that goes without being closed (the application ends, its owner deletes it) keeps its bar layout
+    // as well.
+    SaveBarStateOnce();
     if (m_registered)
         win::UnregisterTopLevelWindow(GetSafeHwnd());
+    // The status bar's messages are handled by this frame, which is going now.
+    if (auto* bar = dynamic_cast<win::CMessageTarget*>(statusBar()))
+        bar->DestroyTarget();
     DestroyTarget();
+}
+
+void CUIFrameWnd::SaveBarStateOnce()
+{
+    // A frame that was never built has no layout to keep and leaves the stored one alone.
+    if (m_built && !m_barStateSaved) {
+        SaveBarState();
+        m_barStateSaved = true;
+    }
 }
 
 bool CUIFrameWnd::LoadFrame()
@@ -71,6 +105,7 @@ bool CUIFrameWnd::LoadFrame()
     }
     LoadBackgroundBitmap();
     LoadBarState();
+    m_built = true;
 
     if (CUIApp* app = GetUIApp(); app && !app->m_windowClassName.isEmpty()) {
         m_registered = win::RegisterTopLevelWindow(GetSafeHwnd(), app->m_windowClassName, windowTitle());
@@ -102,10 +137,7 @@ void CUIFrameWnd::ShowFrame(int showCmd)
 
 void CUIFrameWnd::DestroyWindow()
 {
-    if (!m_barStateSaved) {
-        SaveBarState();
-        m_barStateSaved = true;
-    }
+    SaveBarStateOnce();
     if (m_registered) {
         win::UnregisterTopLevelWindow(GetSafeHwnd());
         m_registered = false;
@@ -135,6 +167,26 @@ void CUIFrameWnd::AddPane(int paneId, bool visible)
     else
         statusBar()->addPermanentWidget(pane.label);
     m_panes[paneId] = pane;
+    m_paneOrder.push_back(paneId);
+}
+
+win::LRESULT CUIFrameWnd::StatusBarProc(const win::Message& msg)
+{
+    switch (msg.message) {
+    case ui::SB_SETMINHEIGHT:
+        statusBar()->setMinimumHeight(int(msg.wParam));
+        return 0;
+    case ui::SB_SETTEXTW: {
+        // The low byte is the pane's place on the bar, counted in the order the panes were added.
+        const size_t index = msg.wParam & 0xFF;
+        const auto* text = reinterpret_cast<const QString*>(msg.lParam);
+        if (index >= m_paneOrder.size())
+            return 0;
+        return SetPaneText(m_paneOrder[index], text ? *text : QString()) ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 QLabel* CUIFrameWnd::GetPane(int paneId) const
@@ -331,7 +383,10 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
     }
     case win::WM_SYSCOMMAND:
         if (msg.wParam == win::SC_RESTORE) {
-            if (isMinimized())
+            // A frame minimised from the maximised state comes back maximised, as the system restores it.
+            if (isMinimized() && (m_restoreMaximized || isMaximized()))
+                showMaximized();
+            else if (isMinimized())
                 showNormal();
             show();
             raise();
@@ -350,11 +405,13 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
         const auto* text = reinterpret_cast<const QString*>(msg.wParam);
         if (!text)
             return 0;
-        statusBar()->showMessage(*text);
+        // Into the message pane itself: a temporary message of the bar would hide the pane and every later text
+        // set into it.
+        SetPaneText(0, *text);
         return 1;
     }
     case ui::UM_GET_STATUS_BAR:
-        return reinterpret_cast<win::LRESULT>(statusBar());
+        return reinterpret_cast<win::LRESULT>(HwndOf(statusBar()));
     case ui::UM_SET_PANE_TEXT_FIT:
     case ui::UM_HTML_LINK_STATUS: {
         const auto* text = reinterpret_cast<const QString*>(msg.lParam);
@@ -392,6 +449,13 @@ void CUIFrameWnd::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         DestroyWindow();
+}
+
+void CUIFrameWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        m_restoreMaximized = isMaximized();
+    QMainWindow::changeEvent(event);
 }
 
 bool CUIFrameWnd::eventFilter(QObject* watched, QEvent* event)

@@ -76,6 +76,7 @@ public:
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -86,11 +87,18 @@ private:
         QString lastFitText;
     };
 
+    void SaveBarStateOnce();
+    // Messages to the status bar's own handle.
+    win::LRESULT StatusBarProc(const win::Message& msg);
+
     QToolBar* m_mainToolBar = nullptr;
     std::map<int, Pane> m_panes;
+    std::vector<int> m_paneOrder;
     std::vector<win::HWND> m_commandTargets;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
+    bool m_built = false;
     bool m_barStateSaved = false;
     bool m_registered = false;
+    bool m_restoreMaximized = false; // the state a minimised frame returns to
 };

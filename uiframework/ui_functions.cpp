@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <map>
+#include <mutex>
 
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
+#include <QtCore/QHash>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -30,6 +32,50 @@ int g_waitDepth = 0;
 
 // Deep enough for any real nesting; beyond it a wait inside a wait inside ... is a loop gone wrong.
 constexpr int kMaxWaitDepth = 16;
+
+std::mutex g_stringsMutex;
+QHash<win::UINT, QString> g_strings;
+
+// Result codes: failure bit, facility and code.
+constexpr std::uint32_t kFacilityWin32 = 7;
+constexpr char kUnspecifiedError[] = "Unspecified error";
+
+// The system error a failed result stands for; 0 when none does.
+int ErrorOfResult(HRESULT result)
+{
+    const auto code = static_cast<std::uint32_t>(result);
+    // Generic failures of the component layer.
+    switch (code) {
+    case 0x80004001u: return ENOSYS;    // not implemented
+    case 0x80004002u: return ENOTSUP;   // no such interface
+    case 0x80004003u: return EFAULT;    // invalid pointer
+    case 0x80004004u: return ECANCELED; // aborted
+    default: break;
+    }
+    if (((code >> 16) & 0x7FF) != kFacilityWin32)
+        return 0;
+    // A system error of the original platform, by its number there.
+    switch (code & 0xFFFF) {
+    case 2:   // file not found
+    case 3:   // path not found
+    case 53:  // network path not found
+        return ENOENT;
+    case 5: return EACCES;
+    case 6: return EBADF;
+    case 8:   // not enough memory
+    case 14:  // out of memory
+        return ENOMEM;
+    case 32: return EBUSY; // sharing violation
+    case 80:  // file exists
+    case 183: // already exists
+        return EEXIST;
+    case 87: return EINVAL;
+    case 112: return ENOSPC;
+    case 120: return ENOSYS;
+    case 206: return ENAMETOOLONG;
+    default: return 0;
+    }
+}
 
 QString VFormat(const char* format, va_list args)
 {
@@ -157,6 +203,45 @@ QString BuildSystemErrorText(const QString& text, int errorCode)
 void ShowSystemError(const QString& text, int errorCode)
 {
     AppMessageBox(BuildSystemErrorText(text, errorCode), MB_OK | MB_ICONERROR);
+}
+
+QString BuildResultErrorText(const QString& text, HRESULT result)
+{
+    const int error = ErrorOfResult(result);
+    QString out;
+    if (error)
+        out = GetSystemErrorText(error);
+    else if (result == E_FAIL)
+        out = QString::fromLatin1(kUnspecifiedError);
+    else
+        out = QStringLiteral("%1 (0x%2)").arg(QLatin1String(kUnspecifiedError)).arg(quint32(result), 8, 16, QChar('0'));
+    return out + "\n" + text;
+}
+
+bool CheckSucceeded(HRESULT result, const QString& text)
+{
+    if (Succeeded(result))
+        return true;
+    AppMessageBox(BuildResultErrorText(text, result), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void SetStringResource(win::UINT id, const QString& text)
+{
+    std::lock_guard lock(g_stringsMutex);
+    g_strings.insert(id, text);
+}
+
+QString LoadStringResource(win::UINT id)
+{
+    std::lock_guard lock(g_stringsMutex);
+    return g_strings.value(id);
+}
+
+void ShowStringResourceError(win::UINT id)
+{
+    const int error = errno; // the caller's last error, before the look-up can touch it
+    ShowSystemError(LoadStringResource(id), error);
 }
 
 int GetWindowsPlatform()
@@ -289,6 +374,19 @@ bool IsMouseWheelHookInstalled()
 void SetMouseWheelHookInstalled(bool installed)
 {
     g_wheelHookInstalled = installed;
+}
+
+bool GetMouseWheelTargets(QWidget** focus, QWidget** underCursor, QWidget** desktop)
+{
+    if (g_wheelHookInstalled)
+        return true;
+    if (focus)
+        *focus = QApplication::focusWidget();
+    if (underCursor)
+        *underCursor = QApplication::widgetAt(QCursor::pos());
+    if (desktop)
+        *desktop = nullptr;
+    return false;
 }
 
 WaitResult WaitWithMessageLoop(const std::vector<std::function<bool()>>& conditions, int timeoutMs,

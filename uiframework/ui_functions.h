@@ -12,6 +12,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
+#include "core/xml/hresult.h"
 #include "platform/win/win_types.h"
 
 class QObject;
@@ -38,6 +39,18 @@ int ShowTimedFormattedMessage(int seconds, win::UINT type, const char* format, .
 // The system's text of an error code (errno; the calling thread's last error when 0), a line feed, then text.
 QString BuildSystemErrorText(const QString& text, int errorCode = 0);
 void ShowSystemError(const QString& text, int errorCode = 0);
+// The same for a failed result code: the system's text of the error it stands for (a system error wrapped as the
+// original platform wraps them, facility 7, or one of the generic failures), a line feed, then text.
+QString BuildResultErrorText(const QString& text, HRESULT result);
+// True for a result that is not a failure; otherwise shows BuildResultErrorText with the error icon, false.
+bool CheckSucceeded(HRESULT result, const QString& text);
+
+// The program's string resources: texts by number (captions, prompts, messages), filled by the program at start.
+// A number without a text gives an empty one. Any thread.
+void SetStringResource(win::UINT id, const QString& text);
+QString LoadStringResource(win::UINT id);
+// The string resource shown as a system error of the calling thread's last error.
+void ShowStringResourceError(win::UINT id);
 
 // The program runs on one platform family with one version code; the name is the system's own.
 int GetWindowsPlatform();
@@ -69,6 +82,11 @@ QCursor GetAppStartingCursor();
 
 bool IsMouseWheelHookInstalled();
 void SetMouseWheelHookInstalled(bool installed);
+// Where a wheel turn could go. True at once, filling nothing, while the wheel hook is installed: the hook routes
+// the wheel and the caller leaves it alone. Otherwise fills the focus widget, the widget under the cursor and the
+// desktop, and answers false. The desktop is no widget of ours: null, as is the widget under a cursor that is over
+// none of the program's windows.
+bool GetMouseWheelTargets(QWidget** focus, QWidget** underCursor, QWidget** desktop);
 
 // Waits on the UI thread while its messages keep flowing (a nested event loop) until one condition holds, the
 // time runs out (timeoutMs < 0: no limit) or the application is told to quit, in which case the quit stays in

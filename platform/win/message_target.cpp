@@ -147,7 +147,8 @@ LRESULT DispatchToTarget(CMessageTarget* target, const Message& msg)
     // DestroyTarget defers deleting the receiver while a dispatch runs, so it outlives this call.
     auto* receiver = static_cast<CTargetReceiver*>(target->m_receiver);
     ++receiver->m_dispatchDepth;
-    LRESULT result = target->WindowProc(msg);
+    const auto hook = target->m_hook;
+    LRESULT result = hook ? (*hook)(msg) : target->WindowProc(msg);
     --receiver->m_dispatchDepth;
     return result;
 }
@@ -271,6 +272,7 @@ void CMessageTarget::DestroyTarget()
 {
     if (!m_receiver)
         return;
+    const auto hook = std::move(m_hook);
     std::shared_ptr<ThreadState> thread;
     {
         std::lock_guard lock(g_targetsMutex);
@@ -303,6 +305,9 @@ void CMessageTarget::DestroyTarget()
     for (QTimer* timer : std::as_const(receiver->m_timers))
         timer->stop();
     QCoreApplication::removePostedEvents(receiver);
+    // The target is out of the table now, so a hook that hands WM_NCDESTROY on reaches nothing of it.
+    if (hook)
+        (*hook)(Message{m_hWnd, WM_NCDESTROY, 0, 0, {}});
     // Deleting the receiver while it is delivering (a target that ends itself from its own handler) or from a
     // foreign thread is left to its own thread's loop.
     if (receiver->thread() != QThread::currentThread() || receiver->m_dispatchDepth > 0)
@@ -355,6 +360,39 @@ CFunctionTarget::~CFunctionTarget()
 LRESULT CFunctionTarget::WindowProc(const Message& msg)
 {
     return m_handler ? m_handler(msg) : 0;
+}
+
+bool SetWindowProcHook(HWND hwnd, WindowProcHook hook, WindowProcHook* previous)
+{
+    CMessageTarget* target = nullptr;
+    {
+        std::lock_guard lock(g_targetsMutex);
+        auto it = g_targets.find(Key(hwnd));
+        if (it == g_targets.end() || it->second.thread != CurrentThreadState())
+            return false;
+        target = it->second.target;
+    }
+    // Only this thread dispatches to the target or destroys it, so the hook is changed without the lock.
+    if (previous)
+        *previous = target->m_hook ? *target->m_hook : WindowProcHook();
+    if (hook)
+        target->m_hook = std::make_shared<const WindowProcHook>(std::move(hook));
+    else
+        target->m_hook.reset();
+    return true;
+}
+
+LRESULT CallTargetWindowProc(const Message& msg)
+{
+    CMessageTarget* target = nullptr;
+    {
+        std::lock_guard lock(g_targetsMutex);
+        auto it = g_targets.find(Key(msg.hwnd));
+        if (it == g_targets.end() || it->second.thread != CurrentThreadState())
+            return 0;
+        target = it->second.target;
+    }
+    return target->WindowProc(msg);
 }
 
 bool IsWindow(HWND hwnd)

@@ -5,6 +5,11 @@
 // from another thread blocks until the target's thread has handled the message, and while it waits the sender
 // still handles messages sent to its own thread, so two threads sending to each other do not deadlock.
 // A message to a target that no longer exists is dropped: posting answers false, sending answers 0.
+//
+// A target may be subclassed: a hook procedure set on it takes every message the target would get (posted, sent,
+// timers, and what other processes send it) in place of its WindowProc, on the target's thread, and hands on what
+// it does not take with CallTargetWindowProc. When the target ends, its hook gets WM_NCDESTROY (the target's own
+// WindowProc does not: it may be half torn down by then), on the thread that ends the target.
 #pragma once
 
 #include "platform/win/win_types.h"
@@ -57,8 +62,13 @@ protected:
 private:
     friend class CTargetReceiver;
     friend LRESULT DispatchToTarget(CMessageTarget* target, const Message& msg);
+    friend bool SetWindowProcHook(HWND hwnd, std::function<LRESULT(const Message&)> hook,
+                                  std::function<LRESULT(const Message&)>* previous);
+    friend LRESULT CallTargetWindowProc(const Message& msg);
 
     HWND m_hWnd = nullptr;
+    // Shared so that a hook that removes itself while it runs stays alive until it returns.
+    std::shared_ptr<const std::function<LRESULT(const Message&)>> m_hook;
     QObject* m_receiver = nullptr; // lives on the owner thread, delivers queued messages and timers
 };
 
@@ -78,6 +88,14 @@ private:
 };
 
 bool IsWindow(HWND hwnd);
+
+// Subclassing (see the top of this file). Sets the hook of a target of the calling thread, handing back the one it
+// replaces; an empty hook removes it. Answers false, changing nothing, for a handle that is not a live target of the
+// calling thread.
+using WindowProcHook = std::function<LRESULT(const Message&)>;
+bool SetWindowProcHook(HWND hwnd, WindowProcHook hook, WindowProcHook* previous = nullptr);
+// The WindowProc of the target msg.hwnd itself, past its hook; 0 when that is no live target of the calling thread.
+LRESULT CallTargetWindowProc(const Message& msg);
 
 // Handles that belong to another process (the cross-process layer hands them out) are served by a forwarder that
 // layer installs; the calls below reach it for every handle that is not a target of this process.

@@ -1,6 +1,7 @@
 #include "core/threads/private_heap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -30,14 +31,36 @@ struct CSongRecord : CPrivateHeapObject<CSongRecord, &CPrivateHeap::SongHeap>
 
 } // namespace
 
-TEST(PrivateHeap, TheProgramsHeapsHaveTheDesignsSizes)
+TEST(PrivateHeap, ABlockAsLargeAsAWholeBudgetFallsBackAndIsFreedTheSameWay)
 {
-    EXPECT_EQ(CPrivateHeap::AlbumInfoHeap().InitialSize(), 200'000u);
-    EXPECT_EQ(CPrivateHeap::AlbumInfoHeap().MaximumSize(), 800'000u);
-    EXPECT_EQ(CPrivateHeap::SongHeap().InitialSize(), 14'400u);
-    EXPECT_EQ(CPrivateHeap::SongHeap().MaximumSize(), 144'000u);
-    EXPECT_EQ(CPrivateHeap::StationHeap().InitialSize(), 444'000u);
-    EXPECT_EQ(CPrivateHeap::StationHeap().MaximumSize(), 0u);
+    const struct
+    {
+        const char* name;
+        CPrivateHeap& heap;
+        std::size_t size;
+        bool fallsBack;
+    } cases[] = {
+        // With its bookkeeping a block of the whole budget no longer fits an empty heap.
+        {"album info", CPrivateHeap::AlbumInfoHeap(), 800'000, true},
+        {"song", CPrivateHeap::SongHeap(), 144'000, true},
+        {"station", CPrivateHeap::StationHeap(), 4'000'000, false}, // no budget: the heap takes it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHeapCounters counters;
+        const std::size_t before = c.heap.BytesInUse();
+        void* big = c.heap.Allocate(c.size, counters);
+        void* small = c.heap.Allocate(16, counters); // the heap itself still has room
+        EXPECT_EQ(c.heap.IsFallbackBlock(big), c.fallsBack);
+        EXPECT_FALSE(c.heap.IsFallbackBlock(small));
+        std::memset(big, 0xA5, c.size); // all of it is the caller's
+        EXPECT_EQ(counters.Live(), c.fallsBack ? 1 : 2);
+        c.heap.Free(big, counters);
+        c.heap.Free(small, counters);
+        EXPECT_EQ(counters.Live(), 0);
+        EXPECT_EQ(c.heap.FallbackBlocks(), 0u);
+        EXPECT_EQ(c.heap.BytesInUse(), before);
+    }
     EXPECT_EQ(&CPrivateHeap::SongHeap(), &CPrivateHeap::SongHeap()); // one per process
 }
 

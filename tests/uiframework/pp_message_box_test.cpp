@@ -91,6 +91,7 @@ TEST(PPMessageBox, AutoCloseWithDisableSecondsEnablesAndPressesNothing)
     p.autoCloseSeconds = 2;
     p.disableSeconds = 5;
     CPPMessageBoxTemplate box(p);
+    box.show();
     EXPECT_EQ(box.RemainingSeconds(), 2);
     EXPECT_FALSE(box.Button(IDYES)->isEnabled());
     EXPECT_EQ(box.Button(IDYES)->text(), "Yes = 2");
@@ -99,7 +100,7 @@ TEST(PPMessageBox, AutoCloseWithDisableSecondsEnablesAndPressesNothing)
     EXPECT_TRUE(box.Button(IDYES)->isEnabled());
     EXPECT_EQ(box.Button(IDYES)->text(), "Yes");
     EXPECT_EQ(box.Result(), IDCANCEL);
-    EXPECT_TRUE(box.isHidden() || box.result() == 0);
+    EXPECT_TRUE(box.isVisible()); // still waiting for the person
 }
 
 TEST(PPMessageBox, EscapeCancelsOnlyBoxesThatMayBeCancelled)

@@ -13,7 +13,7 @@
 
 namespace {
 
-// A dialog as the program's dialogs are made: controls at designed places, anchored after initialisation.
+// A dialog as the program's dialogs are made: controls at fixed places, anchored after initialisation.
 class CAlbumsDlg : public CResizableDialog
 {
     Q_OBJECT
@@ -47,6 +47,21 @@ public:
     }
 };
 
+// Dialogs declared without Q_OBJECT, as many of the program's dialogs are.
+class CSourceDlg : public CResizableDialog
+{
+public:
+    CSourceDlg() { resize(200, 150); }
+};
+class CBrowserDlg : public CResizableDialog
+{
+public:
+    CBrowserDlg() { resize(200, 150); }
+};
+class CAlbumsPickDlg : public CAlbumsDlg
+{
+};
+
 } // namespace
 
 TEST(ResizableDialog, ControlsFollowTheirAnchors)
@@ -70,7 +85,7 @@ TEST(ResizableDialog, AnchorArithmeticTruncatesTowardZero)
     EXPECT_EQ(CResizableDialog::AnchorPosition(0, 333), 0);
 }
 
-TEST(ResizableDialog, GripOnlyWithAnchorsAndNeverSmallerThanDesigned)
+TEST(ResizableDialog, GripOnlyWithAnchorsAndNeverSmallerThanAtInitialisation)
 {
     CAlbumsDlg plain;
     plain.OnInitDialog();
@@ -123,6 +138,37 @@ TEST(ResizableDialog, StoredPlacementOpensNormalAndBadTextsAreIgnored)
         dlg.Init(true);
         EXPECT_EQ(dlg.geometry() == QRect(40, 50, 400, 300), taken) << text;
         EXPECT_FALSE(dlg.isMaximized()) << text;
+    }
+}
+
+TEST(ResizableDialog, EachDialogClassKeepsItsOwnPlaceAlsoWithoutItsOwnMetaObject)
+{
+    const auto saveAt = [](CResizableDialog& dlg, const QRect& place) {
+        dlg.OnInitDialog();
+        dlg.EnablePlacementSaving();
+        dlg.show();
+        dlg.setGeometry(place);
+        dlg.accept();
+    };
+    const std::pair<std::function<std::unique_ptr<CResizableDialog>()>, QRect> dialogs[] = {
+        {[] { return std::make_unique<CSourceDlg>(); }, QRect(50, 60, 300, 200)},
+        {[] { return std::make_unique<CBrowserDlg>(); }, QRect(70, 90, 340, 220)},
+        {[] { return std::make_unique<CAlbumsPickDlg>(); }, QRect(110, 100, 360, 240)},
+        {[] { return std::make_unique<CAlbumsDlg>(); }, QRect(130, 120, 380, 260)},
+    };
+    for (const auto& [make, place] : dialogs)
+        saveAt(*make(), place);
+    const QString section = ui::kResizableDialogsSection;
+    EXPECT_EQ(CUIProfile::GetProfileString(section, "CSourceDlg"), "50,60,350,260,1,0");
+    EXPECT_EQ(CUIProfile::GetProfileString(section, "CBrowserDlg"), "70,90,410,310,1,0");
+    EXPECT_EQ(CUIProfile::GetProfileString(section, "CAlbumsPickDlg"), "110,100,470,340,1,0");
+    EXPECT_EQ(CUIProfile::GetProfileString(section, "CAlbumsDlg"), "130,120,510,380,1,0"); // as it always was
+    EXPECT_TRUE(CUIProfile::GetProfileString(section, "CResizableDialog").isEmpty());
+    for (const auto& [make, place] : dialogs) {
+        auto dlg = make();
+        dlg->OnInitDialog();
+        dlg->EnablePlacementSaving();
+        EXPECT_EQ(dlg->geometry(), place) << dlg->RuntimeClassName().toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtWidgets/QMessageBox>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
@@ -38,17 +39,23 @@ protected:
     }
 };
 
-std::unique_ptr<QProcess> StartSecondInstance(const QStringList& args)
+// Runs one of the UIAppChild cases below in a process of its own, as a second start of the program.
+std::unique_ptr<QProcess> StartChild(const QString& role, const QStringList& args = {})
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kRoleVar, "second");
+    env.insert(kRoleVar, role);
     env.insert(kRuntimeVar, qEnvironmentVariable("XDG_RUNTIME_DIR"));
     env.insert(kArgsVar, args.join('\n'));
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UIAppChild.SecondStart"});
+    child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UIAppChild.*"});
     return child;
+}
+
+std::unique_ptr<QProcess> StartSecondInstance(const QStringList& args)
+{
+    return StartChild("second", args);
 }
 
 void ConfigureSingleInstance(CUIApp& app)
@@ -56,6 +63,15 @@ void ConfigureSingleInstance(CUIApp& app)
     app.m_windowClassName = kClass;
     app.m_singleInstance = true;
     app.m_crashFilter = false;
+}
+
+// In a process of StartChild: whether this case is the child's role, in the parent's runtime folder then.
+bool IsChildRole(const char* role)
+{
+    if (qEnvironmentVariable(kRoleVar) != QLatin1String(role))
+        return false;
+    qputenv("XDG_RUNTIME_DIR", qgetenv(kRuntimeVar));
+    return true;
 }
 
 bool RunUntilFinished(QProcess& child)
@@ -67,14 +83,31 @@ bool RunUntilFinished(QProcess& child)
 
 TEST(UIAppChild, SecondStart)
 {
-    if (qEnvironmentVariable(kRoleVar) != "second")
+    if (!IsChildRole("second"))
         GTEST_SKIP() << "runs as a child of another test";
-    qputenv("XDG_RUNTIME_DIR", qgetenv(kRuntimeVar));
     CUIApp app;
     ConfigureSingleInstance(app);
     const QString args = qEnvironmentVariable(kArgsVar);
     app.SetCommandLine(args.isEmpty() ? QStringList() : args.split('\n'));
     EXPECT_FALSE(app.InitInstance()); // handed over: this instance ends
+}
+
+TEST(UIAppChild, UnansweredStart)
+{
+    if (!IsChildRole("unanswered"))
+        GTEST_SKIP() << "runs as a child of another test";
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    app.m_firstInstanceWaitMs = 300;
+    QString shown;
+    kvtest::OnModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(shown.endsWith(" is already running but does not answer.")) << shown.toStdString();
 }
 
 TEST(UIApp, SecondStartHandsItsArgumentsInOrderToTheFirstAndEnds)
@@ -86,6 +119,7 @@ TEST(UIApp, SecondStartHandsItsArgumentsInOrderToTheFirstAndEnds)
     frame.setWindowTitle("KvStreamer");
     ASSERT_TRUE(frame.LoadFrame());
     app.SetMainWnd(&frame);
+    frame.showMaximized();
     frame.showMinimized();
 
     const QStringList args{"http://radio.example/stream.pls", "Action=Record", QString::fromUtf8("/tmp/ünïcode list.m3u")};
@@ -95,12 +129,27 @@ TEST(UIApp, SecondStartHandsItsArgumentsInOrderToTheFirstAndEnds)
     EXPECT_EQ(frame.m_texts, args);
     EXPECT_EQ(frame.m_copyDataBlocks, 3);
     EXPECT_FALSE(frame.isMinimized()); // restored and brought forward
+    EXPECT_TRUE(frame.isMaximized());  // to the state it was minimised from
 
+    frame.showNormal();
+    frame.showMinimized();
     auto empty = StartSecondInstance({});
     ASSERT_TRUE(RunUntilFinished(*empty));
     EXPECT_EQ(empty->exitCode(), 0);
     EXPECT_EQ(frame.m_copyDataBlocks, 3); // no arguments: nothing sent
+    EXPECT_FALSE(frame.isMinimized());
+    EXPECT_FALSE(frame.isMaximized());
     app.SetMainWnd(nullptr);
+}
+
+TEST(UIApp, ASecondStartThatGetsNoAnswerTellsThePerson)
+{
+    CUIApp app;
+    ConfigureSingleInstance(app);
+    ASSERT_TRUE(app.InitInstance()); // holds the token but never shows a window
+    auto child = StartChild("unanswered");
+    ASSERT_TRUE(RunUntilFinished(*child));
+    EXPECT_EQ(child->exitCode(), 0); // the child saw the box and ended
 }
 
 TEST(UIApp, SecondStartWaitsForAFirstInstanceThatIsStillStarting)

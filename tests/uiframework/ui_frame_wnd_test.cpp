@@ -197,16 +197,22 @@ TEST(UIFrameWnd, StatusMessagesAndPanes)
     CTestFrame frame;
     frame.LoadFrame();
     frame.AddPane(59141);
+    frame.show();
     const win::HWND hwnd = frame.GetSafeHwnd();
     EXPECT_EQ(win::SendMessage(hwnd, ui::UM_STATUS_TEXT, 0, 0), 0);
     const QString link = "http://example.org/";
     EXPECT_EQ(win::SendMessage(hwnd, ui::UM_STATUS_TEXT, reinterpret_cast<win::WPARAM>(&link), 0), 1);
-    EXPECT_EQ(frame.statusBar()->currentMessage(), link);
+    EXPECT_EQ(frame.GetPaneText(0), link);
+    // A later text of the message pane is seen: the status text did not cover the pane.
+    frame.SetPaneText(0, "Ready");
+    EXPECT_TRUE(frame.GetPane(0)->isVisible());
+    EXPECT_EQ(frame.GetPaneText(0), "Ready");
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
+
     const QString rec = "REC";
     EXPECT_EQ(win::SendMessage(hwnd, ui::UM_SET_PANE_TEXT_FIT, 59141, reinterpret_cast<win::LPARAM>(&rec)), 1);
     EXPECT_EQ(frame.GetPaneText(59141), "REC");
     EXPECT_GE(frame.GetPane(59141)->minimumWidth(), frame.GetPane(59141)->fontMetrics().horizontalAdvance("REC"));
-    EXPECT_EQ(win::SendMessage(hwnd, ui::UM_GET_STATUS_BAR, 0, 0), reinterpret_cast<win::LRESULT>(frame.statusBar()));
     EXPECT_FALSE(frame.SetPaneText(4711, "none"));
     frame.AddPaneIcon(59141, 7);
     frame.AddPaneIcon(59141, 7);
@@ -215,6 +221,40 @@ TEST(UIFrameWnd, StatusMessagesAndPanes)
     EXPECT_EQ(frame.GetPaneIcons(59141), std::vector<int>{8});
     EXPECT_EQ(win::SendMessage(hwnd, ui::UM_SHELL_NOTIFY, 1, 0), 0);
     EXPECT_EQ(win::SendMessage(hwnd, 0x83F0, 0, 0), 1);
+}
+
+TEST(UIFrameWnd, TheStatusBarsHandleTakesStatusBarMessages)
+{
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.AddPane(59141);
+    const auto bar = reinterpret_cast<win::HWND>(win::SendMessage(frame.GetSafeHwnd(), ui::UM_GET_STATUS_BAR, 0, 0));
+    ASSERT_TRUE(win::IsWindow(bar));
+    const QString text = "3 items";
+    EXPECT_EQ(win::SendMessage(bar, ui::SB_SETTEXTW, 1, reinterpret_cast<win::LPARAM>(&text)), 1);
+    EXPECT_EQ(frame.GetPaneText(59141), text); // the second pane on the bar
+    EXPECT_EQ(win::SendMessage(bar, ui::SB_SETTEXTW, 2, reinterpret_cast<win::LPARAM>(&text)), 0);
+    win::SendMessage(bar, ui::SB_SETMINHEIGHT, 31, 0);
+    EXPECT_EQ(frame.statusBar()->minimumHeight(), 31);
+}
+
+TEST(UIFrameWnd, BarLayoutIsKeptWhenTheFrameGoesWithoutAClose)
+{
+    const auto stored = [] { return CUIProfile::GetProfileBinary(ui::kMainFrameSection, ui::kRebarState); };
+    {
+        CTestFrame frame;
+        frame.LoadFrame();
+        frame.ActivateFrame(SW_SHOW);
+        frame.addToolBar(Qt::BottomToolBarArea, frame.GetMainToolBar());
+    }
+    ASSERT_FALSE(stored().isEmpty());
+    {
+        CTestFrame neverBuilt; // has no layout of its own to store
+    }
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.ActivateFrame(SW_SHOW);
+    EXPECT_EQ(frame.toolBarArea(frame.GetMainToolBar()), Qt::BottomToolBarArea);
 }
 
 TEST(UIFrameWnd, CommandsGoToRegisteredTargetsFirst)

@@ -77,3 +77,26 @@ TEST(UIColorScheme, HighlightIsBlueWhenFocusedAndGreyOtherwise)
     EXPECT_EQ(image.pixelColor(15, 0), scheme.m_focusedFrame);
     EXPECT_EQ(image.pixelColor(45, 0), scheme.m_unfocusedFrame);
 }
+
+TEST(ThemeHelperST, FunctionsAreFoundByNameAndShape)
+{
+    CThemeHelperST theme;
+    ASSERT_TRUE(theme.IsLoaded()); // a widget application runs
+    auto* fallback = +[](HTHEME, QWidget*, QPainter*, int, int, const QRect&) { return 5; };
+    auto* draw = theme.GetThemeProc<theme::DrawThemeBackgroundProc>("DrawThemeBackground", fallback);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_NE(draw, fallback); // the library's own, not the caller's stand-in
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    EXPECT_EQ(draw(theme.OpenThemeHandle(nullptr, "BUTTON"), nullptr, &painter, 1, 3, image.rect()), 0);
+    painter.end();
+    EXPECT_NE(image.pixelColor(20, 10).alpha(), 0);
+
+    auto* themed = theme.GetThemeProc<theme::IsAppThemedProc>("IsAppThemed");
+    ASSERT_NE(themed, nullptr);
+    EXPECT_EQ(themed(), 1);
+    // A loaded library without the function answers none, whatever the caller offers instead.
+    EXPECT_EQ(theme.GetThemeProc<theme::IsAppThemedProc>("GetThemeColor", +[] { return 9; }), nullptr);
+    EXPECT_EQ(theme.GetThemeProc<theme::IsAppThemedProc>("DrawThemeBackground"), nullptr); // a name of another shape
+}
