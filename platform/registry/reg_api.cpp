@@ -751,44 +751,4 @@ LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE
     });
 }
 
-LSTATUS RegLoadKey(HKEY, const QString&, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegUnLoadKey(HKEY, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegReplaceKey(HKEY, const QString&, const QString&, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegRestoreKey(HKEY, const QString&, DWORD)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegSaveKey(HKEY, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegNotifyChangeKeyValue(HKEY, bool, DWORD, void*, bool)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegGetKeySecurity(HKEY, DWORD, void*, DWORD*)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegSetKeySecurity(HKEY, DWORD, const void*)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
 } // namespace win

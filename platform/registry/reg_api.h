@@ -88,17 +88,6 @@ LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* max
 LSTATUS RegQueryValueEx(HKEY key, const QString& valueName, DWORD* type, BYTE* data, DWORD* dataSize);
 LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize);
 
-// Hives, change notification and security descriptors have no counterpart here: these answer
-// ERROR_CALL_NOT_IMPLEMENTED without touching the store.
-LSTATUS RegLoadKey(HKEY key, const QString& subKey, const QString& file);
-LSTATUS RegUnLoadKey(HKEY key, const QString& subKey);
-LSTATUS RegReplaceKey(HKEY key, const QString& subKey, const QString& newFile, const QString& oldFile);
-LSTATUS RegRestoreKey(HKEY key, const QString& file, DWORD flags);
-LSTATUS RegSaveKey(HKEY key, const QString& file);
-LSTATUS RegNotifyChangeKeyValue(HKEY key, bool watchSubtree, DWORD filter, void* event, bool asynchronous);
-LSTATUS RegGetKeySecurity(HKEY key, DWORD information, void* descriptor, DWORD* size);
-LSTATUS RegSetKeySecurity(HKEY key, DWORD information, const void* descriptor);
-
 // The file that holds HKEY_CURRENT_USER: $XDG_CONFIG_HOME/WexlaSoft/registry.json. It is looked up on every call,
 // so a changed XDG_CONFIG_HOME (a test's own home) takes effect at once.
 QString RegistryFilePath();
