@@ -78,6 +78,8 @@ protected:
                          const QString& context = {}, long* affected = nullptr,
                          dao::CDaoDatabase* database = nullptr);
     bool Rename(const char* column, const QString& oldName, const QString& newName, const QString& context);
+    // The full or basic update of the form in use; a failure is reported with `context`.
+    bool RunUpdate(const CStation& station, bool full, const QString& context);
 
     CStation m_station;
 };

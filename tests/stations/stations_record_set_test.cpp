@@ -308,16 +308,8 @@ TEST_F(StationsTable, StreamPasswordsGoToTheSecretStoreNotTheComment)
     s.SetCredentials(QStringLiteral("ann"), QStringLiteral("pa|ss"));
     ASSERT_TRUE(set.AddStation(s, false, false));
 
-    dao::CDaoDatabase raw;
-    raw.Open(m_path);
-    struct Peek : dao::CDaoRecordset {
-        using CDaoRecordset::CDaoRecordset;
-        QString comment;
-        dao::CDaoSql GetDefaultSQL() override { return "SELECT Comment FROM Stations"; }
-        void DoFieldExchange(dao::CDaoFieldExchange& fx) override { dao::DFX_Text(fx, "Comment", comment); }
-    } peek(&raw);
-    peek.Open();
-    EXPECT_EQ(peek.comment, QStringLiteral("members onlyUsername=ann|Password=|"));
+    auto storedComment = [this] { return ReadFirstText(m_path, "SELECT Comment FROM Stations", "Comment"); };
+    EXPECT_EQ(storedComment(), QStringLiteral("members onlyUsername=ann|Password=|"));
     EXPECT_EQ(m_secrets.value(StationPasswordKey(s.m_id)), QStringLiteral("pa|ss"));
 
     const auto rows = Query();
@@ -327,14 +319,15 @@ TEST_F(StationsTable, StreamPasswordsGoToTheSecretStoreNotTheComment)
     EXPECT_EQ(rows[0].GetComment(), QStringLiteral("members only"));
 
     // A row written by an older version still holds its password: it is read, and moved out on the next write.
+    dao::CDaoDatabase raw;
+    raw.Open(m_path);
     raw.Execute(dao::CDaoSql(QStringLiteral("UPDATE Stations SET Comment=?"),
                              {QStringLiteral("oldUsername=bob|Password=pw|")}));
     CStation old = Query()[0];
     EXPECT_EQ(old.GetPassword(), QStringLiteral("pw"));
     ASSERT_TRUE(set.SetComment(old));
     EXPECT_EQ(m_secrets.value(StationPasswordKey(s.m_id)), QStringLiteral("pw"));
-    peek.Open();
-    EXPECT_EQ(peek.comment, QStringLiteral("oldUsername=bob|Password=|"));
+    EXPECT_EQ(storedComment(), QStringLiteral("oldUsername=bob|Password=|"));
 
     // A cleared password stays cleared, and a deleted station leaves no password behind.
     old.SetCredentials(QStringLiteral("bob"), QString());
