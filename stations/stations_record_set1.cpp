@@ -531,8 +531,9 @@ int CStationsRecordSet1::ImportIntoFavFolders(CBaseStations<CStation>& list, con
         if (progress && progress->TakeCancelRequest())
             break;
         ++done;
-        if (station->IsNew())
-            station->m_id = MakeStationID(*station);
+        // The ID is made again from the first URL whatever the source said, so that a station from another
+        // database finds the row made here from the same URL instead of becoming a second row of it.
+        station->m_id = MakeStationID(*station);
         if (progress)
             progress->SetStatusText(QStringLiteral("Adding Station %1 of %2").arg(done).arg(list.GetSize()));
         if (station->m_favorite != 0) {

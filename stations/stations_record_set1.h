@@ -52,6 +52,8 @@ public:
     // "modify"); answers the rows added, updated and deleted. Stations whose insert failed are counted in
     // m_importFailures, the last reason kept in m_importError.
     int ImportStations(CBaseStations<CStation>& stations, IImportProgress* progress = nullptr);
+    // Marks each station as a favourite in the local folder of its source folder's name, adding the stations not
+    // yet here; every station's ID is made from its first URL. Answers the stations stored.
     int ImportIntoFavFolders(CBaseStations<CStation>& stations, const CFavFolders& sourceFolders,
                              IImportProgress* progress = nullptr);
 
