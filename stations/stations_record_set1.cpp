@@ -9,6 +9,7 @@
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
+#include "stations/stations_table.h"
 
 using dao::CDaoSql;
 
@@ -166,43 +167,8 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
 
 void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)
 {
-    using namespace dao;
     CStation& s = m_station;
-    const bool older = UsesOlderForm();
-    DFX_Text(fx, QStringLiteral("ID"), s.m_id);
-    DFX_Text(fx, QStringLiteral("URL"), s.m_url);
-    DFX_Text(fx, QStringLiteral("WebSite"), s.m_webSite);
-    DFX_Text(fx, QStringLiteral("Genre"), s.m_genre);
-    DFX_Text(fx, QStringLiteral("Name"), s.m_name);
-    DFX_Text(fx, QStringLiteral("Region"), s.m_region);
-    DFX_Text(fx, QStringLiteral("Country"), s.m_country);
-    if (!older)
-        DFX_Text(fx, QStringLiteral("CountryState"), s.m_countryState);
-    DFX_Text(fx, QStringLiteral("Network"), s.m_network);
-    DFX_Text(fx, QStringLiteral("Comment"), s.m_comment);
-    DFX_Long(fx, QStringLiteral("Rating"), s.m_rating);
-    if (!older)
-        DFX_Long(fx, QStringLiteral("StreamType"), s.m_streamType);
-    DFX_Long(fx, QStringLiteral("Bitrate"), s.m_bitrate);
-    if (!older)
-        DFX_Long(fx, QStringLiteral("RecLimit"), s.m_recLimit);
-    DFX_Long(fx, QStringLiteral("State"), s.m_state);
-    DFX_Long(fx, QStringLiteral("Played"), s.m_played);
-    DFX_Long(fx, QStringLiteral("CompressorLevel"), s.m_compressorLevel);
-    DFX_Long(fx, QStringLiteral("Favorite"), s.m_favorite);
-    DFX_Bool(fx, QStringLiteral("Scheduled"), s.m_scheduled);
-    if (!older)
-        DFX_Bool(fx, QStringLiteral("Regex"), s.m_regex);
-    DFX_Long(fx, QStringLiteral("DownloadAlbumCovers"), s.m_downloadAlbumCovers);
-    DFX_Long(fx, QStringLiteral("DelaySeconds"), s.m_delaySeconds);
-    DFX_Long(fx, QStringLiteral("Preset"), s.m_preset);
-    if (!older)
-        DFX_Bool(fx, QStringLiteral("Scrobble"), s.m_scrobble);
-    DFX_Text(fx, QStringLiteral("Logo"), s.m_logo);
-    DFX_Text(fx, QStringLiteral("DSPPlugin"), s.m_dspPlugin);
-    DFX_Bool(fx, QStringLiteral("DSPPluginEnabled"), s.m_dspPluginEnabled);
-    DFX_DateTime(fx, QStringLiteral("DateAdded"), s.m_dateAdded);
-    DFX_DateTime(fx, QStringLiteral("DateLastPlayed"), s.m_dateLastPlayed);
+    CStationsTable::Exchange(fx, s, UsesOlderForm());
 
     // The stored comment keeps the log-in's user; its password lives in the secret store.
     s.m_userName.clear();
@@ -275,24 +241,7 @@ bool CStationsRecordSet1::StationExists(const CStation& station, bool ask)
 
 CDaoSql CStationsRecordSet1::InsertStation(const CStation& s)
 {
-    if (UsesOlderForm()) {
-        return CDaoSql(QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Country,Region,Network,URL,WebSite,Comment,"
-                                      "Rating,Bitrate,State,Favorite,Played,DSPPlugin,DSPPluginEnabled,"
-                                      "DownloadAlbumCovers,DateAdded,CompressorLevel)\t\t\t\t\t\t"
-                                      "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       {s.m_id, s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
-                        s.GetStorableComment(), s.m_rating, s.m_bitrate, s.m_state, s.m_favorite, s.m_played,
-                        s.m_dspPlugin, s.m_dspPluginEnabled, s.m_downloadAlbumCovers, s.m_dateAdded,
-                        s.m_compressorLevel});
-    }
-    return CDaoSql(QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Country,CountryState,Region,Network,URL,WebSite,"
-                                  "Comment,StreamType,Rating,Bitrate,RecLimit,Regex,State,Favorite,Played,DSPPlugin,"
-                                  "DSPPluginEnabled,DownloadAlbumCovers,DateAdded,CompressorLevel,Scrobble)"
-                                  "\t\t\t\t\t\tVALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {s.m_id, s.m_name, s.m_genre, s.m_country, s.m_countryState, s.m_region, s.m_network, s.m_url,
-                    s.m_webSite, s.GetStorableComment(), s.m_streamType, s.m_rating, s.m_bitrate, s.m_recLimit,
-                    s.m_regex, s.m_state, s.m_favorite, s.m_played, s.m_dspPlugin, s.m_dspPluginEnabled,
-                    s.m_downloadAlbumCovers, s.m_dateAdded, s.m_compressorLevel, s.m_scrobble});
+    return CStationsTable::InsertStatement(s, UsesOlderForm());
 }
 
 bool CStationsRecordSet1::AddStation(CStation& station, bool addToFavorites, bool announce)
@@ -381,38 +330,26 @@ bool CStationsRecordSet1::SetScheduled(const CStation& s)
 bool CStationsRecordSet1::UpdateStationShort(const CStation& s, dao::CDaoDatabase* database)
 {
     long affected = 0;
-    return RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
-                                          "WebSite=?,Bitrate=?,Logo=? WHERE ID=?"),
-                           {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
-                            s.m_bitrate, s.m_logo, s.m_id},
-                           OnError::Report, QString(), &affected, database) &&
+    return RunStatement(CStationsTable::UpdateStatement(CStationsTable::kUpdateShort, s, UsesOlderForm()), &affected,
+                        OnError::Report, QString(), database) &&
            affected > 0;
 }
 
 bool CStationsRecordSet1::UpdateStation(const CStation& s, bool full)
 {
+    return RunUpdate(s, full, QString());
+}
+
+bool CStationsRecordSet1::RunUpdate(const CStation& s, bool full, const QString& context)
+{
     long affected = 0;
-    bool ran;
-    if (full) {
-        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
-                                             "WebSite=?,Bitrate=?,Logo=?,DelaySeconds=?,State=?,CompressorLevel=?,"
-                                             "DownloadAlbumCovers=?,DSPPlugin=?,DSPPluginEnabled=?,Rating=?,Comment=? "
-                                             "WHERE ID=?"),
-                              {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
-                               s.m_bitrate, s.m_logo, s.m_delaySeconds, s.m_state, s.m_compressorLevel,
-                               s.m_downloadAlbumCovers, s.m_dspPlugin, s.m_dspPluginEnabled, quint32(s.m_rating),
-                               s.GetStorableComment(), s.m_id},
-                              OnError::Report, QString(), &affected);
-    } else {
-        ran = RunRowStatement(QStringLiteral("UPDATE Stations SET Name=?,Genre=?,Country=?,Region=?,Network=?,URL=?,"
-                                             "WebSite=? WHERE ID=?"),
-                              {s.m_name, s.m_genre, s.m_country, s.m_region, s.m_network, s.m_url, s.m_webSite,
-                               s.m_id},
-                              OnError::Report, QString(), &affected);
-    }
-    if (ran && full)
+    const auto columns = full ? CStationsTable::kUpdateFull : CStationsTable::kUpdateBasic;
+    if (!RunStatement(CStationsTable::UpdateStatement(columns, s, UsesOlderForm()), &affected, OnError::Report,
+                      context))
+        return false;
+    if (full)
         StoreLogin(s);
-    return ran && affected > 0;
+    return affected > 0;
 }
 
 bool CStationsRecordSet1::UpdateLogo(const CStation& s)
@@ -594,8 +531,9 @@ int CStationsRecordSet1::ImportIntoFavFolders(CBaseStations<CStation>& list, con
         if (progress && progress->TakeCancelRequest())
             break;
         ++done;
-        if (station->IsNew())
-            station->m_id = MakeStationID(*station);
+        // The ID is made again from the first URL whatever the source said, so that a station from another
+        // database finds the row made here from the same URL instead of becoming a second row of it.
+        station->m_id = MakeStationID(*station);
         if (progress)
             progress->SetStatusText(QStringLiteral("Adding Station %1 of %2").arg(done).arg(list.GetSize()));
         if (station->m_favorite != 0) {

@@ -52,6 +52,8 @@ public:
     // "modify"); answers the rows added, updated and deleted. Stations whose insert failed are counted in
     // m_importFailures, the last reason kept in m_importError.
     int ImportStations(CBaseStations<CStation>& stations, IImportProgress* progress = nullptr);
+    // Marks each station as a favourite in the local folder of its source folder's name, adding the stations not
+    // yet here; every station's ID is made from its first URL. Answers the stations stored.
     int ImportIntoFavFolders(CBaseStations<CStation>& stations, const CFavFolders& sourceFolders,
                              IImportProgress* progress = nullptr);
 
@@ -78,6 +80,8 @@ protected:
                          const QString& context = {}, long* affected = nullptr,
                          dao::CDaoDatabase* database = nullptr);
     bool Rename(const char* column, const QString& oldName, const QString& newName, const QString& context);
+    // The full or basic update of the form in use; a failure is reported with `context`.
+    bool RunUpdate(const CStation& station, bool full, const QString& context);
 
     CStation m_station;
 };

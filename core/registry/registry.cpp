@@ -236,11 +236,11 @@ bool CRegistry::GetStringArrayValue(const QString& valueName, QStringList& texts
     return true;
 }
 
-bool CRegistry::GetSecurity(DWORD information, void* descriptor, DWORD& size)
+bool CRegistry::GetSecurity(DWORD, void* descriptor, DWORD&)
 {
     if (!descriptor)
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegGetKeySecurity(m_hKey, information, descriptor, &size));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 bool CRegistry::GetKeyNames(QStringList& names)
@@ -294,12 +294,12 @@ bool CRegistry::Load(const QString& subKey, const QString& file)
 {
     if (subKey.isNull() || file.isNull())
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegLoadKey(m_hKeyRoot, subKey, file));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
-bool CRegistry::NotifyChange(void* event, DWORD filter, bool wholeSubtree, bool asynchronous)
+bool CRegistry::NotifyChange(void*, DWORD, bool, bool)
 {
-    return Check(RegNotifyChangeKeyValue(m_hKey, wholeSubtree, filter, event, asynchronous));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 bool CRegistry::QueryInfo()
@@ -314,25 +314,25 @@ bool CRegistry::QueryInfo()
     return true;
 }
 
-bool CRegistry::Replace(const QString& subKey, const QString& newFile, const QString& oldFile)
+bool CRegistry::Replace(const QString&, const QString& newFile, const QString& oldFile)
 {
     if (newFile.isNull() || oldFile.isNull())
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegReplaceKey(m_hKey, subKey, newFile, oldFile));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
-bool CRegistry::Restore(const QString& file, DWORD flags)
+bool CRegistry::Restore(const QString& file, DWORD)
 {
     if (file.isNull())
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegRestoreKey(m_hKey, file, flags));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 bool CRegistry::Save(const QString& file, const void*)
 {
     if (file.isNull())
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegSaveKey(m_hKey, file));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 bool CRegistry::SetValue(const QString& valueName, DWORD type, const BYTE* data, DWORD size)
@@ -370,11 +370,11 @@ bool CRegistry::SetStringArrayValue(const QString& valueName, const QStringList&
     return SetValue(valueName, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.constData()), DWORD(data.size()));
 }
 
-bool CRegistry::SetSecurity(DWORD information, const void* descriptor)
+bool CRegistry::SetSecurity(DWORD, const void* descriptor)
 {
     if (!descriptor)
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegSetKeySecurity(m_hKey, information, descriptor));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 bool CRegistry::SetValue(const QString& valueName, const QString& text)
@@ -401,7 +401,7 @@ bool CRegistry::UnLoad(const QString& subKey)
 {
     if (subKey.isNull())
         return Check(ERROR_INVALID_PARAMETER);
-    return Check(RegUnLoadKey(m_hKeyRoot, subKey));
+    return Check(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 QString CRegistry::GetRootKeyName()

@@ -1,6 +1,8 @@
 // One registry key: a root key and one open sub-key below it, with typed values, enumeration and the remaining
 // key operations. Every operation keeps the result code of its last call (0 = success) and answers true exactly
 // when that code is 0. Objects are short-lived: construct, set the root, Open or Create, read or write, destroy.
+// Hives (Load, UnLoad, Replace, Restore, Save), change notification and key security do not exist in the store
+// here: after their argument checks those answer ERROR_CALL_NOT_IMPLEMENTED.
 #pragma once
 
 #include "platform/registry/reg_api.h"

@@ -1,6 +1,9 @@
 #include "platform/registry/reg_api.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +17,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QtDebug>
 
@@ -27,6 +31,10 @@ constexpr char kFileName[] = "registry.json";
 
 // 1970-01-01 in 100 ns steps from 1601-01-01.
 constexpr std::int64_t kFileTimeEpochOffset = 116444736000000000LL;
+// The times a FILETIME can hold as a signed count, in milliseconds since 1970: 1601-01-01 to the year 30828.
+constexpr qint64 kEarliestFileTimeMs = -kFileTimeEpochOffset / 10000;
+constexpr qint64 kLatestFileTimeMs = (std::numeric_limits<std::int64_t>::max() - kFileTimeEpochOffset) / 10000;
+constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
 
 struct CRegValue
 {
@@ -82,11 +90,14 @@ QJsonObject ValueToJson(const CRegValue& value)
     o["name"] = value.name;
     o["type"] = double(value.type);
     const QByteArray& d = value.data;
-    const auto units = reinterpret_cast<const char16_t*>(d.constData());
+    // The bytes are copied into 16-bit units: a byte array's data need not be aligned for them.
     const qsizetype n = d.size() / 2;
-    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && d.size() % 2 == 0 && n >= 1 && units[n - 1] == 0
-        && std::char_traits<char16_t>::find(units, size_t(n - 1), u'\0') == nullptr) {
-        o["text"] = QString(reinterpret_cast<const QChar*>(units), n - 1);
+    QString unitText(n, Qt::Uninitialized);
+    std::memcpy(unitText.data(), d.constData(), size_t(n) * 2);
+    const bool endsWithZero = d.size() % 2 == 0 && n >= 1 && unitText.back().isNull();
+    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && endsWithZero
+        && unitText.indexOf(QChar(0)) == n - 1) {
+        o["text"] = unitText.left(n - 1);
         return o;
     }
     if (value.type == REG_DWORD && d.size() == 4) {
@@ -95,19 +106,19 @@ QJsonObject ValueToJson(const CRegValue& value)
         o["dword"] = double(number);
         return o;
     }
-    if (value.type == REG_MULTI_SZ && d.size() % 2 == 0 && n >= 1 && units[n - 1] == 0) {
+    if (value.type == REG_MULTI_SZ && endsWithZero) {
         // Well formed only when every text is non-empty and one extra zero ends the list.
         QJsonArray texts;
         qsizetype start = 0;
         bool ok = true;
         for (qsizetype i = 0; i < n - 1; ++i) {
-            if (units[i] != 0)
+            if (!unitText[i].isNull())
                 continue;
             if (i == start) {
                 ok = false;
                 break;
             }
-            texts.append(QString(reinterpret_cast<const QChar*>(units + start), i - start));
+            texts.append(unitText.mid(start, i - start));
             start = i + 1;
         }
         if (ok && start == n - 1) {
@@ -119,31 +130,86 @@ QJsonObject ValueToJson(const CRegValue& value)
     return o;
 }
 
-bool ValueFromJson(const QJsonObject& o, CRegValue* value)
+// A whole number within [low, high]; anything else (a fraction, a number out of range, not a number) is not one
+// this layer wrote.
+bool IntegerIn(const QJsonValue& v, qint64 low, qint64 high, qint64* number)
 {
-    if (!o.value("name").isString() || !o.value("type").isDouble())
+    if (!v.isDouble())
         return false;
+    const double d = v.toDouble();
+    if (!(d >= double(low) && d <= double(high)) || std::trunc(d) != d)
+        return false;
+    *number = qint64(d);
+    return true;
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// Pairs of hexadecimal digits and nothing else.
+bool BytesFromHex(const QString& hex, QByteArray* bytes)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    QByteArray out(hex.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const int high = HexDigit(hex[2 * i].unicode());
+        const int low = HexDigit(hex[2 * i + 1].unicode());
+        if (high < 0 || low < 0)
+            return false;
+        out[i] = char((high << 4) | low);
+    }
+    *bytes = out;
+    return true;
+}
+
+// Reads one value as ValueToJson writes it; false names what is wrong in `problem`.
+bool ValueFromJson(const QJsonValue& json, CRegValue* value, QString* problem)
+{
+    const QJsonObject o = json.toObject();
+    qint64 number = 0;
+    if (!json.isObject() || !o.value("name").isString()) {
+        *problem = "a value without a name";
+        return false;
+    }
     value->name = o.value("name").toString();
-    value->type = DWORD(o.value("type").toDouble());
+    if (!IntegerIn(o.value("type"), 0, kLargestDword, &number)) {
+        *problem = QString("value \"%1\": the type is not a 32-bit number").arg(value->name);
+        return false;
+    }
+    value->type = DWORD(number);
+    bool ok = true;
     if (o.contains("text")) {
+        ok = o.value("text").isString();
         value->data = TextBytes(o.value("text").toString());
         value->data.append(2, '\0');
     } else if (o.contains("dword")) {
-        const std::uint32_t number = std::uint32_t(o.value("dword").toDouble());
-        value->data = QByteArray(reinterpret_cast<const char*>(&number), 4);
+        ok = IntegerIn(o.value("dword"), 0, kLargestDword, &number);
+        const std::uint32_t dword = std::uint32_t(number);
+        value->data = QByteArray(reinterpret_cast<const char*>(&dword), 4);
     } else if (o.contains("texts")) {
+        ok = o.value("texts").isArray();
         value->data.clear();
         for (const QJsonValue& t : o.value("texts").toArray()) {
+            ok = ok && t.isString();
             value->data += TextBytes(t.toString());
             value->data.append(2, '\0');
         }
         value->data.append(2, '\0');
-    } else if (o.contains("hex")) {
-        value->data = QByteArray::fromHex(o.value("hex").toString().toLatin1());
     } else {
-        return false;
+        ok = o.value("hex").isString() && BytesFromHex(o.value("hex").toString(), &value->data);
     }
-    return true;
+    if (!ok)
+        *problem = QString("value \"%1\": its data is damaged").arg(value->name);
+    return ok;
 }
 
 class CRegistryStore
@@ -265,15 +331,32 @@ private:
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
         file.close();
         const QJsonObject top = doc.object();
-        if (error.error != QJsonParseError::NoError || top.value("format").toString() != QLatin1String(kFormatName)) {
-            // Keep the unreadable file for the user instead of overwriting it with the next change.
-            const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
-            QFile::rename(path, aside);
-            qWarning("Registry file %s is not readable (%s); kept as %s, starting empty", qPrintable(path),
-                     qPrintable(error.errorString()), qPrintable(aside));
+        if (error.error != QJsonParseError::NoError) {
+            KeepAside(path, error.errorString());
             return;
         }
-        NodeFromJson(top.value("HKEY_CURRENT_USER").toObject(), m_root.get());
+        if (top.value("format").toString() != QLatin1String(kFormatName)) {
+            KeepAside(path, "not a registry file of this program");
+            return;
+        }
+        QString problem;
+        if (!top.value("HKEY_CURRENT_USER").isObject())
+            problem = "no HKEY_CURRENT_USER";
+        else if (!NodeFromJson(top.value("HKEY_CURRENT_USER").toObject(), m_root.get(), QString(), &problem))
+            problem = QString("HKEY_CURRENT_USER%1").arg(problem);
+        if (!problem.isEmpty()) {
+            m_root = NewNode(QString());
+            KeepAside(path, problem);
+        }
+    }
+
+    // Keeps a file this layer cannot read for the user instead of overwriting it with the next change.
+    void KeepAside(const QString& path, const QString& reason)
+    {
+        const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+        QFile::rename(path, aside);
+        qWarning("Registry file %s is not readable (%s); kept as %s, starting empty", qPrintable(path),
+                 qPrintable(reason), qPrintable(aside));
     }
 
     QJsonObject NodeToJson(const CRegNode& node) const
@@ -295,21 +378,53 @@ private:
         return o;
     }
 
-    void NodeFromJson(const QJsonObject& o, CRegNode* node)
+    // Fills `node` from the file; false with `problem` naming the first damaged item below `where`, a key path.
+    // Out-of-range numbers and malformed values make the whole file damaged: reading past them would drop or
+    // change data that the next save then writes over for good.
+    bool NodeFromJson(const QJsonObject& o, CRegNode* node, const QString& where, QString* problem)
     {
+        qint64 written = 0;
+        const bool writtenOk =
+            !o.contains("written") || IntegerIn(o.value("written"), kEarliestFileTimeMs, kLatestFileTimeMs, &written);
+        if (!writtenOk || (o.contains("class") && !o.value("class").isString())
+            || (o.contains("keys") && !o.value("keys").isObject())
+            || (o.contains("values") && !o.value("values").isArray())) {
+            *problem = where + ": damaged key";
+            return false;
+        }
         node->className = o.value("class").toString();
-        node->lastWriteMs = qint64(o.value("written").toDouble());
+        node->lastWriteMs = written;
         const QJsonObject keys = o.value("keys").toObject();
         for (auto it = keys.begin(); it != keys.end(); ++it) {
+            const QString childWhere = where + '\\' + it.key();
+            if (!it.value().isObject()) {
+                *problem = childWhere + ": damaged key";
+                return false;
+            }
             auto child = NewNode(it.key());
-            NodeFromJson(it.value().toObject(), child.get());
+            if (!NodeFromJson(it.value().toObject(), child.get(), childWhere, problem))
+                return false;
             node->subKeys[it.key().toCaseFolded()] = std::move(child);
         }
-        for (const QJsonValue& v : o.value("values").toArray()) {
+        // Names already read, so that a key of many values loads in one pass; the first of two names that differ
+        // only in case wins, as a lookup would find it.
+        QSet<QString> names;
+        const QJsonArray values = o.value("values").toArray();
+        names.reserve(values.size());
+        node->values.reserve(size_t(values.size()));
+        for (const QJsonValue& v : values) {
             CRegValue value;
-            if (ValueFromJson(v.toObject(), &value) && !node->FindValue(value.name))
+            if (!ValueFromJson(v, &value, problem)) {
+                *problem = where + ": " + *problem;
+                return false;
+            }
+            const QString folded = value.name.toCaseFolded();
+            if (!names.contains(folded)) {
+                names.insert(folded);
                 node->values.push_back(std::move(value));
+            }
         }
+        return true;
     }
 
     std::mutex m_lock;
@@ -368,14 +483,16 @@ LSTATUS CopyName(const QString& source, QString* name, DWORD capacity)
 
 FILETIME FileTimeFromMSecsSinceEpoch(qint64 msSinceEpoch)
 {
-    const std::uint64_t ticks = std::uint64_t(msSinceEpoch * 10000 + kFileTimeEpochOffset);
+    const qint64 ms = std::clamp(msSinceEpoch, kEarliestFileTimeMs, kLatestFileTimeMs);
+    const std::uint64_t ticks = std::uint64_t(ms * 10000 + kFileTimeEpochOffset);
     return {DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
 }
 
 qint64 MSecsSinceEpochFromFileTime(const FILETIME& time)
 {
-    const std::int64_t ticks = (std::int64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return (ticks - kFileTimeEpochOffset) / 10000;
+    const std::uint64_t ticks = (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    const auto signedTicks = std::int64_t(std::min<std::uint64_t>(ticks, std::numeric_limits<std::int64_t>::max()));
+    return (signedTicks - kFileTimeEpochOffset) / 10000;
 }
 
 QString RegistryFilePath()
@@ -632,46 +749,6 @@ LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE
         target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
         return store.Save();
     });
-}
-
-LSTATUS RegLoadKey(HKEY, const QString&, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegUnLoadKey(HKEY, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegReplaceKey(HKEY, const QString&, const QString&, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegRestoreKey(HKEY, const QString&, DWORD)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegSaveKey(HKEY, const QString&)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegNotifyChangeKeyValue(HKEY, bool, DWORD, void*, bool)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegGetKeySecurity(HKEY, DWORD, void*, DWORD*)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-LSTATUS RegSetKeySecurity(HKEY, DWORD, const void*)
-{
-    return ERROR_CALL_NOT_IMPLEMENTED;
 }
 
 } // namespace win

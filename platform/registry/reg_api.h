@@ -7,7 +7,9 @@
 // Key and value names compare without regard to case, as on the original platform; "\" separates key names.
 // Sub-keys enumerate in name order, values in the order they were first written. Every change is written to the
 // file at once through a temporary file that replaces the old one, so a crash leaves either the old or the new
-// file, never a torn one. All calls may be made from any thread.
+// file, never a torn one. A file that cannot be read whole as this layer writes it (broken text, a number out of
+// its range, a damaged value) is renamed aside for the user and the store starts empty. All calls may be made from
+// any thread. Hives, change notification and key security have no counterpart here and no call.
 #pragma once
 
 #include "platform/win/win_errors.h"
@@ -31,7 +33,8 @@ struct FILETIME
     DWORD dwHighDateTime = 0;
 };
 
-// A FILETIME counts 100 ns steps from 1601-01-01; these convert from and to milliseconds since 1970-01-01.
+// A FILETIME counts 100 ns steps from 1601-01-01; these convert from and to milliseconds since 1970-01-01. Times
+// outside what a signed FILETIME holds (1601 to the year 30828) convert as the nearest end of that range.
 FILETIME FileTimeFromMSecsSinceEpoch(qint64 msSinceEpoch);
 qint64 MSecsSinceEpochFromFileTime(const FILETIME& time);
 
@@ -84,17 +87,6 @@ LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* max
                         FILETIME* lastWrite);
 LSTATUS RegQueryValueEx(HKEY key, const QString& valueName, DWORD* type, BYTE* data, DWORD* dataSize);
 LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize);
-
-// Hives, change notification and security descriptors have no counterpart here: these answer
-// ERROR_CALL_NOT_IMPLEMENTED without touching the store.
-LSTATUS RegLoadKey(HKEY key, const QString& subKey, const QString& file);
-LSTATUS RegUnLoadKey(HKEY key, const QString& subKey);
-LSTATUS RegReplaceKey(HKEY key, const QString& subKey, const QString& newFile, const QString& oldFile);
-LSTATUS RegRestoreKey(HKEY key, const QString& file, DWORD flags);
-LSTATUS RegSaveKey(HKEY key, const QString& file);
-LSTATUS RegNotifyChangeKeyValue(HKEY key, bool watchSubtree, DWORD filter, void* event, bool asynchronous);
-LSTATUS RegGetKeySecurity(HKEY key, DWORD information, void* descriptor, DWORD* size);
-LSTATUS RegSetKeySecurity(HKEY key, DWORD information, const void* descriptor);
 
 // The file that holds HKEY_CURRENT_USER: $XDG_CONFIG_HOME/WexlaSoft/registry.json. It is looked up on every call,
 // so a changed XDG_CONFIG_HOME (a test's own home) takes effect at once.

@@ -1,6 +1,8 @@
 // A station database of its own for each test, in the test's temporary HOME, with the services pointed at it.
 #pragma once
 
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_recordset.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_services.h"
 
@@ -43,3 +45,26 @@ protected:
     QList<unsigned> m_posted;
     QMap<QString, QString> m_secrets;
 };
+
+// The text in `column` of the first row that `query` gives, read straight from the file at `path`.
+inline QString ReadFirstText(const QString& path, const char* query, const char* column)
+{
+    dao::CDaoDatabase db;
+    db.Open(path);
+    struct Peek : dao::CDaoRecordset
+    {
+        Peek(dao::CDaoDatabase* db, const char* query, const char* column)
+            : CDaoRecordset(db)
+            , m_query(query)
+            , m_column(column)
+        {
+        }
+        dao::CDaoSql GetDefaultSQL() override { return m_query; }
+        void DoFieldExchange(dao::CDaoFieldExchange& fx) override { dao::DFX_Text(fx, m_column, m_text); }
+        const char* m_query;
+        QString m_column;
+        QString m_text;
+    } peek(&db, query, column);
+    peek.Open();
+    return peek.m_text;
+}

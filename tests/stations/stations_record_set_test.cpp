@@ -3,6 +3,7 @@
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/fav_folders.h"
+#include "stations/fav_folders_record_set.h"
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set.h"
@@ -49,6 +50,14 @@ QStringList Names(const std::vector<CStation>& rows)
     for (const CStation& s : rows)
         names << s.m_name;
     return names;
+}
+
+void AddFolder(CFavFolders& folders, quint32 favID, const QString& name)
+{
+    auto* folder = new CFavFolder;
+    folder->m_favID = favID;
+    folder->m_name = name;
+    folders.Add(folder);
 }
 
 const QStringList kAwkwardNames = {QStringLiteral("Rock \"FM\""), QStringLiteral("100% Hits"),
@@ -308,16 +317,8 @@ TEST_F(StationsTable, StreamPasswordsGoToTheSecretStoreNotTheComment)
     s.SetCredentials(QStringLiteral("ann"), QStringLiteral("pa|ss"));
     ASSERT_TRUE(set.AddStation(s, false, false));
 
-    dao::CDaoDatabase raw;
-    raw.Open(m_path);
-    struct Peek : dao::CDaoRecordset {
-        using CDaoRecordset::CDaoRecordset;
-        QString comment;
-        dao::CDaoSql GetDefaultSQL() override { return "SELECT Comment FROM Stations"; }
-        void DoFieldExchange(dao::CDaoFieldExchange& fx) override { dao::DFX_Text(fx, "Comment", comment); }
-    } peek(&raw);
-    peek.Open();
-    EXPECT_EQ(peek.comment, QStringLiteral("members onlyUsername=ann|Password=|"));
+    auto storedComment = [this] { return ReadFirstText(m_path, "SELECT Comment FROM Stations", "Comment"); };
+    EXPECT_EQ(storedComment(), QStringLiteral("members onlyUsername=ann|Password=|"));
     EXPECT_EQ(m_secrets.value(StationPasswordKey(s.m_id)), QStringLiteral("pa|ss"));
 
     const auto rows = Query();
@@ -327,14 +328,15 @@ TEST_F(StationsTable, StreamPasswordsGoToTheSecretStoreNotTheComment)
     EXPECT_EQ(rows[0].GetComment(), QStringLiteral("members only"));
 
     // A row written by an older version still holds its password: it is read, and moved out on the next write.
+    dao::CDaoDatabase raw;
+    raw.Open(m_path);
     raw.Execute(dao::CDaoSql(QStringLiteral("UPDATE Stations SET Comment=?"),
                              {QStringLiteral("oldUsername=bob|Password=pw|")}));
     CStation old = Query()[0];
     EXPECT_EQ(old.GetPassword(), QStringLiteral("pw"));
     ASSERT_TRUE(set.SetComment(old));
     EXPECT_EQ(m_secrets.value(StationPasswordKey(s.m_id)), QStringLiteral("pw"));
-    peek.Open();
-    EXPECT_EQ(peek.comment, QStringLiteral("oldUsername=bob|Password=|"));
+    EXPECT_EQ(storedComment(), QStringLiteral("oldUsername=bob|Password=|"));
 
     // A cleared password stays cleared, and a deleted station leaves no password behind.
     old.SetCredentials(QStringLiteral("bob"), QString());
@@ -389,14 +391,39 @@ TEST_F(StationsTable, ImportIntoFavFoldersMapsFoldersByNameAndPutsLooseStationsI
     list.Add(loose);
     list.Add(foldered);
     CFavFolders source;
-    auto* folder = new CFavFolder;
-    folder->m_favID = 4242;
-    folder->m_name = QStringLiteral("Jazz");
-    source.Add(folder);
+    AddFolder(source, 4242, QStringLiteral("Jazz"));
 
     EXPECT_EQ(set.ImportIntoFavFolders(list, source), 2);
     EXPECT_EQ(Names(Query([](auto& q) { q.GetStation().m_favorite = 1; })), QStringList{"Loose"});
     EXPECT_EQ(Names(Query([](auto& q) { q.GetStation().m_favorite = 4242; })), QStringList{"Foldered"});
+}
+
+// A favourite from another database carries that database's ID; its ID is made again from its first URL, so it
+// finds the row made here from the same URL instead of becoming a second row of the same station.
+TEST_F(StationsTable, ImportedFavouriteFindsTheLocalRowOfItsUrlWhateverItsId)
+{
+    CStationsRecordSet set;
+    CStation local = MakeStation(QStringLiteral("Jazz Radio"), QStringLiteral("http://jazz/stream"));
+    ASSERT_TRUE(set.AddStation(local, false, false));
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder(QStringLiteral("Jazz")));
+    const quint32 localFolder = CFavFoldersRecordSet().GetFolderID(QStringLiteral("Jazz"), true);
+    ASSERT_NE(localFolder, 0u);
+
+    CBaseStations<CStation> list;
+    auto* imported = new CStation(MakeStation(QStringLiteral("Jazz Radio (old)"),
+                                              QStringLiteral("http://jazz/stream|http://jazz/backup")));
+    imported->m_id = QStringLiteral("77");
+    imported->m_favorite = 4242;
+    list.Add(imported);
+    CFavFolders source;
+    AddFolder(source, 4242, QStringLiteral("Jazz"));
+
+    EXPECT_EQ(set.ImportIntoFavFolders(list, source), 1);
+    EXPECT_EQ(imported->m_id, local.m_id);
+    const auto rows = Query();
+    ASSERT_EQ(rows.size(), 1u) << "no second row for the same station";
+    EXPECT_EQ(rows[0].m_name, QStringLiteral("Jazz Radio"));
+    EXPECT_EQ(quint32(rows[0].m_favorite), localFolder);
 }
 
 TEST_F(StationsTable, TheDefaultSecretStoreKeepsStationPasswordsAcrossSets)

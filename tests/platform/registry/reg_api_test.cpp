@@ -1,6 +1,7 @@
 #include "platform/registry/reg_api.h"
 
 #include <csignal>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 
@@ -269,4 +271,119 @@ TEST(RegistryFile, SurvivesAKillInTheMiddleOfSaving)
     ASSERT_EQ(RegQueryValueEx(key, "Counter", &type, reinterpret_cast<BYTE*>(&counter), &size), ERROR_SUCCESS);
     EXPECT_GE(counter, 3u);
     RegCloseKey(key);
+}
+
+namespace {
+
+// Writes `json` as the registry file of a fresh config folder; the next call reads it.
+void WriteRegistryFile(const QByteArray& json)
+{
+    QDir().mkpath(QFileInfo(RegistryFilePath()).absolutePath());
+    QFile file(RegistryFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+}
+
+// A registry file holding key Software\Test with the given "values" array text and "written" number text.
+QByteArray RegistryJson(const QByteArray& values, const QByteArray& written = "1700000000000")
+{
+    return R"({"format": "KvStreamer registry 1", "HKEY_CURRENT_USER": {"written": 0, "keys": {"Software": {"keys":
+           {"Test": {"written": )" +
+           written + R"(, "values": )" + values + "}}}}}}";
+}
+
+QStringList FilesKeptAside()
+{
+    return QDir(QFileInfo(RegistryFilePath()).absolutePath()).entryList({"registry.json.broken-*"}, QDir::Files);
+}
+
+} // namespace
+
+// Numbers are read into 32-bit and file-time fields only within their range, and a value is read only in the form
+// this layer writes: anything else is a damaged file, kept aside whole rather than half read and then overwritten.
+TEST(RegistryFile, OutOfRangeNumbersAndDamagedValuesKeepTheFileAside)
+{
+    struct HostileCase
+    {
+        const char* quirk;
+        QByteArray json;
+    };
+    const HostileCase cases[] = {
+        {"negative type", RegistryJson(R"([{"name": "v", "type": -1, "dword": 1}])")},
+        {"type beyond 32 bits", RegistryJson(R"([{"name": "v", "type": 4294967296, "dword": 1}])")},
+        {"fractional type", RegistryJson(R"([{"name": "v", "type": 4.5, "dword": 1}])")},
+        {"dword beyond 32 bits", RegistryJson(R"([{"name": "v", "type": 4, "dword": 4294967296}])")},
+        {"negative dword", RegistryJson(R"([{"name": "v", "type": 4, "dword": -1}])")},
+        {"huge written time", RegistryJson("[]", "1e300")},
+        {"written time past the last file time", RegistryJson("[]", "910692730085478")},
+        {"written time before 1601", RegistryJson("[]", "-11644473600001")},
+        {"stray character in hex", RegistryJson(R"([{"name": "v", "type": 1, "hex": "4x100"}])")},
+        {"odd number of hex digits", RegistryJson(R"([{"name": "v", "type": 1, "hex": "410"}])")},
+        {"text that is a number", RegistryJson(R"([{"name": "v", "type": 1, "text": 5}])")},
+        {"list holding a number", RegistryJson(R"([{"name": "v", "type": 7, "texts": ["a", 5]}])")},
+        {"value without data", RegistryJson(R"([{"name": "v", "type": 3}])")},
+        {"value without a name", RegistryJson(R"([{"type": 4, "dword": 1}])")},
+        {"values that are no list", RegistryJson(R"({"v": 1})")},
+        {"no user root", R"({"format": "KvStreamer registry 1", "HKEY_CURRENT_USR": {}})"},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.quirk);
+        CReloadedRegistry fresh;
+        WriteRegistryFile(c.json);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+            << "the store starts empty";
+        const QStringList aside = FilesKeptAside();
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QFileInfo(RegistryFilePath()).absolutePath() + '/' + aside[0]);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.json) << "kept as it was";
+        RegCloseKey(CreateKey("Software\\After"));
+        EXPECT_EQ(FilesKeptAside().size(), 1) << "a later write leaves the kept file alone";
+    }
+}
+
+TEST(RegistryFile, NumbersAtTheEndsOfTheirRangesLoad)
+{
+    CReloadedRegistry fresh;
+    WriteRegistryFile(RegistryJson(R"([{"name": "Top", "type": 4294967295, "dword": 4294967295},
+                                       {"name": "Hex", "type": 3, "hex": "00fFA0"},
+                                       {"name": "hex", "type": 3, "hex": "11"}])",
+                                   "910692730085477"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_TRUE(FilesKeptAside().isEmpty());
+    DWORD type = 0;
+    EXPECT_EQ(ReadValue(key, "Top", &type), QByteArray("\xFF\xFF\xFF\xFF", 4));
+    EXPECT_EQ(type, 0xFFFFFFFFu);
+    EXPECT_EQ(ReadValue(key, "HEX", &type), QByteArray("\x00\xFF\xA0", 3)) << "the first of two spellings wins";
+    DWORD values = 0;
+    FILETIME written;
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr, &written),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(MSecsSinceEpochFromFileTime(written), 910692730085477LL);
+    RegCloseKey(key);
+}
+
+TEST(RegistryFile, FileTimeConversionsHoldAtEveryInput)
+{
+    const qint64 earliest = -11644473600000LL;  // 1601-01-01
+    const qint64 latest = 910692730085477LL;    // the last millisecond a signed FILETIME holds
+    struct TimeCase
+    {
+        qint64 ms;
+        qint64 back; // what the FILETIME made from it converts back to
+    };
+    const TimeCase cases[] = {
+        {0, 0}, {1700000000123LL, 1700000000123LL}, {earliest, earliest}, {latest, latest},
+        {latest + 1, latest}, {std::numeric_limits<qint64>::max(), latest},
+        {earliest - 1, earliest}, {std::numeric_limits<qint64>::min(), earliest},
+    };
+    for (const TimeCase& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(MSecsSinceEpochFromFileTime(FileTimeFromMSecsSinceEpoch(c.ms)), c.back);
+    }
+    EXPECT_EQ(MSecsSinceEpochFromFileTime(FILETIME{0, 0}), earliest);
+    EXPECT_EQ(MSecsSinceEpochFromFileTime(FILETIME{0xFFFFFFFFu, 0xFFFFFFFFu}), latest) << "beyond the signed range";
 }

@@ -1,0 +1,56 @@
+// The columns of table Stations, named once for both of its forms: each column's name, its type in a new file,
+// whether the older 24-column form has it, the station member it holds and the writes it takes part in. The schema
+// of a new file, the record sets' field exchange and their INSERT and UPDATE statements are all made from this one
+// list, so a column added here reaches each of them. The list is in field-exchange order, which is also the order
+// of the columns in a new file. Every value is bound, never written into a statement's text.
+#pragma once
+
+#include "platform/dao/dao_types.h"
+
+#include <span>
+#include <variant>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+class CStation;
+
+namespace dao {
+class CDaoFieldExchange;
+}
+
+class CStationsTable
+{
+public:
+    // The writes a column takes part in, one bit each.
+    enum Write : unsigned {
+        kInsert = 0x1,      // a new station
+        kUpdateFull = 0x2,  // every property the station's own dialog edits
+        kUpdateBasic = 0x4, // names, places and addresses
+        kUpdateShort = 0x8, // what a station list's "modify" line carries
+    };
+
+    // How the field exchange reads a column: text, 32-bit number, yes/no (0 or 1) or date and time.
+    enum class Kind { Text, Long, YesNo, DateTime };
+
+    struct CColumn
+    {
+        const char* name;
+        const char* sqlType;
+        bool inOlderForm;
+        Kind kind;
+        std::variant<QString CStation::*, int CStation::*, QDateTime CStation::*> member;
+        unsigned writes;
+    };
+
+    static std::span<const CColumn> Columns();
+
+    // CREATE TABLE IF NOT EXISTS for a new file of the given form.
+    static QString CreateStatement(bool olderForm);
+    // Copies the fetched row into `station`, every column of the form.
+    static void Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm);
+    static dao::CDaoSql InsertStatement(const CStation& station, bool olderForm);
+    // UPDATE of the columns that take part in `write` (one of kUpdateFull, kUpdateBasic, kUpdateShort), for the
+    // row with the station's ID.
+    static dao::CDaoSql UpdateStatement(Write write, const CStation& station, bool olderForm);
+};
