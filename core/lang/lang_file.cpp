@@ -81,6 +81,7 @@ void CLangFile::Parse(const QString& text, bool checking, CLangTexts& texts)
             m_lineErrors << QStringLiteral("Error Line %1\n%2").arg(number).arg(line);
         }
     }
+    StorePending(texts);
 }
 
 bool CLangFile::ParseEntry(const QString& line, bool checking, CLangTexts& texts)
@@ -103,27 +104,44 @@ bool CLangFile::ParseEntry(const QString& line, bool checking, CLangTexts& texts
     const bool continuation = key.isEmpty();
     if (continuation) {
         key = m_previousKey;
-        text = m_previousText + text;
         if (key.isEmpty())
             return false; // nothing to continue
+    } else {
+        StorePending(texts);
     }
     if (!prompt.isEmpty())
         texts.prompts[key] = prompt;
-    if (m_previousKey == kPopupKey)
+    // A continuation of the POPUP line itself captions nothing: POPUP is no command.
+    if (m_previousKey == kPopupKey && key != kPopupKey)
         texts.popupCaptions[key] = m_previousText;
-    m_previousKey = key;
-    m_previousText = text;
+    if (continuation) {
+        m_previousText += text;
+    } else {
+        m_previousKey = key;
+        m_previousText = text;
+    }
     if (key == kPopupKey)
         return true;
     if (m_inCountries) {
-        texts.countries[key] = text;
+        m_pending.countries = m_previousText.size();
     } else if (m_inRegions) {
-        texts.regions[key] = text;
+        m_pending.regions = m_previousText.size();
     } else {
         // A continuation line extends its own entry; only a second entry of a key is a duplicate.
         if (checking && !continuation && texts.strings.contains(key))
             m_duplicates += QStringLiteral("Duplicate ID: %1\n").arg(key);
-        texts.strings[key] = ExpandEscapes(text);
+        m_pending.strings = m_previousText.size();
     }
     return true;
+}
+
+void CLangFile::StorePending(CLangTexts& texts)
+{
+    if (m_pending.strings >= 0)
+        texts.strings[m_previousKey] = ExpandEscapes(m_previousText.left(m_pending.strings));
+    if (m_pending.countries >= 0)
+        texts.countries[m_previousKey] = m_previousText.left(m_pending.countries);
+    if (m_pending.regions >= 0)
+        texts.regions[m_previousKey] = m_previousText.left(m_pending.regions);
+    m_pending = {};
 }

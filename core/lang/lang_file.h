@@ -36,9 +36,22 @@ public:
 
 private:
     bool ParseEntry(const QString& line, bool checking, CLangTexts& texts);
+    // Stores the entry in hand in the tables its lines went to.
+    void StorePending(CLangTexts& texts);
 
+    // The entry in hand: its key, its text so far as read (escapes not yet expanded), and for each table the length
+    // of that text when a line of the entry last went there (-1: none did). A text continued over many lines is
+    // stored once, when the next entry begins or the text ends; storing it at every line would copy it again and
+    // again and make loading quadratic in its length.
+    struct CPendingLengths
+    {
+        qsizetype strings = -1;
+        qsizetype countries = -1;
+        qsizetype regions = -1;
+    };
     QString m_previousKey;
     QString m_previousText;
+    CPendingLengths m_pending;
     bool m_inCountries = false;
     bool m_inRegions = false;
     QStringList m_lineErrors;

@@ -86,10 +86,31 @@ QString CTextScanner::NextTokenText(QStringView delimiter, bool exact)
     return m_token;
 }
 
+QString CTextScanner::ReadToEnd()
+{
+    CopyUntil([] { return false; });
+    return m_token;
+}
+
+QString CTextScanner::NextTokenAnySkip(QStringView delimiters)
+{
+    NextTokenAny(delimiters);
+    SkipAnyOf(delimiters, true);
+    return m_token;
+}
+
 void CTextScanner::Advance(qsizetype n)
 {
+    // Compared with what is left rather than added to the cursor: a count near the top of the range would wrap.
     if (!IsAtEnd() && n > 0)
-        m_pos = std::min(m_pos + n, m_length);
+        m_pos = n >= m_length - m_pos ? m_length : m_pos + n;
+}
+
+QChar CTextScanner::Next()
+{
+    if (!IsAtEnd())
+        ++m_pos;
+    return GetChar();
 }
 
 int CTextScanner::SkipChar(QChar ch, bool forward)
@@ -134,6 +155,54 @@ int CTextScanner::SeekToAnyOf(QStringView set, bool forward)
     return onSet() ? moves + 1 : 0;
 }
 
+int CTextScanner::SkipAnyOf(QStringView set, bool forward)
+{
+    auto onSet = [&] { return !IsAtEnd() && set.contains(m_text[m_pos]); };
+    int moves = 0;
+    if (forward) {
+        for (; onSet(); ++moves)
+            ++m_pos;
+    } else {
+        for (; m_pos > 0 && onSet(); ++moves)
+            --m_pos;
+    }
+    return onSet() ? moves + 1 : 0;
+}
+
+int CTextScanner::SeekChar(QChar ch, bool forward)
+{
+    return SeekToAnyOf(QStringView(&ch, 1), forward);
+}
+
+int CTextScanner::SeekText(QStringView text, bool forward, bool exact)
+{
+    if (text.isEmpty())
+        return 0;
+    int moves = 0;
+    if (forward) {
+        for (; !IsAtEnd() && !IsAtText(text, exact); ++moves)
+            ++m_pos;
+    } else {
+        for (; m_pos > 0 && !IsAtText(text, exact); ++moves)
+            --m_pos;
+    }
+    return IsAtText(text, exact) ? moves + 1 : 0;
+}
+
+int CTextScanner::SkipPastChar(QChar ch, bool forward)
+{
+    const int seek = SeekChar(ch, forward);
+    return seek + SkipChar(ch, forward);
+}
+
+int CTextScanner::SkipPastText(QStringView text, bool forward, bool exact)
+{
+    const int seek = SeekText(text, forward, exact);
+    if (seek == 0)
+        return 0;
+    return seek + SkipText(text, forward, exact);
+}
+
 void CTextScanner::MoveToLastChar()
 {
     m_pos = m_length > 0 ? m_length - 1 : 0;
@@ -142,4 +211,27 @@ void CTextScanner::MoveToLastChar()
 void CTextScanner::SetPos(qsizetype pos)
 {
     m_pos = std::clamp<qsizetype>(pos, 0, m_length);
+}
+
+QChar HexPairToChar(QStringView text)
+{
+    if (text.isEmpty())
+        return QChar();
+    if (text.size() == 1)
+        return text[0];
+    char16_t value = 0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            break;
+        value = static_cast<char16_t>(value * 16 + digit);
+    }
+    return value == 0 ? text[0] : QChar(value);
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
+#include <QtCore/QXmlStreamReader>
 
 #include "core/system/user_prompts.h"
 
@@ -48,6 +49,33 @@ bool IsXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
         || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Finds the first element nested deeper than kMaxXmlDepth. A file that is not well-formed is left to the document
+// model, whose report of the fault is the one the user sees.
+bool IsNestedTooDeep(const QByteArray& bytes, CXmlParseError& error)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxXmlDepth) {
+                error.line = int(reader.lineNumber());
+                error.linePos = int(reader.columnNumber());
+                error.reason = QStringLiteral("The elements are nested more than %1 levels deep; the file is damaged.")
+                                   .arg(kMaxXmlDepth);
+                return true;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 // Walks `text` by code points; an unpaired surrogate comes out as itself (never an XML character).
@@ -213,10 +241,14 @@ HRESULT CXMLManager::Load(const QString& path, bool report, bool /*async*/)
         m_parseError.url = path;
         m_parseError.reason = file.errorString();
     } else {
+        const QByteArray bytes = file.readAll();
         QString message;
         int line = 0;
         int column = 0;
-        if (!m_document.setContent(file.readAll(), false, &message, &line, &column)) {
+        if (IsNestedTooDeep(bytes, m_parseError)) {
+            m_parseError.errorCode = kXmlSyntaxError;
+            m_parseError.url = path;
+        } else if (!m_document.setContent(bytes, false, &message, &line, &column)) {
             m_document.clear();
             m_parseError.errorCode = kXmlSyntaxError;
             m_parseError.line = line;

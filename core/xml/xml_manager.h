@@ -13,6 +13,12 @@
 // DOM node type of an element; the only kind the program creates.
 inline constexpr int kXmlNodeElement = 1;
 
+// The deepest nesting of elements a loaded file may have, the root element being level 1. The program's own files
+// go a handful of levels deep; a file nested far deeper is damaged or made up, and is refused before the document
+// model sees it (building a document tens of thousands of levels deep takes minutes, and walking one can overflow
+// the stack).
+inline constexpr int kMaxXmlDepth = 256;
+
 // What a failed load leaves behind. errorCode 0 means the last load parsed.
 struct CXmlParseError
 {
@@ -60,7 +66,8 @@ public:
     HRESULT Save(const QString& path);
     // Replaces the document by the file's content. The parse always completes before this returns, so the
     // asynchronous flag changes nothing; it is kept for callers written for a loader that could run in the
-    // background. With `report`, a parse error is shown to the user.
+    // background. With `report`, a parse error is shown to the user. A file nested deeper than kMaxXmlDepth fails
+    // like one that does not parse, with the line and position of the first element too deep.
     HRESULT Load(const QString& path, bool report, bool async = false);
 
     bool IsLoaded() const { return m_loaded; }

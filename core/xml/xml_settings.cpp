@@ -6,15 +6,20 @@
 
 namespace {
 
-// Pre-order walk over the elements under `node`; `visit` answers false to stop.
+// Pre-order walk over the elements under `top`; `visit` answers false to stop. It climbs back through the parents
+// instead of recursing, so a document of any depth walks in constant stack.
 template <typename Visit>
-bool WalkElements(const QDomNode& node, Visit& visit)
+void WalkElements(const QDomNode& top, Visit& visit)
 {
-    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (!visit(child) || !WalkElements(child, visit))
-            return false;
+    QDomElement element = top.firstChildElement();
+    while (!element.isNull()) {
+        if (!visit(element))
+            return;
+        QDomElement next = element.firstChildElement();
+        for (QDomNode up = element; next.isNull() && !up.isNull() && up != top; up = up.parentNode())
+            next = up.nextSiblingElement();
+        element = next;
     }
-    return true;
 }
 
 } // namespace

@@ -117,6 +117,43 @@ TEST(LangFile, SectionsPopupsAndReports)
     EXPECT_EQ(reader.GetLineErrors(), QStringList({"Error Line 11\nbroken line", "Error Line 13\nalso broken"}));
 }
 
+// A continuation goes to the table of the section it stands in, and escapes are expanded over the joined text.
+TEST(LangFile, ContinuationsJoinBeforeEscapesAndFollowTheirSection)
+{
+    CLangTexts texts = Parse("A|one\\\n|ntwo\n|\\t\nB|x\nL_START_COUNTRIES\n|y\nL_END_COUNTRIES\nC|1\n");
+    EXPECT_EQ(texts.strings.value("A"), "one\ntwo\t") << "a backslash at a line's end escapes the next line's n";
+    EXPECT_EQ(texts.strings.value("B"), "x") << "the part before the section stays a text";
+    EXPECT_EQ(texts.countries.at("B"), "xy");
+
+    // Two reads on one reader: the second continues the first's last entry.
+    CLangFile reader;
+    reader.Parse("K|a", false, texts);
+    reader.Parse("|b\n|c", false, texts);
+    EXPECT_EQ(texts.strings.value("K"), "abc");
+}
+
+// A text continued over many lines used to be copied whole at every line: a few hundred kilobytes took most of a
+// minute. 2 MB of continuation lines load at once now (a quadratic load would hang here).
+TEST(LangManager, LoadsLongContinuedTexts)
+{
+    constexpr int kLines = 200000;
+    const QByteArray piece = "|0123456789";
+    QByteArray file = "\xEF\xBB\xBF" "BIG|start\r\n";
+    file.reserve(file.size() + kLines * (piece.size() + 2) + 100);
+    for (int i = 0; i < kLines; ++i)
+        file += piece + "\r\n";
+    file += "AFTER|end\r\n";
+
+    CLangManager manager;
+    ASSERT_EQ(manager.Load(WriteFile("big.lng", file), false), 2);
+    const QString big = manager.GetString("BIG");
+    ASSERT_EQ(big.size(), 5 + kLines * 10);
+    EXPECT_TRUE(big.startsWith("start0123456789012"));
+    EXPECT_TRUE(big.endsWith("89012345678901234567890123456789"));
+    EXPECT_EQ(big.count(u'7'), kLines);
+    EXPECT_EQ(manager.GetString("AFTER"), "end");
+}
+
 TEST(LangFile, LineEndsOfEveryKindReadAlike)
 {
     const QString lf = "A|1\nB|2\nPOPUP|P\nC|3";
@@ -279,14 +316,15 @@ TEST(LangManager, ReadersOnOtherThreadsSeeOneWholeTable)
     EXPECT_EQ(torn, 0);
 }
 
+// The shipped file loads without a report into the process's manager, and code on any thread reads its texts there.
 TEST(LangManager, ShippedEnglishFileHoldsTheCoreKeys)
 {
     CBoxCatcher boxes;
-    CLangManager manager;
     const QString file = GetProgramLanguagesDir() + "/" + kEnglishLanguageFile;
-    ASSERT_GT(manager.Load(file, true), 0);
+    ASSERT_GT(GetLangManager().Load(file, true), 0);
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join("\n"));
-    for (const char* key : {lk::L_MESS_POPULATING, lk::L_START_BRACKET, lk::L_END_BRACKET})
-        EXPECT_TRUE(manager.HasString(key)) << key;
-    EXPECT_EQ(&GetLangManager(), &GetLangManager());
+    std::thread([] {
+        for (const char* key : {lk::L_MESS_POPULATING, lk::L_START_BRACKET, lk::L_END_BRACKET})
+            EXPECT_TRUE(GetLangManager().HasString(key)) << key;
+    }).join();
 }

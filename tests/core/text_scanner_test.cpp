@@ -1,5 +1,8 @@
 #include "core/text/text_scanner.h"
 
+#include <limits>
+#include <span>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +98,16 @@ struct MoveCase
     qsizetype expectedPos;
 };
 
+void ExpectMoves(std::span<const MoveCase> cases)
+{
+    for (const auto& c : cases) {
+        CTextScanner scanner(QString::fromUtf16(c.text));
+        scanner.SetPos(c.start);
+        EXPECT_EQ(c.move(scanner), c.expectedResult) << c.what;
+        EXPECT_EQ(scanner.GetPos(), c.expectedPos) << c.what;
+    }
+}
+
 TEST(TextScanner, MovesAnswerMovesPlusOneOnlyWhenStoppingOnTheMatch)
 {
     const MoveCase cases[] = {
@@ -128,12 +141,99 @@ TEST(TextScanner, MovesAnswerMovesPlusOneOnlyWhenStoppingOnTheMatch)
         {"seek with an empty set answers 0", u"abc", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u"", true); }, 0,
          3},
     };
-    for (const auto& c : cases) {
-        CTextScanner scanner(QString::fromUtf16(c.text));
-        scanner.SetPos(c.start);
-        EXPECT_EQ(c.move(scanner), c.expectedResult) << c.what;
-        EXPECT_EQ(scanner.GetPos(), c.expectedPos) << c.what;
-    }
+    ExpectMoves(cases);
+}
+
+// Seeks answer moves plus one when they stop on what they looked for; the "past" forms add the count of the skip
+// that follows, so they answer 0 only when nothing was found.
+TEST(TextScanner, SeeksAndSkipsPastRuns)
+{
+    const MoveCase cases[] = {
+        {"seek char forward", u"ab|c", 0, [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 3, 2},
+        {"seek char already under the cursor", u"|a", 0, [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 1,
+         0},
+        {"seek char forward not found ends at the end", u"abc", 1,
+         [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 0, 3},
+        {"seek char backward from the end", u"a|bc", 4, [](CTextScanner& s) { return s.SeekChar(u'|', false); }, 4,
+         1},
+        {"seek char backward not found ends at the start", u"abc", 2,
+         [](CTextScanner& s) { return s.SeekChar(u'|', false); }, 0, 0},
+        {"seek text forward ignoring case", u"x StreamURL=", 0,
+         [](CTextScanner& s) { return s.SeekText(u"streamurl=", true, false); }, 3, 2},
+        {"exact seek text misses other case", u"x StreamURL=", 0,
+         [](CTextScanner& s) { return s.SeekText(u"streamurl=", true, true); }, 0, 12},
+        {"seek text backward", u"ab--cd", 5, [](CTextScanner& s) { return s.SeekText(u"--", false, true); }, 4, 2},
+        {"seek text backward not found ends at the start", u"abcd", 3,
+         [](CTextScanner& s) { return s.SeekText(u"--", false, true); }, 0, 0},
+        {"seek an empty text moves nothing", u"abc", 1, [](CTextScanner& s) { return s.SeekText(u"", true, true); },
+         0, 1},
+        {"seek text longer than the rest", u"ab-", 0, [](CTextScanner& s) { return s.SeekText(u"--", true, true); },
+         0, 3},
+        {"skip past a char run", u"a||b", 0, [](CTextScanner& s) { return s.SkipPastChar(u'|', true); }, 2, 3},
+        {"skip past a char right under the cursor", u"|b", 0,
+         [](CTextScanner& s) { return s.SkipPastChar(u'|', true); }, 1, 1},
+        {"skip past a char not found", u"ab", 0, [](CTextScanner& s) { return s.SkipPastChar(u'|', true); }, 0, 2},
+        {"skip past a char backward over the run", u"a||b", 3,
+         [](CTextScanner& s) { return s.SkipPastChar(u'|', false); }, 2, 0},
+        {"skip past repeated text", u"StreamTitle=StreamTitle='x'", 0,
+         [](CTextScanner& s) { return s.SkipPastText(u"STREAMTITLE=", true, false); }, 1, 24},
+        {"skip past text found later", u"ab::c", 0, [](CTextScanner& s) { return s.SkipPastText(u":", true, true); },
+         3, 4},
+        {"skip past text not found ends at the end", u"abc", 0,
+         [](CTextScanner& s) { return s.SkipPastText(u"::", true, true); }, 0, 3},
+        {"skip past text backward not found ends at the start", u"abc", 2,
+         [](CTextScanner& s) { return s.SkipPastText(u"::", false, true); }, 0, 0},
+        {"skip any of a set", u" \t x", 0, [](CTextScanner& s) { return s.SkipAnyOf(u" \t", true); }, 0, 3},
+        {"skip any of a set not under the cursor", u"x ", 0, [](CTextScanner& s) { return s.SkipAnyOf(u" ", true); },
+         0, 0},
+        {"skip any of a set backward to the start", u"  x", 1,
+         [](CTextScanner& s) { return s.SkipAnyOf(u" ", false); }, 2, 0},
+        {"skip any of an empty set", u"abc", 1, [](CTextScanner& s) { return s.SkipAnyOf(u"", true); }, 0, 1},
+    };
+    ExpectMoves(cases);
+}
+
+TEST(TextScanner, ReadToEndNextAndTokensBeforeASetRun)
+{
+    CTextScanner scanner(QStringLiteral("key :\t value;x"));
+    EXPECT_EQ(scanner.NextTokenAnySkip(u" :\t"), QStringLiteral("key"));
+    EXPECT_EQ(scanner.GetChar(), QChar(u'v'));
+    EXPECT_EQ(scanner.NextTokenAnySkip(u";"), QStringLiteral("value"));
+    EXPECT_EQ(scanner.ReadToEnd(), QStringLiteral("x"));
+    EXPECT_TRUE(scanner.IsAtEnd());
+    EXPECT_EQ(scanner.ReadToEnd(), QString());
+    EXPECT_EQ(scanner.Next(), QChar()) << "no step past the end";
+    EXPECT_EQ(scanner.GetPos(), scanner.GetLength());
+
+    scanner.SetText(QStringLiteral("ab"));
+    EXPECT_EQ(scanner.Next(), QChar(u'b'));
+    EXPECT_EQ(scanner.Next(), QChar());
+
+    // The rest is capped like every token.
+    scanner.SetText(QString(CTextScanner::kMaxTextToken + 3, u'x'));
+    EXPECT_EQ(scanner.ReadToEnd().size(), CTextScanner::kMaxTextToken);
+    EXPECT_EQ(scanner.ReadToEnd(), QStringLiteral("xxx"));
+}
+
+TEST(TextScanner, HexPairToChar)
+{
+    const struct
+    {
+        const char16_t* text;
+        char16_t expected;
+    } cases[] = {
+        {u"41", u'A'},
+        {u"e9", u'\u00E9'},
+        {u"ff", u'\u00FF'},
+        {u"E9rest", u'\u00E9'}, // only the first two characters count
+        {u"4G", u'\x04'},       // the digits as far as they go
+        {u"G4", u'G'},          // no number: the first character itself
+        {u"00", u'0'},
+        {u"%", u'%'},           // a single character is its own answer
+        {u"", u'\0'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexPairToChar(QStringView(c.text)), QChar(c.expected)) << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(TextScanner, AdvanceAndLastCharStayInsideTheText)
@@ -141,6 +241,11 @@ TEST(TextScanner, AdvanceAndLastCharStayInsideTheText)
     CTextScanner scanner(QStringLiteral("abc"));
     scanner.Advance(10);
     EXPECT_TRUE(scanner.IsAtEnd());
+    EXPECT_EQ(scanner.GetPos(), 3);
+
+    // A count that would wrap the position around still ends at the end.
+    scanner.SetPos(1);
+    scanner.Advance(std::numeric_limits<qsizetype>::max());
     EXPECT_EQ(scanner.GetPos(), 3);
     scanner.MoveToLastChar();
     EXPECT_EQ(scanner.GetChar(), QChar(u'c'));

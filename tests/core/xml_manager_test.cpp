@@ -127,6 +127,48 @@ TEST(XmlManager, SyntaxErrorIsReportedWithLinePositionFileAndReason)
     EXPECT_EQ(manager.AppendToRoot(manager.GetDocument().createElement(QStringLiteral("X"))), S_FALSE);
 }
 
+// Elements nested `depth` levels deep, the root being level 1, each start tag on a line of its own.
+QByteArray NestedXml(int depth)
+{
+    QByteArray xml = "<?xml version='1.0'?>\n<AppSettings>\n";
+    for (int level = 2; level <= depth; ++level)
+        xml += "<a>\n";
+    for (int level = 2; level <= depth; ++level)
+        xml += "</a>";
+    return xml + "</AppSettings>\n";
+}
+
+// No file the program writes comes near the limit; one nested far deeper is refused as damaged before the
+// document model spends minutes building it.
+TEST(XmlManager, FileNestedTooDeepIsRefusedAsDamaged)
+{
+    QTemporaryDir dir;
+    CXMLManager manager;
+    ASSERT_EQ(manager.Load(kvtest::WriteTestFile(dir, "limit.xml", NestedXml(kMaxXmlDepth)), false), S_OK);
+    EXPECT_TRUE(manager.IsLoaded());
+
+    for (const int depth : {kMaxXmlDepth + 1, 120000}) {
+        SCOPED_TRACE(depth);
+        const QString path = kvtest::WriteTestFile(dir, QStringLiteral("deep%1.xml").arg(depth), NestedXml(depth));
+        CErrorBoxCatcher boxes;
+        EXPECT_EQ(manager.Load(path, true), E_FAIL);
+        EXPECT_FALSE(manager.IsLoaded());
+        EXPECT_TRUE(manager.GetDocumentElement().isNull());
+        const CXmlParseError& error = manager.GetParseError();
+        EXPECT_NE(error.errorCode, 0);
+        EXPECT_EQ(error.line, kMaxXmlDepth + 2) << "the line of the first element too deep";
+        EXPECT_EQ(error.url, path);
+        EXPECT_TRUE(error.reason.contains(QStringLiteral("more than 256 levels"))) << error.reason.toStdString();
+        EXPECT_EQ(boxes.m_texts, QStringList(FormatXmlParseError(error)));
+    }
+
+    // A broken file is reported by the document model as before, however the scan for depth fared.
+    const QString broken = kvtest::WriteTestFile(dir, "broken.xml", "<A><B></A>");
+    EXPECT_EQ(manager.Load(broken, false), E_FAIL);
+    EXPECT_EQ(manager.GetParseError().line, 1);
+    EXPECT_FALSE(manager.GetParseError().reason.contains(QStringLiteral("levels")));
+}
+
 TEST(XmlManager, MissingFileIsReportedWithoutALine)
 {
     QTemporaryDir dir;

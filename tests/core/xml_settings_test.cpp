@@ -1,9 +1,12 @@
 #include "core/xml/xml_settings.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include "tests/core/xml_test_files.h"
 
@@ -199,6 +202,51 @@ TEST(XmlSettings, OpenFailsWhenTheFileCannotBeCreatedOrParsed)
     reader.SetString(QStringLiteral("Volume"), QStringLiteral("1"));
     QString text;
     EXPECT_FALSE(reader.GetString(QStringLiteral("Volume"), text));
+}
+
+// A settings file nested deeper than any the program writes fails to open like a file that does not parse, so the
+// settings model sets it aside instead of hanging or crashing on every start.
+TEST(XmlSettings, OpenFailsOnAFileNestedTooDeep)
+{
+    QTemporaryDir dir;
+    QByteArray xml = "<AppSettings><Volume>5</Volume>";
+    for (int i = 0; i < 120000; ++i)
+        xml += "<a>";
+    for (int i = 0; i < 120000; ++i)
+        xml += "</a>";
+    const QString path = kvtest::WriteTestFile(dir, QStringLiteral("app_settings.xml"), xml + "</AppSettings>");
+    CXmlSettings settings;
+    EXPECT_FALSE(settings.Open(path));
+    EXPECT_EQ(settings.GetLastResult(), E_FAIL);
+    EXPECT_TRUE(settings.GetManager().GetParseError().reason.contains(QStringLiteral("levels deep")));
+    QString text;
+    EXPECT_FALSE(settings.GetString(QStringLiteral("Volume"), text));
+}
+
+// Finding a key walks the whole document; a deep branch before the key must not cost stack per level. The lookup
+// runs on a thread with a small stack, which a walk that recursed per level would overflow.
+TEST(XmlSettings, LookupWalksADeepDocumentInLittleStack)
+{
+    CXmlSettings settings;
+    CXMLManager& manager = settings.GetManager();
+    manager.CreateDocument(settings.GetRootName(), QString());
+    QDomElement branch = manager.GetDocumentElement();
+    for (int i = 0; i < 5000; ++i)
+        branch = branch.appendChild(manager.GetDocument().createElement(QStringLiteral("Deep"))).toElement();
+    manager.AppendTextElement(manager.GetDocumentElement(), QStringLiteral("Volume"), QStringLiteral("7"));
+
+    QString found;
+    bool missingFound = true;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        settings.GetString(QStringLiteral("Volume"), found);
+        QString text;
+        missingFound = settings.GetString(QStringLiteral("Missing"), text);
+    }));
+    thread->setStackSize(64 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(120000)));
+    EXPECT_EQ(found, QStringLiteral("7"));
+    EXPECT_FALSE(missingFound);
 }
 
 } // namespace
