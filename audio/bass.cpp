@@ -576,6 +576,9 @@ void CBass::FreeChannel()
     m_streamKind = kStreamNone;
     std::lock_guard lock(m_tagLock);
     m_headerInfo.Text.clear();
+    // Positions count within one channel.
+    m_metaInfo.SoundPosition = MetaInfo::kUnknownPosition;
+    m_metaInfo.DownloadPosition = MetaInfo::kUnknownPosition;
 }
 
 void CBass::OnStarted()
@@ -773,13 +776,16 @@ void CBass::OnDownloadData(const void* /*buffer*/, DWORD length)
     PostToOwner(StreamMsg::UM_DATA_DOWNLOADED, 0);
 }
 
-void CBass::OnMetaSync(HSYNC /*handle*/, DWORD /*channel*/, std::uintptr_t data)
+void CBass::OnMetaSync(HSYNC /*handle*/, DWORD channel, std::uintptr_t data)
 {
     {
         std::lock_guard lock(m_tagLock);
         ReadHeaderTags();
         // Only the mid-stream WMA text comes with the sync; every other kind is read from the channel's tags.
         ParseMetaTags(reinterpret_cast<const char*>(data));
+        // Where the new title begins travels with it, so that a recording can be split right there.
+        m_metaInfo.SoundPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_SOUND);
+        m_metaInfo.DownloadPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_DOWNLOAD);
     }
     PostToSelf(StreamMsg::UM_META_CHANGED, 0);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<BassErrorText, 34> kErrors = {{
+constexpr std::array<BassErrorText, 35> kErrors = {{
     {1, "BASS_ERROR_MEM", "Memory error"},
     {2, "BASS_ERROR_FILEOPEN", "Can't open the file"},
     {3, "BASS_ERROR_DRIVER", "Can't find a free/valid driver"},
@@ -41,6 +41,7 @@ constexpr std::array<BassErrorText, 34> kErrors = {{
     {43, "BASS_ERROR_VERSION", "Invalid BASS version (used by add-ons)"},
     {44, "BASS_ERROR_CODEC", "Codec is not available/supported"},
     {1001, "BASS_ERROR_WMA", "The Windows Media modules (v9 or above) are not installed."},
+    {2001, "BASS_ERROR_CERTIFICATE", "The server's certificate could not be verified"},
     {-1, "BASS_ERROR_UNKNOWN", "Unknown Library Error"},
 }};
 
@@ -66,5 +67,5 @@ QString GetBassErrorText(int code)
         if (row.code == code)
             return TextOf(row);
     }
-    return TextOf(kErrors.back());
+    return TextOf(kErrors.back()); // "BASS_ERROR_UNKNOWN" stays the last row
 }

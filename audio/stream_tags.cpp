@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <QtCore/QRegularExpression>
-
 #include "audio/header_info.h"
 #include "audio/meta_info.h"
 #include "audio/tag_text.h"
@@ -68,15 +66,39 @@ qsizetype SkipRepeated(const QString& s, qsizetype pos, QStringView text)
     return pos;
 }
 
+bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool IsKeyChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+bool IsSpaceOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Does the rest of the text from `pos` read as ';'s and white space, then the end or a "Key="?
+bool NextKeyOrEndAt(const QString& s, qsizetype pos)
+{
+    while (pos < s.size() && s[pos] == u';')
+        ++pos;
+    while (pos < s.size() && IsSpaceOrBreak(s[pos]))
+        ++pos;
+    if (pos == s.size())
+        return true;
+    if (!IsAsciiLetter(s[pos]))
+        return false;
+    while (pos < s.size() && IsKeyChar(s[pos]))
+        ++pos;
+    return pos < s.size() && s[pos] == u'=';
+}
+
 // A quoted ICY value ends at the "';" that is followed by the end of the text or by the next "Key=". Quotes and
-// semicolons inside a title ("Rock; Roll", "Guns N' Roses") stay part of it.
+// semicolons inside a title ("Rock; Roll", "Guns N' Roses") stay part of it. Linear: what one candidate's look
+// ahead reads holds no quote, so the next candidate starts after it.
 qsizetype FindClosingQuote(const QString& s, qsizetype start)
 {
-    static const QRegularExpression nextKey(QStringLiteral(";*\\s*([A-Za-z][A-Za-z0-9_]*=|$)"));
     qsizetype last = -1;
     for (qsizetype at = s.indexOf(u"';", start); at >= 0; at = s.indexOf(u"';", at + 1)) {
-        if (nextKey.match(s, at + 2, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-                .hasMatch())
+        if (NextKeyOrEndAt(s, at + 2))
             return at;
         last = at;
     }
@@ -282,7 +304,8 @@ bool ParseTitleArtist(const QList<QByteArray>& lines, MetaInfo& meta)
         }
     });
     meta.Text = joined;
-    meta.Title = artist + QStringLiteral(" - ") + title;
+    // A song without an artist is its title alone, not " - Title".
+    meta.Title = artist.isEmpty() && !title.isEmpty() ? title : artist + QStringLiteral(" - ") + title;
     return true;
 }
 
@@ -296,7 +319,7 @@ bool ParseShoutcastMeta(const char* text, MetaInfo& meta)
     if (at < 0)
         return false;
     qsizetype pos = SkipRepeated(line, at + 12, u"StreamTitle=");
-    meta.Title = ReadIcyValue(line, pos);
+    meta.Title = DecodeNumericCharRefs(ReadIcyValue(line, pos));
 
     meta.Url.clear();
     if (SkipPastText(line, pos, u"StreamURL="))

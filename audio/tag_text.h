@@ -12,3 +12,8 @@ bool AppendUtf8(const char* utf8, QString& target, bool clear);
 // Windows-1252, so "Caf%C3%A9" and "Caf%E9" both give "Café". A '%' not followed by two hex digits stays as it
 // is ("100% Rock" keeps its text).
 QString DecodePercentEscapes(const QString& text);
+
+// Replaces numeric character references ("&#1055;", "&#x41F;"), which Icecast puts in an ICY title for every
+// character the mount's character set cannot hold. Only a reference to a character that XML allows is replaced;
+// anything else ("&#0;", "&#xD800;", "&#12", "&amp;") stays as it is.
+QString DecodeNumericCharRefs(const QString& text);

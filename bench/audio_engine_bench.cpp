@@ -1,10 +1,11 @@
 // What the audio engine costs: decoding and mixing files against a bare FFmpeg decode of the same files, what
-// the engine costs when it has nothing to decode, and twenty internet streams from a local Icecast server heard at
-// once on the "no sound" device.
+// the engine costs when it has nothing to decode, twenty internet streams from a local Icecast server heard at
+// once on the "no sound" device, and how long freeing a playing stream keeps its caller (switching stations).
 //
 // The "no sound" device plays at real-time pace, so the engine's figures are CPU seconds (all threads of the
 // process) spent while the channels play to their end, not wall time.
 #include "platform/audio/audio_engine.h"
+#include "platform/audio/ffmpeg_holders.h"
 
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/sound_file.h"
@@ -24,18 +25,13 @@
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 namespace {
 
 constexpr double kFileSeconds = 15.0;
 constexpr int kCopies = 4;          // channels of one file played at once
 constexpr int kStreams = 20;
 constexpr double kStreamSeconds = 30.0;
+constexpr int kSwitches = 10;
 
 double CpuSeconds()
 {
@@ -111,44 +107,42 @@ std::map<std::string, double>& BareCpu()
 // (44,100 Hz float stereo, interleaved), then drop it.
 bool BareDecode(const std::string& path, std::vector<float>& pcm)
 {
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+    using namespace audio::ffmpeg;
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    avformat_find_stream_info(input, nullptr);
+    const CInputFormat input(opened);
+    avformat_find_stream_info(input.get(), nullptr);
     const AVCodec* codec = nullptr;
-    const int stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    SwrContext* convert = nullptr;
+    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    const CCodec decoder(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar);
+    avcodec_open2(decoder.get(), codec, nullptr);
+    SwrContext* made = nullptr;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_FLT, 44100, &decoder->ch_layout, decoder->sample_fmt,
+    swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, 44100, &decoder->ch_layout, decoder->sample_fmt,
                         decoder->sample_rate, 0, nullptr);
-    swr_init(convert);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    const CResampler convert(made);
+    swr_init(convert.get());
+    const CPacket packet(av_packet_alloc());
+    const CFrame frame(av_frame_alloc());
     auto drain = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            const int capacity = swr_get_out_samples(convert, frame->nb_samples);
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            const int capacity = swr_get_out_samples(convert.get(), frame->nb_samples);
             pcm.resize(static_cast<std::size_t>(capacity) * 2);
             auto* out = reinterpret_cast<std::uint8_t*>(pcm.data());
-            swr_convert(convert, &out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+            swr_convert(convert.get(), &out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
                         frame->nb_samples);
             benchmark::DoNotOptimize(pcm.data());
         }
     };
-    while (av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0)
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) == 0)
             drain();
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    avcodec_send_packet(decoder, nullptr);
+    avcodec_send_packet(decoder.get(), nullptr);
     drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    swr_free(&convert);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&input);
     return true;
 }
 
@@ -327,6 +321,55 @@ void BM_TwentyIcecastStreams(benchmark::State& state)
     icecast->StopSource();
 }
 
+// Freeing a playing stream runs on the caller's thread (the UI thread, when a listener switches stations): it
+// must not wait for the network thread to notice on its own. Goal: ten frees within 50 ms of wall time in all.
+void BM_FreeingPlayingStreams(benchmark::State& state)
+{
+    using namespace audio;
+    auto* icecast = kvtest::CIcecastFixture::Shared();
+    if (!icecast) {
+        state.SkipWithError("the Icecast server does not start");
+        return;
+    }
+    kvtest::CSoundFileSpec spec;
+    spec.encoder = kFormats[0].encoder;
+    spec.format = kFormats[0].muxer;
+    spec.seconds = 60.0;
+    const QString file = Folder().path() + "/switching.mp3";
+    kvtest::WriteSoundFile(file, spec);
+    if (!icecast->StartSource("/switching", "MP3", {file}) || !icecast->WaitForMount("/switching", 10000)) {
+        state.SkipWithError("the source does not connect");
+        return;
+    }
+    const std::string url = icecast->Url("/switching");
+    for (auto _ : state) {
+        std::vector<HSTREAM> streams;
+        for (int i = 0; i < kSwitches; ++i) {
+            if (const HSTREAM stream = StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr)) {
+                ChannelPlay(stream, false);
+                streams.push_back(stream);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        double longest = 0.0;
+        const auto started = std::chrono::steady_clock::now();
+        for (HSTREAM stream : streams) {
+            const auto before = std::chrono::steady_clock::now();
+            StreamFree(stream);
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+                                   .count());
+        }
+        const double total =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        state.counters["free_ms_total"] = total;
+        state.counters["free_ms_longest"] = longest;
+        std::printf("freeing %zu playing streams: %.1f ms in all, the longest %.1f ms (goal: %d within 50 ms)\n",
+                    streams.size(), total, longest, kSwitches);
+    }
+    icecast->StopSource();
+}
+
 void RegisterAll()
 {
     for (const Format& format : kFormats) {
@@ -344,6 +387,10 @@ void RegisterAll()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("TwentyIcecastStreams", BM_TwentyIcecastStreams)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("FreeingPlayingStreams", BM_FreeingPlayingStreams)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -657,6 +657,15 @@ bool ChannelRemoveSync(HCHANNEL handle, HSYNC sync)
     return channel->RemoveSync(sync) ? true : Fail(ERROR_HANDLE, false);
 }
 
+QWORD ChannelGetSyncPosition(HCHANNEL handle, DWORD mode)
+{
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return QWORD(-1);
+    const QWORD position = channel->SyncPosition(mode);
+    return position == QWORD(-1) ? Fail(ERROR_NOTAVAIL, position) : position;
+}
+
 HDSP ChannelSetDSP(HCHANNEL handle, DspProc* proc, void* user, int priority)
 {
     auto channel = FindChannel(handle);

@@ -38,7 +38,7 @@ using HPLUGIN = DWORD;
 // ---- error codes (ErrorGetCode) ----
 constexpr int ERROR_OK = 0;
 constexpr int ERROR_MEM = 1;
-constexpr int ERROR_FILEOPEN = 2; // file missing; host not found, connection refused, HTTP error status
+constexpr int ERROR_FILEOPEN = 2; // file missing; host not found, connection refused, TLS failure, HTTP error
 constexpr int ERROR_DRIVER = 3;
 constexpr int ERROR_BUFLOST = 4;
 constexpr int ERROR_HANDLE = 5;
@@ -70,6 +70,7 @@ constexpr int ERROR_SPEAKER = 42;
 constexpr int ERROR_VERSION = 43;
 constexpr int ERROR_CODEC = 44;
 constexpr int ERROR_WMA = 1001;
+constexpr int ERROR_CERTIFICATE = 2001; // an https server's certificate could not be verified: refused
 constexpr int ERROR_UNKNOWN = -1;
 
 // ---- creation and channel flags ----
@@ -155,16 +156,29 @@ constexpr DWORD DATA_FFT2048 = 0x80000003u; // 1024 floats: magnitudes of the la
 constexpr DWORD DATA_FFT4096 = 0x80000004u; // 2048 floats
 
 // ---- syncs ----
+// META, OGG_CHANGE and WMA_CHANGE report a change of tags at a place in the stream. They fire once the sound
+// from that place on has been played (the listener hears the new song when told of it), unless set with
+// SYNC_MIXTIME: then as soon as the engine meets the change (ICY metadata when it is downloaded, a new bitstream
+// when it is decoded), which for a URL stream is as much earlier as the buffers hold. Either way the callback
+// reads the tags of its own change (ChannelGetTags) and its place (ChannelGetSyncPosition).
 constexpr DWORD SYNC_END = 2;             // the channel reached its end (data 0)
-constexpr DWORD SYNC_META = 4;            // new ICY metadata (read TAG_META), or a new Ogg bitstream (read TAG_OGG);
-                                          // data 0
+constexpr DWORD SYNC_META = 4;            // new ICY metadata (read TAG_META), or a new Ogg bitstream whose
+                                          // comments differ from the last (read TAG_OGG); data 0
 constexpr DWORD SYNC_STALL = 6;           // playback stalled (data 0) or resumed (data 1)
 constexpr DWORD SYNC_DOWNLOAD = 7;        // the download finished (data 0)
 constexpr DWORD SYNC_FREE = 8;            // accepted; never fires
-constexpr DWORD SYNC_OGG_CHANGE = 12;     // a new logical bitstream began in a chained Ogg stream (read TAG_OGG)
+constexpr DWORD SYNC_OGG_CHANGE = 12;     // a new logical bitstream with other comments began in a chained Ogg
+                                          // stream (read TAG_OGG)
 constexpr DWORD SYNC_WMA_CHANGE = 0x10100; // new WMA header tags (read TAG_WMA)
 constexpr DWORD SYNC_WMA_META = 0x10101;   // accepted; never fires (see TAG_WMA_META)
+constexpr DWORD SYNC_MIXTIME = 0x40000000; // flag: fire when the engine meets the change, not when it is heard
 constexpr DWORD SYNC_ONETIME = 0x80000000u; // flag: the sync is removed after it fired once
+
+// ---- sync positions (ChannelGetSyncPosition) ----
+constexpr DWORD SYNCPOS_SOUND = 0;    // bytes of decoded sound before the change, as ChannelGetPosition(POS_BYTE)
+                                      // counts them: where a recording of the decoded sound splits
+constexpr DWORD SYNCPOS_DOWNLOAD = 1; // ICY metadata of a URL stream: the audio bytes downloaded before it, as the
+                                      // download callback counted them: where a recording of those bytes splits
 
 // ---- effects ----
 constexpr DWORD FX_DX8_COMPRESSOR = 1;
@@ -262,8 +276,9 @@ HPLUGIN PluginLoad(const char* file, DWORD flags);
 
 // ---- streams ----
 // Connects, reads the response headers and enough data to know the format, then returns (blocking; run it on a
-// worker thread). Fails with ERROR_FILEOPEN (no connection, HTTP error), ERROR_TIMEOUT, ERROR_FILEFORM (not
-// audio), ERROR_NONET (bad address). `offset` is ignored. The download callback gets every audio byte.
+// worker thread). Fails with ERROR_FILEOPEN (no connection, HTTP error), ERROR_CERTIFICATE (an https server whose
+// certificate could not be verified), ERROR_TIMEOUT, ERROR_FILEFORM (not audio), ERROR_ILLPARAM (bad address).
+// `offset` is ignored. The download callback gets every audio byte.
 HSTREAM StreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user);
 HSTREAM AacStreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user);
 // Files, or with `mem` a memory block of `length` bytes that must outlive the channel.
@@ -303,6 +318,11 @@ int ChannelGetDevice(HCHANNEL handle);
 bool ChannelSetDevice(HCHANNEL handle, int device);
 HSYNC ChannelSetSync(HCHANNEL handle, DWORD type, QWORD param, SyncProc* proc, void* user);
 bool ChannelRemoveSync(HCHANNEL handle, HSYNC sync);
+// In a META, OGG_CHANGE or WMA_CHANGE sync callback of the channel: where its change lies (SYNCPOS_*). QWORD(-1)
+// (ERROR_NOTAVAIL) outside such a callback and where the place is not known yet: a mix-time callback for ICY
+// metadata knows only its download position. The first ICY metadata of a connection lies at 0 in both counts:
+// it names what has been playing since the connection began.
+QWORD ChannelGetSyncPosition(HCHANNEL handle, DWORD mode);
 // DSPs run in priority order, highest first, on the mixer thread, before the volume is applied.
 HDSP ChannelSetDSP(HCHANNEL handle, DspProc* proc, void* user, int priority);
 bool ChannelRemoveDSP(HCHANNEL handle, HDSP dsp);

@@ -9,11 +9,6 @@
 #include <cstring>
 #include <strings.h>
 
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/tx.h>
-}
-
 namespace audio {
 
 namespace {
@@ -27,6 +22,7 @@ constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel re
 constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
 constexpr std::int64_t kDefaultBitrate = 128000;
+constexpr QWORD kFrameBytes = kOutputChannels * sizeof(float);
 
 std::string JoinList(const std::vector<std::string>& lines)
 {
@@ -39,15 +35,16 @@ std::string JoinList(const std::vector<std::string>& lines)
     return list;
 }
 
-// The tags a sync callback running on this thread reads: those of the moment its event happened. The sync
-// thread may lag behind decoding, and a callback that read the newest tags would report a later title change
-// twice and lose the one it was called for.
-struct CSyncTags
+// What a sync callback running on this thread reads: the tags of the moment its event happened and the event's
+// place. The sync thread may lag behind decoding, and a callback that read the newest tags would report a later
+// title change twice and lose the one it was called for.
+struct CSyncContext
 {
     const CChannel* channel = nullptr;
     const std::map<DWORD, std::string*>* tags = nullptr;
+    CSyncPlace place;
 };
-thread_local CSyncTags t_syncTags;
+thread_local CSyncContext t_sync;
 
 float Clamp(DWORD attrib, float value)
 {
@@ -78,8 +75,18 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
             proc(data, static_cast<DWORD>(length), user);
     };
     callbacks.onMeta = [this](const std::string& text) {
+        // The first block of a connection names what has been playing since it began; later ones take effect
+        // where they stand in the audio.
+        bool first;
+        {
+            std::lock_guard lock(m_tagMutex);
+            first = m_tags.find(TAG_META) == m_tags.end();
+        }
         SetTag(TAG_META, text + '\0');
-        Fire(SYNC_META, 0);
+        if (first)
+            RaiseTagEvent({SYNC_META}, 0, 0);
+        else
+            RaiseTagEvent({SYNC_META}, static_cast<std::int64_t>(m_ring->Written()), kUnplaced);
     };
     callbacks.onEnd = [this, proc, user] {
         if (proc)
@@ -304,6 +311,8 @@ void CChannel::DecodeLoop()
                     m_pcmSize = 0;
                     m_decodeEnded = false;
                     m_playedFrames = static_cast<QWORD>(seconds * kOutputRate);
+                    m_decodedFrames = m_playedFrames;
+                    DropTagEvents();
                 }
                 m_pcmChanged.notify_all();
                 continue;
@@ -317,19 +326,9 @@ void CChannel::DecodeLoop()
         const bool more = m_decoder->DecodeSome(chunk);
         if (!m_isUrl)
             m_fileBytePos = m_decoder->BytePosition();
-        if (m_decoder->TakeTagsChanged()) {
-            const std::string comments = m_decoder->CommentList();
-            if (!comments.empty()) {
-                SetTag(TAG_OGG, comments);
-                Fire(SYNC_OGG_CHANGE, 0);
-                Fire(SYNC_META, 0); // a new bitstream of a chained Ogg stream is its title change
-            }
-            const std::string asf = m_decoder->AsfTagList();
-            if (!asf.empty()) {
-                SetTag(TAG_WMA, asf);
-                Fire(SYNC_WMA_CHANGE, 0);
-            }
-        }
+        const QWORD chunkStart = m_decodedFrames;
+        TakeDecoderTags(chunkStart);
+        PlaceTagEvents(chunkStart, chunk.size() / kOutputChannels);
         std::size_t done = 0;
         while (done < chunk.size()) {
             std::unique_lock lock(m_pcmMutex);
@@ -346,6 +345,8 @@ void CChannel::DecodeLoop()
             m_pcmSize += n;
             done += n;
         }
+        if (done == chunk.size())
+            m_decodedFrames = chunkStart + chunk.size() / kOutputChannels;
         if (!more && !m_stop) {
             std::lock_guard lock(m_pcmMutex);
             if (!m_seekPending)
@@ -438,6 +439,7 @@ void CChannel::Render(float* out, std::size_t frames)
     if (got > 0) {
         RunDsp(out, got);
         NoteSamples(out, got);
+        FireHeardEvents();
     }
     if (stalled)
         Fire(SYNC_STALL, 0);
@@ -512,9 +514,123 @@ void CChannel::SetTag(DWORD type, std::string block)
     m_tags[type] = m_tagStore.back().get();
 }
 
-const std::map<DWORD, std::string*>& CChannel::TagsNow() const
+const CChannel::TagMap& CChannel::TagsNow() const
 {
-    return t_syncTags.channel == this ? *t_syncTags.tags : m_tags;
+    return t_sync.channel == this ? *t_sync.tags : m_tags;
+}
+
+std::shared_ptr<const CChannel::TagMap> CChannel::TagSnapshot() const
+{
+    std::lock_guard lock(m_tagMutex);
+    return std::make_shared<const TagMap>(m_tags); // every version outlives the syncs
+}
+
+QWORD CChannel::SyncPosition(DWORD mode) const
+{
+    if (t_sync.channel != this)
+        return QWORD(-1);
+    switch (mode) {
+    case SYNCPOS_SOUND:
+        return t_sync.place.sound;
+    case SYNCPOS_DOWNLOAD:
+        return t_sync.place.download;
+    default:
+        return QWORD(-1);
+    }
+}
+
+void CChannel::TakeDecoderTags(QWORD chunkStart)
+{
+    std::size_t at = 0;
+    if (!m_decoder->TakeTagsChanged(&at))
+        return;
+    std::vector<DWORD> types;
+    const std::string comments = m_decoder->CommentList();
+    if (!comments.empty()) {
+        SetTag(TAG_OGG, comments);
+        types = {SYNC_OGG_CHANGE, SYNC_META}; // a new bitstream of a chained Ogg stream is its title change
+    }
+    const std::string asf = m_decoder->AsfTagList();
+    if (!asf.empty()) {
+        SetTag(TAG_WMA, asf);
+        types.push_back(SYNC_WMA_CHANGE);
+    }
+    if (!types.empty())
+        RaiseTagEvent(std::move(types), -1, chunkStart + at);
+}
+
+void CChannel::RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, QWORD frame)
+{
+    auto tags = TagSnapshot();
+    CSyncPlace place;
+    if (sourcePos >= 0)
+        place.download = static_cast<QWORD>(sourcePos);
+    if (frame != kUnplaced)
+        place.sound = frame * kFrameBytes;
+    for (DWORD type : types)
+        Fire(type, 0, SyncTiming::MixTime, tags, place);
+    std::lock_guard lock(m_eventMutex);
+    m_events.push_back({std::move(types), std::move(tags), sourcePos, frame});
+    if (frame < m_nextHeardFrame)
+        m_nextHeardFrame = frame;
+}
+
+void CChannel::PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames)
+{
+    const auto& marks = m_decoder->PacketMarks();
+    std::lock_guard lock(m_eventMutex);
+    for (CTagEvent& event : m_events) {
+        if (event.frame != kUnplaced)
+            continue;
+        // The first packet from the event's byte on carries the first sound under the new tags.
+        const auto mark = std::find_if(marks.begin(), marks.end(), [&](const CDecoder::CPacketMark& m) {
+            return m.sourcePos >= event.sourcePos;
+        });
+        if (mark != marks.end())
+            event.frame = chunkStart + mark->frame;
+        else if (!marks.empty() && marks.back().sourcePos < 0 && m_decoder->BytePosition() > event.sourcePos)
+            event.frame = chunkStart + chunkFrames; // a demuxer that keeps no packet positions: as near as known
+        if (event.frame < m_nextHeardFrame)
+            m_nextHeardFrame = event.frame;
+    }
+}
+
+void CChannel::FireHeardEvents()
+{
+    // The frame an event begins at has been heard once the played count has passed it.
+    const QWORD played = m_playedFrames;
+    if (played <= m_nextHeardFrame)
+        return;
+    std::vector<CTagEvent> heard;
+    {
+        std::lock_guard lock(m_eventMutex);
+        QWORD next = kUnplaced;
+        for (auto it = m_events.begin(); it != m_events.end();) {
+            if (it->frame != kUnplaced && it->frame < played) {
+                heard.push_back(std::move(*it));
+                it = m_events.erase(it);
+                continue;
+            }
+            next = std::min(next, it->frame);
+            ++it;
+        }
+        m_nextHeardFrame = next;
+    }
+    for (const CTagEvent& event : heard) {
+        CSyncPlace place;
+        place.sound = event.frame * kFrameBytes;
+        if (event.sourcePos >= 0)
+            place.download = static_cast<QWORD>(event.sourcePos);
+        for (DWORD type : event.types)
+            Fire(type, 0, SyncTiming::Heard, event.tags, place);
+    }
+}
+
+void CChannel::DropTagEvents()
+{
+    std::lock_guard lock(m_eventMutex);
+    m_events.clear();
+    m_nextHeardFrame = kUnplaced;
 }
 
 const char* CChannel::Tags(DWORD type) const
@@ -536,27 +652,28 @@ bool CChannel::TagsCopy(DWORD type, std::string* out) const
     return true;
 }
 
-void CChannel::Fire(DWORD type, std::uintptr_t data)
+void CChannel::Fire(DWORD type, std::uintptr_t data, SyncTiming timing, std::shared_ptr<const TagMap> tags,
+                    CSyncPlace place)
 {
+    const auto wanted = [&](const Sync& sync) {
+        return sync.type == type && (timing == SyncTiming::Any || sync.mixtime == (timing == SyncTiming::MixTime));
+    };
     std::vector<Sync> due;
     {
         std::lock_guard lock(m_syncMutex);
         for (const auto& sync : m_syncs) {
-            if (sync.type == type)
+            if (wanted(sync))
                 due.push_back(sync);
         }
-        std::erase_if(m_syncs, [type](const Sync& sync) { return sync.type == type && sync.once; });
+        std::erase_if(m_syncs, [&](const Sync& sync) { return wanted(sync) && sync.once; });
     }
     if (due.empty())
         return;
     auto self = weak_from_this();
-    std::shared_ptr<const std::map<DWORD, std::string*>> tags;
-    {
-        std::lock_guard lock(m_tagMutex);
-        tags = std::make_shared<const std::map<DWORD, std::string*>>(m_tags); // every version outlives the syncs
-    }
+    if (!tags)
+        tags = TagSnapshot();
     for (const auto& sync : due) {
-        detail::SyncQueue().Post(this, [self, sync, data, tags, handle = m_handle] {
+        detail::SyncQueue().Post(this, [self, sync, data, tags, place, handle = m_handle] {
             auto channel = self.lock();
             if (!channel || channel->m_stop)
                 return;
@@ -567,9 +684,9 @@ void CChannel::Fire(DWORD type, std::uintptr_t data)
                 if (!present)
                     return;
             }
-            t_syncTags = {channel.get(), tags.get()};
+            t_sync = {channel.get(), tags.get(), place};
             sync.proc(sync.id, handle, data, sync.user);
-            t_syncTags = {};
+            t_sync = {};
         });
     }
 }
@@ -577,10 +694,11 @@ void CChannel::Fire(DWORD type, std::uintptr_t data)
 HSYNC CChannel::SetSync(DWORD type, QWORD, SyncProc* proc, void* user)
 {
     const bool once = (type & SYNC_ONETIME) != 0;
-    type &= ~SYNC_ONETIME;
+    const bool mixtime = (type & SYNC_MIXTIME) != 0;
+    type &= ~(SYNC_ONETIME | SYNC_MIXTIME);
     const HSYNC id = detail::Handles().NewId();
     std::lock_guard lock(m_syncMutex);
-    m_syncs.push_back({id, type, proc, user, once});
+    m_syncs.push_back({id, type, proc, user, once, mixtime});
     return id;
 }
 
@@ -791,25 +909,24 @@ DWORD CChannel::GetData(void* buffer, DWORD length) const
             return DWORD(-1);
         const std::size_t n = std::size_t(256) << kind;
         copyRecent(n);
-        AVTXContext* tx = nullptr;
+        AVTXContext* context = nullptr;
         av_tx_fn transform = nullptr;
         float scale = 1.0f;
-        if (av_tx_init(&tx, &transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0) < 0)
+        const int made = av_tx_init(&context, &transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0);
+        const ffmpeg::CTransform tx(context);
+        auto input = ffmpeg::MakeAvBuffer<float>(n + 2);
+        auto output = ffmpeg::MakeAvBuffer<AVComplexFloat>(n / 2 + 1);
+        if (made < 0 || !input || !output)
             return DWORD(-1);
-        auto* input = static_cast<float*>(av_malloc(sizeof(float) * (n + 2)));
-        auto* output = static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * (n / 2 + 1)));
         for (std::size_t i = 0; i < n; ++i) {
             const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
             input[i] = static_cast<float>((recent[i * 2] + recent[i * 2 + 1]) * 0.5 * window);
         }
-        transform(tx, output, input, sizeof(float));
+        transform(tx.get(), output.get(), input.get(), sizeof(float));
         auto* values = static_cast<float*>(buffer);
         // A Hann window keeps half of a sine's energy: 4 / n brings a full-scale sine to about 1.0.
         for (std::size_t k = 0; k < n / 2; ++k)
             values[k] = std::hypot(output[k].re, output[k].im) * 4.0f / static_cast<float>(n);
-        av_free(input);
-        av_free(output);
-        av_tx_uninit(&tx);
         return static_cast<DWORD>(n / 2 * sizeof(float));
     }
     const bool asFloat = (length & DATA_FLOAT) != 0;

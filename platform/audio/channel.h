@@ -1,5 +1,10 @@
 // One channel of the engine: its source (network, file, memory), its decode thread, its buffer of decoded sound,
 // its state, tags, syncs, DSPs and effects, and the sound it played last (for levels and spectra).
+//
+// A change of tags (ICY metadata, a new Ogg bitstream, new ASF tags) is an event at a place in the stream. Its
+// mix-time syncs fire as soon as the engine meets it (the network thread reads the metadata, the decoder the new
+// bitstream); its other syncs fire once the mixer has played the sound from that place on, so that a listener
+// hears the new song when it is told of it. Both see the tags and the place of their own event.
 #pragma once
 
 #include "platform/audio/audio_engine.h"
@@ -8,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +34,13 @@ public:
     virtual ~CSampleSink() = default;
     virtual void Feed(const float* samples, std::size_t frames) = 0;
     virtual void ChannelEnded() = 0;
+};
+
+// Where an event of a channel lies, in bytes; QWORD(-1) where unknown.
+struct CSyncPlace
+{
+    QWORD sound = QWORD(-1);    // of decoded sound (ChannelGetPosition's count)
+    QWORD download = QWORD(-1); // of the download's audio before it (the download callback's count)
 };
 
 class CChannel : public detail::CEngineObject, public std::enable_shared_from_this<CChannel>
@@ -73,6 +86,9 @@ public:
     QWORD FilePosition(DWORD mode) const;
     QWORD Length() const; // bytes of decoded sound, QWORD(-1) for live streams
     QWORD Position() const;
+    // In a sync callback of this channel running on the calling thread: the place of its event
+    // (SYNCPOS_SOUND / SYNCPOS_DOWNLOAD); QWORD(-1) elsewhere or where unknown.
+    QWORD SyncPosition(DWORD mode) const;
     bool SetPosition(QWORD bytes);
     DWORD Level() const;
     DWORD GetData(void* buffer, DWORD length) const;
@@ -94,12 +110,38 @@ public:
     void NoteSamples(float* samples, std::size_t frames);
 
 private:
+    using TagMap = std::map<DWORD, std::string*>;
+
+    // Which syncs of a type an occurrence fires.
+    enum class SyncTiming {
+        Any,     // the event has one moment (stall, end, download): every sync of the type
+        MixTime, // the engine met the event: the syncs set with SYNC_MIXTIME
+        Heard,   // the event's sound has been played: the others
+    };
+    struct CTagEvent
+    {
+        std::vector<DWORD> types;
+        std::shared_ptr<const TagMap> tags;
+        std::int64_t sourcePos; // download bytes before it; -1 when it was placed by the decoder
+        QWORD frame;            // decoded frame where it begins; kUnplaced until the decoder got there
+    };
+    static constexpr QWORD kUnplaced = QWORD(-1);
+
     void StartDecoding();
     void TakeFileTags();
     void DecodeLoop();
+    void TakeDecoderTags(QWORD chunkStart);
     void SetTag(DWORD type, std::string block);
-    const std::map<DWORD, std::string*>& TagsNow() const; // under m_tagMutex
-    void Fire(DWORD type, std::uintptr_t data);
+    const TagMap& TagsNow() const; // under m_tagMutex
+    std::shared_ptr<const TagMap> TagSnapshot() const;
+    void Fire(DWORD type, std::uintptr_t data, SyncTiming timing = SyncTiming::Any,
+              std::shared_ptr<const TagMap> tags = nullptr, CSyncPlace place = {});
+    // A tag change met at `sourcePos` of the download (placed once decoded) or at decoded frame `frame`.
+    void RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, QWORD frame);
+    // Decode thread: places the events met in the download on the sound decoded from `chunkStart` on.
+    void PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames);
+    void FireHeardEvents(); // mixer thread
+    void DropTagEvents();
     void RunDsp(float* samples, std::size_t frames);
     bool TakeRecorded(const float* samples, std::size_t frames, int inputChannels, DWORD channels, RecordProc* proc,
                       void* user);
@@ -139,6 +181,12 @@ private:
     DWORD m_state = ACTIVE_STOPPED;
     bool m_hasPlayed = false;
     std::atomic<QWORD> m_playedFrames{0};
+    QWORD m_decodedFrames = 0; // decode thread; counts as m_playedFrames does (seeks set both)
+
+    // Tag changes whose heard syncs have not fired yet, in the order they were met.
+    std::mutex m_eventMutex;
+    std::deque<CTagEvent> m_events;
+    std::atomic<QWORD> m_nextHeardFrame{kUnplaced}; // frame of the first placed event; the mixer's quick test
 
     // The last sound played (after DSPs, before volume), for levels and spectra.
     mutable std::mutex m_historyMutex;
@@ -146,7 +194,7 @@ private:
     std::size_t m_historyPos = 0; // frames
 
     mutable std::mutex m_tagMutex;
-    std::map<DWORD, std::string*> m_tags;
+    TagMap m_tags;
     std::vector<std::unique_ptr<std::string>> m_tagStore; // every version stays until the channel is freed
 
     struct Sync
@@ -156,6 +204,7 @@ private:
         SyncProc* proc;
         void* user;
         bool once;
+        bool mixtime;
     };
     mutable std::mutex m_syncMutex;
     std::vector<Sync> m_syncs;

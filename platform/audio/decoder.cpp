@@ -2,13 +2,6 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
 namespace audio {
 
 namespace {
@@ -36,18 +29,7 @@ CDecoder::CDecoder(const std::atomic<bool>& stop)
 {
 }
 
-CDecoder::~CDecoder()
-{
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    swr_free(&m_swr);
-    avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
-    if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
-}
+CDecoder::~CDecoder() = default;
 
 int CDecoder::ReadPacket(void* self, std::uint8_t* buffer, int size)
 {
@@ -98,11 +80,12 @@ int CDecoder::Interrupt(void* self)
 int CDecoder::OpenStream(ReadFn read)
 {
     m_read = std::move(read);
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-    m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &CDecoder::ReadPacket, nullptr, nullptr);
+    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CDecoder::ReadPacket, nullptr);
+    m_format.reset(avformat_alloc_context());
+    if (!m_io || !m_format)
+        return ERROR_MEM;
     m_io->seekable = 0;
-    m_format = avformat_alloc_context();
-    m_format->pb = m_io;
+    m_format->pb = m_io.get();
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     return FinishOpen();
 }
@@ -111,22 +94,28 @@ int CDecoder::OpenMemory(const void* data, std::size_t length)
 {
     m_memory = static_cast<const std::uint8_t*>(data);
     m_memoryLength = length;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-    m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &CDecoder::ReadPacket, nullptr, &CDecoder::SeekMemory);
-    m_format = avformat_alloc_context();
-    m_format->pb = m_io;
+    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CDecoder::ReadPacket, &CDecoder::SeekMemory);
+    m_format.reset(avformat_alloc_context());
+    if (!m_io || !m_format)
+        return ERROR_MEM;
+    m_format->pb = m_io.get();
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     return FinishOpen();
 }
 
 int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std::string& pass, int timeoutMs)
 {
-    m_format = avformat_alloc_context();
+    m_format.reset(avformat_alloc_context());
+    if (!m_format)
+        return ERROR_MEM;
     AVDictionary* options = nullptr;
     const bool network = url.find("://") != std::string::npos && url.rfind("file://", 0) != 0;
     if (network) {
         av_dict_set(&options, "timeout", std::to_string(std::int64_t(timeoutMs) * 1000).c_str(), 0);
         av_dict_set(&options, "rw_timeout", std::to_string(std::int64_t(30) * 1000000).c_str(), 0);
+        // FFmpeg's https takes any certificate unless told otherwise; the system's authorities decide here, as
+        // they do for every other connection of the program.
+        av_dict_set(&options, "tls_verify", "1", 0);
     }
     std::string address = url;
     if (!user.empty()) {
@@ -137,10 +126,11 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
     }
     m_format->interrupt_callback.callback = &CDecoder::Interrupt;
     m_format->interrupt_callback.opaque = this;
-    const int result = avformat_open_input(&m_format, address.c_str(), nullptr, &options);
+    AVFormatContext* format = m_format.release();
+    const int result = avformat_open_input(&format, address.c_str(), nullptr, &options);
+    m_format.reset(format); // null after a failure: avformat_open_input freed it
     av_dict_free(&options);
     if (result < 0) {
-        m_format = nullptr; // freed by avformat_open_input
         if (m_stop)
             return ERROR_UNKNOWN;
         if (!network)
@@ -162,34 +152,43 @@ int CDecoder::FinishOpen()
     m_format->max_analyze_duration = AV_TIME_BASE / 2;
     // A live stream delivers in real time: probing the default megabyte would keep a listener waiting for
     // seconds. A few kilobytes hold enough frames of every format we play.
-    if (m_format->pb == m_io && !m_memory)
+    const bool customIo = m_io && m_format->pb == m_io.get();
+    if (customIo && !m_memory)
         m_format->format_probesize = 8192;
-    if (m_format->pb == m_io && !m_format->iformat) {
-        if (avformat_open_input(&m_format, nullptr, nullptr, nullptr) < 0) {
-            m_format = nullptr;
+    if (customIo && !m_format->iformat) {
+        AVFormatContext* format = m_format.release();
+        const int result = avformat_open_input(&format, nullptr, nullptr, nullptr);
+        m_format.reset(format);
+        if (result < 0)
             return m_stop ? ERROR_UNKNOWN : ERROR_FILEFORM;
-        }
     }
-    if (avformat_find_stream_info(m_format, nullptr) < 0)
+    if (avformat_find_stream_info(m_format.get(), nullptr) < 0)
         return m_stop ? ERROR_UNKNOWN : ERROR_FILEFORM;
     const AVCodec* codec = nullptr;
-    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    m_stream = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (m_stream < 0)
         return m_stream == AVERROR_DECODER_NOT_FOUND ? ERROR_CODEC : ERROR_FILEFORM;
     AVStream* stream = m_format->streams[m_stream];
-    m_codec = avcodec_alloc_context3(codec);
-    if (avcodec_parameters_to_context(m_codec, stream->codecpar) < 0 || avcodec_open2(m_codec, codec, nullptr) < 0)
+    m_codec.reset(avcodec_alloc_context3(codec));
+    if (!m_codec)
+        return ERROR_MEM;
+    if (avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0 ||
+        avcodec_open2(m_codec.get(), codec, nullptr) < 0)
         return ERROR_CODEC;
     if (m_codec->ch_layout.nb_channels <= 0 || m_codec->sample_rate <= 0)
         return ERROR_FILEFORM;
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, kOutputRate, &m_codec->ch_layout,
-                            m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(m_swr) < 0)
+    SwrContext* swr = nullptr;
+    const int configured = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, kOutputRate, &m_codec->ch_layout,
+                                               m_codec->sample_fmt, m_codec->sample_rate, 0, nullptr);
+    m_swr.reset(swr);
+    if (configured < 0 || swr_init(m_swr.get()) < 0)
         return ERROR_FORMAT;
-    m_packet = av_packet_alloc();
-    m_frame = av_frame_alloc();
+    m_packet.reset(av_packet_alloc());
+    m_frame.reset(av_frame_alloc());
+    if (!m_packet || !m_frame)
+        return ERROR_MEM;
 
     const std::string container = m_format->iformat->name;
     switch (m_codec->codec_id) {
@@ -229,22 +228,23 @@ int CDecoder::FinishOpen()
         m_ctype = container == "wav" ? CTYPE_STREAM_WAV_PCM : CTYPE_STREAM;
     }
     m_bits = static_cast<DWORD>(stream->codecpar->bits_per_raw_sample);
-    if (m_ctype == CTYPE_STREAM_OGG || m_ctype == CTYPE_STREAM_OPUS || m_ctype == CTYPE_STREAM_FLAC) {
-        NoteMetadata(nullptr);
-        m_tagsChanged = false;
-    }
+    // The tags of the header are where changes are measured from; they are no change themselves.
+    NoteMetadata(nullptr, 0);
+    m_tagsChanged = false;
     return ERROR_OK;
 }
 
-void CDecoder::NoteMetadata(const AVPacket* packet)
+void CDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)
 {
     AVStream* stream = m_format->streams[m_stream];
-    AVDictionary* update = nullptr;
+    ffmpeg::CDictionary update;
     if (packet) {
         std::size_t size = 0;
         const std::uint8_t* data = av_packet_get_side_data(packet, AV_PKT_DATA_METADATA_UPDATE, &size);
+        AVDictionary* unpacked = nullptr;
         if (data)
-            av_packet_unpack_dictionary(data, size, &update);
+            av_packet_unpack_dictionary(data, size, &unpacked);
+        update.reset(unpacked);
     }
     const bool flagged = (stream->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) ||
                          (m_format->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
@@ -252,20 +252,25 @@ void CDecoder::NoteMetadata(const AVPacket* packet)
     m_format->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
     if (packet && !update && !flagged)
         return;
-    const AVDictionary* source = update ? update : (av_dict_count(stream->metadata) ? stream->metadata
-                                                                                    : m_format->metadata);
+    const AVDictionary* source = update ? update.get()
+                                        : (av_dict_count(stream->metadata) ? stream->metadata : m_format->metadata);
     std::string comments = DictToList(source, nullptr);
-    av_dict_free(&update);
-    if (comments != m_comments || packet) {
+    // The demuxer flags the first packet of every bitstream, also the first one, whose comments the header
+    // already gave: only other comments are a change.
+    if (comments != m_comments) {
         m_comments = std::move(comments);
+        m_tagsChangedAt = frame;
         m_tagsChanged = true;
     }
 }
 
-bool CDecoder::TakeTagsChanged()
+bool CDecoder::TakeTagsChanged(std::size_t* frame)
 {
     const bool changed = m_tagsChanged;
+    if (frame)
+        *frame = m_tagsChangedAt;
     m_tagsChanged = false;
+    m_tagsChangedAt = 0;
     return changed;
 }
 
@@ -331,9 +336,9 @@ bool CDecoder::Seek(double seconds)
     if (!m_format)
         return false;
     const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
-    if (av_seek_frame(m_format, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+    if (av_seek_frame(m_format.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_codec);
+    avcodec_flush_buffers(m_codec.get());
     m_draining = false;
     return true;
 }
@@ -341,16 +346,16 @@ bool CDecoder::Seek(double seconds)
 bool CDecoder::ReceiveFrames(std::vector<float>& out)
 {
     bool any = false;
-    while (avcodec_receive_frame(m_codec, m_frame) == 0) {
-        const int capacity = swr_get_out_samples(m_swr, m_frame->nb_samples);
+    while (avcodec_receive_frame(m_codec.get(), m_frame.get()) == 0) {
+        const int capacity = swr_get_out_samples(m_swr.get(), m_frame->nb_samples);
         const std::size_t base = out.size();
         out.resize(base + std::size_t(capacity) * kOutputChannels);
         auto* target = reinterpret_cast<std::uint8_t*>(out.data() + base);
-        const int converted = swr_convert(m_swr, &target, capacity,
+        const int converted = swr_convert(m_swr.get(), &target, capacity,
                                           const_cast<const std::uint8_t**>(m_frame->extended_data),
                                           m_frame->nb_samples);
         out.resize(base + std::size_t(std::max(converted, 0)) * kOutputChannels);
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
         any = true;
     }
     return any;
@@ -358,6 +363,7 @@ bool CDecoder::ReceiveFrames(std::vector<float>& out)
 
 bool CDecoder::DecodeSome(std::vector<float>& out)
 {
+    m_marks.clear();
     if (!m_codec)
         return false;
     for (;;) {
@@ -367,20 +373,24 @@ bool CDecoder::DecodeSome(std::vector<float>& out)
             return true;
         if (m_draining)
             return false;
-        const int result = av_read_frame(m_format, m_packet);
+        const int result = av_read_frame(m_format.get(), m_packet.get());
         if (result < 0) {
             if (result == AVERROR(EAGAIN))
                 continue;
             m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            avcodec_send_packet(m_codec.get(), nullptr);
             continue;
         }
         if (m_packet->stream_index == m_stream) {
-            NoteMetadata(m_packet);
+            // The codecs we decode give a packet's sound back as soon as it went in, so what arrives from here
+            // on is this packet's.
+            const std::size_t frame = out.size() / kOutputChannels;
+            m_marks.push_back({frame, m_packet->pos});
+            NoteMetadata(m_packet.get(), frame);
             // A damaged packet in a live stream is skipped, as players do; the next one decodes.
-            avcodec_send_packet(m_codec, m_packet);
+            avcodec_send_packet(m_codec.get(), m_packet.get());
         }
-        av_packet_unref(m_packet);
+        av_packet_unref(m_packet.get());
     }
 }
 

@@ -1,20 +1,15 @@
 // FFmpeg side of a channel: demuxes and decodes any source into 44,100 Hz float stereo, and reports the tags the
-// container carries (Ogg comments, ASF header tags) and their changes in chained streams.
+// container carries (Ogg comments, ASF header tags) and their changes in chained streams, with where each change
+// and each packet lies in the decoded sound, so that the channel can tell when they are heard.
 #pragma once
 
 #include "platform/audio/audio_engine.h"
+#include "platform/audio/ffmpeg_holders.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVIOContext;
-struct SwrContext;
-struct AVPacket;
-struct AVFrame;
 
 namespace audio {
 
@@ -25,6 +20,14 @@ class CDecoder
 {
 public:
     using ReadFn = std::function<long(std::uint8_t* data, std::size_t length)>; // bytes, 0 at the end, -1 stop
+
+    // Where the sound of one packet begins in what DecodeSome appended: `frame` frames into it, from the source
+    // byte `sourcePos` (-1 when the demuxer does not know it).
+    struct CPacketMark
+    {
+        std::size_t frame;
+        std::int64_t sourcePos;
+    };
 
     explicit CDecoder(const std::atomic<bool>& stop);
     ~CDecoder();
@@ -38,8 +41,12 @@ public:
 
     // Appends decoded samples. Answers false at the end of the data or on a fatal error.
     bool DecodeSome(std::vector<float>& out);
-    // Tags changed since the last call (a new Ogg bitstream, new ASF tags)?
-    bool TakeTagsChanged();
+    // The packets whose sound the last DecodeSome appended, in order.
+    const std::vector<CPacketMark>& PacketMarks() const { return m_marks; }
+    // Did the tags change (a new Ogg bitstream with other comments, new ASF tags) in what the last DecodeSome
+    // read? `frame` tells where the sound under the new tags begins in what it appended. Comments repeated
+    // unchanged (the first packet of a stream repeats those of its header) are no change.
+    bool TakeTagsChanged(std::size_t* frame = nullptr);
 
     DWORD ChannelType() const { return m_ctype; }
     DWORD SourceBits() const { return m_bits; }
@@ -54,25 +61,28 @@ public:
 private:
     int FinishOpen();
     bool ReceiveFrames(std::vector<float>& out);
-    void NoteMetadata(const AVPacket* packet);
+    void NoteMetadata(const AVPacket* packet, std::size_t frame);
 
     const std::atomic<bool>& m_stop;
     ReadFn m_read;
     const std::uint8_t* m_memory = nullptr;
     std::size_t m_memoryLength = 0;
     std::size_t m_memoryPos = 0;
-    AVFormatContext* m_format = nullptr;
-    AVIOContext* m_io = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    SwrContext* m_swr = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
+    // The I/O context is declared before the format context that reads through it, so it is freed after it.
+    ffmpeg::CIo m_io;
+    ffmpeg::CInputFormat m_format;
+    ffmpeg::CCodec m_codec;
+    ffmpeg::CResampler m_swr;
+    ffmpeg::CPacket m_packet;
+    ffmpeg::CFrame m_frame;
     int m_stream = -1;
     DWORD m_ctype = 0;
     DWORD m_bits = 0;
     bool m_tagsChanged = false;
+    std::size_t m_tagsChangedAt = 0;
     bool m_draining = false;
     std::string m_comments; // of the current Ogg bitstream: "KEY=value" strings, each zero-terminated
+    std::vector<CPacketMark> m_marks;
 
     static int ReadPacket(void* self, std::uint8_t* buffer, int size);
     static std::int64_t SeekMemory(void* self, std::int64_t offset, int whence);

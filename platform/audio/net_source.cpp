@@ -11,6 +11,9 @@ namespace audio {
 
 namespace {
 
+// The longest the transfer sleeps between looks at libcurl's own timers; a stop wakes it at once.
+constexpr int kPollMs = 1000;
+
 std::string Trimmed(std::string text)
 {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
@@ -42,6 +45,11 @@ int ErrorFromCurl(CURLcode code)
         return ERROR_ILLPARAM;
     case CURLE_OUT_OF_MEMORY:
         return ERROR_MEM;
+    // The certificate of the server, not a failing connection: the person is told so.
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return ERROR_CERTIFICATE;
     default:
         return ERROR_FILEOPEN;
     }
@@ -49,10 +57,16 @@ int ErrorFromCurl(CURLcode code)
 
 } // namespace
 
+void CNetSource::CMultiDeleter::operator()(void* multi) const
+{
+    curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
+
 CNetSource::CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring)
     : m_url(std::move(url))
     , m_callbacks(std::move(callbacks))
     , m_ring(ring)
+    , m_multi(curl_multi_init())
 {
 }
 
@@ -73,6 +87,9 @@ void CNetSource::Stop()
     m_stop = true;
     m_ring.Stop();
     m_changed.notify_all();
+    // Wakes the poll the transfer sleeps in, or the next one when it is busy right now.
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi.get()));
 }
 
 bool CNetSource::WaitHeaders(int timeoutMs, int* error)
@@ -159,14 +176,10 @@ std::size_t CNetSource::OnBody(char* data, std::size_t size, std::size_t count, 
     return ok ? size * count : 0;
 }
 
-int CNetSource::OnProgress(void* self, long long, long long, long long, long long)
-{
-    return static_cast<CNetSource*>(self)->m_stop ? 1 : 0;
-}
-
 void CNetSource::Run()
 {
-    CURL* curl = curl_easy_init();
+    auto* multi = static_cast<CURLM*>(m_multi.get());
+    CURL* curl = multi ? curl_easy_init() : nullptr;
     if (!curl) {
         std::lock_guard lock(m_mutex);
         m_error = ERROR_MEM;
@@ -194,10 +207,26 @@ void CNetSource::Run()
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CNetSource::OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CNetSource::OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    const CURLcode result = curl_easy_perform(curl);
+
+    CURLcode result = CURLE_OK;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        result = CURLE_OUT_OF_MEMORY;
+    } else {
+        int running = 1;
+        while (!m_stop && running > 0) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK ||
+                (running > 0 && curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)) {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                result = message->data.result;
+        }
+        curl_multi_remove_handle(multi, curl); // ends a transfer still under way
+    }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 

@@ -1,4 +1,6 @@
 // The network side of a URL stream: one thread running libcurl, the ICY reader, and the download buffer it fills.
+// The transfer waits for the network in a poll that Stop wakes, so a stop ends it at once, also while the server
+// sends nothing.
 #pragma once
 
 #include "platform/audio/download_ring.h"
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,13 +28,13 @@ public:
     };
 
     CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring);
-    ~CNetSource(); // stops and joins: curl gives up within its progress interval
+    ~CNetSource(); // stops and joins
 
     void Start();
     // Waits for the response headers. False with an engine error code when the connection failed, the server
     // answered an error status or nothing came within timeoutMs.
     bool WaitHeaders(int timeoutMs, int* error);
-    void Stop();
+    void Stop(); // any thread; the transfer ends without waiting for data or a timer of libcurl
 
     // Valid once WaitHeaders answered true.
     std::vector<std::string> HeaderLines() const; // the status line first
@@ -42,12 +45,18 @@ private:
     void Run();
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
-    static int OnProgress(void* self, long long, long long, long long, long long);
+
+    struct CMultiDeleter
+    {
+        void operator()(void* multi) const;
+    };
 
     std::string m_url;
     Callbacks m_callbacks;
     CDownloadRing& m_ring;
     CIcyReader m_icy;
+    // Made before the thread starts and freed after it ended, so Stop can always wake it.
+    std::unique_ptr<void, CMultiDeleter> m_multi;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};

@@ -1,10 +1,5 @@
 #include "platform/audio/wma_writer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 namespace audio {
 
 CWmaWriter::~CWmaWriter()
@@ -20,26 +15,35 @@ int CWmaWriter::Open(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
     if (!codec)
         return ERROR_WMA;
-    if (avformat_alloc_output_context2(&m_format, nullptr, "asf", file.c_str()) < 0)
+    AVFormatContext* format = nullptr;
+    const int allocated = avformat_alloc_output_context2(&format, nullptr, "asf", file.c_str());
+    m_format.reset(format);
+    if (allocated < 0)
         return ERROR_CREATE;
-    m_codec = avcodec_alloc_context3(codec);
+    m_codec.reset(avcodec_alloc_context3(codec));
+    if (!m_codec)
+        return ERROR_MEM;
     m_codec->sample_rate = static_cast<int>(freq);
     av_channel_layout_default(&m_codec->ch_layout, static_cast<int>(chans));
     m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     m_codec->bit_rate = bitrate;
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_codec, codec, nullptr) < 0)
+    if (avcodec_open2(m_codec.get(), codec, nullptr) < 0)
         return ERROR_FORMAT;
-    AVStream* stream = avformat_new_stream(m_format, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, m_codec);
+    AVStream* stream = avformat_new_stream(m_format.get(), nullptr);
+    if (!stream)
+        return ERROR_MEM;
+    avcodec_parameters_from_context(stream->codecpar, m_codec.get());
     stream->time_base = AVRational{1, static_cast<int>(freq)};
     if (avio_open(&m_format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
         return ERROR_CREATE;
-    if (avformat_write_header(m_format, nullptr) < 0)
+    if (avformat_write_header(m_format.get(), nullptr) < 0)
         return ERROR_CREATE;
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (!m_frame || !m_packet)
+        return ERROR_MEM;
     m_float = (flags & SAMPLE_FLOAT) != 0;
     m_channels = static_cast<int>(chans);
     m_pending.assign(chans, {});
@@ -75,7 +79,7 @@ bool CWmaWriter::EncodeFrame(bool flush)
         m_frame->nb_samples = size;
         m_frame->format = m_codec->sample_fmt;
         av_channel_layout_copy(&m_frame->ch_layout, &m_codec->ch_layout);
-        if (av_frame_get_buffer(m_frame, 0) < 0)
+        if (av_frame_get_buffer(m_frame.get(), 0) < 0)
             return false;
         for (int c = 0; c < m_channels; ++c) {
             auto& pending = m_pending[c];
@@ -85,17 +89,17 @@ bool CWmaWriter::EncodeFrame(bool flush)
         }
         m_frame->pts = m_pts;
         m_pts += size;
-        const int sent = avcodec_send_frame(m_codec, m_frame);
-        av_frame_unref(m_frame);
+        const int sent = avcodec_send_frame(m_codec.get(), m_frame.get());
+        av_frame_unref(m_frame.get());
         if (sent < 0)
             return false;
     }
     if (flush)
-        avcodec_send_frame(m_codec, nullptr);
-    while (avcodec_receive_packet(m_codec, m_packet) == 0) {
-        av_packet_rescale_ts(m_packet, m_codec->time_base, m_format->streams[0]->time_base);
+        avcodec_send_frame(m_codec.get(), nullptr);
+    while (avcodec_receive_packet(m_codec.get(), m_packet.get()) == 0) {
+        av_packet_rescale_ts(m_packet.get(), m_codec->time_base, m_format->streams[0]->time_base);
         m_packet->stream_index = 0;
-        if (av_interleaved_write_frame(m_format, m_packet) < 0)
+        if (av_interleaved_write_frame(m_format.get(), m_packet.get()) < 0)
             return false;
     }
     return true;
@@ -106,16 +110,16 @@ bool CWmaWriter::Close()
     std::lock_guard lock(m_mutex);
     bool ok = true;
     if (m_open) {
-        ok = EncodeFrame(true) && av_write_trailer(m_format) == 0;
+        ok = EncodeFrame(true) && av_write_trailer(m_format.get()) == 0;
         m_open = false;
+        // The file is complete only once it is closed: a failed close (a full disk) fails the writer.
+        if (m_format->pb && avio_closep(&m_format->pb) < 0)
+            ok = false;
     }
-    if (m_format && m_format->pb)
-        avio_closep(&m_format->pb);
-    avformat_free_context(m_format);
-    m_format = nullptr;
-    avcodec_free_context(&m_codec);
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
+    m_format.reset();
+    m_codec.reset();
+    m_frame.reset();
+    m_packet.reset();
     return ok;
 }
 

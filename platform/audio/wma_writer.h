@@ -2,15 +2,11 @@
 #pragma once
 
 #include "platform/audio/engine_core.h"
+#include "platform/audio/ffmpeg_holders.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace audio {
 
@@ -27,10 +23,10 @@ private:
     bool EncodeFrame(bool flush);
 
     std::mutex m_mutex;
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    ffmpeg::COutputFormat m_format;
+    ffmpeg::CCodec m_codec;
+    ffmpeg::CFrame m_frame;
+    ffmpeg::CPacket m_packet;
     bool m_float = false;
     int m_channels = 2;
     std::vector<std::vector<float>> m_pending; // per channel, samples not yet a whole frame

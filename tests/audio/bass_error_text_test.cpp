@@ -9,11 +9,12 @@
 
 #include "core/settings/app_paths.h"
 #include "core/lang/lang_manager.h"
+#include "platform/audio/audio_engine.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
 {
     const auto table = GetBassErrorTable();
-    ASSERT_EQ(table.size(), 34u);
+    ASSERT_EQ(table.size(), 35u);
     std::set<int> codes;
     for (const BassErrorText& row : table) {
         EXPECT_TRUE(codes.insert(row.code).second) << row.code;
@@ -23,6 +24,10 @@ TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
     EXPECT_EQ(GetBassErrorText(37), QStringLiteral("Requested data is not available"));
     EXPECT_EQ(GetBassErrorText(41), QStringLiteral("Unsupported file format"));
     EXPECT_EQ(GetBassErrorText(1001), QStringLiteral("The Windows Media modules (v9 or above) are not installed."));
+    // A refused certificate is told as such, not as a connection that failed.
+    EXPECT_EQ(GetBassErrorText(audio::ERROR_CERTIFICATE),
+              QStringLiteral("The server's certificate could not be verified"));
+    EXPECT_NE(GetBassErrorText(audio::ERROR_CERTIFICATE), GetBassErrorText(audio::ERROR_FILEOPEN));
 }
 
 TEST(BassErrorText, CodeWithoutRowGivesUnknown)

@@ -49,13 +49,15 @@ public:
     void OnMetaData() override
     {
         EXPECT_EQ(QThread::currentThread(), qApp->thread());
-        const QString title = GetMetaInfo().Title;
-        if (m_titles.empty() || m_titles.back() != title)
-            m_titles.push_back(title);
+        const MetaInfo meta = GetMetaInfo();
+        m_notices.push_back(meta);
+        if (m_titles.empty() || m_titles.back() != meta.Title)
+            m_titles.push_back(meta.Title);
     }
 
     int m_openError = 0;
-    std::vector<QString> m_titles;
+    std::vector<QString> m_titles; // each title once
+    std::vector<MetaInfo> m_notices; // every notice, as it found the record
 };
 
 struct CNotifyWindow
@@ -185,4 +187,60 @@ TEST_F(BassStream, OggStationTitlesComeFromTheComments)
     EXPECT_EQ(bass.GetDspHandle(), 0u);
     EXPECT_EQ(bass.GetFxHandle(), 0u);
     EXPECT_FALSE(bass.SetFxParameters(&set));
+}
+
+TEST_F(BassStream, TitlesOfALatin1MountReadAsTheStationSentThem)
+{
+    // The mount holds its titles in ISO-8859-1: the server sends the Cyrillic letters as "&#1055;" and the like,
+    // the German ones as single bytes.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QStringList files = {
+        server->MakeMp3("l1", 2.0, 440, 64, QString::fromUtf8("Пётр"), QString::fromUtf8("Ärger & Co")),
+        server->MakeMp3("l2", 2.0, 550, 64, QString::fromUtf8("Кино"), QString::fromUtf8("Группа крови")),
+        server->MakeMp3("l3", 2.0, 660, 64, QString::fromUtf8("Björk"), QString::fromUtf8("Jóga")),
+    };
+    ASSERT_TRUE(server->StartSource(CIcecastFixture::kLatin1Mount, "MP3", files));
+    ASSERT_TRUE(server->WaitForMount(CIcecastFixture::kLatin1Mount, 5000));
+
+    CNotifyWindow owner;
+    CUrlBass bass;
+    ASSERT_TRUE(PlayToEnd(bass, owner, server->Url(CIcecastFixture::kLatin1Mount)));
+
+    ExpectTitlesInOrder(bass.m_titles, {QString::fromUtf8("Пётр - Ärger & Co"),
+                                        QString::fromUtf8("Кино - Группа крови"), QString::fromUtf8("Björk - Jóga")});
+    // A title that came with a metadata sync knows where it begins, in the sound and in the download.
+    std::vector<std::uint64_t> placed;
+    for (const MetaInfo& meta : bass.m_notices) {
+        EXPECT_EQ(meta.SoundPosition == MetaInfo::kUnknownPosition,
+                  meta.DownloadPosition == MetaInfo::kUnknownPosition);
+        if (meta.SoundPosition != MetaInfo::kUnknownPosition)
+            placed.push_back(meta.SoundPosition);
+    }
+    ASSERT_GE(placed.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(placed.begin(), placed.end()));
+    EXPECT_GT(placed.back(), 0u);
+}
+
+TEST_F(BassStream, OggSongWithoutArtistIsItsTitleAndNoTitleComesTwice)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QStringList files = {
+        server->MakeOgg("n1", 2.0, 440, "First", "One"),
+        server->MakeOgg("n2", 2.0, 550, QString(), "News at Six"),
+        server->MakeOgg("n3", 2.0, 660, "Third", "Song"),
+    };
+    ASSERT_TRUE(server->StartSource("/notices.ogg", "Ogg", files));
+    ASSERT_TRUE(server->WaitForMount("/notices.ogg", 5000));
+
+    CNotifyWindow owner;
+    CUrlBass bass;
+    ASSERT_TRUE(PlayToEnd(bass, owner, server->Url("/notices.ogg")));
+
+    ExpectTitlesInOrder(bass.m_titles, {QStringLiteral("First - One"), QStringLiteral("News at Six"),
+                                        QStringLiteral("Third - Song")});
+    // The title read at the start is not announced again by the stream's first packet.
+    for (std::size_t i = 1; i < bass.m_notices.size(); ++i)
+        EXPECT_NE(bass.m_notices[i].Title.toStdString(), bass.m_notices[i - 1].Title.toStdString());
 }

@@ -1,8 +1,12 @@
 #include "audio/bass.h"
 
 #include <map>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -184,13 +188,50 @@ TEST(Bass, MetadataSyncParsesOnItsThreadAndNotifiesOnTheUiThread)
     EXPECT_EQ(bass.m_titlesSeen.back(), QStringLiteral("Artist - Song"));
 }
 
+namespace {
+
+// A wrapper on pages of its own that become unreadable when it is deleted: whatever still reaches the freed
+// wrapper faults at once, with or without a sanitizer. The pages stay reserved, so nothing new moves in.
+class CGuardedBass : public CFakeChannelBass
+{
+public:
+    static void* operator new(std::size_t size)
+    {
+        void* pages = mmap(nullptr, Pages(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        return pages;
+    }
+    static void operator delete(void* pages, std::size_t size) { mprotect(pages, Pages(size), PROT_NONE); }
+
+private:
+    static std::size_t Pages(std::size_t size)
+    {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (size + page - 1) / page * page;
+    }
+};
+
+} // namespace
+
 TEST(Bass, NoticeOfAFreedWrapperIsDropped)
 {
-    auto bass = std::make_unique<CFakeChannelBass>();
+    CNotifyWindow later;
+    auto bass = std::make_unique<CGuardedBass>();
     bass->m_tags[audio::TAG_META] = std::string("StreamTitle='A - B';") + '\0';
-    MetaSyncProc(1, CFakeChannelBass::kFakeChannel, 0, bass.get());
+    const win::HWND own = bass->GetOwnWindow();
+    // The notice, then a marker from the same thread: posted messages of one sender arrive in order, so once the
+    // marker is handled the notice has had its turn.
+    std::thread sync([&] {
+        MetaSyncProc(1, CFakeChannelBass::kFakeChannel, 0, bass.get());
+        win::PostMessage(later.target.GetSafeHwnd(), win::WM_USER, 0, 0);
+    });
+    sync.join();
     bass.reset();
-    RunEventsFor(50); // would reach a deleted wrapper if the notice survived it
+    EXPECT_FALSE(win::IsWindow(own));
+    ASSERT_TRUE(RunEventsUntil([&] { return !later.messages.empty(); }));
+    // Had the notice survived, handling it would have read the freed wrapper and faulted before this line.
+    EXPECT_FALSE(win::PostMessage(own, StreamMsg::UM_META_CHANGED, 0, 0));
 }
 
 TEST(Bass, SyncNoticesGoToTheNotifyWindowWithTheWrapper)

@@ -34,6 +34,22 @@ const IcyCase kIcyCases[] = {
     {"Latin-1 title", "StreamTitle='Bj\xF6rk - J\xF3ga';", "Bj\u00F6rk - J\u00F3ga", ""},
     {"Windows-1252 quotes", "StreamTitle='\x93Hits\x94 \x96 Mix';", "\u201CHits\u201D \u2013 Mix", ""},
     {"UTF-8 with BOM", "\xEF\xBB\xBFStreamTitle='Caf\xC3\xA9';", "Caf\u00E9", ""},
+    // Icecast sends what the mount's character set cannot hold as numeric character references.
+    {"Cyrillic of a Latin-1 mount", "StreamTitle='&#1055;&#1105;&#1090;&#1088; - \xC4rger & Co';",
+     "\u041F\u0451\u0442\u0440 - \u00C4rger & Co", ""},
+    {"hexadecimal references", "StreamTitle='&#x41A;&#X438;&#x43d;&#x43E; - Song';",
+     "\u041A\u0438\u043D\u043E - Song", ""},
+    {"reference beyond 16 bits", "StreamTitle='Smile &#128512;';", "Smile \U0001F600", ""},
+    {"what is no reference to a character stays",
+     "StreamTitle='AC&#DC &#0; &#xD800; &#12 &amp; &#1114112; &#; &#x;';",
+     "AC&#DC &#0; &#xD800; &#12 &amp; &#1114112; &#; &#x;", ""},
+    {"references in the title only; the URL stays raw", "StreamTitle='&#1040;';StreamUrl='http://x/?a=1&#38;b';",
+     "\u0410", "http://x/?a=1&#38;b"},
+    // Where the title ends.
+    {"semicolons and blanks before the next key", "StreamTitle='A - B';;  StreamUrl='u';", "A - B", "u"},
+    {"quote and semicolon inside, then no key", "StreamTitle='It';x - y';", "It';x - y", ""},
+    {"line break after the last value", "StreamTitle='A - B';\n", "A - B", ""},
+    {"many quotes and semicolons inside", "StreamTitle=''';';';' - x';StreamUrl='';", "'';';';' - x", ""},
 };
 
 } // namespace
@@ -183,6 +199,31 @@ TEST(StreamTags, OggCommentsAndTitleArtist)
     MetaInfo neither;
     ASSERT_TRUE(ParseTitleArtist(TagList({"ENCODER=x"}).c_str(), neither));
     EXPECT_EQ(neither.Title, QStringLiteral(" - "));
+}
+
+TEST(StreamTags, TitleOfOggCommentsAsStationsSendThem)
+{
+    struct Case
+    {
+        const char* why;
+        std::string list;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a song without artist is its title", TagList({"TITLE=News at Six", "ENCODER=Lavf59.27.100"}),
+         "News at Six"},
+        {"an empty artist counts as none", TagList({"ARTIST=", "TITLE=Jingle"}), "Jingle"},
+        {"title with a remark, no artist", TagList({"TITLE=Top of the Hour :: 12:00"}), "Top of the Hour"},
+        {"artist without title keeps the separator", TagList({"ARTIST=Band"}), "Band - "},
+        {"keys in any case", TagList({"artist=Sigur R\xC3\xB3s", "Title=Hopp\xC3\xADpolla"}),
+         "Sigur R\u00F3s - Hopp\u00EDpolla"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MetaInfo meta;
+        ASSERT_TRUE(ParseTitleArtist(c.list.c_str(), meta));
+        EXPECT_EQ(meta.Title, QString::fromUtf8(c.title));
+    }
 }
 
 TEST(StreamTags, ListParsersRefuseNullAndKeepRecords)

@@ -111,6 +111,7 @@ bool CIcecastFixture::Start()
         "  <authentication><source-password>%1</source-password><relay-password>kvrelay</relay-password>\n"
         "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
         "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
+        "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
         "  <mount type=\"default\"><charset>UTF-8</charset></mount>\n"
         "  <fileserve>1</fileserve>\n"
         "  <paths><basedir>/usr/share/icecast2</basedir><logdir>%3</logdir>\n"
@@ -125,7 +126,8 @@ bool CIcecastFixture::Start()
                                .arg(logs)
                                .arg(::geteuid() == 0
                                         ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
-                                        : "");
+                                        : "")
+                               .arg(kLatin1Mount);
     const QString configPath = m_dir->path() + "/icecast.xml";
     if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
         return false;

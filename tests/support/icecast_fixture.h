@@ -20,6 +20,10 @@ public:
     static CIcecastFixture* Shared();
     ~CIcecastFixture();
 
+    // An MP3 mount whose titles the server keeps in ISO-8859-1, as Icecast does for MP3 mounts unless told
+    // otherwise: it sends each character that set cannot hold as a numeric character reference ("&#1055;").
+    static constexpr const char* kLatin1Mount = "/latin1.mp3";
+
     int Port() const { return m_port; }
     std::string Url(const std::string& path) const; // "http://127.0.0.1:port" + path
     QString Folder() const;                          // a scratch folder that lives as long as the server

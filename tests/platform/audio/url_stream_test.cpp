@@ -2,20 +2,27 @@
 
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
+#include "tests/support/local_http_server.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
 namespace {
 
 using namespace audio;
+using kvtest::CHttpReply;
 using kvtest::CIcecastFixture;
 
 // What the engine's callbacks saw, collected on its threads.
@@ -92,6 +99,146 @@ void OnEnd(HSYNC, DWORD, std::uintptr_t, void* user)
     ++seen->ends;
 }
 
+// A title change as a sync callback saw it.
+struct CChange
+{
+    std::string title; // TAG_META, or "ARTIST - TITLE" of TAG_OGG
+    QWORD sound;       // ChannelGetSyncPosition: decoded sound before the change
+    QWORD download;    // ... download bytes before it
+    QWORD played;      // ChannelGetPosition when the callback ran
+};
+
+struct CChanges
+{
+    std::mutex mutex;
+    std::vector<CChange> heard;
+    std::vector<CChange> mixed; // SYNC_MIXTIME
+};
+
+CChange ChangeNow(DWORD channel)
+{
+    const char* meta = ChannelGetTags(channel, TAG_META);
+    const char* ogg = ChannelGetTags(channel, TAG_OGG);
+    return {meta ? std::string(meta) : OggValue(ogg, "ARTIST") + " - " + OggValue(ogg, "TITLE"),
+            ChannelGetSyncPosition(channel, SYNCPOS_SOUND), ChannelGetSyncPosition(channel, SYNCPOS_DOWNLOAD),
+            ChannelGetPosition(channel, POS_BYTE)};
+}
+
+void OnHeardChange(HSYNC, DWORD channel, std::uintptr_t, void* user)
+{
+    auto* changes = static_cast<CChanges*>(user);
+    const CChange change = ChangeNow(channel);
+    std::lock_guard lock(changes->mutex);
+    changes->heard.push_back(change);
+}
+
+void OnMixChange(HSYNC, DWORD channel, std::uintptr_t, void* user)
+{
+    auto* changes = static_cast<CChanges*>(user);
+    const CChange change = ChangeNow(channel);
+    std::lock_guard lock(changes->mutex);
+    changes->mixed.push_back(change);
+}
+
+// The left channel of everything the channel played, as the mixer hands it to the DSPs: what a listener heard,
+// frame by frame from the start.
+struct CEar
+{
+    std::mutex mutex;
+    std::vector<float> left;
+};
+
+void OnHear(HDSP, DWORD, void* buffer, DWORD length, void* user)
+{
+    auto* ear = static_cast<CEar*>(user);
+    const auto* samples = static_cast<const float*>(buffer);
+    std::lock_guard lock(ear->mutex);
+    for (DWORD i = 0; i < length / sizeof(float); i += 2)
+        ear->left.push_back(samples[i]);
+}
+
+// The pitch heard from `seconds` into the sound, over a tenth of a second, from its rising zero crossings; 0 when
+// the sound is not that long.
+double ToneAt(const CEar& ear, double seconds)
+{
+    const auto from = static_cast<std::size_t>(std::max(seconds, 0.0) * 44100);
+    const std::size_t frames = 4410;
+    if (from + frames + 1 > ear.left.size())
+        return 0.0;
+    int rising = 0;
+    for (std::size_t i = from; i < from + frames; ++i) {
+        if (ear.left[i] < 0.0f && ear.left[i + 1] >= 0.0f)
+            ++rising;
+    }
+    return rising * 10.0;
+}
+
+double Seconds(QWORD soundBytes)
+{
+    return static_cast<double>(soundBytes) / (44100.0 * 2 * sizeof(float));
+}
+
+// An https server on loopback whose certificate is self-signed, as a man in the middle would present it.
+class CSelfSignedTlsServer
+{
+public:
+    ~CSelfSignedTlsServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    bool Start()
+    {
+        const QString openssl = QStandardPaths::findExecutable("openssl");
+        if (openssl.isEmpty())
+            return false;
+        QProcess make;
+        make.setStandardOutputFile(QProcess::nullDevice());
+        make.setStandardErrorFile(QProcess::nullDevice());
+        make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                             "-keyout", m_keys.filePath("key.pem"), "-out", m_keys.filePath("cert.pem")});
+        if (!make.waitForFinished(60000) || make.exitCode() != 0)
+            return false;
+        m_port = CIcecastFixture::FreePort();
+        m_server.start(openssl, {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(m_port),
+                                 "-cert", m_keys.filePath("cert.pem"), "-key", m_keys.filePath("key.pem")});
+        return m_server.waitForStarted() && kvtest::RunEventsUntil([&] {
+                   QTcpSocket socket;
+                   socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+                   return socket.waitForConnected(100);
+               });
+    }
+
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    QTemporaryDir m_keys;
+    QProcess m_server;
+    int m_port = 0;
+};
+
+// Sets engine options for one test and gives the old values back at its end.
+class CConfigScope
+{
+public:
+    CConfigScope(std::initializer_list<std::pair<DWORD, DWORD>> values)
+    {
+        for (const auto& [option, value] : values) {
+            m_saved.emplace_back(option, GetConfig(option));
+            SetConfig(option, value);
+        }
+    }
+    ~CConfigScope()
+    {
+        for (const auto& [option, value] : m_saved)
+            SetConfig(option, value);
+    }
+
+private:
+    std::vector<std::pair<DWORD, DWORD>> m_saved;
+};
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -139,6 +286,28 @@ protected:
     bool WaitFor(const std::function<bool()>& done, int ms)
     {
         return kvtest::RunEventsUntil([&] { return m_seen.Locked(done); }, ms);
+    }
+
+    // Plays `files` from a new source on `mount` to their end, with the download a good two seconds ahead of what
+    // is heard, as a listener's is; notes every title change as heard and as met (SYNC_MIXTIME), and the sound
+    // played. `atConnect` gets the Ogg title the stream began with.
+    void PlayNotingChanges(const std::string& mount, const char* format, const QStringList& files,
+                           CChanges& changes, CEar& ear, std::string* atConnect = nullptr)
+    {
+        auto* server = CIcecastFixture::Shared();
+        ASSERT_TRUE(server->StartSource(mount, format, files));
+        ASSERT_TRUE(server->WaitForMount(mount, 5000));
+        const CConfigScope config({{CONFIG_NET_BUFFER, 3000}, {CONFIG_NET_PREBUF, 75}});
+        ASSERT_NE(Open(server->Url(mount)), 0u) << ErrorGetCode();
+        if (atConnect) {
+            const char* ogg = ChannelGetTags(m_seen.stream, TAG_OGG);
+            *atConnect = OggValue(ogg, "ARTIST") + " - " + OggValue(ogg, "TITLE");
+        }
+        ASSERT_NE(ChannelSetSync(m_seen.stream, SYNC_META, 0, &OnHeardChange, &changes), 0u);
+        ASSERT_NE(ChannelSetSync(m_seen.stream, SYNC_META | SYNC_MIXTIME, 0, &OnMixChange, &changes), 0u);
+        ASSERT_NE(ChannelSetDSP(m_seen.stream, &OnHear, &ear, 0), 0u);
+        ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
+        ASSERT_TRUE(WaitFor([&] { return m_seen.ends > 0; }, 20000));
     }
 
     Observed m_seen;
@@ -255,6 +424,10 @@ TEST_F(UrlStream, FailuresCarryTheReason)
     // A server that accepts the connection and never answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    // A certificate that cannot be verified is refused, and not with the error of a dead port, so the listener
+    // learns why.
+    CSelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.Start());
     const struct
     {
         std::string url;
@@ -264,6 +437,7 @@ TEST_F(UrlStream, FailuresCarryTheReason)
         {"http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/silent.mp3", ERROR_TIMEOUT},
         {server->Url("/no-such-mount.mp3"), ERROR_FILEOPEN},
         {server->Url("/status.xsl"), ERROR_FILEFORM}, // an HTML page
+        {tls.Url("/station.mp3"), ERROR_CERTIFICATE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -273,6 +447,14 @@ TEST_F(UrlStream, FailuresCarryTheReason)
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
     SetConfig(CONFIG_NET_TIMEOUT, timeout);
+}
+
+TEST_F(UrlStream, AddressesTheDecoderOpensItselfVerifyCertificatesToo)
+{
+    CSelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.Start());
+    EXPECT_EQ(WmaStreamCreateFile(false, tls.Url("/station.wma").c_str(), 0, 0, 0), 0u);
+    EXPECT_NE(ErrorGetCode(), ERROR_OK);
 }
 
 TEST_F(UrlStream, FreeingStopsAConnectionPromptly)
@@ -291,6 +473,134 @@ TEST_F(UrlStream, FreeingStopsAConnectionPromptly)
     EXPECT_EQ(ChannelIsActive(m_seen.stream), ACTIVE_STOPPED);
     EXPECT_EQ(ErrorGetCode(), ERROR_HANDLE);
     m_seen.stream = 0;
+}
+
+TEST_F(UrlStream, FreeingReturnsAtOnceWhileTheServerSendsNothing)
+{
+    // Stations that have gone quiet: each sent two seconds of sound and then nothing, the connection open. Freeing
+    // one must not wait for the network thread to notice on its own (libcurl looks about once a second), or
+    // switching through ten of them stalls the caller for seconds.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    CHttpReply reply = CHttpReply::Text(ReadAll(server->MakeMp3("quiet", 2.0, 440, 64, "Quiet", "Song")),
+                                        "audio/mpeg");
+    reply.sendContentLength = false;
+    reply.splitAt = {reply.body.size() - 1};
+    reply.pieceDelayMs = 600000;
+    kvtest::CLocalHttpServer quiet;
+    quiet.Route("/quiet.mp3", reply);
+
+    // Opened a tenth of a second apart and freed newest first, each station's once-a-second look would come
+    // most of a second after the one freed before it.
+    constexpr int kStations = 10;
+    std::vector<HSTREAM> streams;
+    for (int i = 0; i < kStations; ++i) {
+        const HSTREAM stream = StreamCreateURL(quiet.Url("/quiet.mp3").toUtf8().constData(), 0, 0, nullptr, nullptr);
+        ASSERT_NE(stream, 0u) << ErrorGetCode();
+        streams.push_back(stream);
+        kvtest::RunEventsFor(100);
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    for (auto stream = streams.rbegin(); stream != streams.rend(); ++stream)
+        EXPECT_TRUE(StreamFree(*stream));
+    // Waiting for those looks would take seconds; waking the transfers takes next to nothing. The bound leaves a
+    // slow machine ample room.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+}
+
+TEST_F(UrlStream, Mp3TitleChangesFireWhenHeardAndTellWhereTheyBegin)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const std::map<std::string, double> tones = {{"StreamTitle='Heard - Low';", 300},
+                                                 {"StreamTitle='Heard - Middle';", 700},
+                                                 {"StreamTitle='Heard - High';", 1500}};
+    const QStringList files = {server->MakeMp3("low", 3.0, 300, 128, "Heard", "Low"),
+                               server->MakeMp3("middle", 3.0, 700, 128, "Heard", "Middle"),
+                               server->MakeMp3("high", 3.0, 1500, 128, "Heard", "High")};
+    CChanges changes;
+    CEar ear;
+    ASSERT_NO_FATAL_FAILURE(PlayNotingChanges("/heard.mp3", "MP3", files, changes, ear));
+
+    std::scoped_lock lock(changes.mutex, ear.mutex);
+    ASSERT_GE(changes.heard.size(), 2u);
+    // Metadata that came while the stream was being opened and buffered came before the syncs could be set: the
+    // last change has its early notice at least.
+    ASSERT_GE(changes.mixed.size(), 1u);
+    EXPECT_EQ(changes.mixed.back().download, changes.heard.back().download);
+    for (std::size_t i = 0; i < changes.heard.size(); ++i) {
+        const CChange& heard = changes.heard[i];
+        SCOPED_TRACE(heard.title);
+        ASSERT_TRUE(tones.count(heard.title));
+        ASSERT_NE(heard.sound, QWORD(-1));
+        ASSERT_NE(heard.download, QWORD(-1));
+        // Told once its place has been played, not when it was downloaded.
+        EXPECT_GE(heard.played, heard.sound);
+        // What plays from there on is the song the title names. The server puts the title into the stream at
+        // its next metadata point after the song began, up to a second (16,000 bytes) later: half a second in,
+        // the song is surely playing.
+        EXPECT_NEAR(ToneAt(ear, Seconds(heard.sound) + 0.5), tones.at(heard.title), tones.at(heard.title) * 0.1);
+        // An early notice came for the same change, with the same place in the download, before it was heard.
+        const auto mixed = std::find_if(changes.mixed.begin(), changes.mixed.end(),
+                                        [&](const CChange& m) { return m.download == heard.download; });
+        if (mixed != changes.mixed.end()) {
+            EXPECT_EQ(mixed->title, heard.title);
+            EXPECT_EQ(mixed->sound, QWORD(-1)); // not decoded yet when it was downloaded
+            EXPECT_LT(mixed->played, heard.sound);
+        }
+        if (i > 0) {
+            EXPECT_GT(heard.sound, changes.heard[i - 1].sound);
+            EXPECT_GT(heard.download, changes.heard[i - 1].download);
+        }
+    }
+    // The first metadata of the connection names what played from its start.
+    EXPECT_EQ(changes.heard.front().sound, 0u);
+    EXPECT_EQ(changes.heard.front().download, 0u);
+    // Outside a sync callback there is no place to tell.
+    EXPECT_EQ(ChannelGetSyncPosition(m_seen.stream, SYNCPOS_SOUND), QWORD(-1));
+    EXPECT_EQ(ErrorGetCode(), ERROR_NOTAVAIL);
+}
+
+TEST_F(UrlStream, OggTitleChangesFireWhenHeardExactlyAtTheNewBitstream)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const std::map<std::string, double> tones = {{"Heard - Low", 300}, {"Heard - Middle", 700}, {"Heard - High", 1500}};
+    const QStringList files = {server->MakeOgg("olow", 3.0, 300, "Heard", "Low"),
+                               server->MakeOgg("omiddle", 3.0, 700, "Heard", "Middle"),
+                               server->MakeOgg("ohigh", 3.0, 1500, "Heard", "High")};
+    CChanges changes;
+    CEar ear;
+    std::string atConnect;
+    ASSERT_NO_FATAL_FAILURE(PlayNotingChanges("/heard.ogg", "Ogg", files, changes, ear, &atConnect));
+    ASSERT_TRUE(tones.count(atConnect)) << atConnect;
+
+    std::scoped_lock lock(changes.mutex, ear.mutex);
+    ASSERT_GE(changes.heard.size(), 1u);
+    ASSERT_EQ(changes.mixed.size(), changes.heard.size());
+    // The comments the stream began with are no change: the first change is the next song, and every change
+    // names another song than the one before it.
+    std::string before = atConnect;
+    for (std::size_t i = 0; i < changes.heard.size(); ++i) {
+        const CChange& heard = changes.heard[i];
+        SCOPED_TRACE(heard.title);
+        ASSERT_TRUE(tones.count(heard.title));
+        EXPECT_NE(heard.title, before);
+        ASSERT_NE(heard.sound, QWORD(-1));
+        EXPECT_EQ(heard.download, QWORD(-1)); // a bitstream has no place in the download of its own
+        EXPECT_GE(heard.played, heard.sound);
+        // The place is exact: the old song right before it, the new one right after.
+        EXPECT_NEAR(ToneAt(ear, Seconds(heard.sound) - 0.15), tones.at(before), tones.at(before) * 0.1);
+        EXPECT_NEAR(ToneAt(ear, Seconds(heard.sound) + 0.05), tones.at(heard.title), tones.at(heard.title) * 0.1);
+        if (i > 0) { // a whole song lies between two changes
+            EXPECT_NEAR(Seconds(heard.sound - changes.heard[i - 1].sound), 3.0, 0.05);
+        }
+        EXPECT_EQ(changes.mixed[i].title, heard.title);
+        EXPECT_EQ(changes.mixed[i].sound, heard.sound);
+        EXPECT_LT(changes.mixed[i].played, heard.sound);
+        before = heard.title;
+    }
 }
 
 } // namespace
