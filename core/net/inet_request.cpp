@@ -51,20 +51,25 @@ bool ParseContentRange(const QString& value, qint64& first, qint64& total)
     return true;
 }
 
-// Bytes are counted and turned into KB once, so small pieces add up.
-void UpdateProgress(CDownloadProgress& p, qint64 doneBytes, qint64 thisRunBytes, qint64 totalBytes, qint64 seconds,
-                    bool withText)
+} // namespace
+
+// Bytes are counted and turned into KB once, so small pieces add up. The rate and the time left follow the bytes of
+// this run at every call, also below 1 KB/s, so a download that slows down never shows an estimate of its faster past.
+void UpdateDownloadProgress(CDownloadProgress& p, qint64 doneBytes, qint64 thisRunBytes, qint64 totalBytes,
+                            qint64 seconds, bool withText)
 {
     p.kbDone = quint64(doneBytes / 1024);
     p.kbThisRun = int(thisRunBytes / 1024);
     p.totalKb = totalBytes >= 1024 ? quint64(totalBytes / 1024) : 0;
     if (p.totalKb != 0)
         p.percent = int(std::min<quint64>(p.kbDone * 100 / p.totalKb, 100));
-    if (p.kbThisRun != 0 && seconds != 0)
-        p.rate = double(p.kbThisRun) / double(seconds);
-    if (p.rate >= 1.0 && p.totalKb != 0) {
+    if (thisRunBytes != 0 && seconds != 0)
+        p.rate = double(thisRunBytes) / 1024.0 / double(seconds);
+    if (p.rate > 0.0 && p.totalKb != 0) {
+        // Shown as hours, minutes and seconds: beyond 999 hours the figure says nothing more.
+        constexpr double kLongestSeconds = 999.0 * 3600.0 + 3599.0;
         const quint64 left = p.totalKb > p.kbDone ? p.totalKb - p.kbDone : 0;
-        const quint64 secondsLeft = left / quint64(p.rate);
+        const auto secondsLeft = quint64(std::min(double(left) / p.rate, kLongestSeconds));
         p.hoursLeft = int(secondsLeft / 3600);
         p.minutesLeft = int(secondsLeft % 3600 / 60);
         p.secondsLeft = int(secondsLeft % 60);
@@ -77,8 +82,6 @@ void UpdateProgress(CDownloadProgress& p, qint64 doneBytes, qint64 thisRunBytes,
                                    p.secondsLeft);
     }
 }
-
-} // namespace
 
 CInetRequest::CInetRequest(CInetRequestSetup setup)
     : m_setup(std::move(setup))
@@ -428,7 +431,7 @@ CInetRequest::EDownloadStep CInetRequest::DownloadOnce(const QString& url, const
         CDownloadProgress progress;
         {
             std::lock_guard lock(m_mutex);
-            UpdateProgress(m_results.progress, offset + thisRun, thisRun, total, started.elapsed() / 1000,
+            UpdateDownloadProgress(m_results.progress, offset + thisRun, thisRun, total, started.elapsed() / 1000,
                            m_setup.options.progressText);
             progress = m_results.progress;
         }

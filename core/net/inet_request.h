@@ -65,6 +65,11 @@ struct CDownloadProgress
     QString text;
 };
 
+// Fills the record after a piece of a download: bytes done (with a resumed part), bytes of this run, the reply's
+// whole size (0 unknown), whole seconds since this run started; with `withText` also the progress text.
+void UpdateDownloadProgress(CDownloadProgress& progress, qint64 doneBytes, qint64 thisRunBytes, qint64 totalBytes,
+                            qint64 seconds, bool withText);
+
 // What a request brought back.
 struct CInetResults
 {

@@ -8,6 +8,7 @@
 #include "core/net/http_download_thread.h"
 #include "core/net/inet.h"
 #include "core/net/inet_prompts.h"
+#include "core/net/inet_request.h"
 #include "tests/support/local_http_server.h"
 
 using kvtest::CHttpReply;
@@ -101,3 +102,41 @@ TEST(HttpDownloadThread, PostsOnItsThreadAndLeavesThePageInItsClient)
 }
 
 } // namespace
+
+// The time left follows the rate at every piece: a download that slows below 1 KB/s must not keep the estimate of
+// its faster start.
+TEST(DownloadProgress, TimeLeftFollowsTheRateAlsoWhenItSlowsBelowOneKilobyte)
+{
+    const struct
+    {
+        const char* what;
+        qint64 doneBytes, thisRunBytes, totalBytes, seconds;
+        double rate;
+        int hours, minutes, secondsLeft;
+    } steps[] = {
+        // 1000 KB file: 100 KB in 1 s leaves 900 KB at 100 KB/s.
+        {"fast start", 100 * 1024, 100 * 1024, 1000 * 1024, 1, 100.0, 0, 0, 9},
+        // Then it nearly stops: 101 KB after 200 s is about 0.5 KB/s, 899 KB left take about half an hour.
+        {"slowed down", 101 * 1024, 101 * 1024, 1000 * 1024, 200, 0.505, 0, 29, 40},
+        // A resumed part counts as done but not into this run's rate.
+        {"resumed", 600 * 1024, 100 * 1024, 1000 * 1024, 10, 10.0, 0, 0, 40},
+        // Unknown size: no estimate, the rate still shows.
+        {"unknown size", 300 * 1024, 300 * 1024, 0, 3, 100.0, 0, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        CDownloadProgress progress;
+        UpdateDownloadProgress(progress, step.doneBytes, step.thisRunBytes, step.totalBytes, step.seconds, true);
+        EXPECT_NEAR(progress.rate, step.rate, 0.01);
+        EXPECT_EQ(progress.hoursLeft, step.hours);
+        EXPECT_EQ(progress.minutesLeft, step.minutes);
+        EXPECT_EQ(progress.secondsLeft, step.secondsLeft);
+    }
+
+    // One record through the whole download, as the client keeps it.
+    CDownloadProgress kept;
+    UpdateDownloadProgress(kept, 100 * 1024, 100 * 1024, 1000 * 1024, 1, false);
+    UpdateDownloadProgress(kept, 101 * 1024, 101 * 1024, 1000 * 1024, 200, true);
+    EXPECT_EQ(kept.minutesLeft, 29);
+    EXPECT_TRUE(kept.text.contains("0.5 KB/s")) << kept.text.toStdString();
+}
