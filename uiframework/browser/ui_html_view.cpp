@@ -487,6 +487,7 @@ void CUIHtmlView::CaptureDocument()
 
 void CUIHtmlView::ReleaseDocument()
 {
+    // Does not wait: scripts reach the page in order, so no later operation sees the parsed document.
     if (m_document == EDocument::Detached && m_site)
         m_site->runJavaScript(CHtmlDomScript::Call("release", {}), QWebEngineScript::ApplicationWorld);
     m_document = EDocument::None;
@@ -494,6 +495,7 @@ void CUIHtmlView::ReleaseDocument()
 
 void CUIHtmlView::ApplyBodyStyle()
 {
+    // Does not wait: scripts reach the page in order, so the style is in place before any later operation.
     // The engine knows no "scroll" attribute of the body; overflow does what it did.
     QString script = QStringLiteral("(function () { var b = document.body; if (!b) return;");
     const QString scroll = m_scrollMode == 0 ? QStringLiteral("no") : QStringLiteral("auto");
