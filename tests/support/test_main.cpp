@@ -13,6 +13,9 @@
 #endif
 
 #include "tests/support/temp_home.h"
+#ifdef QT_WIDGETS_LIB
+#include "uiframework/browser/browser_profile.h"
+#endif
 
 namespace {
 
@@ -35,7 +38,7 @@ int main(int argc, char** argv)
     // The process-wide HOME exists before the application object reads its paths; each test gets its own below.
     kvtest::CTempHome processHome;
 #ifdef QT_WIDGETS_LIB
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterBrowserSchemes();
     QApplication app(argc, argv);
 #else
     QGuiApplication app(argc, argv);

@@ -1,0 +1,1302 @@
+#include "uiframework/browser/ui_html_view.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
+#include <QtWebEngineCore/QWebEngineDownloadRequest>
+#include <QtWebEngineCore/QWebEngineHistory>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/records/color_ref.h"
+#include "core/system/error_message.h"
+#include "core/system/file_paths.h"
+#include "core/system/message_box.h"
+#include "core/system/wait_cursor.h"
+#include "uiframework/browser/browser_profile.h"
+#include "uiframework/browser/dlg_favorites.h"
+#include "uiframework/browser/html_dom_script.h"
+#include "uiframework/browser/ie_shell_list_ctrl.h"
+#include "uiframework/browser/ui_html_view_site.h"
+#include "uiframework/browser/web_browser_cool_bar.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
+
+using namespace browser;
+
+struct CLoadWait
+{
+    bool started = false; // the load waited for has begun (earlier loads' ends do not count)
+    bool done = false;
+    bool ok = false;
+};
+
+namespace {
+
+// The favourites pane is one for the process, shown beside whichever view asked last.
+QPointer<CDlgFavorites> g_favoritesPane;
+int g_favoritesUsers = 0;
+
+// Panels' pages see no automation object of the program, as a dialog control without a document had none.
+constexpr char kNoExternalScript[] = R"JS(
+try { Object.defineProperty(window, 'external', {value: null, configurable: true}); } catch (e) {}
+)JS";
+
+const QString kBlankPage = QStringLiteral("about:blank");
+
+bool IsScriptLanguage(const QString& language)
+{
+    return language.isEmpty() || language.compare(u"JScript", Qt::CaseInsensitive) == 0
+        || language.compare(u"JavaScript", Qt::CaseInsensitive) == 0
+        || language.compare(u"ECMAScript", Qt::CaseInsensitive) == 0;
+}
+
+QJsonArray PathJson(const QList<int>& path)
+{
+    QJsonArray array;
+    for (int index : path)
+        array.append(index);
+    return array;
+}
+
+QJsonValue NullableText(const QString& text)
+{
+    return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+// The {ok, value} a script run answers: whether it ran without throwing, and its value.
+bool ScriptOutcome(const QVariant& answer, QVariant* result)
+{
+    const QVariantMap outcome = answer.toMap();
+    if (result)
+        *result = outcome.value(QStringLiteral("value"));
+    return outcome.value(QStringLiteral("ok")).toBool();
+}
+
+CHtmlElement ElementFromJson(const QVariantMap& map)
+{
+    CHtmlElement element;
+    element.handle = map.value(QStringLiteral("handle")).toInt();
+    element.tagName = map.value(QStringLiteral("tag")).toString();
+    element.id = map.value(QStringLiteral("id")).toString();
+    element.name = map.value(QStringLiteral("name")).toString();
+    element.url = map.value(QStringLiteral("url")).toString();
+    element.text = map.value(QStringLiteral("text")).toString();
+    element.width = map.value(QStringLiteral("width")).toInt();
+    element.height = map.value(QStringLiteral("height")).toInt();
+    const QVariantMap attributes = map.value(QStringLiteral("attrs")).toMap();
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        element.attributes.insert(it.key(), it.value().toString());
+    return element;
+}
+
+} // namespace
+
+CHtmlDocumentRef CHtmlDocumentRef::Frame(int index) const
+{
+    CHtmlDocumentRef frame = *this;
+    frame.framePath.append(index);
+    return frame;
+}
+
+CUIHtmlView::CUIHtmlView(QWidget* parent)
+    : QWidget(parent)
+    , m_downloadControl(kDefaultDownloadControl)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CUIHtmlView::~CUIHtmlView()
+{
+    DestroyTarget();
+    if (m_loadWait)
+        m_loadWait->done = true;
+    // Counting views, not showings: the pane closes once the last view that showed it is gone.
+    if (m_usesFavorites && g_favoritesUsers > 0 && --g_favoritesUsers == 0) {
+        if (g_favoritesPane)
+            g_favoritesPane->close();
+    } else if (g_favoritesPane && g_favoritesPane->parentWidget() == this) {
+        // Other views still use the pane: it outlives this one, hidden until one of them shows it again.
+        g_favoritesPane->hide();
+        g_favoritesPane->setParent(nullptr);
+    }
+    // The page goes before the browser window and the profile it belongs to.
+    if (m_browser)
+        m_browser->setPage(nullptr);
+    delete m_site;
+}
+
+void CUIHtmlView::SetBrowserBarAddressBand(bool on)
+{
+    m_barAddressBand = on;
+    if (m_browserBar)
+        m_browserBar->SetAddressBand(on);
+}
+
+void CUIHtmlView::SetBrowserBarLinksBand(bool on)
+{
+    m_barLinksBand = on;
+    if (m_browserBar)
+        m_browserBar->SetLinksBand(on);
+}
+
+void CUIHtmlView::SetBrowserBarHistoryMenus(bool on)
+{
+    m_barHistoryMenus = on;
+    if (m_browserBar)
+        m_browserBar->SetHistoryMenus(on);
+}
+
+void CUIHtmlView::SetClientEdge(bool on)
+{
+    m_clientEdge = on;
+    if (m_browserFrame)
+        m_browserFrame->setFrameStyle(on ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+}
+
+void CUIHtmlView::SetShowScriptErrors(bool show)
+{
+    m_showScriptErrors = show;
+    if (m_site)
+        m_site->SetShowScriptErrors(show);
+}
+
+void CUIHtmlView::SetBodyFont(const QString& family, int size, win::DWORD color)
+{
+    m_bodyFontFamily = family;
+    m_bodyFontSize = size;
+    if (color != kAutomaticColor)
+        m_bodyBackground = color;
+}
+
+void CUIHtmlView::SetContextMenu(win::UINT menuId, win::HWND target)
+{
+    m_contextMenuId = menuId;
+    m_menuTarget = target;
+    m_ownSite = true;
+}
+
+bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
+{
+    if (m_browser)
+        return false;
+    setParent(parent);
+    setGeometry(rect);
+    SetControlId(this, id);
+
+    m_browserFrame = new QFrame(this);
+    SetClientEdge(m_clientEdge);
+    auto* frameLayout = new QVBoxLayout(m_browserFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QWebEngineView(m_browserFrame);
+    frameLayout->addWidget(m_browser);
+    SetControlId(m_browser, kBrowserWindowId);
+
+    m_site = new CUIHtmlViewSite(this, m_showScriptErrors, GetBrowserProfile());
+    QWebEngineSettings* settings = m_site->settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, (m_downloadControl & kDownloadImages) != 0);
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, (m_downloadControl & kDownloadNoScripts) == 0);
+    QWebEngineScript noExternal;
+    noExternal.setName(QStringLiteral("kv-no-external"));
+    noExternal.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noExternal.setWorldId(QWebEngineScript::MainWorld);
+    noExternal.setRunsOnSubFrames(true);
+    noExternal.setSourceCode(QString::fromUtf8(kNoExternalScript));
+    m_site->scripts().insert(noExternal);
+    m_browser->setPage(m_site);
+    m_browser->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_browser, &QWidget::customContextMenuRequested, m_site, &CUIHtmlViewSite::ShowContextMenu);
+    ConnectPage();
+
+    if (m_showBrowserBar && !m_browserBar) {
+        m_browserBar = new CWebBrowserCoolBar(this);
+        m_browserBar->SetAddressBand(m_barAddressBand);
+        m_browserBar->SetLinksBand(m_barLinksBand);
+        m_browserBar->SetHistoryMenus(m_barHistoryMenus);
+        if (!m_browserBar->Create(this, kBrowserBarId)) {
+            delete m_browserBar;
+            m_browserBar = nullptr;
+        } else if (QWidget* frame = GetParentFrame()) {
+            if (win::HWND frameHwnd = HwndOf(frame))
+                win::SendMessage(frameHwnd, WM_UIHTML_REGISTERVIEW, reinterpret_cast<win::WPARAM>(GetSafeHwnd()), 0);
+        }
+    }
+    SetShownWindow(m_browserFrame);
+    LayOutChildren();
+    show();
+    return true;
+}
+
+void CUIHtmlView::ConnectPage()
+{
+    connect(m_site, &QWebEnginePage::loadingChanged, this, &CUIHtmlView::OnLoadingChanged);
+    connect(m_site, &QWebEnginePage::loadProgress, this, [this](int progress) {
+        if (!m_loadActive)
+            return;
+        m_engineReadyState = progress > 0 ? kReadyStateInteractive : kReadyStateLoading;
+        OnProgressChange(progress, 100);
+    });
+    connect(m_site, &QWebEnginePage::titleChanged, this, &CUIHtmlView::OnTitleChange);
+    connect(m_site, &QWebEnginePage::linkHovered, this, &CUIHtmlView::OnStatusTextChange);
+    connect(m_site, &QWebEnginePage::urlChanged, this, &CUIHtmlView::UpdateHistoryState);
+}
+
+CHtmlDocumentRef CUIHtmlView::GetCurrentDocument() const
+{
+    CHtmlDocumentRef document;
+    document.detached = m_document == EDocument::Detached;
+    return document;
+}
+
+QString CUIHtmlView::GetDocumentTitle()
+{
+    switch (m_document) {
+    case EDocument::None: return QString();
+    case EDocument::Live: return m_site->title();
+    case EDocument::Detached: return RunDom("title", QJsonArray{true}).toString();
+    }
+    return QString();
+}
+
+QString CUIHtmlView::GetLocationUrl() const
+{
+    return m_site ? m_site->url().toString() : QString();
+}
+
+void CUIHtmlView::Navigate2(const QString& url)
+{
+    if (m_site)
+        m_site->load(QUrl::fromUserInput(url));
+}
+
+win::HWND CUIHtmlView::GetOwnerWindow() const
+{
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        if (win::HWND hwnd = HwndOf(parent))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+QWidget* CUIHtmlView::GetParentFrame() const
+{
+    return qobject_cast<QMainWindow*>(window());
+}
+
+win::LRESULT CUIHtmlView::NotifyOwner(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    const win::HWND parent = GetOwnerWindow();
+    if (parent) {
+        if (const win::LRESULT answer = win::SendMessage(parent, message, wParam, lParam))
+            return answer;
+    }
+    // A view whose parent is the main window asks it once.
+    const win::HWND mainWindow = GetMainWindowHwnd();
+    if (mainWindow && mainWindow != parent)
+        return win::SendMessage(mainWindow, message, wParam, lParam);
+    return 0;
+}
+
+void CUIHtmlView::OnBeforeNavigate2(const QString& url, const QString& targetFrame, bool& cancel)
+{
+    const win::LPARAM self = reinterpret_cast<win::LPARAM>(GetSafeHwnd());
+    if (NotifyOwner(WM_UIHTML_BEFORENAVIGATE, reinterpret_cast<win::WPARAM>(&url), self) == kCancelNavigation) {
+        cancel = true;
+        return;
+    }
+    if (m_browserFrame && GetShownWindow() != m_browserFrame) {
+        SwitchView(m_browserFrame, this);
+        LayOutChildren();
+    }
+    ReleaseDocument();
+    if (!targetFrame.isEmpty())
+        NotifyOwner(WM_UIHTML_NAVIGATE, reinterpret_cast<win::WPARAM>(&url), self);
+    if (!url.isEmpty())
+        m_lastUrl = url;
+    cancel = false;
+}
+
+void CUIHtmlView::OnDownloadBegin()
+{
+    ReleaseDocument();
+    NotifyOwner(WM_UIHTML_NAVIGATE, 0, reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+}
+
+void CUIHtmlView::OnProgressChange(int progress, int maximum)
+{
+    QPointer<CUIHtmlView> alive(this);
+    const win::LPARAM self = reinterpret_cast<win::LPARAM>(GetSafeHwnd());
+    if (m_engineReadyState != m_readyState) {
+        NotifyOwner(WM_UIHTML_READYSTATE, win::WPARAM(m_engineReadyState), self);
+        if (!alive)
+            return;
+        m_readyState = m_engineReadyState;
+        if (m_readyState == kReadyStateComplete && m_document == EDocument::None) {
+            CaptureDocument();
+            OnDocumentReady(GetLocationUrl());
+            if (!alive)
+                return;
+        }
+    }
+    if (m_readyState == kReadyStateComplete)
+        NotifyOwner(WM_UIHTML_TITLE, reinterpret_cast<win::WPARAM>(&m_title), self);
+    if (!alive || maximum == 0)
+        return;
+    const int percent = progress * 100 / maximum;
+    if (percent > 100 || percent < 0 || percent == 100) {
+        NotifyOwner(WM_UIHTML_TITLE, reinterpret_cast<win::WPARAM>(&m_title), self);
+        return;
+    }
+    NotifyOwner(WM_UIHTML_PROGRESS, win::WPARAM(percent), self);
+    if (alive) {
+        if (win::HWND frame = HwndOf(GetParentFrame()))
+            win::PostMessage(frame, WM_UIHTML_PROGRESS, win::WPARAM(percent), self);
+    }
+}
+
+void CUIHtmlView::OnStatusTextChange(const QString& text)
+{
+    NotifyOwner(
+        WM_UIHTML_STATUSTEXT, reinterpret_cast<win::WPARAM>(&text), reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+}
+
+void CUIHtmlView::OnTitleChange(const QString& text)
+{
+    m_title = text;
+    NotifyOwner(WM_UIHTML_TITLE, reinterpret_cast<win::WPARAM>(&m_title), reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+}
+
+void CUIHtmlView::OnCommandStateChange(int command, bool enable)
+{
+    if (command == 1)
+        SetCanGoForward(enable);
+    else if (command == 2)
+        SetCanGoBack(enable);
+}
+
+void CUIHtmlView::OnNewWindow2(CUIHtmlView*& newView, bool& cancel)
+{
+    NotifyOwner(WM_UIHTML_NEWWINDOW, reinterpret_cast<win::WPARAM>(&newView), reinterpret_cast<win::LPARAM>(&cancel));
+    cancel = false;
+}
+
+void CUIHtmlView::OnFileDownload(bool activeDocument, bool& cancel)
+{
+    cancel = false;
+    if (activeDocument)
+        return;
+    QPointer<CUIHtmlView> alive(this);
+    const QString url = m_lastUrl;
+    if (NotifyOwner(
+            WM_UIHTML_FILEDOWNLOAD, reinterpret_cast<win::WPARAM>(&url), reinterpret_cast<win::LPARAM>(GetSafeHwnd()))
+        != 0)
+        cancel = true;
+    if (!alive)
+        return;
+    OnDocumentReady(GetLocationUrl());
+    if (alive)
+        m_readyState = kReadyStateComplete;
+}
+
+void CUIHtmlView::OnDocumentComplete(const QString& url)
+{
+    if (url.isEmpty())
+        NotifyOwner(WM_UIHTML_DOCUMENTCOMPLETE, 0, reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+    if (url.contains(kBlankPage, Qt::CaseInsensitive) && (m_scrollMode != 1 || !m_bodyFontFamily.isEmpty())
+        && m_document != EDocument::None)
+        ApplyBodyStyle();
+}
+
+void CUIHtmlView::OnDocumentReady(const QString& url)
+{
+    NotifyOwner(
+        WM_UIHTML_DOCUMENTCOMPLETE, reinterpret_cast<win::WPARAM>(&url), reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+}
+
+void CUIHtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        // A navigation an owner vetoed still starts and stops in the engine; it is none of the view's loads.
+        if (m_site->TakeVetoedUrl(info.url()))
+            return;
+        m_loadActive = true;
+        if (m_loadWait)
+            m_loadWait->started = true;
+        m_engineReadyState = kReadyStateLoading;
+        QPointer<CUIHtmlView> alive(this);
+        OnDownloadBegin();
+        if (alive)
+            OnProgressChange(0, 100);
+        return;
+    }
+    if (!m_loadActive)
+        return;
+    OnLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+void CUIHtmlView::OnLoadFinished(bool ok)
+{
+    QPointer<CUIHtmlView> alive(this);
+    m_loadActive = false;
+    m_engineReadyState = kReadyStateComplete;
+    OnProgressChange(100, 100);
+    if (!alive)
+        return;
+    DocumentComplete(GetLocationUrl());
+    if (!alive)
+        return;
+    UpdateHistoryState();
+    if (m_loadWait && m_loadWait->started) {
+        m_loadWait->ok = ok;
+        m_loadWait->done = true;
+    }
+}
+
+void CUIHtmlView::DocumentComplete(const QString& url)
+{
+    QPointer<CUIHtmlView> alive(this);
+    OnDocumentComplete(url);
+    if (alive && m_document == EDocument::None) {
+        CaptureDocument();
+        OnDocumentReady(GetLocationUrl());
+    }
+}
+
+void CUIHtmlView::CaptureDocument()
+{
+    m_document = EDocument::Live;
+}
+
+void CUIHtmlView::ReleaseDocument()
+{
+    // Does not wait: scripts reach the page in order, so no later operation sees the parsed document.
+    if (m_document == EDocument::Detached && m_site)
+        m_site->runJavaScript(CHtmlDomScript::Call("release", {}), QWebEngineScript::ApplicationWorld);
+    m_document = EDocument::None;
+}
+
+void CUIHtmlView::ApplyBodyStyle()
+{
+    // Does not wait: scripts reach the page in order, so the style is in place before any later operation.
+    // The engine knows no "scroll" attribute of the body; overflow does what it did.
+    QString script = QStringLiteral("(function () { var b = document.body; if (!b) return;");
+    const QString scroll = m_scrollMode == 0 ? QStringLiteral("no") : QStringLiteral("auto");
+    script += QStringLiteral("b.setAttribute('scroll', '%1'); b.style.overflow = '%2';")
+                  .arg(scroll, m_scrollMode == 0 ? QStringLiteral("hidden") : QStringLiteral("auto"));
+    if (!m_bodyFontFamily.isEmpty()) {
+        script += QStringLiteral("b.style.fontFamily = %1; b.style.fontSize = '%2px';")
+                      .arg(CHtmlDomScript::Quote(m_bodyFontFamily))
+                      .arg(m_bodyFontSize);
+        if (m_bodyBackground != kAutomaticColor)
+            script += QStringLiteral("b.style.backgroundColor = '%1';").arg(ColorRefToQColor(m_bodyBackground).name());
+    }
+    script += QStringLiteral("})();");
+    m_site->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void CUIHtmlView::UpdateHistoryState()
+{
+    if (!m_site)
+        return;
+    const bool back = m_site->history()->canGoBack();
+    const bool forward = m_site->history()->canGoForward();
+    if (back != m_canGoBack)
+        OnCommandStateChange(2, back);
+    if (forward != m_canGoForward)
+        OnCommandStateChange(1, forward);
+    if (m_browserBar)
+        m_browserBar->UpdateButtons(*this);
+}
+
+void CUIHtmlView::HandleDownload(QWebEngineDownloadRequest* download)
+{
+    if (download->isSavePageDownload()) {
+        download->accept();
+        return;
+    }
+    bool cancel = false;
+    QPointer<CUIHtmlView> alive(this);
+    QPointer<QWebEngineDownloadRequest> request(download);
+    OnFileDownload(false, cancel);
+    if (!request)
+        return;
+    if (cancel || !alive) {
+        request->cancel();
+        return;
+    }
+    // The user's download folder of the moment (the profile outlives changes of it).
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(folder);
+    request->setDownloadDirectory(folder);
+    request->accept();
+}
+
+void CUIHtmlView::OnNavigationVetoed(bool mainFrame)
+{
+    // A load waited for that was stopped before it began has ended.
+    if (mainFrame && m_loadWait && !m_loadWait->started) {
+        m_loadWait->ok = false;
+        m_loadWait->done = true;
+    }
+    // A navigation the owners let pass and the view's own handling cancelled (an "app:" link) gave up the
+    // document, but the page is still there: take it up again, or no element of it could be changed any more.
+    if (m_document == EDocument::None && !m_loadActive && m_readyState == kReadyStateComplete)
+        CaptureDocument();
+}
+
+// Waiting for the page ------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::RunAndWait(const QString& script, bool ownWorld, QVariant* value)
+{
+    if (!m_site)
+        return false;
+    struct CAnswer
+    {
+        bool done = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<CAnswer>();
+    m_site->runJavaScript(script, ownWorld ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
+        [answer](const QVariant& result) {
+            answer->value = result;
+            answer->done = true;
+        });
+    QPointer<CUIHtmlView> alive(this);
+    WaitWithMessageLoop({[&answer] { return answer->done; }, [&alive] { return alive.isNull(); }}, kScriptWaitMs);
+    if (!alive || !answer->done)
+        return false;
+    if (value)
+        *value = answer->value;
+    return true;
+}
+
+QVariant CUIHtmlView::RunDom(const char* op, const QJsonArray& args, bool* answered)
+{
+    QVariant value;
+    const bool ok = RunAndWait(CHtmlDomScript::Call(op, args), true, &value);
+    if (answered)
+        *answered = ok;
+    return ok ? value : QVariant();
+}
+
+bool CUIHtmlView::LoadAndWait(const std::function<void()>& start)
+{
+    if (!m_site)
+        return false;
+    auto wait = std::make_shared<CLoadWait>();
+    const auto outer = m_loadWait;
+    m_loadWait = wait;
+    QPointer<CUIHtmlView> alive(this);
+    start();
+    WaitWithMessageLoop({[&wait] { return wait->done; }}, kLoadWaitMs);
+    if (!alive)
+        return false;
+    m_loadWait = outer;
+    return wait->done && wait->ok;
+}
+
+// Loading generated HTML ----------------------------------------------------------------------------------------
+
+bool CUIHtmlView::LoadHtml(const QString& html, const QString& fileName)
+{
+    if (html.isNull() || !m_site)
+        return false;
+    if (fileName.isEmpty())
+        return LoadHtmlFromStream(html);
+    const QString path = GetTempFilePath(fileName);
+    QFile file(path);
+    errno = 0;
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ShowErrorMessageBox(errno ? errno : EACCES, path.isEmpty() ? fileName : path);
+        return false;
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + html.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int error = errno ? errno : EIO;
+        file.close();
+        ShowErrorMessageBox(error, path);
+        return false;
+    }
+    file.close();
+    return LoadAndWait([this, path] { m_site->load(QUrl::fromLocalFile(path)); });
+}
+
+bool CUIHtmlView::LoadHtmlFromStream(const QString& html)
+{
+    if (!m_site)
+        return false;
+    // The engine takes text pages up to 2 MB; the program's generated pages are far smaller.
+    constexpr qsizetype kMaxTextPage = 2 * 1024 * 1024 - 64 * 1024;
+    if (html.toUtf8().size() > kMaxTextPage)
+        return false;
+    return LoadAndWait([this, html] {
+        m_site->ExpectGeneratedPage();
+        m_site->setHtml(html, QUrl(kBlankPage));
+    });
+}
+
+HRESULT CUIHtmlView::WriteHtmlDocument(const QString& html, const QString& url)
+{
+    const HRESULT result = ParseHtmlDocument(html);
+    if (Succeeded(result) && !url.isEmpty())
+        m_lastUrl = url;
+    return result;
+}
+
+HRESULT CUIHtmlView::ParseHtmlDocument(const QString& html)
+{
+    ReleaseDocument();
+    if (!RunDom("parse", QJsonArray{html}).toBool())
+        return E_FAIL;
+    m_document = EDocument::Detached;
+    return S_OK;
+}
+
+// Scripts -------------------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::ExecScript(const QString& script, const QString& language, QVariant* result)
+{
+    if (IsBusy() || m_document == EDocument::None)
+        return false;
+    if (!IsScriptLanguage(language) || m_document == EDocument::Detached)
+        return false;
+    QVariant answer;
+    return RunAndWait(CHtmlDomScript::Run(script, QJsonArray(), true), false, &answer) && ScriptOutcome(answer, result);
+}
+
+bool CUIHtmlView::ExecScriptInDocument(
+    const CHtmlDocumentRef& document, const QString& script, const QString& language, QVariant* result)
+{
+    // A document parsed from text has no window to run scripts in.
+    if (m_document == EDocument::None || document.detached || !IsScriptLanguage(language))
+        return false;
+    QVariant answer;
+    return RunAndWait(CHtmlDomScript::Run(script, PathJson(document.framePath), false), false, &answer)
+        && ScriptOutcome(answer, result);
+}
+
+void CUIHtmlView::ExecScriptAsync(const QString& script, std::function<void(bool, const QVariant&)> done)
+{
+    if (IsBusy() || m_document != EDocument::Live) {
+        if (done)
+            done(false, QVariant());
+        return;
+    }
+    QPointer<CUIHtmlView> alive(this);
+    m_site->runJavaScript(CHtmlDomScript::Run(script, QJsonArray(), true), QWebEngineScript::MainWorld,
+        [alive, done](const QVariant& answer) {
+            if (!alive || !done)
+                return;
+            QVariant result;
+            const bool ok = ScriptOutcome(answer, &result);
+            done(ok, result);
+        });
+}
+
+// Elements ------------------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::SetProperty(const char* what, const QString& name, const QString& value, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("set",
+        QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what), value})
+        .toBool();
+}
+
+QString CUIHtmlView::GetProperty(const char* what, const QString& name, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return QString();
+    return RunDom(
+        "get", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what)})
+        .toString();
+}
+
+bool CUIHtmlView::SetElementText(const QString& name, const QString& text, int index, bool useIndex)
+{
+    return SetProperty("text", name, text, index, useIndex);
+}
+
+bool CUIHtmlView::SetElementHtml(const QString& name, const QString& html, int index, bool useIndex)
+{
+    return SetProperty("html", name, html, index, useIndex);
+}
+
+bool CUIHtmlView::SetElementTitle(const QString& name, const QString& title, int index, bool useIndex)
+{
+    return SetProperty("title", name, title, index, useIndex);
+}
+
+bool CUIHtmlView::SetImage(const QString& name, const QString& source, int width, int height, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom(
+        "setImage", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, source, width, height})
+        .toBool();
+}
+
+bool CUIHtmlView::SetImageSource(const QString& name, const QString& source, int index, bool useIndex)
+{
+    return SetProperty("imgSrc", name, source, index, useIndex);
+}
+
+bool CUIHtmlView::SetImageAlt(const QString& name, const QString& text, int index, bool useIndex)
+{
+    return SetProperty("imgAlt", name, text, index, useIndex);
+}
+
+bool CUIHtmlView::SetInputSource(const QString& name, const QString& source, int index, bool useIndex)
+{
+    return SetProperty("inputSrc", name, source, index, useIndex);
+}
+
+bool CUIHtmlView::SetInputAlt(const QString& name, const QString& text, int index, bool useIndex)
+{
+    return SetProperty("inputAlt", name, text, index, useIndex);
+}
+
+bool CUIHtmlView::SetLinkHref(const QString& name, const QString& url, int index, bool useIndex)
+{
+    return SetProperty("href", name, url, index, useIndex);
+}
+
+bool CUIHtmlView::SetTextOfElement(const CHtmlElement& element, const QString& text)
+{
+    if (element.handle == 0 || m_document == EDocument::None)
+        return false;
+    return RunDom("setTextOf", QJsonArray{element.handle, text}).toBool();
+}
+
+QString CUIHtmlView::GetElementText(const QString& name, int index, bool useIndex)
+{
+    return GetProperty("text", name, index, useIndex);
+}
+
+QString CUIHtmlView::GetElementHtml(const QString& name, int index, bool useIndex)
+{
+    return GetProperty("html", name, index, useIndex);
+}
+
+// Form fields ---------------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::SetInputText(const QString& name, const QString& value, int, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("setInputText", QJsonArray{m_document == EDocument::Detached, name, useIndex, value}).toBool();
+}
+
+QString CUIHtmlView::GetInputText(const QString& name, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return QString();
+    return RunDom("getInputText", QJsonArray{m_document == EDocument::Detached, name, useIndex}).toString();
+}
+
+bool CUIHtmlView::SetCheckState(const QString& name, bool checked, int, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("setCheck", QJsonArray{m_document == EDocument::Detached, name, useIndex, checked}).toBool();
+}
+
+bool CUIHtmlView::GetCheckState(const QString& name, QString& value, int, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    const QVariantMap state = RunDom("getCheck", QJsonArray{m_document == EDocument::Detached, name, useIndex}).toMap();
+    if (state.isEmpty())
+        return false;
+    value = state.value(QStringLiteral("value")).toString();
+    return state.value(QStringLiteral("checked")).toBool();
+}
+
+bool CUIHtmlView::CheckRadioByValue(const QString& name, bool, const QString& value)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("checkByValue", QJsonArray{m_document == EDocument::Detached, name, value}).toBool();
+}
+
+bool CUIHtmlView::AddSelectOption(
+    const QString& name, const QString& text, const QString& value, bool selectIt, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("addOption",
+        QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, text, NullableText(value), selectIt})
+        .toBool();
+}
+
+bool CUIHtmlView::SelectOption(const QString& name, const QString& text, const QString& value, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    return RunDom("selectOption",
+        QJsonArray{
+            m_document == EDocument::Detached, name, useIndex ? index : -1, NullableText(text), NullableText(value)})
+        .toBool();
+}
+
+bool CUIHtmlView::GetSelectedOption(const QString& name, QString& text, QString& value, int index, bool useIndex)
+{
+    if (m_document == EDocument::None)
+        return false;
+    const QVariantMap option
+        = RunDom("getSelected", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1}).toMap();
+    if (option.isEmpty())
+        return false;
+    text = option.value(QStringLiteral("text")).toString();
+    value = option.value(QStringLiteral("value")).toString();
+    return true;
+}
+
+bool CUIHtmlView::SetFormField(const QString& name, const QString& type, const QString& value, int index, bool useIndex)
+{
+    if (type == u"text")
+        return SetInputText(name, value, index, useIndex);
+    if (type == u"select-one")
+        return SelectOption(name, value, QString(), index, useIndex);
+    if (type == u"checkbox" || type == u"radio")
+        return SetCheckState(name, value == u"true", index, useIndex);
+    return false;
+}
+
+QString CUIHtmlView::GetFormField(const QString& name, const QString& type, int index, bool useIndex)
+{
+    if (type == u"text")
+        return GetInputText(name, useIndex);
+    if (type == u"select-one") {
+        QString text;
+        QString value;
+        return GetSelectedOption(name, text, value, index, useIndex) ? text : QString();
+    }
+    if (type == u"checkbox" || type == u"radio") {
+        QString value;
+        GetCheckState(name, value, index, useIndex);
+        return value;
+    }
+    return QString();
+}
+
+// Walks ---------------------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::WalkDocument(const CHtmlDocumentRef& document, const QString& tagName)
+{
+    if (m_document == EDocument::None)
+        return false;
+    bool answered = false;
+    const QVariant list
+        = RunDom("walk", QJsonArray{document.detached, PathJson(document.framePath), NullableText(tagName)}, &answered);
+    if (!answered || list.toString() == u"error") {
+        ShowTopMostMessageBox(QStringLiteral("Internal Error"), EMessageBoxIcon::Error);
+        return false;
+    }
+    if (list.isNull())
+        return false;
+    QPointer<CUIHtmlView> alive(this);
+    for (const QVariant& item : list.toList()) {
+        const CHtmlElement element = ElementFromJson(item.toMap());
+        if (element.tagName == u"OBJECT") {
+            OnObjectElement(element);
+            continue;
+        }
+        bool goOn = true;
+        if (element.tagName == u"IMG")
+            goOn = OnImageElement(element);
+        else if (element.tagName == u"A")
+            goOn = OnAnchorElement(element);
+        else
+            goOn = OnOtherElement(element);
+        if (!alive)
+            return false;
+        if (!goOn)
+            break;
+    }
+    return true;
+}
+
+int CUIHtmlView::FrameCount(const CHtmlDocumentRef& document)
+{
+    return RunDom("frameCount", QJsonArray{document.detached, PathJson(document.framePath)}).toInt();
+}
+
+bool CUIHtmlView::EnumDocumentTags(const CHtmlDocumentRef& document, const QString& tagName)
+{
+    return WalkDocument(document, tagName);
+}
+
+bool CUIHtmlView::EnumDocumentElements(const CHtmlDocumentRef& document)
+{
+    return WalkDocument(document, QString());
+}
+
+bool CUIHtmlView::EnumTagsWithFrames(const CHtmlDocumentRef& document, const QString& tagName)
+{
+    QPointer<CUIHtmlView> alive(this);
+    if (!EnumDocumentTags(document, tagName) || !alive)
+        return false;
+    const int frames = FrameCount(document);
+    for (int i = 0; i < frames && alive; ++i)
+        EnumTagsWithFrames(document.Frame(i), tagName);
+    return true;
+}
+
+bool CUIHtmlView::EnumElementsWithFrames(const CHtmlDocumentRef& document)
+{
+    QPointer<CUIHtmlView> alive(this);
+    if (!EnumDocumentElements(document) || !alive)
+        return false;
+    const int frames = FrameCount(document);
+    for (int i = 0; i < frames && alive; ++i)
+        EnumElementsWithFrames(document.Frame(i));
+    return true;
+}
+
+bool CUIHtmlView::EnumParsedTags(const QString& tagName)
+{
+    return m_document != EDocument::None && EnumTagsWithFrames(GetCurrentDocument(), tagName);
+}
+
+bool CUIHtmlView::EnumParsedElements()
+{
+    return m_document != EDocument::None && EnumElementsWithFrames(GetCurrentDocument());
+}
+
+QString CUIHtmlView::GetPageSource()
+{
+    if (IsBusy() || m_document == EDocument::None)
+        return QString();
+    CWaitCursor wait;
+    return RunDom("source", QJsonArray{m_document == EDocument::Detached}).toString();
+}
+
+// Browser commands ----------------------------------------------------------------------------------------------
+
+bool CUIHtmlView::OnBrowserCommand(int commandId)
+{
+    if (commandId < kFirstBrowserCommand || commandId > kLastBrowserCommand || !m_site)
+        return false;
+    if (commandId >= ID_WEB_FONT_SMALLEST && commandId <= ID_WEB_FONT_LARGEST) {
+        SetTextSize(commandId - ID_WEB_FONT_SMALLEST);
+        return true;
+    }
+    switch (commandId) {
+    case ID_WEB_BACK:
+        if (m_canGoBack)
+            m_site->triggerAction(QWebEnginePage::Back);
+        return true;
+    case ID_WEB_FORWARD:
+        if (m_canGoForward)
+            m_site->triggerAction(QWebEnginePage::Forward);
+        return true;
+    case ID_WEB_HOME: Navigate2(kBlankPage); return true;
+    case ID_WEB_REFRESH: m_site->triggerAction(QWebEnginePage::Reload); return true;
+    case ID_WEB_STOP: m_site->triggerAction(QWebEnginePage::Stop); return true;
+    case ID_WEB_SEARCH: Navigate2(QString::fromLatin1(kSearchHomePage)); return true;
+    case ID_WEB_FAVORITES: ToggleFavorites(); return true;
+    case ID_WEB_PRINT: Print(true); return true;
+    case ID_WEB_FONT: NextTextSize(QGuiApplication::keyboardModifiers() & Qt::ControlModifier); return true;
+    case ID_WEB_VIEWSOURCE: ViewSource(); return true;
+    case ID_WEB_INTERNET_OPTIONS: return true; // the engine has no options dialog of its own
+    case ID_WEB_FIND: ShowFind(); return true;
+    case ID_WEB_SAVE: SaveAs(); return true;
+    case ID_WEB_PROPERTIES: ShowProperties(); return true;
+    default: return false;
+    }
+}
+
+bool CUIHtmlView::IsBrowserCommandEnabled(int commandId) const
+{
+    switch (commandId) {
+    case ID_WEB_BACK: return m_canGoBack;
+    case ID_WEB_FORWARD: return m_canGoForward;
+    case ID_WEB_INTERNET_OPTIONS: return false;
+    default: return true;
+    }
+}
+
+bool CUIHtmlView::IsBrowserCommandChecked(int commandId) const
+{
+    return commandId >= ID_WEB_FONT_SMALLEST && commandId <= ID_WEB_FONT_LARGEST
+        && GetTextSize() == commandId - ID_WEB_FONT_SMALLEST;
+}
+
+int CUIHtmlView::GetTextSize() const
+{
+    if (!m_site)
+        return 2;
+    const double zoom = m_site->zoomFactor();
+    int nearest = 0;
+    for (int i = 1; i < kTextSizeCount; ++i) {
+        if (std::abs(kTextSizeZoom[i] - zoom) < std::abs(kTextSizeZoom[nearest] - zoom))
+            nearest = i;
+    }
+    return nearest;
+}
+
+void CUIHtmlView::SetTextSize(int size)
+{
+    if (m_site && size >= 0 && size < kTextSizeCount)
+        m_site->setZoomFactor(kTextSizeZoom[size]);
+}
+
+void CUIHtmlView::NextTextSize(bool backwards)
+{
+    int size = GetTextSize() + (backwards ? -1 : 1);
+    if (size < 0)
+        size = kTextSizeCount - 1;
+    else if (size >= kTextSizeCount)
+        size = 0;
+    SetTextSize(size);
+}
+
+void CUIHtmlView::PrintPreview()
+{
+    Print(true);
+}
+
+void CUIHtmlView::Print(bool prompt)
+{
+    if (!m_site)
+        return;
+    // Pages are printed to PDF files: the engine prints no other way without a print system.
+    QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/page.pdf");
+    if (prompt) {
+        path = QFileDialog::getSaveFileName(this, QString(), path, QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return;
+    }
+    CWaitCursor wait;
+    m_site->printToPdf(path);
+}
+
+void CUIHtmlView::SaveAs()
+{
+    if (!m_site)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("HTML (*.html)"));
+    if (!path.isEmpty())
+        m_site->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+}
+
+void CUIHtmlView::ShowProperties()
+{
+    if (!m_site)
+        return;
+    QMessageBox::information(
+        this, QStringLiteral("Properties"), m_site->title() + QStringLiteral("\n") + m_site->url().toString());
+}
+
+void CUIHtmlView::ViewSource()
+{
+    ExecBrowserCommand(2);
+}
+
+void CUIHtmlView::ShowFind()
+{
+    ExecBrowserCommand(1);
+}
+
+bool CUIHtmlView::ExecBrowserCommand(int command)
+{
+    if (!m_site)
+        return false;
+    if (command == 1) {
+        const QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"));
+        if (!text.isEmpty())
+            m_site->findText(text);
+        return true;
+    }
+    if (command == 2) {
+        QPointer<CUIHtmlView> alive(this);
+        m_site->toHtml([alive](const QString& html) {
+            if (!alive)
+                return;
+            auto* source = new QPlainTextEdit;
+            source->setAttribute(Qt::WA_DeleteOnClose);
+            source->setReadOnly(true);
+            source->setPlainText(html);
+            source->setWindowTitle(alive->GetLocationUrl());
+            source->resize(700, 500);
+            source->show();
+        });
+        return true;
+    }
+    return false;
+}
+
+void CUIHtmlView::ShowFolder(const QString& folder)
+{
+    if (!m_folderList) {
+        m_folderList = new CIEShellListCtrl(this);
+        m_folderList->hide();
+    }
+    SwitchView(m_folderList, this);
+    LayOutChildren();
+    if (!folder.isEmpty()) {
+        m_folderList->ShowFolder(folder);
+        m_folderList->SetThumbnailView();
+    }
+}
+
+void CUIHtmlView::ToggleFavorites()
+{
+    if (g_favoritesPane && g_favoritesPane->isVisible()) {
+        HideFavorites();
+        return;
+    }
+    if (!m_browserFrame)
+        return;
+    const QRect place = m_browserFrame->geometry();
+    const QSize size(place.width() / 100 * kFavoritesPaneWidthPercent, place.height());
+    if (!g_favoritesPane) {
+        g_favoritesPane = new CDlgFavorites(this);
+        g_favoritesPane->SetViewWindow(GetSafeHwnd());
+    } else if (g_favoritesPane->parentWidget() != this) {
+        g_favoritesPane->setParent(this);
+        g_favoritesPane->SetViewWindow(GetSafeHwnd());
+    }
+    g_favoritesPane->setGeometry(QRect(place.topLeft(), size));
+    if (!m_usesFavorites) {
+        m_usesFavorites = true;
+        ++g_favoritesUsers;
+    }
+    g_favoritesPane->show();
+    g_favoritesPane->raise();
+    g_favoritesPane->setFocus();
+}
+
+void CUIHtmlView::HideFavorites()
+{
+    if (g_favoritesPane && g_favoritesPane->isVisible() && !g_favoritesPane->IsKeepOpen()) {
+        g_favoritesPane->hide();
+        if (QWidget* shown = GetShownWindow())
+            shown->setFocus();
+    }
+}
+
+CDlgFavorites* CUIHtmlView::GetFavoritesPane()
+{
+    return g_favoritesPane;
+}
+
+int CUIHtmlView::GetFavoritesUsers()
+{
+    return g_favoritesUsers;
+}
+
+// Host questions ------------------------------------------------------------------------------------------------
+
+HRESULT CUIHtmlView::HostShowContextMenu(int, int x, int y)
+{
+    if (m_contextMenuId == 0)
+        return E_NOTIMPL;
+    auto* popup = new QMenu(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    if (!LoadMenuResource(m_contextMenuId, *popup)) {
+        delete popup;
+        return E_NOTIMPL;
+    }
+    if (!m_menuTarget)
+        m_menuTarget = GetSafeHwnd();
+    const win::HWND target = m_menuTarget;
+    for (QAction* action : popup->actions()) {
+        const win::UINT id = GetActionCommandId(action);
+        if (id != 0)
+            connect(action, &QAction::triggered, popup,
+                [target, id] { win::SendMessage(target, win::WM_COMMAND, win::WPARAM(id), 0); });
+    }
+    popup->popup(QPoint(x, y));
+    return S_OK;
+}
+
+HRESULT CUIHtmlView::HostShowMessage(const QString&)
+{
+    return E_NOTIMPL;
+}
+
+bool CUIHtmlView::LoadMenuResource(win::UINT, QMenu&)
+{
+    return false;
+}
+
+void CUIHtmlView::ShowScriptError(const QString& message, int line, const QString& source)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Script Error"),
+        QStringLiteral("%1\n\nLine: %2\nURL: %3").arg(message).arg(line).arg(source), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("ScriptErrorBox"));
+    box->open();
+}
+
+// Window --------------------------------------------------------------------------------------------------------
+
+win::LRESULT CUIHtmlView::WindowProc(const win::Message& msg)
+{
+    switch (msg.message) {
+    case win::WM_COMMAND: return OnBrowserCommand(int(msg.wParam & 0xFFFF)) ? 1 : 0;
+    case WM_UIHTML_NAVIGATEURL:
+        if (const auto* url = reinterpret_cast<const QString*>(msg.wParam)) {
+            Navigate2(*url);
+            if (QWidget* shown = GetShownWindow())
+                shown->setFocus();
+        }
+        return 1;
+    case WM_UIHTML_SHOWFOLDER: {
+        const auto* folder = reinterpret_cast<const QString*>(msg.wParam);
+        ShowFolder(folder ? *folder : QString());
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+void CUIHtmlView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOutChildren();
+}
+
+void CUIHtmlView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    HideFavorites();
+    if (QWidget* shown = GetShownWindow())
+        shown->setFocus();
+}
+
+void CUIHtmlView::LayOutChildren()
+{
+    int top = 0;
+    if (m_browserBar) {
+        const int height = std::max(m_browserBar->sizeHint().height(), kBarBandHeight);
+        m_browserBar->setGeometry(0, 0, width(), height);
+        top = height;
+    }
+    const QRect place(0, top, width(), std::max(0, height() - top));
+    if (m_browserFrame)
+        m_browserFrame->setGeometry(place);
+    if (m_folderList)
+        m_folderList->setGeometry(place);
+}

@@ -1,0 +1,158 @@
+#include "uiframework/browser/web_browser_cool_bar.h"
+
+#include <QtCore/QString>
+#include <QtWebEngineCore/QWebEngineHistory>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+
+#include "uiframework/browser/browser_constants.h"
+#include "uiframework/browser/ui_html_view.h"
+#include "uiframework/browser/ui_html_view_site.h"
+#include "uiframework/widget_ids.h"
+
+using namespace browser;
+
+namespace {
+
+// Prompt (before the line feed) and tooltip (after it) of a command.
+QString CommandText(int commandId, bool tooltip)
+{
+    for (const CCommandText& entry : kCommandTexts) {
+        if (entry.id == commandId) {
+            const QString text = QString::fromUtf8(entry.text);
+            const qsizetype feed = text.indexOf(u'\n');
+            if (feed < 0)
+                return text;
+            return tooltip ? text.mid(feed + 1) : text.left(feed);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+CWebBrowserCoolBar::CWebBrowserCoolBar(QWidget* parent)
+    : QToolBar(parent)
+{
+    setMovable(false);
+    setFloatable(false);
+}
+
+CWebBrowserCoolBar::~CWebBrowserCoolBar() = default;
+
+bool CWebBrowserCoolBar::Create(CUIHtmlView* view, int id)
+{
+    m_view = view;
+    setParent(view);
+    SetControlId(this, id);
+    if (!CreateBands())
+        return false;
+    show();
+    return true;
+}
+
+bool CWebBrowserCoolBar::CreateBands()
+{
+    if (!m_navigationBand)
+        return true;
+    setIconSize(QSize(kBarImageSize, kBarImageSize));
+    setMinimumWidth(kBarBandMinWidth);
+    setMinimumHeight(kBarBandHeight);
+    resize(kBarBandWidth, kBarBandHeight);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const CBarButton& button : kBarButtons) {
+        QAction* action = addAction(ButtonImage(button.image), CommandText(button.commandId, false));
+        action->setToolTip(CommandText(button.commandId, true));
+        action->setStatusTip(CommandText(button.commandId, false));
+        SetActionCommandId(action, button.commandId);
+        const int commandId = button.commandId;
+        connect(action, &QAction::triggered, this, [this, commandId] { SendCommand(commandId); });
+    }
+    // The text-size button also offers the five sizes.
+    if (auto* font = qobject_cast<QToolButton*>(widgetForAction(GetButton(ID_WEB_FONT)))) {
+        auto* sizes = new QMenu(font);
+        for (int i = 0; i < kTextSizeCount; ++i) {
+            QAction* size = sizes->addAction(QString::fromLatin1(kTextSizeMenu[i]));
+            SetActionCommandId(size, ID_WEB_FONT_SMALLEST + i);
+            size->setCheckable(true);
+            connect(size, &QAction::triggered, this, [this, i] { SendCommand(ID_WEB_FONT_SMALLEST + i); });
+        }
+        connect(sizes, &QMenu::aboutToShow, this, [this, sizes] {
+            for (QAction* size : sizes->actions())
+                size->setChecked(m_view && m_view->IsBrowserCommandChecked(GetActionCommandId(size)));
+        });
+        font->setMenu(sizes);
+        font->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (m_historyMenus) {
+        for (int commandId : {ID_WEB_BACK, ID_WEB_FORWARD}) {
+            auto* button = qobject_cast<QToolButton*>(widgetForAction(GetButton(commandId)));
+            if (!button)
+                continue;
+            auto* history = new QMenu(button);
+            connect(history, &QMenu::aboutToShow, this, [this, history, commandId] {
+                history->clear();
+                if (!m_view || !m_view->GetSite())
+                    return;
+                QWebEngineHistory* pages = m_view->GetSite()->history();
+                const QList<QWebEngineHistoryItem> items
+                    = commandId == ID_WEB_BACK ? pages->backItems(10) : pages->forwardItems(10);
+                for (const QWebEngineHistoryItem& item : items) {
+                    QAction* entry = history->addAction(item.title().isEmpty() ? item.url().toString() : item.title());
+                    connect(entry, &QAction::triggered, this, [pages, item] { pages->goToItem(item); });
+                }
+            });
+            button->setMenu(history);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+    if (m_view)
+        UpdateButtons(*m_view);
+    return true;
+}
+
+QAction* CWebBrowserCoolBar::GetButton(int commandId) const
+{
+    for (QAction* action : actions()) {
+        if (int(GetActionCommandId(action)) == commandId)
+            return action;
+    }
+    return nullptr;
+}
+
+void CWebBrowserCoolBar::UpdateButtons(const CUIHtmlView& view)
+{
+    for (QAction* action : actions()) {
+        if (const int commandId = int(GetActionCommandId(action)))
+            action->setEnabled(view.IsBrowserCommandEnabled(commandId));
+    }
+}
+
+void CWebBrowserCoolBar::SendCommand(int commandId)
+{
+    if (m_view)
+        win::SendMessage(m_view->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(commandId), 0);
+}
+
+QIcon CWebBrowserCoolBar::ButtonImage(int index)
+{
+    QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
+    switch (index) {
+    case 0: picture = QStyle::SP_ArrowBack; break;
+    case 1: picture = QStyle::SP_ArrowForward; break;
+    case 2: picture = QStyle::SP_BrowserStop; break;
+    case 3: picture = QStyle::SP_BrowserReload; break;
+    case 4: picture = QStyle::SP_DirHomeIcon; break;
+    case 6: picture = QStyle::SP_DirLinkIcon; break;
+    case 7: picture = QStyle::SP_DriveFDIcon; break;
+    case 8: picture = QStyle::SP_TitleBarUnshadeButton; break;
+    case 9: picture = QStyle::SP_FileDialogDetailedView; break;
+    case 24: picture = QStyle::SP_DialogSaveButton; break;
+    case 35: picture = QStyle::SP_FileDialogContentsView; break;
+    case 36: picture = QStyle::SP_ComputerIcon; break;
+    default: break;
+    }
+    return QApplication::style()->standardIcon(picture);
+}
