@@ -20,6 +20,17 @@ constexpr int kRootFavoriteValue = -1;
 inline const QString kNationalState = QStringLiteral("_National_");
 inline const QString kUserImportedNetwork = QStringLiteral("User Imported");
 
+// Status-bar texts of the TV table, shown with this status kind.
+inline const QString kTVUpdateFailed = QStringLiteral("Update failed!");
+inline const QString kTVDeleteFailed = QStringLiteral("Delete failed!");
+constexpr int kStatusKindFailure = 2;
+
+// A TV station list is applied at a pace a person can follow: this pause after each station.
+constexpr int kTVImportPauseMs = 50;
+
+// The genre that stands for "no genre" in the TV lists.
+inline const QString kUnknownGenre = QStringLiteral("Unknown");
+
 // Error report texts.
 inline const QString kUnexpectedDatabaseError = QStringLiteral("Unexpected Database Error Occurred");
 inline const QString kReasonSeparator = QStringLiteral("\n\nReason: ");
