@@ -27,6 +27,7 @@ constexpr int kRandomFavoritesNeeded = 3;
 bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount)
 {
     try {
+        set.SetMaxRows(maxCount > 0 ? maxCount : 0);
         set.Open();
         int read = 0;
         while (!set.IsEOF() && (maxCount <= 0 || read < maxCount)) {

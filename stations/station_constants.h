@@ -16,6 +16,9 @@ inline const QString kDefaultDatabasePassword = QStringLiteral("tolbex");
 constexpr int kRootFavFolder = 1;
 constexpr int kRootFavoriteValue = -1;
 
+// "Favorite <> 0" (a favourite of any folder), written as two ranges the index of the column can serve.
+inline const QString kNonZeroFavorite = QStringLiteral("(Favorite < 0 OR Favorite > 0)");
+
 // Station field values with a meaning.
 inline const QString kNationalState = QStringLiteral("_National_");
 inline const QString kUserImportedNetwork = QStringLiteral("User Imported");

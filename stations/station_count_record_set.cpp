@@ -4,9 +4,9 @@
 
 namespace {
 
-dao::CDaoSql Where(const char* condition, const QVariant& value = QVariant())
+dao::CDaoSql Where(const QString& condition, const QVariant& value = QVariant())
 {
-    dao::CDaoSql sql(QStringLiteral(" WHERE ") + QString::fromLatin1(condition));
+    dao::CDaoSql sql(QStringLiteral(" WHERE ") + condition);
     if (value.isValid())
         sql.params << value;
     return sql;
@@ -25,29 +25,29 @@ dao::CDaoSql CStationCountRecordSet::Condition() const
 {
     const CStation& s = m_station;
     if (!s.m_genre.isEmpty())
-        return Where("Genre = ?", s.m_genre);
+        return Where(QStringLiteral("Genre = ?"), s.m_genre);
     if (!s.m_url.isEmpty())
-        return Where("URL LIKE ? ESCAPE '\\'", dao::ContainsPattern(s.m_url));
+        return Where(QStringLiteral("URL LIKE ? ESCAPE '\\'"), dao::ContainsPattern(s.m_url));
     if (!s.m_network.isEmpty())
-        return Where("Network = ?", s.m_network);
+        return Where(QStringLiteral("Network = ?"), s.m_network);
     if (!s.m_region.isEmpty())
-        return Where("Region = ?", s.m_region);
+        return Where(QStringLiteral("Region = ?"), s.m_region);
     if (!s.m_country.isEmpty())
-        return Where("Country = ?", s.m_country);
+        return Where(QStringLiteral("Country = ?"), s.m_country);
     if (!s.m_countryState.isEmpty())
-        return Where("CountryState = ?", s.m_countryState);
+        return Where(QStringLiteral("CountryState = ?"), s.m_countryState);
     if (s.m_favorite == 0)
         return {};
     if (s.m_favorite < 0)
-        return Where("Favorite <> 0");
+        return Where(stations::kNonZeroFavorite);
     // Folder 1 is the root, whose stations carry -1: counted as the station lists list it, not as a folder 1
     // that no station is ever in.
     if (s.m_favorite == stations::kRootFavFolder) {
         if (stations::RootFolderListsAllFavorites())
-            return Where("Favorite <> 0");
-        return Where("Favorite = ?", stations::kRootFavoriteValue);
+            return Where(stations::kNonZeroFavorite);
+        return Where(QStringLiteral("Favorite = ?"), stations::kRootFavoriteValue);
     }
-    return Where("Favorite = ?", s.m_favorite);
+    return Where(QStringLiteral("Favorite = ?"), s.m_favorite);
 }
 
 dao::CDaoSql CStationCountRecordSet::GetDefaultSQL()

@@ -100,7 +100,10 @@ CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
 
 QString CStationsRecordSet1::GetDefaultOrder() const
 {
-    return QStringLiteral(" ORDER BY Name");
+    // "+Name" sorts by the name as "Name" does, but keeps the engine from walking the name index to avoid the sort:
+    // that walk looks every row of a large catalogue up one by one, where the index of the filter finds the few
+    // rows wanted and a sort of those is cheap.
+    return QStringLiteral(" ORDER BY +Name");
 }
 
 int CStationsRecordSet1::GetCount(bool)
@@ -173,7 +176,7 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
         q.values = {s.m_state};
     } else if (s.m_favorite == stations::kRootFavFolder) {
         if (stations::RootFolderListsAllFavorites()) {
-            q.where = QStringLiteral("Favorite<>0");
+            q.where = stations::kNonZeroFavorite;
         } else {
             q.where = QStringLiteral("Favorite=?");
             q.values = {stations::kRootFavoriteValue};
@@ -182,7 +185,8 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
         q.where = QStringLiteral("Favorite=?");
         q.values = {s.m_favorite};
     } else if (s.m_preset == 1) {
-        q.where = QStringLiteral("Preset <> 0");
+        // "Preset <> 0", written as two ranges the index of the column can serve.
+        q.where = QStringLiteral("Preset < 0 OR Preset > 0");
     } else if (s.m_preset != 0) {
         q.where = QStringLiteral("Preset=?");
         q.values = {s.m_preset};
