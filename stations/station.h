@@ -13,7 +13,9 @@
 #include <QtCore/QStringList>
 
 class CEncoder;
+namespace COUNTRIES {
 class CCountryCode;
+}
 
 // Stations, TV stations and device stations take their memory from the station heap.
 class CStation : public CPrivateHeapObject<CStation, &CPrivateHeap::StationHeap>
@@ -207,7 +209,8 @@ public:
     bool m_recordAtStart = false;
     std::shared_ptr<const CEncoder> m_ownEncoder;
     int m_spareValue = 0;
-    const CCountryCode* m_countryRecord = nullptr;
+    // The entry of the country list that the station's country names (owned by that list).
+    const COUNTRIES::CCountryCode* m_countryRecord = nullptr;
 
 };
 

@@ -16,9 +16,23 @@ inline const QString kDefaultDatabasePassword = QStringLiteral("tolbex");
 constexpr int kRootFavFolder = 1;
 constexpr int kRootFavoriteValue = -1;
 
+// "Favorite <> 0" (a favourite of any folder), written as two ranges the index of the column can serve.
+inline const QString kNonZeroFavorite = QStringLiteral("(Favorite < 0 OR Favorite > 0)");
+
 // Station field values with a meaning.
 inline const QString kNationalState = QStringLiteral("_National_");
 inline const QString kUserImportedNetwork = QStringLiteral("User Imported");
+
+// Status-bar texts of the TV table, shown with this status kind.
+inline const QString kTVUpdateFailed = QStringLiteral("Update failed!");
+inline const QString kTVDeleteFailed = QStringLiteral("Delete failed!");
+constexpr int kStatusKindFailure = 2;
+
+// A TV station list is applied at a pace a person can follow: this pause after each station.
+constexpr int kTVImportPauseMs = 50;
+
+// The genre that stands for "no genre" in the TV lists.
+inline const QString kUnknownGenre = QStringLiteral("Unknown");
 
 // Error report texts.
 inline const QString kUnexpectedDatabaseError = QStringLiteral("Unexpected Database Error Occurred");

@@ -18,3 +18,8 @@ QString MakeStationID(const CStation& station)
         return {};
     return QString::number(HashString(url), 16).toUpper();
 }
+
+QString MakeTVStationID(const CStation& station)
+{
+    return QString::number(HashString(station.m_url), 16).toUpper();
+}

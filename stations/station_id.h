@@ -10,3 +10,6 @@ quint32 HashString(const QString& text);
 
 // Upper-case hexadecimal hash of the station's first URL; empty when it has none.
 QString MakeStationID(const CStation& station);
+
+// A TV station's ID: upper-case hexadecimal hash of its whole URL list, separators included.
+QString MakeTVStationID(const CStation& station);

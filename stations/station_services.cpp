@@ -1,6 +1,7 @@
 #include "stations/station_services.h"
 
 #include "core/settings/app_folders.h"
+#include "core/settings/packed_pictures.h"
 #include "core/lang/lang_manager.h"
 
 #include "stations/station_constants.h"
@@ -46,6 +47,18 @@ bool DefaultWriteSecret(const QString& key, const QString& secret)
     return secret.isEmpty() ? CSecretStore().Remove(key) : CSecretStore().Write(key, secret);
 }
 
+// The program's packed icon file, extracted into the temporary folder, until the application points the service
+// at its settings' copy.
+bool DefaultFindFlagIcon(QString& fileName)
+{
+    // Computed on each call: the folders follow the environment of the moment, and an icon is looked up once.
+    CAppFolders folders;
+    QStringList failed;
+    folders.Compute(failed);
+    CPackedPictures pictures(folders);
+    return pictures.ExtractPackedIcon(fileName);
+}
+
 CStationServices MakeDefaults()
 {
     CStationServices s;
@@ -54,6 +67,8 @@ CStationServices MakeDefaults()
     s.databaseFile = DefaultDatabaseFile;
     s.olderDatabase = [] { return false; };
     s.showAllFavsRootFolder = [] { return false; };
+    s.onlineSearch = [] { return false; };
+    s.openStreamStations = [](CBaseStations<CStation>&) {};
     s.databasePassword = [] { return kDefaultDatabasePassword; };
     s.findEncoder = [](const QString&) { return std::shared_ptr<const CEncoder>(); };
     s.postToMainWindow = [](unsigned) {};
@@ -67,6 +82,7 @@ CStationServices MakeDefaults()
     s.tempFolder = [] { return QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName) + u'/'; };
     s.readSecret = DefaultReadSecret;
     s.writeSecret = DefaultWriteSecret;
+    s.findFlagIcon = DefaultFindFlagIcon;
     return s;
 }
 

@@ -10,6 +10,9 @@
 #include <QtCore/QString>
 
 class CEncoder;
+class CStation;
+template <class T>
+class CBaseStations;
 
 namespace stations {
 
@@ -30,6 +33,12 @@ struct CStationServices
     std::function<bool()> olderDatabase;
     // Favourite folder 1 (the root) lists every favourite station.
     std::function<bool()> showAllFavsRootFolder;
+    // The top panel's online search is running: the common station fill asks the station directory instead of
+    // the local table.
+    std::function<bool()> onlineSearch;
+    // Copies of the stations of the open streams, with their run-time status flags (playing, recording), appended
+    // to the list. The main panel answers here; without it there are none.
+    std::function<void(CBaseStations<CStation>& stations)> openStreamStations;
     std::function<QString()> databasePassword;
     // The settings' encoder of that exact name, or none.
     std::function<std::shared_ptr<const CEncoder>(const QString& name)> findEncoder;
@@ -48,6 +57,9 @@ struct CStationServices
     // The secret store: empty when there is no secret under the key; writing an empty secret removes the key.
     std::function<QString(const QString& key)> readSecret;
     std::function<bool(const QString& key, const QString& secret)> writeSecret;
+    // A flag icon of the packed icon file: `fileName` ("de.ico") becomes the path of the extracted file when the
+    // packed file holds it, and stays as it is when it does not; false when the packed file cannot be read.
+    std::function<bool(QString& fileName)> findFlagIcon;
 };
 
 // The process-wide services, with working defaults until the application sets them.

@@ -23,8 +23,13 @@ void CStationsRecordSet::Reopen()
 CDaoSql CStationsRecordSet::GetDefaultSQL()
 {
     if (m_olderDatabase)
-        return OlderFormSQL();
-    const CStation& s = m_station;
+        return OlderFormSQL(m_station);
+    return CurrentFormSQL(m_station);
+}
+
+CDaoSql CStationsRecordSet::CurrentFormSQL(CStation& rowBuffer)
+{
+    const CStation& s = rowBuffer;
     if (s.m_rating != 0)
         return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Rating>?"), {s.m_rating});
     if (s.m_streamType != 0)
@@ -36,7 +41,7 @@ CDaoSql CStationsRecordSet::GetDefaultSQL()
                            {s.m_country});
         return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE CountryState=?"), {s.m_countryState});
     }
-    return OlderFormSQL();
+    return OlderFormSQL(rowBuffer);
 }
 
 bool CStationsRecordSet::UpdateStation(const CStation& s, bool full)

@@ -20,6 +20,8 @@ public:
 
 protected:
     dao::CDaoSql GetDefaultSQL() override;
+    // The query the filters of `rowBuffer` select, by the current form's rules (the older ones where they end).
+    dao::CDaoSql CurrentFormSQL(CStation& rowBuffer);
 
 private:
     bool m_olderDatabase;

@@ -11,6 +11,8 @@
 #include "stations/station_services.h"
 #include "stations/stations_table.h"
 
+#include <atomic>
+
 using dao::CDaoSql;
 
 namespace {
@@ -53,6 +55,40 @@ QString StationPasswordKey(const QString& stationID)
     return QStringLiteral("station-password/") + stationID;
 }
 
+namespace stations {
+
+namespace {
+std::atomic<bool> g_allFavorites{false};
+} // namespace
+
+bool GetAllFavoritesSwitch()
+{
+    return g_allFavorites.load();
+}
+
+void SetAllFavoritesSwitch(bool on)
+{
+    g_allFavorites.store(on);
+}
+
+bool RootFolderListsAllFavorites()
+{
+    return GetAllFavoritesSwitch() || GetStationServices().showAllFavsRootFolder();
+}
+
+EListAction ListActionOf(const QString& action)
+{
+    if (action.isEmpty() || action.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0)
+        return EListAction::Insert;
+    if (action.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+        return EListAction::Delete;
+    if (action.compare(QLatin1String("modify"), Qt::CaseInsensitive) == 0)
+        return EListAction::Modify;
+    return EListAction::Other;
+}
+
+} // namespace stations
+
 CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
     : CBaseRecordSet(database)
 {
@@ -64,7 +100,10 @@ CStationsRecordSet1::CStationsRecordSet1(dao::CDaoDatabase* database)
 
 QString CStationsRecordSet1::GetDefaultOrder() const
 {
-    return QStringLiteral(" ORDER BY Name");
+    // "+Name" sorts by the name as "Name" does, but keeps the engine from walking the name index to avoid the sort:
+    // that walk looks every row of a large catalogue up one by one, where the index of the filter finds the few
+    // rows wanted and a sort of those is cheap.
+    return QStringLiteral(" ORDER BY +Name");
 }
 
 int CStationsRecordSet1::GetCount(bool)
@@ -72,19 +111,30 @@ int CStationsRecordSet1::GetCount(bool)
     return 0;
 }
 
-CDaoSql CStationsRecordSet1::GetDefaultSQL()
+int CStationsRecordSet1::RequeryCount()
 {
-    return OlderFormSQL();
+    if (IsOpen())
+        Close();
+    Open();
+    if (!IsEmpty())
+        MoveFirst();
+    Close();
+    return m_nCount;
 }
 
-CDaoSql CStationsRecordSet1::OlderFormSQL()
+CDaoSql CStationsRecordSet1::GetDefaultSQL()
+{
+    return OlderFormSQL(m_station);
+}
+
+CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
 {
     if (!m_statement.IsEmpty()) {
         CDaoSql statement = m_statement;
         m_statement.Clear();
         return statement;
     }
-    const CStation& s = m_station;
+    const CStation& s = rowBuffer;
     const bool exact = m_nExactMatch != 0;
     CStationsQuery q;
     if (!s.m_id.isEmpty()) {
@@ -125,9 +175,8 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
         q.where = QStringLiteral("State=?");
         q.values = {s.m_state};
     } else if (s.m_favorite == stations::kRootFavFolder) {
-        // m_nTop10 is not involved; the facade's all-favourites switch arrives through the settings' switch.
-        if (stations::GetStationServices().showAllFavsRootFolder()) {
-            q.where = QStringLiteral("Favorite<>0");
+        if (stations::RootFolderListsAllFavorites()) {
+            q.where = stations::kNonZeroFavorite;
         } else {
             q.where = QStringLiteral("Favorite=?");
             q.values = {stations::kRootFavoriteValue};
@@ -136,7 +185,8 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
         q.where = QStringLiteral("Favorite=?");
         q.values = {s.m_favorite};
     } else if (s.m_preset == 1) {
-        q.where = QStringLiteral("Preset <> 0");
+        // "Preset <> 0", written as two ranges the index of the column can serve.
+        q.where = QStringLiteral("Preset < 0 OR Preset > 0");
     } else if (s.m_preset != 0) {
         q.where = QStringLiteral("Preset=?");
         q.values = {s.m_preset};
@@ -151,14 +201,14 @@ CDaoSql CStationsRecordSet1::OlderFormSQL()
         q.where = QStringLiteral("Bitrate=?");
         q.values = {s.m_bitrate};
         // The bit-rate filter alone is an exact rate, not the upper limit below.
-        m_station.m_bitrate = 0;
+        rowBuffer.m_bitrate = 0;
     }
 
     CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
     if (!q.where.isEmpty())
         sql.Append(QStringLiteral(" WHERE (") + q.where + u')', q.values);
-    if (m_station.m_bitrate != 0 && !q.where.isEmpty())
-        sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(m_station.m_bitrate)});
+    if (rowBuffer.m_bitrate != 0 && !q.where.isEmpty())
+        sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(rowBuffer.m_bitrate)});
     sql.Append(q.order.isEmpty() ? GetDefaultOrder() : q.order);
     if (q.limit > 0)
         sql.Append(QStringLiteral(" LIMIT ?"), {q.limit});
@@ -486,17 +536,22 @@ int CStationsRecordSet1::ImportStations(CBaseStations<CStation>& list, IImportPr
             break;
         if (station->IsNew())
             station->m_id = MakeStationID(*station);
-        const QString action = station->m_actionText;
-        if (action.isEmpty() || action.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0) {
+        switch (stations::ListActionOf(station->m_actionText)) {
+        case stations::EListAction::Insert:
             insert(*station);
-        } else if (action.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0) {
+            break;
+        case stations::EListAction::Delete:
             if (DeleteStation(*station, &db))
                 ++deleted;
-        } else if (action.compare(QLatin1String("modify"), Qt::CaseInsensitive) == 0) {
+            break;
+        case stations::EListAction::Modify:
             if (UpdateStationShort(*station, &db))
                 ++updated;
             else
                 insert(*station);
+            break;
+        case stations::EListAction::Other:
+            break;
         }
         ++done;
         if (progress) {

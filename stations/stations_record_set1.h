@@ -15,7 +15,8 @@ class CStationsRecordSet1 : public CBaseRecordSet
 public:
     explicit CStationsRecordSet1(dao::CDaoDatabase* database = nullptr);
 
-    CStation& GetStation() { return m_station; }
+    // The row buffer: the last fetched row and the filters of the next query. A TV set answers its TV row buffer.
+    virtual CStation& GetStation() { return m_station; }
 
     bool FindByURL(const QString& url, CStation* station, bool partMatch);
     bool StationExists(const CStation& station, bool ask);
@@ -32,7 +33,8 @@ public:
     bool SetScheduled(const CStation& station);
     bool UpdateStationShort(const CStation& station, dao::CDaoDatabase* database = nullptr);
     virtual bool UpdateStation(const CStation& station, bool full);
-    bool UpdateLogo(const CStation& station);
+    // The TV set writes the logo into the TV table.
+    virtual bool UpdateLogo(const CStation& station);
     bool SetURL(const CStation& station);
     bool SetDSPPlugin(const CStation& station);
     bool SetAndEnableDSPPlugin(const CStation& station);
@@ -51,7 +53,8 @@ public:
     // Applies a list read from a station-list file, each station with its action ("insert", "delete",
     // "modify"); answers the rows added, updated and deleted. Stations whose insert failed are counted in
     // m_importFailures, the last reason kept in m_importError.
-    int ImportStations(CBaseStations<CStation>& stations, IImportProgress* progress = nullptr);
+    // The TV set applies the list to the TV table.
+    virtual int ImportStations(CBaseStations<CStation>& stations, IImportProgress* progress = nullptr);
     // Marks each station as a favourite in the local folder of its source folder's name, adding the stations not
     // yet here; every station's ID is made from its first URL. Answers the stations stored.
     int ImportIntoFavFolders(CBaseStations<CStation>& stations, const CFavFolders& sourceFolders,
@@ -59,6 +62,9 @@ public:
 
     virtual int GetCount(bool requery);
     virtual QString GetDefaultOrder() const;
+    // Closes the set when open, opens it, reads the first row's count into the count member, closes it again and
+    // answers the count. A database error raises.
+    int RequeryCount();
     // The INSERT of the table form in use, every value bound.
     virtual dao::CDaoSql InsertStation(const CStation& station);
 
@@ -73,7 +79,8 @@ public:
 protected:
     dao::CDaoSql GetDefaultSQL() override;
     void DoFieldExchange(dao::CDaoFieldExchange& fx) override;
-    dao::CDaoSql OlderFormSQL();
+    // The query the filters of `rowBuffer` select, by the older form's rules (the statement text first).
+    dao::CDaoSql OlderFormSQL(CStation& rowBuffer);
     // When the station has a log-in, its password into the secret store; a cleared password removes the stored one.
     void StoreLogin(const CStation& station);
     bool RunRowStatement(const QString& sql, const QVariantList& values, OnError onError = OnError::Silent,
@@ -88,3 +95,19 @@ protected:
 
 // The secret-store key of a station's stream password.
 QString StationPasswordKey(const QString& stationID);
+
+namespace stations {
+
+// The all-favourites switch: while it is on, favourites folder 1 (the root) lists every favourite station, as with
+// the ShowAllFavsRootFolder setting. Set only for the length of one query on the user-interface thread.
+bool GetAllFavoritesSwitch();
+void SetAllFavoritesSwitch(bool on);
+// Whether favourites folder 1 lists every favourite now (the setting or the switch).
+bool RootFolderListsAllFavorites();
+
+// The action of a station of a list with actions: empty or "insert", "delete", "modify" (any case), or another
+// word, which does nothing.
+enum class EListAction { Insert, Delete, Modify, Other };
+EListAction ListActionOf(const QString& action);
+
+} // namespace stations

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_recordset.h"
 #include "stations/station.h"
+#include "stations/table_statements.h"
 
 #include <array>
 
@@ -10,13 +11,11 @@ namespace {
 using CColumn = CStationsTable::CColumn;
 using Kind = CStationsTable::Kind;
 
-// Column types of a new file. Text ignores case in comparisons and order, as the catalogue's searches and lists
-// expect; dates are text that sorts as it reads (dao::DateToText).
-const char* const kKey = "TEXT NOT NULL PRIMARY KEY";
-const char* const kText = "TEXT COLLATE NOCASE";
-const char* const kNumber = "INTEGER DEFAULT 0";
-const char* const kNumberOne = "INTEGER DEFAULT 1";
-const char* const kDate = "TEXT";
+using stations::kSqlDate;
+using stations::kSqlKey;
+using stations::kSqlNumber;
+using stations::kSqlNumberOne;
+using stations::kSqlText;
 
 constexpr bool kOlder = true;   // the older form has the column
 constexpr bool kCurrent = false; // only the current form has it
@@ -28,36 +27,36 @@ constexpr unsigned S = CStationsTable::kUpdateShort;
 
 // Played, Favorite, Preset, Scheduled and the two dates keep their values in an update: each has its own statement.
 const std::array<CColumn, 29> kColumns = {{
-    {"ID", kKey, kOlder, Kind::Text, &CStation::m_id, I},
-    {"URL", kText, kOlder, Kind::Text, &CStation::m_url, I | F | B | S},
-    {"WebSite", kText, kOlder, Kind::Text, &CStation::m_webSite, I | F | B | S},
-    {"Genre", kText, kOlder, Kind::Text, &CStation::m_genre, I | F | B | S},
-    {"Name", kText, kOlder, Kind::Text, &CStation::m_name, I | F | B | S},
-    {"Region", kText, kOlder, Kind::Text, &CStation::m_region, I | F | B | S},
-    {"Country", kText, kOlder, Kind::Text, &CStation::m_country, I | F | B | S},
-    {"CountryState", kText, kCurrent, Kind::Text, &CStation::m_countryState, I | F | B},
-    {"Network", kText, kOlder, Kind::Text, &CStation::m_network, I | F | B | S},
-    {"Comment", kText, kOlder, Kind::Text, &CStation::m_comment, I | F},
+    {"ID", kSqlKey, kOlder, Kind::Text, &CStation::m_id, I},
+    {"URL", kSqlText, kOlder, Kind::Text, &CStation::m_url, I | F | B | S},
+    {"WebSite", kSqlText, kOlder, Kind::Text, &CStation::m_webSite, I | F | B | S},
+    {"Genre", kSqlText, kOlder, Kind::Text, &CStation::m_genre, I | F | B | S},
+    {"Name", kSqlText, kOlder, Kind::Text, &CStation::m_name, I | F | B | S},
+    {"Region", kSqlText, kOlder, Kind::Text, &CStation::m_region, I | F | B | S},
+    {"Country", kSqlText, kOlder, Kind::Text, &CStation::m_country, I | F | B | S},
+    {"CountryState", kSqlText, kCurrent, Kind::Text, &CStation::m_countryState, I | F | B},
+    {"Network", kSqlText, kOlder, Kind::Text, &CStation::m_network, I | F | B | S},
+    {"Comment", kSqlText, kOlder, Kind::Text, &CStation::m_comment, I | F},
     // In the older form: the stream type in the low 16 bits, the rating in the high 16 bits.
-    {"Rating", kNumber, kOlder, Kind::Long, &CStation::m_rating, I | F},
-    {"StreamType", kNumber, kCurrent, Kind::Long, &CStation::m_streamType, I | F},
-    {"Bitrate", kNumber, kOlder, Kind::Long, &CStation::m_bitrate, I | F | S},
-    {"RecLimit", kNumber, kCurrent, Kind::Long, &CStation::m_recLimit, I | F},
-    {"State", kNumber, kOlder, Kind::Long, &CStation::m_state, I | F},
-    {"Played", kNumber, kOlder, Kind::Long, &CStation::m_played, I},
-    {"CompressorLevel", kNumber, kOlder, Kind::Long, &CStation::m_compressorLevel, I | F},
-    {"Favorite", kNumber, kOlder, Kind::Long, &CStation::m_favorite, I},
-    {"Scheduled", kNumber, kOlder, Kind::YesNo, &CStation::m_scheduled, 0},
-    {"Regex", kNumber, kCurrent, Kind::YesNo, &CStation::m_regex, I | F},
-    {"DownloadAlbumCovers", kNumberOne, kOlder, Kind::Long, &CStation::m_downloadAlbumCovers, I | F},
-    {"DelaySeconds", kNumber, kOlder, Kind::Long, &CStation::m_delaySeconds, F},
-    {"Preset", kNumber, kOlder, Kind::Long, &CStation::m_preset, 0},
-    {"Scrobble", kNumber, kCurrent, Kind::YesNo, &CStation::m_scrobble, I | F},
-    {"Logo", kText, kOlder, Kind::Text, &CStation::m_logo, F | S},
-    {"DSPPlugin", kText, kOlder, Kind::Text, &CStation::m_dspPlugin, I | F},
-    {"DSPPluginEnabled", kNumber, kOlder, Kind::YesNo, &CStation::m_dspPluginEnabled, I | F},
-    {"DateAdded", kDate, kOlder, Kind::DateTime, &CStation::m_dateAdded, I},
-    {"DateLastPlayed", kDate, kOlder, Kind::DateTime, &CStation::m_dateLastPlayed, 0},
+    {"Rating", kSqlNumber, kOlder, Kind::Long, &CStation::m_rating, I | F},
+    {"StreamType", kSqlNumber, kCurrent, Kind::Long, &CStation::m_streamType, I | F},
+    {"Bitrate", kSqlNumber, kOlder, Kind::Long, &CStation::m_bitrate, I | F | S},
+    {"RecLimit", kSqlNumber, kCurrent, Kind::Long, &CStation::m_recLimit, I | F},
+    {"State", kSqlNumber, kOlder, Kind::Long, &CStation::m_state, I | F},
+    {"Played", kSqlNumber, kOlder, Kind::Long, &CStation::m_played, I},
+    {"CompressorLevel", kSqlNumber, kOlder, Kind::Long, &CStation::m_compressorLevel, I | F},
+    {"Favorite", kSqlNumber, kOlder, Kind::Long, &CStation::m_favorite, I},
+    {"Scheduled", kSqlNumber, kOlder, Kind::YesNo, &CStation::m_scheduled, 0},
+    {"Regex", kSqlNumber, kCurrent, Kind::YesNo, &CStation::m_regex, I | F},
+    {"DownloadAlbumCovers", kSqlNumberOne, kOlder, Kind::Long, &CStation::m_downloadAlbumCovers, I | F},
+    {"DelaySeconds", kSqlNumber, kOlder, Kind::Long, &CStation::m_delaySeconds, F},
+    {"Preset", kSqlNumber, kOlder, Kind::Long, &CStation::m_preset, 0},
+    {"Scrobble", kSqlNumber, kCurrent, Kind::YesNo, &CStation::m_scrobble, I | F},
+    {"Logo", kSqlText, kOlder, Kind::Text, &CStation::m_logo, F | S},
+    {"DSPPlugin", kSqlText, kOlder, Kind::Text, &CStation::m_dspPlugin, I | F},
+    {"DSPPluginEnabled", kSqlNumber, kOlder, Kind::YesNo, &CStation::m_dspPluginEnabled, I | F},
+    {"DateAdded", kSqlDate, kOlder, Kind::DateTime, &CStation::m_dateAdded, I},
+    {"DateLastPlayed", kSqlDate, kOlder, Kind::DateTime, &CStation::m_dateLastPlayed, 0},
 }};
 
 bool InForm(const CColumn& column, bool olderForm)
@@ -82,12 +81,7 @@ std::span<const CColumn> CStationsTable::Columns()
 
 QString CStationsTable::CreateStatement(bool olderForm)
 {
-    QStringList columns;
-    for (const CColumn& column : kColumns) {
-        if (InForm(column, olderForm))
-            columns << QString::fromLatin1(column.name) + u' ' + QString::fromLatin1(column.sqlType);
-    }
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS Stations (") + columns.join(QStringLiteral(", ")) + u')';
+    return stations::CreateTableStatement(kColumns, [olderForm](const CColumn& c) { return InForm(c, olderForm); });
 }
 
 void CStationsTable::Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm)
@@ -115,32 +109,14 @@ void CStationsTable::Exchange(dao::CDaoFieldExchange& fx, CStation& station, boo
 
 dao::CDaoSql CStationsTable::InsertStatement(const CStation& station, bool olderForm)
 {
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const CColumn& column : kColumns) {
-        if (InForm(column, olderForm) && (column.writes & kInsert)) {
-            names << QString::fromLatin1(column.name);
-            marks << QStringLiteral("?");
-            values << StoredValue(column, station);
-        }
-    }
-    return dao::CDaoSql(QStringLiteral("INSERT INTO Stations (") + names.join(u',') + QStringLiteral(") VALUES(") +
-                            marks.join(u',') + u')',
-                        values);
+    return stations::InsertStatement(
+        kColumns, [olderForm](const CColumn& c) { return InForm(c, olderForm) && (c.writes & kInsert); },
+        [&station](const CColumn& c) { return StoredValue(c, station); });
 }
 
 dao::CDaoSql CStationsTable::UpdateStatement(Write write, const CStation& station, bool olderForm)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const CColumn& column : kColumns) {
-        if (InForm(column, olderForm) && (column.writes & write)) {
-            assignments << QString::fromLatin1(column.name) + QStringLiteral("=?");
-            values << StoredValue(column, station);
-        }
-    }
-    values << station.m_id;
-    return dao::CDaoSql(QStringLiteral("UPDATE Stations SET ") + assignments.join(u',') + QStringLiteral(" WHERE ID=?"),
-                        values);
+    return stations::UpdateStatement(
+        kColumns, [olderForm, write](const CColumn& c) { return InForm(c, olderForm) && (c.writes & write); },
+        [&station](const CColumn& c) { return StoredValue(c, station); }, station.m_id);
 }

@@ -47,6 +47,11 @@ QString GetProgramDataFolder()
     return WithSeparator(GetProgramDataDir());
 }
 
+QString GetProgramListsFolder()
+{
+    return GetProgramDataFolder() + QStringLiteral("lists/");
+}
+
 QString GetUserDataFolder()
 {
     return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

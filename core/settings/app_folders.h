@@ -123,6 +123,9 @@ private:
 
 // The program's read-only data folder (GetProgramDataDir), with "/" at the end.
 QString GetProgramDataFolder();
+// The shipped lists and the starter catalogue ("genres.txt", "countries.txt", "stations.txt"...): "lists/" below
+// the program's data folder, with "/" at the end.
+QString GetProgramListsFolder();
 // The user's data folder, $XDG_DATA_HOME/WexlaRadio/.
 QString GetUserDataFolder();
 

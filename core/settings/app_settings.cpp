@@ -558,6 +558,14 @@ QString CAppSettings::GetDataFilePath(const QString& fileName) const
     return folder + fileName;
 }
 
+QString CAppSettings::FindListFile(const QString& fileName) const
+{
+    const QString own = GetDataFilePath(fileName);
+    if (!GetDatabasePath().isEmpty() && QFileInfo::exists(own))
+        return own;
+    return GetProgramListsFolder() + fileName;
+}
+
 QString CAppSettings::GetTVProgramPath() const
 {
     return m_folders.GetDataFolder() + QString::fromUtf16(kTVProgramFileName);

@@ -239,6 +239,9 @@ public:
     QString GetPopularGenresPath() const { return GetDataFilePath(QStringLiteral("populargenres.txt")); }
     QString GetCountriesPath() const { return GetDataFilePath(QStringLiteral("countries.txt")); }
     QString GetSampleFavsPath() const { return GetDataFilePath(QStringLiteral("sample_favs.txt")); }
+    // The list file to read: the user's copy beside the databases when there is one, else the program's shipped
+    // copy (GetProgramListsFolder), which is only ever read.
+    QString FindListFile(const QString& fileName) const;
     QString GetHtmlFolder(int kind) const { return m_folders.GetHtmlFolder(kind); }
     QString GetDataFolder() const { return m_folders.GetDataFolder(); }
     QString GetLanguagesFolder() const { return m_folders.GetLanguagesFolder(); }

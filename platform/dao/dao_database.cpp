@@ -53,10 +53,11 @@ bool LikeMatch(QStringView pattern, QStringView text, QChar escape)
     return p == pattern.size();
 }
 
-QString TextArg(sqlite3_value* value)
+// The value's text in place, without a copy: valid until the value changes, which it does not during one call.
+QStringView TextArg(sqlite3_value* value)
 {
     const auto* data = static_cast<const char16_t*>(sqlite3_value_text16(value));
-    return data ? QString::fromUtf16(data, sqlite3_value_bytes16(value) / 2) : QString();
+    return data ? QStringView(data, sqlite3_value_bytes16(value) / 2) : QStringView();
 }
 
 void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -67,7 +68,7 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     QChar escape;
     if (argc == 3) {
-        const QString e = TextArg(argv[2]);
+        const QStringView e = TextArg(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
@@ -123,6 +124,32 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
 }
 
+// The text DateToText writes, read by position: a list of a thousand stations reads two thousand dates, and the
+// general format parser costs ten times as much per date. Anything else answers an invalid date.
+QDateTime StoredDate(QStringView text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
+        text[16] != u':')
+        return {};
+    auto number = [text](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!day.isValid() || !QTime::isValid(hour, minute, second))
+        return {};
+    return QDateTime(day, QTime(hour, minute, second));
+}
+
 } // namespace
 
 QString EscapeLike(const QString& text)
@@ -157,6 +184,8 @@ QDateTime DateFromValue(const QVariant& value)
         return QDateTime(kOleEpoch, QTime(0, 0)).addMSecs(ms);
     }
     const QString text = value.toString().trimmed();
+    if (const QDateTime stored = StoredDate(text); stored.isValid())
+        return stored;
     QDateTime date = QDateTime::fromString(text, QString::fromLatin1(kDateFormat));
     if (!date.isValid())
         date = QDateTime::fromString(text, Qt::ISODate);

@@ -125,15 +125,18 @@ void CDaoRecordset::Open(int openType, const CDaoSql* sql, int /*options*/)
     for (int i = 0; i < columnCount; ++i)
         columns << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(stmt, i)));
     std::vector<std::vector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    while (m_maxRows <= 0 || long(rows.size()) < m_maxRows) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW)
+            break;
         std::vector<QVariant> row;
         row.reserve(size_t(columnCount));
         for (int i = 0; i < columnCount; ++i)
             row.push_back(ColumnValue(stmt, i));
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const CDaoException error(sqlite3_extended_errcode(m_pDatabase->GetHandle()),
                                   QString::fromUtf8(sqlite3_errmsg(m_pDatabase->GetHandle())));
         sqlite3_finalize(stmt);

@@ -1,9 +1,9 @@
 // The rows of one query, read through a derived class's field exchange. Stands where the engine's record set
 // stood: open (snapshot or dynaset), tell beginning and end, move first and next, bind columns by name, close.
 //
-// Both open types read the query's rows when the set opens and release the file's read lock at once, so a
-// statement run while a set is open is never blocked by it. The sets of the program only read; every write is
-// a statement of its own.
+// Both open types read the query's rows when the set opens (no more than the set's row limit, when it has one)
+// and release the file's read lock at once, so a statement run while a set is open is never blocked by it. The
+// sets of the program only read; every write is a statement of its own.
 #pragma once
 
 #include "platform/dao/dao_types.h"
@@ -60,6 +60,9 @@ public:
     void MoveNext();
     long GetRecordCount() const { return long(m_rows.size()); }
     int GetOpenType() const { return m_openType; }
+    // The most rows the next opens read (0: all). A list that shows the first rows of a long result asks for no
+    // more than it shows.
+    void SetMaxRows(long maxRows) { m_maxRows = maxRows; }
 
 protected:
     virtual CDaoSql GetDefaultSQL() = 0;
@@ -78,6 +81,7 @@ private:
     QStringList m_columns;
     std::vector<std::vector<QVariant>> m_rows;
     long m_position = 0;
+    long m_maxRows = 0;
     int m_openType = dbOpenDynaset;
     bool m_open = false;
 };

@@ -59,6 +59,11 @@ TEST(AppFolders, DatabaseTableFollowsTheStoredFolderAndFile)
     read.Load();
     EXPECT_EQ(read.GetDatabasePath(kDatabaseAlbums), CurrentHome() + "/elsewhere/albums.mdb");
     EXPECT_EQ(read.GetGenresPath(), CurrentHome() + "/elsewhere/genres.txt");
+    // A list is read from the program's shipped copy until the person keeps one beside the databases.
+    EXPECT_EQ(read.FindListFile("genres.txt"), GetProgramListsFolder() + "genres.txt");
+    ASSERT_TRUE(QDir().mkpath(CurrentHome() + "/elsewhere"));
+    ASSERT_TRUE(WriteAll(CurrentHome() + "/elsewhere/genres.txt", "Own Genre\n"));
+    EXPECT_EQ(read.FindListFile("genres.txt"), CurrentHome() + "/elsewhere/genres.txt");
     QStringList paths;
     read.GetDatabasePaths(paths);
     EXPECT_EQ(paths.size(), 4);

@@ -145,3 +145,40 @@ TEST(DaoRecordset, ReadsColumnsByNameWithNullsAndDates)
     set.Open();
     EXPECT_TRUE(set.IsBOF() && set.IsEOF());
 }
+
+TEST(DaoRecordset, RowLimitAndEveryStoredDateForm)
+{
+    CDaoDatabase db;
+    db.Open(TempDatabase());
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        QDateTime read;
+    } rows[] = {
+        {"a", "2021-03-04 05:06:07", QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))},
+        {"b", "2021-03-04T05:06:07", QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7))},
+        {"c", "2021-03-04", QDateTime(QDate(2021, 3, 4), QTime(0, 0))},
+        {"d", "2021-02-30 10:00:00", QDateTime()}, // no such day
+        {"f", "2021-0x-04 05:06:07", QDateTime()},
+    };
+    for (const auto& row : rows)
+        db.Execute(CDaoSql(QStringLiteral("INSERT INTO T (ID,Name,D) VALUES(?,?,?)"),
+                           {QString::fromLatin1(row.name), QString::fromLatin1(row.name), QString::fromLatin1(row.stored)}));
+    CNamesSet set(&db);
+    set.Open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        ASSERT_FALSE(set.IsEOF());
+        EXPECT_EQ(set.m_date, row.read);
+        set.MoveNext();
+    }
+
+    // A limit reads the first rows only; without one every row comes again.
+    set.SetMaxRows(2);
+    set.Open();
+    EXPECT_EQ(set.GetRecordCount(), 2);
+    set.SetMaxRows(0);
+    set.Open();
+    EXPECT_EQ(set.GetRecordCount(), 5);
+}

@@ -1,0 +1,189 @@
+#include "stations/station_database_setup.h"
+
+#include "core/settings/app_folders.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_recordset.h"
+
+#include "stations/station_database_schema.h"
+#include "stations/station_files_import.h"
+#include "stations/station_services.h"
+
+#include <sqlite3.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+// The first value of a one-row statement such as a PRAGMA.
+class CFirstValue : public dao::CDaoRecordset
+{
+public:
+    CFirstValue(dao::CDaoDatabase* db, const char* sql)
+        : dao::CDaoRecordset(db)
+        , m_sql(sql)
+    {
+    }
+    QVariant Read()
+    {
+        Open();
+        const QVariant value = m_value;
+        Close();
+        return value;
+    }
+
+protected:
+    dao::CDaoSql GetDefaultSQL() override { return m_sql; }
+    void DoFieldExchange(dao::CDaoFieldExchange& fx) override { m_value = fx.Value(QStringLiteral("[Expr1000]")); }
+
+private:
+    dao::CDaoSql m_sql;
+    QVariant m_value;
+};
+
+enum class Health { kGood, kDamaged, kUnreadable };
+
+bool IsDamageCode(int code)
+{
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Health CheckHealth(const QString& path, QString& reason)
+{
+    try {
+        dao::CDaoDatabase db;
+        db.Open(path, false, true);
+        const QString verdict = CFirstValue(&db, "PRAGMA quick_check(1)").Read().toString();
+        if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+            return Health::kGood;
+        reason = verdict;
+        return Health::kDamaged;
+    } catch (const dao::CDaoException& error) {
+        reason = error.GetDescription();
+        return IsDamageCode(error.GetErrorCode()) ? Health::kDamaged : Health::kUnreadable;
+    }
+}
+
+// A name beside the file that no file has yet: "<file>.damaged-<date and time>", numbered when needed.
+QString SetAsideName(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
+}
+
+void Tell(CStationDatabaseSetup::CReport& report, const QString& message)
+{
+    report.errors << message;
+    stations::GetStationServices().showMessage(message);
+}
+
+// Makes `path` ready with `makeSchema`; answers false when it cannot be.
+template <class MakeSchema>
+bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, MakeSchema makeSchema)
+{
+    if (path.isEmpty()) {
+        Tell(report, QStringLiteral("The settings name no file for a station database."));
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        QString reason;
+        switch (CheckHealth(path, reason)) {
+        case Health::kGood:
+            break;
+        case Health::kUnreadable:
+            Tell(report, QStringLiteral("The station database \"%1\" cannot be opened: %2").arg(path, reason));
+            return false;
+        case Health::kDamaged: {
+            const QString aside = SetAsideName(path);
+            if (!QFile::rename(path, aside)) {
+                Tell(report, QStringLiteral("The station database \"%1\" is damaged (%2) and could not be set aside; "
+                                            "it was left as it is.")
+                                 .arg(path, reason));
+                return false;
+            }
+            report.setAside << aside;
+            Tell(report, QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\" and a "
+                                        "new, empty database was made in its place.")
+                             .arg(path, reason, aside));
+            break;
+        }
+        }
+    }
+    const bool existed = QFileInfo::exists(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (!makeSchema(path, &error)) {
+        Tell(report, QStringLiteral("The station database \"%1\" could not be prepared: %2").arg(path, error));
+        return false;
+    }
+    if (!existed)
+        report.created << path;
+    return true;
+}
+
+// Fills an empty, never filled radio catalogue from the shipped files, all in one transaction with the mark.
+void FillCatalogue(const QString& path, const QString& shippedFolder, CStationDatabaseSetup::CReport& report)
+{
+    try {
+        dao::CDaoDatabase db;
+        db.Open(path);
+        if (CFirstValue(&db, "PRAGMA user_version").Read().toInt() >= CStationDatabaseSetup::kCatalogueFilled ||
+            CFirstValue(&db, "SELECT COUNT(*) FROM Stations").Read().toLongLong() > 0)
+            return;
+        db.Execute(dao::CDaoSql("BEGIN"));
+        CStationFilesImport import;
+        int imported = 0;
+        int failed = 0;
+        for (const char* name : {"stations.txt", "presets.xml"}) {
+            const QString file = shippedFolder + QString::fromLatin1(name);
+            if (import.Import(file, &db) != CStationFilesImport::Result::kDone) {
+                db.Execute(dao::CDaoSql("ROLLBACK"));
+                report.errors << QStringLiteral("The shipped station file \"%1\" could not be read.").arg(file);
+                return;
+            }
+            imported += import.GetAdded();
+            failed += import.GetFailed();
+        }
+        db.Execute(dao::CDaoSql("INSERT OR IGNORE INTO Networks (Network) SELECT DISTINCT Network FROM Stations "
+                                "WHERE Network IS NOT NULL AND Network <> ''"));
+        db.Execute(dao::CDaoSql(QStringLiteral("PRAGMA user_version = %1").arg(CStationDatabaseSetup::kCatalogueFilled)));
+        db.Execute(dao::CDaoSql("COMMIT"));
+        report.filled = true;
+        report.imported = imported;
+        report.failed = failed;
+        stations::GetStationServices().logInfo(
+            QStringLiteral("Station catalogue filled from the shipped files: %1 stations, %2 rows refused")
+                .arg(imported)
+                .arg(failed));
+    } catch (const dao::CDaoException& error) {
+        Tell(report, QStringLiteral("The station catalogue could not be filled from the shipped files: %1")
+                         .arg(error.GetDescription()));
+    }
+}
+
+} // namespace
+
+bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* report)
+{
+    CReport own;
+    CReport& r = report ? *report : own;
+    auto& services = stations::GetStationServices();
+    const bool olderForm = services.olderDatabase();
+    const QString radio = services.databaseFile(kDatabaseStations);
+    const bool radioReady = PrepareFile(radio, r, [olderForm](const QString& path, QString* error) {
+        return CStationDatabaseSchema::Create(path, olderForm, error);
+    });
+    if (radioReady)
+        FillCatalogue(radio, shippedFolder, r);
+    const bool tvReady = PrepareFile(services.databaseFile(kDatabaseTV), r, [](const QString& path, QString* error) {
+        return CStationDatabaseSchema::CreateTV(path, error);
+    });
+    return radioReady && tvReady;
+}

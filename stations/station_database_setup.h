@@ -1,0 +1,35 @@
+// Makes the station databases ready when the program starts: a database file that is missing (a first start, or a
+// file the person removed) is made with the tables and indexes the queries need, an existing file of ours gets
+// the indexes it lacks, and an empty radio catalogue is filled from the shipped station files once: the radio
+// file remembers that it was filled, so a catalogue the person emptied later stays empty.
+//
+// A file that is not a database or is damaged is reported and set aside under a new name beside it, never
+// overwritten or deleted; a new file takes its place. A file that cannot be opened for another reason (locked,
+// no permission) is reported and left as it is.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class CStationDatabaseSetup
+{
+public:
+    struct CReport
+    {
+        QStringList created;  // database files made now
+        QStringList setAside; // damaged files, by the names they were moved to
+        bool filled = false;  // the radio catalogue was filled from the shipped files now
+        int imported = 0;     // stations written by that fill
+        int failed = 0;       // rows of the shipped files the database refused
+        QStringList errors;   // what went wrong, as told to the person
+    };
+
+    // The version the radio file carries once its catalogue was filled from the shipped files.
+    static constexpr int kCatalogueFilled = 1;
+
+    // The one entry point at start-up: the radio database (database 0) and the TV database (database 3) of the
+    // settings' database table, the shipped files read from `shippedFolder` (the program's lists folder). True
+    // when both databases are ready (the fill's own failures are reported, and leave the catalogue to be filled
+    // at the next start).
+    static bool Prepare(const QString& shippedFolder, CReport* report = nullptr);
+};

@@ -1,0 +1,270 @@
+// The station queries on the fixture catalogue: the rows, their order and their counts, radio before TV, the
+// favourites switches, the random pick and the stations of the open streams.
+#include "stations/db_stations.h"
+#include "stations/stations_record_set1.h"
+#include "stations/tv_station.h"
+#include "tests/stations/queries/query_fixture.h"
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using CList = CBaseStations<CStation>;
+
+struct QueryCase
+{
+    const char* what;
+    std::function<bool(CDBStations&, CList&)> run;
+    QStringList names; // in the order the query gives them
+};
+
+void RunCases(std::initializer_list<QueryCase> cases)
+{
+    for (const QueryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBStations db;
+        CList list;
+        list.Add(new CStation); // an earlier result, which the query replaces
+        ASSERT_TRUE(c.run(db, list));
+        EXPECT_EQ(Names(list), c.names);
+    }
+}
+
+} // namespace
+
+using StationQueries = QueryCatalogueTest;
+
+TEST_F(StationQueries, EachQueryGivesItsRowsInOrder)
+{
+    RunCases({
+        {"name anywhere, case ignored", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 0, 0); },
+         {"Alpha Jazz", "Kappa Jazz"}},
+        {"the max count", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 1, 0); }, {"Alpha Jazz"}},
+        // LIKE wildcards typed by a person are plain characters.
+        {"a percent sign is no wildcard", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "100%", 0, 0); },
+         {"Delta 100% Hits"}},
+        {"an underscore is no wildcard", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "zeta_", 0, 0); },
+         {"Zeta_Talk"}},
+        {"quotes are plain characters", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "\"Classic\"", 0, 0); },
+         {"Eta \"Classic\""}},
+        {"apostrophe", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "O'Brien", 0, 0); },
+         {"Theta O'Brien"}},
+        {"ID", [](auto& db, auto& l) { return db.ListStationsByID(l, 3, "A3", 0, 0); }, {"Gamma Lounge"}},
+        {"ID, all rows", [](auto& db, auto& l) { return db.GetStationsByID(l, "A10"); }, {"Kappa Jazz"}},
+        {"exact name", [](auto& db, auto& l) { return db.ListStationsByName(l, "beta rock"); }, {"Beta Rock"}},
+        {"exact name, part only", [](auto& db, auto& l) { return db.ListStationsByName(l, "Beta"); }, {}},
+        {"web site exactly", [](auto& db, auto& l) { return db.GetStationsByWebSite(l, true, 1, "http://beta.example", 0, 0); },
+         {"Beta Rock"}},
+        {"web site anywhere", [](auto& db, auto& l) { return db.GetStationsByWebSite(l, false, 1, "gamma", 0, 0); },
+         {"Gamma Lounge"}},
+        {"any URL of the list", [](auto& db, auto& l) { return db.GetStationsByURL(l, 1, "backup", 0, 0); },
+         {"Gamma Lounge"}},
+        {"network exactly", [](auto& db, auto& l) { return db.GetStationsByNetwork(l, true, 1, "CBC", 0, 0); },
+         {"Zeta_Talk"}},
+        {"network anywhere", [](auto& db, auto& l) { return db.GetStationsByNetwork(l, false, 1, "CBC", 0, 0); },
+         {"Zeta_Talk", "ZetaXTalk"}},
+        {"region", [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "north", 0, 0); },
+         {"Delta 100% Hits", "Iota 1000 Hits", "Zeta_Talk", "ZetaXTalk"}},
+        {"genre anywhere", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); },
+         {"Alpha Jazz", "Gamma Lounge", "Kappa Jazz"}},
+        {"genre with a bit-rate limit", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 128); },
+         {"Alpha Jazz", "Gamma Lounge"}},
+        {"country exactly", [](auto& db, auto& l) { return db.GetStationsByCountry(l, true, 1, "germany", 0, 0); },
+         {"Alpha Jazz", "Beta Rock", "Kappa Jazz"}},
+        {"country anywhere", [](auto& db, auto& l) { return db.GetStationsByCountry(l, false, 1, "united", 0, 0); },
+         {"Delta 100% Hits", "Iota 1000 Hits"}},
+        {"country state", [](auto& db, auto& l) { return db.GetStationsByCountryState(l, true, 1, "Bayern", 0, 0); },
+         {"Alpha Jazz"}},
+        {"national: empty state", [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Germany", 0, 0); },
+         {"Beta Rock"}},
+        {"national: no state", [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Austria", 0, 0); },
+         {"Eta \"Classic\""}},
+        {"comment", [](auto& db, auto& l) { return db.GetStationsByComment(l, 1, "NIGHT", 0, 0); }, {"Alpha Jazz"}},
+        {"played at least", [](auto& db, auto& l) { return db.GetStationsByPlayed(l, 1, 5, 0, 0); },
+         {"Alpha Jazz", "Eta \"Classic\"", "Gamma Lounge", "Iota 1000 Hits"}},
+        {"added since", [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 0); },
+         {"Delta 100% Hits", "Kappa Jazz", "Zeta_Talk"}},
+        {"added since, with a limit", [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 200); },
+         {"Kappa Jazz", "Zeta_Talk"}},
+        {"bit rate exactly", [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 0, 128); },
+         {"Alpha Jazz", "Iota 1000 Hits", "Theta O'Brien"}},
+        {"presets", [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 0); },
+         {"Alpha Jazz", "Delta 100% Hits", "Theta O'Brien"}},
+        {"presets with a limit", [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 128); },
+         {"Alpha Jazz", "Theta O'Brien"}},
+        {"most played first", [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 0); },
+         {"Eta \"Classic\"", "Gamma Lounge", "Iota 1000 Hits", "Alpha Jazz", "Delta 100% Hits", "Kappa Jazz",
+          "ZetaXTalk"}},
+        {"most played with a limit", [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 128); },
+         {"Gamma Lounge", "Iota 1000 Hits", "Alpha Jazz", "ZetaXTalk"}},
+        {"recently played, newest first", [](auto& db, auto& l) { l.RemoveAll(); return db.GetRecentlyPlayed(l, 0); },
+         {"Gamma Lounge", "Alpha Jazz", "Eta \"Classic\"", "Iota 1000 Hits"}},
+        {"offline", [](auto& db, auto& l) { l.RemoveAll(); return db.GetStationsByState(l, 0); },
+         {"Beta Rock", "Theta O'Brien"}},
+        {"load by ID", [](auto& db, auto& l) { return db.LoadStationByID(l, "A8", true); }, {"Eta \"Classic\""}},
+        {"root folder", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteRadioStations(l, 1, 0, 0); },
+         {"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\""}},
+        {"a folder", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteStations(l, 777, 0, 0); },
+         {"Gamma Lounge", "Zeta_Talk"}},
+        {"root folder by its empty name", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteStationsByFolder(l, "", 0, 0); },
+         {"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\""}},
+    });
+}
+
+TEST_F(StationQueries, FailuresAndAppendingQueries)
+{
+    CDBStations db;
+    CList list;
+    EXPECT_FALSE(db.ListStationsByName(list, ""));
+    EXPECT_FALSE(db.GetFavoriteStationsByFolder(list, "No Such Folder", 0, 0));
+    EXPECT_FALSE(db.GetStationsAddedSince(list, 1, "not a date", 0, 0));
+    EXPECT_TRUE(list.IsEmpty()) << "no whole table for a text that is no date";
+
+    // The appending queries keep what the list held.
+    list.Add(new CStation);
+    ASSERT_TRUE(db.GetStationsByState(list, 0));
+    EXPECT_EQ(list.GetSize(), 3);
+
+    // A database error is shown and answered false; the TV table has no Region column.
+    EXPECT_FALSE(db.GetStationsByRegion(list, 2, "Europe", 0, 0));
+    EXPECT_EQ(m_shown.size(), 1);
+    stations::GetStationServices().databaseFile = [](int) { return QString(); };
+    m_shown.clear();
+    EXPECT_FALSE(db.GetFavoriteRadioStations(list, 1, 0, 0));
+    EXPECT_FALSE(db.GetTVStations(list, false));
+    EXPECT_EQ(m_shown.size(), 1) << "the favourites error is shown, the quiet TV one is not";
+}
+
+TEST_F(StationQueries, RadioRowsComeBeforeTVRowsEachLimitedOnItsOwn)
+{
+    CDBStations db;
+    for (const char* name : {"Jazz TV One", "Jazz TV Two"}) {
+        CTVStation tv;
+        tv.m_name = name;
+        tv.m_url = QStringLiteral("http://tv.example/") + name;
+        ASSERT_TRUE(db.AddTVStation(&tv));
+    }
+    CList list;
+    ASSERT_TRUE(db.GetStationsByName(list, 3, "jazz", 1, 0));
+    ASSERT_EQ(Names(list), QStringList({"Alpha Jazz", "Jazz TV One"}));
+    EXPECT_FALSE(list[0]->IsTVStation());
+    EXPECT_TRUE(list[1]->IsTVStation());
+
+    ASSERT_TRUE(db.GetStationsByName(list, 2, "jazz", 0, 0));
+    EXPECT_EQ(Names(list), QStringList({"Jazz TV One", "Jazz TV Two"})) << "a TV-only query replaces the list too";
+}
+
+TEST_F(StationQueries, AllFavouritesAndTheRootFolderSetting)
+{
+    CDBStations db;
+    const QStringList every = {"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\"", "Gamma Lounge", "Zeta_Talk"};
+    CList list;
+    ASSERT_TRUE(db.GetAllFavoriteStations(list));
+    EXPECT_EQ(Names(list), every);
+    EXPECT_FALSE(stations::GetAllFavoritesSwitch());
+
+    list.RemoveAll();
+    stations::GetStationServices().showAllFavsRootFolder = [] { return true; };
+    ASSERT_TRUE(db.GetFavoriteRadioStations(list, 1, 0, 0));
+    EXPECT_EQ(Names(list), every);
+
+    // The switch goes off again when the query fails.
+    stations::GetStationServices().databaseFile = [](int) { return QString(); };
+    EXPECT_FALSE(db.GetAllFavoriteStations(list));
+    EXPECT_FALSE(stations::GetAllFavoritesSwitch());
+}
+
+TEST_F(StationQueries, RandomPickReachesEveryCandidate)
+{
+    CDBStations db;
+    auto draw = [&](int kind, const QString& text, int times) {
+        std::set<QString> seen;
+        for (int i = 0; i < times; ++i) {
+            CStation out;
+            EXPECT_TRUE(db.GetRandomStation(out, kind, text));
+            seen.insert(out.m_name);
+        }
+        return seen;
+    };
+    // Three root favourites: each is drawn (missing one in 150 draws has a chance of about 1e-26).
+    EXPECT_EQ(draw(CDBStations::kRandomFavorite, {}, 150),
+              (std::set<QString>{"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\""}));
+    EXPECT_EQ(draw(CDBStations::kRandomGenre, "Talk", 100), (std::set<QString>{"Zeta_Talk", "ZetaXTalk"}));
+
+    // A country with more stations than a country list shows: those beyond the first 1000 are drawn too.
+    {
+        dao::CDaoDatabase file;
+        file.Open(m_path);
+        file.Execute(dao::CDaoSql("BEGIN"));
+        for (int i = 0; i < 1500; ++i)
+            file.Execute(dao::CDaoSql(QStringLiteral("INSERT INTO Stations (ID,Name,URL,Country) VALUES(?,?,?,?)"),
+                                      {QString::number(i), QStringLiteral("Many %1").arg(i, 4, 10, QChar(u'0')),
+                                       QStringLiteral("http://many.example/%1").arg(i), QStringLiteral("Manyland")}));
+        file.Execute(dao::CDaoSql("COMMIT"));
+    }
+    bool beyond = false;
+    for (int i = 0; i < 200 && !beyond; ++i) {
+        CStation out;
+        ASSERT_TRUE(db.GetRandomStation(out, CDBStations::kRandomCountry, "Manyland"));
+        beyond = out.m_id.toInt() >= 1000;
+    }
+    EXPECT_TRUE(beyond);
+
+    // Too few candidates: false, and the out station as it was.
+    dao::CDaoDatabase file;
+    file.Open(m_path);
+    file.Execute(dao::CDaoSql("UPDATE Stations SET Favorite=0 WHERE ID='A8'"));
+    CStation kept;
+    kept.m_name = "Kept";
+    EXPECT_FALSE(db.GetRandomStation(kept, CDBStations::kRandomFavorite, {}));
+    EXPECT_FALSE(db.GetRandomStation(kept, CDBStations::kRandomNetwork, "No Such Network"));
+    EXPECT_EQ(kept.m_name, "Kept");
+
+    file.Execute(dao::CDaoSql("DELETE FROM Stations WHERE ID<>'A5'"));
+    EXPECT_EQ(draw(CDBStations::kRandomAny, {}, 5), (std::set<QString>{"Iota 1000 Hits"}));
+}
+
+TEST_F(StationQueries, StatusListsTheOpenStreamsStations)
+{
+    stations::GetStationServices().openStreamStations = [](CBaseStations<CStation>& open) {
+        auto add = [&](CStation* s, const char* name, quint32 flags, int bitrate) {
+            s->m_name = name;
+            s->m_statusFlags = flags;
+            s->m_bitrate = bitrate;
+            open.Add(s);
+        };
+        add(new CStation, "Playing", CStation::kStatusPlaying, 128);
+        add(new CStation, "Recording", CStation::kStatusPlaying | CStation::kStatusRecording, 320);
+        add(new CTVStation, "TV Playing", CStation::kStatusPlaying, 0);
+    };
+    CDBStations db;
+    CList list;
+    ASSERT_TRUE(db.GetStationsByStatus(list, 1, CStation::kStatusRecording, 0, 0));
+    EXPECT_EQ(Names(list), QStringList({"Recording"}));
+    ASSERT_TRUE(db.GetStationsByStatus(list, 3, CStation::kStatusPlaying, 0, 200));
+    EXPECT_EQ(Names(list), QStringList({"Playing", "TV Playing"}));
+    ASSERT_TRUE(db.GetStationsByStatus(list, 3, 0, 1, 0));
+    EXPECT_EQ(Names(list), QStringList({"Playing", "TV Playing"})) << "each kind limited on its own";
+}
+
+TEST_F(StationQueries, CountryComboBoxAndStatements)
+{
+    CDBStations db;
+    QStringList countries;
+    ASSERT_TRUE(db.FillCountryComboBox(countries));
+    EXPECT_EQ(countries, QStringList({"Austria", "Canada", "France", "Germany", "Ireland", "United States"}));
+
+    CList list;
+    ASSERT_TRUE(db.LoadStationByID(list, "A9", true));
+    CStation theta(*list[0]);
+    theta.m_played = 41;
+    EXPECT_TRUE(db.SetPlayed(theta));
+    theta.m_logo = "theta.png";
+    EXPECT_TRUE(db.SetStationLogo(theta));
+    EXPECT_TRUE(db.SetLastPlayed(theta));
+    ASSERT_TRUE(db.LoadStationByID(list, "A9", true));
+    EXPECT_EQ(list[0]->m_played, 41);
+    EXPECT_EQ(list[0]->m_logo, "theta.png");
+    EXPECT_TRUE(list[0]->m_dateLastPlayed.isValid());
+}

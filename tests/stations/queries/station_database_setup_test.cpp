@@ -1,0 +1,125 @@
+// A fresh install: both databases made, the catalogue filled from the shipped files once and only once, a damaged
+// file set aside with its bytes intact.
+#include "core/settings/app_folders.h"
+#include "platform/dao/dao_database.h"
+#include "stations/db_stations.h"
+#include "stations/station_count_record_set.h"
+#include "stations/station_database_setup.h"
+#include "stations/station_services.h"
+#include "stations/tv_stations_record_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace {
+
+int CountStations()
+{
+    CStationCountRecordSet count;
+    return count.GetCount(true);
+}
+
+} // namespace
+
+class StationDatabaseSetup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stations::ResetStationServices();
+        m_folder = QDir::homePath() + "/.local/share/WexlaRadio/Database/";
+        auto& services = stations::GetStationServices();
+        const QString folder = m_folder;
+        services.databaseFile = [folder](int index) {
+            return index == 0 ? folder + "radio_stations2.mdb" : index == 3 ? folder + "tv_stations.mdb" : QString();
+        };
+        services.showMessage = [this](const QString& text) { m_shown << text; };
+        services.logInfo = [](const QString&) {};
+    }
+    void TearDown() override { stations::ResetStationServices(); }
+
+    QString m_folder;
+    QStringList m_shown;
+};
+
+TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
+{
+    CStationDatabaseSetup::CReport report;
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report)) << report.errors.join('\n').toStdString();
+    EXPECT_EQ(report.created, QStringList({m_folder + "radio_stations2.mdb", m_folder + "tv_stations.mdb"}));
+    EXPECT_TRUE(report.filled);
+    EXPECT_EQ(report.failed, 0) << "the shipped files hold no station twice";
+    EXPECT_GE(report.imported, 300);
+    EXPECT_EQ(CountStations(), report.imported);
+    EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join('\n').toStdString();
+
+    // The shipped catalogue answers the queries a person clicks.
+    CDBStations db;
+    CBaseStations<CStation> list;
+    ASSERT_TRUE(db.GetStationsByCountry(list, true, 1, "Germany", 0, 0));
+    EXPECT_GE(list.GetSize(), 10);
+    ASSERT_TRUE(db.GetStationsByGenre(list, "Jazz", 0, 0));
+    EXPECT_GE(list.GetSize(), 5);
+    ASSERT_TRUE(db.GetStationsByNetwork(list, true, 1, "BBC", 0, 0));
+    EXPECT_GE(list.GetSize(), 5);
+    CBaseStations<CStation> tv;
+    EXPECT_TRUE(db.GetTVStations(tv, true)) << "the TV table exists";
+
+    // Once only: a second start adds nothing, and a catalogue the person emptied stays empty.
+    CStationDatabaseSetup::CReport again;
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &again));
+    EXPECT_TRUE(again.created.isEmpty());
+    EXPECT_FALSE(again.filled);
+    EXPECT_EQ(CountStations(), report.imported);
+    {
+        dao::CDaoDatabase file;
+        file.Open(m_folder + "radio_stations2.mdb");
+        file.Execute(dao::CDaoSql("DELETE FROM Stations"));
+    }
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &again));
+    EXPECT_FALSE(again.filled);
+    EXPECT_EQ(CountStations(), 0);
+
+    // A removed TV file alone is made again; the radio file is left as it is.
+    ASSERT_TRUE(QFile::remove(m_folder + "tv_stations.mdb"));
+    CStationDatabaseSetup::CReport tvOnly;
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &tvOnly));
+    EXPECT_EQ(tvOnly.created, QStringList({m_folder + "tv_stations.mdb"}));
+    EXPECT_EQ(CountStations(), 0);
+}
+
+TEST_F(StationDatabaseSetup, DamagedFileIsSetAsideNeverOverwritten)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const QByteArray garbage("This is not a database, but somebody's bytes.\n");
+    {
+        QFile radio(m_folder + "radio_stations2.mdb");
+        ASSERT_TRUE(radio.open(QIODevice::WriteOnly));
+        radio.write(garbage.repeated(200));
+    }
+    CStationDatabaseSetup::CReport report;
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report));
+    ASSERT_EQ(report.setAside.size(), 1);
+    QFile aside(report.setAside[0]);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), garbage.repeated(200));
+    EXPECT_TRUE(report.setAside[0].startsWith(m_folder + "radio_stations2.mdb.damaged-"));
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown[0].contains(report.setAside[0]));
+    EXPECT_TRUE(report.filled) << "the new file in its place gets the catalogue";
+    EXPECT_GT(CountStations(), 0);
+}
+
+TEST_F(StationDatabaseSetup, FileThatCannotBeOpenedIsLeftAlone)
+{
+    // A folder where the TV file should be: not a damaged database, so nothing is moved.
+    ASSERT_TRUE(QDir().mkpath(m_folder + "tv_stations.mdb"));
+    CStationDatabaseSetup::CReport report;
+    EXPECT_FALSE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report));
+    EXPECT_TRUE(report.setAside.isEmpty());
+    EXPECT_TRUE(QFileInfo(m_folder + "tv_stations.mdb").isDir());
+    ASSERT_EQ(report.errors.size(), 1);
+    EXPECT_TRUE(report.errors[0].contains("tv_stations.mdb"));
+}
