@@ -4,6 +4,7 @@
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list once and times only the operation.
 #include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 
 #include "tests/uiframework/lists/list_test_support.h"
@@ -54,7 +55,8 @@ std::vector<QStringList> MakeRows()
         rows.push_back({QString("Station %1").arg(k, 6, 10, QChar('0')), kGenres[k % 7],
                         QString::number((k * 37) % 5000 - 100), QString("%1 kbit").arg(32 * (1 + k % 10)),
                         QString::number((k % 50) / 10.0), locale.toString(day, QLocale::ShortFormat),
-                        time.toString("H:mm"), locale.toString(day, QLocale::ShortFormat) + " " + time.toString("H:mm")});
+                        time.toString("H:mm"),
+                        locale.toString(day, QLocale::ShortFormat) + " " + time.toString("H:mm")});
     }
     return rows;
 }
@@ -85,6 +87,13 @@ std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
     return list;
 }
 
+// Heap in use, small blocks and mapped ones.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_Fill(benchmark::State& state)
 {
     auto list = MakeList(false);
@@ -92,11 +101,11 @@ void BM_Fill(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         list->DeleteAllItems();
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = HeapInUse();
         state.ResumeTiming();
         list->Fill();
         state.PauseTiming();
-        bytesPerItem = double(mallinfo2().uordblks - before) / kItems;
+        bytesPerItem = double(HeapInUse() - before) / kItems;
         state.ResumeTiming();
     }
     state.counters["bytes_per_item"] = bytesPerItem;
@@ -109,7 +118,7 @@ void BM_SortBy(benchmark::State& state)
     const int column = int(state.range(0));
     for (auto _ : state)
         list->OnColumnClick(column); // each pass sorts the other way round
-    state.SetLabel(list->GetHeader()->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
 BENCHMARK(BM_SortBy)
     ->Arg(kName)
@@ -130,7 +139,7 @@ void BM_GroupBy(benchmark::State& state)
     list->SetSortColumn(kName);
     for (auto _ : state)
         list->GroupByColumn(column); // each pass reverses the groups
-    state.SetLabel(list->GetHeader()->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
     state.counters["groups"] = [&] {
         int groups = 0;
         for (int i = 0; i < list->GetItemCount(); ++i)

@@ -7,6 +7,11 @@ CBaseUIListCtrlData::~CBaseUIListCtrlData()
     ReleaseUserData();
 }
 
+const QString* CBaseUIListCtrlData::FindText(int) const
+{
+    return nullptr;
+}
+
 void CBaseUIListCtrlData::SetToolTip(const QString& text)
 {
     if (text.isEmpty())

@@ -38,6 +38,9 @@ public:
     void* GetUserData() const { return m_userData; }
     bool OwnsUserData() const { return m_userDataDeleter != nullptr; }
 
+    // The text of a cell, for records that hold cell texts; none here.
+    virtual const QString* FindText(int column) const;
+
     // Empty for none.
     QString GetToolTip() const { return m_toolTip ? *m_toolTip : QString(); }
     void SetToolTip(const QString& text);

@@ -54,18 +54,17 @@ std::vector<CGroupCut> CutByRanges(const std::vector<QStringView>& texts, const 
 std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const QString& undefinedName)
 {
     std::vector<CGroupCut> cuts;
-    std::optional<std::pair<int, int>> previous;
+    int previous = -1; // year * 12 + month - 1, or -1 for an unreadable date
     const QLocale locale = QLocale::system();
     const QDate zero = ZeroListDate().date();
     for (size_t row = 0; row < texts.size(); ++row) {
         const std::optional<QDateTime> parsed = ParseListDate(texts[row], DateParse::DateOnly);
-        std::optional<std::pair<int, int>> month;
-        if (parsed && parsed->date() != zero)
-            month = std::make_pair(parsed->date().year(), parsed->date().month());
+        const QDate day = parsed ? parsed->date() : QDate();
+        const int month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
         if (row == 0 || month != previous) {
-            const QString name = month ? locale.monthName(month->second, QLocale::LongFormat) + u' '
-                    + QString::number(month->first)
-                                       : undefinedName;
+            const QString name = month < 0 ? undefinedName
+                                           : locale.monthName(day.month(), QLocale::LongFormat) + u' '
+                    + QString::number(day.year());
             cuts.push_back({int(row), name});
             previous = month;
         }

@@ -211,7 +211,7 @@ std::optional<QDateTime> ParseDateWords(QStringView text)
     const std::optional<QDate> day = DateOf(date);
     if (!day)
         return std::nullopt;
-    return QDateTime(*day, time);
+    return QDateTime(*day, time, Qt::UTC);
 }
 
 std::optional<QDateTime> ParseWhole(QStringView text)
@@ -223,14 +223,14 @@ std::optional<QDateTime> ParseWhole(QStringView text)
         for (const auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
             const QDateTime dt = locale.toDateTime(s, format);
             if (dt.isValid())
-                return dt;
+                return QDateTime(dt.date(), dt.time(), Qt::UTC);
             const QDate d = locale.toDate(s, format);
             if (d.isValid())
-                return QDateTime(d, QTime(0, 0));
+                return QDateTime(d, QTime(0, 0), Qt::UTC);
         }
     const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
     if (iso.isValid())
-        return iso;
+        return QDateTime(iso.date(), iso.time(), Qt::UTC);
     return std::nullopt;
 }
 
@@ -238,7 +238,7 @@ std::optional<QDateTime> ParseWhole(QStringView text)
 
 QDateTime ZeroListDate()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
 }
 
 std::optional<QDateTime> ParseListDate(QStringView text, DateParse mode)
@@ -255,8 +255,8 @@ std::optional<QDateTime> ParseListDate(QStringView text, DateParse mode)
     if (!parsed)
         return std::nullopt;
     switch (mode) {
-    case DateParse::DateOnly: return QDateTime(parsed->date(), QTime(0, 0));
-    case DateParse::TimeOnly: return QDateTime(ZeroListDate().date(), parsed->time());
+    case DateParse::DateOnly: return QDateTime(parsed->date(), QTime(0, 0), Qt::UTC);
+    case DateParse::TimeOnly: return QDateTime(ZeroListDate().date(), parsed->time(), Qt::UTC);
     case DateParse::DateAndTime: break;
     }
     return parsed;
@@ -278,10 +278,15 @@ double RealInText(QStringView text)
 
 CListValueKey CListValueKey::Text(const QString& text, int rank)
 {
+    // The "C" collation orders by code point and would tell the cases apart: there the folded text is the key
+    // (one copy, where a collation key would cost two).
+    static const bool plain = QLocale::system().language() == QLocale::C;
     CListValueKey key;
     key.m_rank = rank;
-    // Folded first: the collation of the "C" locale would otherwise tell the cases apart.
-    key.m_text = TextCollator().sortKey(text.toCaseFolded());
+    if (plain)
+        key.m_plainText = text.toCaseFolded();
+    else
+        key.m_text = TextCollator().sortKey(text);
     return key;
 }
 
@@ -327,6 +332,8 @@ int CListValueKey::Compare(const CListValueKey& a, const CListValueKey& b)
         return a.m_rank < b.m_rank ? -1 : 1;
     if (a.m_text && b.m_text)
         return a.m_text->compare(*b.m_text);
+    if (!a.m_plainText.isNull() || !b.m_plainText.isNull())
+        return a.m_plainText.compare(b.m_plainText);
     if (a.m_number != b.m_number)
         return a.m_number < b.m_number ? -1 : 1;
     return 0;

@@ -21,7 +21,8 @@ enum class DateParse { DateOnly, TimeOnly, DateAndTime };
 
 // A date or time typed or shown in the user's locale (numbers in the locale's order, month names, ISO dates);
 // for dates a text that does not parse whole is tried again after its first ",", so a leading weekday is skipped.
-// Nothing for an empty or unreadable text.
+// Nothing for an empty or unreadable text. The values carry no time zone (they are held as UTC, which costs no
+// zone look-up).
 std::optional<QDateTime> ParseListDate(QStringView text, DateParse mode);
 // The zero date of the stored dates: 30 December 1899, midnight.
 QDateTime ZeroListDate();
@@ -46,6 +47,7 @@ private:
     int m_rank = 0; // 0: a value; 1: a text that gives no value (ordered as text); 2: not a number
     double m_number = 0;
     std::optional<QCollatorSortKey> m_text;
+    QString m_plainText; // the case-folded text, where the user's collation is the "C" one
 };
 
 } // namespace lists

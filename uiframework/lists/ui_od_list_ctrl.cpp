@@ -1,19 +1,12 @@
 #include "uiframework/lists/ui_od_list_ctrl.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <numeric>
 #include <unordered_map>
 
-#include <QtCore/QFileInfo>
-#include <QtCore/QMimeDatabase>
 #include <QtCore/QSet>
-#include <QtGui/QBitmap>
 #include <QtGui/QCursor>
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
@@ -21,7 +14,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
-#include "core/system/wait_cursor.h"
 #include "core/text/number_text.h"
 #include "uiframework/lists/button_column_ctrl.h"
 #include "uiframework/lists/icon_column_ctrl.h"
@@ -41,12 +33,12 @@
 #include "uiframework/lists/ui_od_list_column.h"
 #include "uiframework/lists/ui_od_list_delegate.h"
 #include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_sorter.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/lists/ui_str_list_ctrl_data.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/ui_color_scheme.h"
 #include "uiframework/ui_constants.h"
-#include "uiframework/pp_message_box.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/ui_visual_settings.h"
@@ -65,12 +57,6 @@ constexpr COLORREF kGroupLineFrom = 0x00FF0000; // blue
 constexpr COLORREF kGroupLineTo = 0x00FFFFFF;
 constexpr COLORREF kSelectedLinkColor = 0x000000FF; // red
 constexpr COLORREF kLinkColor = 0x00FF0000;         // blue
-
-CUIODListCtrl::IconResolver& Resolver()
-{
-    static CUIODListCtrl::IconResolver resolver;
-    return resolver;
-}
 
 QColor Q(COLORREF color)
 {
@@ -159,7 +145,6 @@ CUIODListCtrl::CUIODListCtrl(bool dragDrop, QWidget* parent)
     m_softSelection = GetWindowsVersionCode() >= 7;
     m_hoverTimer.setInterval(kHoverIntervalMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnHoverTimer(); });
-    m_thumbnailCache.setMaxCost(kThumbnailCacheBytes);
     m_baseFont = font();
     RebuildFonts();
 }
@@ -177,6 +162,9 @@ void CUIODListCtrl::OnDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // Editors report to the list when they end: they go first, while the list is whole.
+    delete m_inPlaceEditor.data();
+    delete m_filterDropDown.data();
     StoreColumnWidths(-1, 0);
     m_hoverTimer.stop();
     m_toolTips->HideTip();
@@ -829,8 +817,7 @@ void CUIODListCtrl::GetRowText(int row, int column, QString& text) const
 
 const QString* CUIODListCtrl::GetCellString(int, int column, const CBaseUIListCtrlData* record) const
 {
-    const auto* str = dynamic_cast<const CUIStrListCtrlData*>(record);
-    return str ? str->FindText(column) : nullptr;
+    return record ? record->FindText(column) : nullptr;
 }
 
 QString CUIODListCtrl::CellText(int item, int column) const
@@ -990,10 +977,7 @@ void CUIODListCtrl::SetCellIconMode(int item, int column, int mode)
 
 void CUIODListCtrl::SetCellIcon(int item, int column, int iconId, bool redraw)
 {
-    auto found = m_cellIconCache.constFind(iconId);
-    if (found == m_cellIconCache.constEnd())
-        found = m_cellIconCache.insert(iconId, Resolver() ? Resolver()(iconId) : QIcon());
-    SetCellIconHandle(item, column, found.value(), redraw);
+    SetCellIconHandle(item, column, m_images.CellIcon(iconId), redraw);
 }
 
 void CUIODListCtrl::SetCellIconHandle(int item, int column, const QIcon& icon, bool redraw)
@@ -1452,26 +1436,12 @@ QHeaderView* CUIODListCtrl::GetHeader() const
 
 CUIODListCtrl::IconResolver CUIODListCtrl::SetIconResolver(IconResolver resolver)
 {
-    return std::exchange(Resolver(), std::move(resolver));
-}
-
-void CUIODListCtrl::EnsureImageLists()
-{
-    if (!m_smallImages)
-        CreateImageLists();
+    return CListImages::SetIconResolver(std::move(resolver));
 }
 
 void CUIODListCtrl::CreateImageLists()
 {
-    const CUIVisualSettings& vs = GetUIVisualSettings();
-    m_smallImages = std::make_unique<CListImageList>(QSize(vs.m_smallIconWidth, vs.m_smallIconHeight));
-    m_largeImages = std::make_unique<CListImageList>(QSize(vs.m_largeIconWidth, vs.m_largeIconHeight));
-    // The caches answered indexes into the lists just replaced.
-    m_iconResourceCache.clear();
-    m_iconCache.clear();
-    m_bitmapCache.clear();
-    m_imageFileCache.clear();
-    m_typeIconCache.clear();
+    m_images.CreateImageLists();
 }
 
 void CUIODListCtrl::UseSystemImageLists()
@@ -1479,90 +1449,32 @@ void CUIODListCtrl::UseSystemImageLists()
     if (m_systemImageLists)
         return;
     m_systemImageLists = true;
-    EnsureImageLists();
+    m_images.EnsureImageLists();
 }
 
 int CUIODListCtrl::AddIcon(const QIcon& small, const QIcon& large, int)
 {
-    if (small.isNull())
-        return -1;
-    EnsureImageLists();
-    const auto found = m_iconCache.constFind(small.cacheKey());
-    if (found != m_iconCache.constEnd())
-        return found.value();
-    const int index = m_smallImages->AddIcon(small);
-    if (index < 0)
-        return -1;
-    m_largeImages->AddIcon(large.isNull() ? small : large);
-    m_iconCache.insert(small.cacheKey(), index);
-    return index;
+    return m_images.AddIcon(small, large);
 }
 
 int CUIODListCtrl::AddBitmap(const QPixmap& bitmap, COLORREF mask)
 {
-    if (bitmap.isNull())
-        return -1;
-    EnsureImageLists();
-    const auto found = m_bitmapCache.constFind(bitmap.cacheKey());
-    if (found != m_bitmapCache.constEnd())
-        return found.value();
-    QPixmap picture = bitmap;
-    if (mask != kAutomaticColor)
-        picture.setMask(picture.createMaskFromColor(Q(mask), Qt::MaskInColor));
-    const int index = m_smallImages->Add(picture);
-    m_largeImages->Add(picture);
-    m_bitmapCache.insert(bitmap.cacheKey(), index);
-    return index;
+    return m_images.AddBitmap(bitmap, mask);
 }
 
 int CUIODListCtrl::AddBitmapFile(const QString& path, COLORREF mask)
 {
-    EnsureImageLists();
-    const auto found = m_imageFileCache.constFind(path);
-    if (found != m_imageFileCache.constEnd())
-        return found.value();
-    QPixmap picture(path);
-    if (picture.isNull())
-        return -1;
-    if (mask != kAutomaticColor)
-        picture.setMask(picture.createMaskFromColor(Q(mask), Qt::MaskInColor));
-    const int index = m_smallImages->Add(picture);
-    if (index < 0 || m_largeImages->Add(picture) < 0)
-        return -1;
-    m_imageFileCache.insert(path, index);
-    return index;
+    return m_images.AddBitmapFile(path, mask);
 }
 
 int CUIODListCtrl::AddImageFile(const QString& path)
 {
-    EnsureImageLists();
-    const auto found = m_imageFileCache.constFind(path);
-    if (found != m_imageFileCache.constEnd())
-        return found.value();
-    if (path.right(4).toLower() == u".bmp")
-        return AddBitmapFile(path, GetSysColor(COLOR_WINDOW));
-    const QIcon icon(path);
-    if (icon.isNull() || (icon.availableSizes().isEmpty() && icon.pixmap(16, 16).isNull()))
-        return -1;
-    const int index = m_smallImages->AddIcon(icon);
-    if (index < 0 || m_largeImages->AddIcon(icon) < 0)
-        return -1;
-    m_imageFileCache.insert(path, index);
-    return index;
+    return m_images.AddImageFile(path, GetSysColor(COLOR_WINDOW));
 }
 
 int CUIODListCtrl::LoadIconResource(int iconId)
 {
-    const auto found = m_iconResourceCache.constFind(iconId);
-    if (found != m_iconResourceCache.constEnd())
-        return found.value();
-    const QIcon icon = Resolver() ? Resolver()(iconId) : QIcon();
-    if (icon.isNull())
-        return -1;
-    const int index = AddIcon(icon, icon, iconId);
-    if (index >= 0)
-        m_iconResourceCache.insert(iconId, index);
-    return index;
+    return m_images.LoadIconResource(iconId);
 }
 
 int CUIODListCtrl::GetIconIndex(int iconId)
@@ -1572,32 +1484,17 @@ int CUIODListCtrl::GetIconIndex(int iconId)
 
 void CUIODListCtrl::AddStateBitmap(const QPixmap& bitmap, COLORREF mask)
 {
-    if (!m_stateImages) {
-        const CUIVisualSettings& vs = GetUIVisualSettings();
-        m_stateImages = std::make_unique<CListImageList>(QSize(vs.m_smallIconWidth, vs.m_smallIconHeight));
-    }
-    QPixmap picture = bitmap;
-    if (mask != kAutomaticColor && !picture.isNull())
-        picture.setMask(picture.createMaskFromColor(Q(mask), Qt::MaskInColor));
-    m_stateImages->Add(picture);
+    m_images.AddStateBitmap(bitmap, mask);
 }
 
 int CUIODListCtrl::AddStateIcon(const QIcon& icon)
 {
-    if (icon.isNull() || m_stateIconCache.contains(icon.cacheKey()))
-        return 0;
-    if (!m_stateImages) {
-        const CUIVisualSettings& vs = GetUIVisualSettings();
-        m_stateImages = std::make_unique<CListImageList>(QSize(vs.m_smallIconWidth, vs.m_smallIconHeight));
-    }
-    const int index = m_stateImages->AddIcon(icon);
-    m_stateIconCache.insert(icon.cacheKey(), index);
-    return index;
+    return m_images.AddStateIcon(icon);
 }
 
 int CUIODListCtrl::AddStateIconResource(int iconId)
 {
-    const QIcon icon = Resolver() ? Resolver()(iconId) : QIcon();
+    const QIcon icon = CListImages::ResolveIcon(iconId);
     return icon.isNull() ? 0 : AddStateIcon(icon);
 }
 
@@ -1606,22 +1503,9 @@ int CUIODListCtrl::GetFileIconIndex(const QString& path, QString* typeName)
     return GetShellIconIndex(path, typeName);
 }
 
-// The icon and the type name of a file's kind, by its extension (the file need not exist).
 int CUIODListCtrl::GetShellIconIndex(const QString& path, QString* typeName)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    if (typeName)
-        *typeName = type.comment();
-    EnsureImageLists();
-    const auto found = m_typeIconCache.constFind(type.name());
-    if (found != m_typeIconCache.constEnd())
-        return found.value();
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(QFileIconProvider::File);
-    const int index = AddIcon(icon, icon, 0);
-    m_typeIconCache.insert(type.name(), index);
-    return index;
+    return m_images.AddFileTypeIcon(path, typeName);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1925,11 +1809,12 @@ void CUIODListCtrl::DrawCellText(QPainter& painter, const QRect& rect, int item,
         box.state = QStyle::State_Enabled | (base->m_stateImage == 2 ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
         x += smallIcon + kImageGap;
-    } else if (base && base->m_stateImage > 0 && m_stateImages) {
-        painter.drawPixmap(x, area.top() + (area.height() - smallIcon) / 2, m_stateImages->GetImage(base->m_stateImage - 1));
+    } else if (base && base->m_stateImage > 0 && m_images.State()) {
+        const QPixmap state = m_images.State()->GetImage(base->m_stateImage - 1);
+        painter.drawPixmap(x, area.top() + (area.height() - smallIcon) / 2, state);
         x += smallIcon + kImageGap;
     }
-    const CListImageList* images = IsThumbnailCellView() ? m_largeImages.get() : m_smallImages.get();
+    const CListImageList* images = IsThumbnailCellView() ? m_images.Large() : m_images.Small();
     if (images && base && base->m_itemImage >= 0) {
         const QPixmap image = images->GetImage(base->m_itemImage);
         const QSize size = images->GetImageSize();
@@ -2006,20 +1891,19 @@ bool CUIODListCtrl::DrawCellRenderer(QPainter& painter, QRect rect, int item, in
 void CUIODListCtrl::DrawCellHtml(QPainter& painter, QRect rect, int item, int column)
 {
     const CUIListCtrlData* record = GetItemRecord(item);
-    if (column == 0 && m_smallImages) {
+    if (column == 0 && m_images.Small()) {
         const CBaseUIListCtrlData* base = GetItemBaseRecord(item);
         if (base && base->m_itemImage >= 0) {
-            painter.drawPixmap(rect.left() + kImageGap, rect.top() + 1, m_smallImages->GetImage(base->m_itemImage));
-            rect.setLeft(rect.left() + m_smallImages->GetImageSize().width() + 2 * kImageGap);
+            painter.drawPixmap(rect.left() + kImageGap, rect.top() + 1, m_images.Small()->GetImage(base->m_itemImage));
+            rect.setLeft(rect.left() + m_images.Small()->GetImageSize().width() + 2 * kImageGap);
         }
         rect.setHeight(std::min(rect.height(), MeasureItem()));
     }
-    static std::unique_ptr<IListHtmlDrawer> drawer;
-    if (!drawer)
-        drawer = CreateListHtmlDrawer();
+    if (!m_htmlDrawer)
+        m_htmlDrawer = CreateListHtmlDrawer();
     const COLORREF text = record && record->GetColumnCount() > 0 ? record->GetTextColor(0) : m_textColor;
-    drawer->Draw(painter, CellText(item, column), rect.adjusted(kImageGap, 1, -kImageGap, 0), CellFont(item, column),
-                 Q(text), {});
+    m_htmlDrawer->Draw(painter, CellText(item, column), rect.adjusted(kImageGap, 1, -kImageGap, 0),
+                       CellFont(item, column), Q(text), {});
 }
 
 void CUIODListCtrl::FillRowBackground(QPainter& painter, const QRect& rect, int, int, bool selected, bool focused)
@@ -2034,7 +1918,7 @@ void CUIODListCtrl::DrawItemExtraHtml(QPainter& painter, const QRect& rowRect, i
     if (!record || !record->GetHtmlDrawer())
         return;
     const int firstLine = GetUIVisualSettings().m_smallIconHeight + 2;
-    const int indent = (m_smallImages ? m_smallImages->GetImageSize().width() : 0) + 3 * kImageGap + kTextIndent;
+    const int indent = (m_images.Small() ? m_images.Small()->GetImageSize().width() : 0) + 3 * kImageGap + kTextIndent;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QRect area(rowRect.left() + indent, rowRect.top() + firstLine,
                      std::min(rowRect.width(), m_tree->viewport()->width()) - indent - scrollBar,
@@ -2184,7 +2068,7 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
     for (size_t i = 0; i <= rows.size(); ++i) {
         if (i == rows.size() || rows[i]->m_groupRow) {
             if (i > begin)
-                SortRange(rows, begin, i, compare, info);
+                CUIODListSorter(*this).Sort(rows, begin, i, compare, info);
             begin = i + 1;
         }
     }
@@ -2194,83 +2078,6 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
     if (m_altColorA != kAutomaticColor && m_altColorB != kAutomaticColor)
         ApplyAlternateColors();
     SetRedraw(true);
-}
-
-void CUIODListCtrl::SortRange(std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t end,
-                              CompareFunction compare, const CUIODListCtrlSortInfo& info)
-{
-    const size_t n = end - begin;
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    auto insertOrder = [&](size_t a, size_t b) {
-        return rows[begin + a]->m_insertOrder < rows[begin + b]->m_insertOrder;
-    };
-    if (compare) {
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const int c = compare(rows[begin + a], rows[begin + b], info);
-            return c != 0 ? c < 0 : insertOrder(a, b);
-        });
-    } else {
-        const bool secondary = info.m_secondaryColumn >= 0;
-        const int column = secondary ? info.m_secondaryColumn : info.m_primaryColumn;
-        const int type = secondary ? info.m_secondaryType : info.m_primaryType;
-        const bool ascending = secondary ? info.m_secondaryAscending : info.m_primaryAscending;
-        const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column
-            && info.m_fallbackColumn < GetColumnCount();
-
-        // One comparison per column: keys made once for the range, or the list's own for custom columns.
-        struct CColumnOrder
-        {
-            int type = 0;
-            std::vector<CListValueKey> keys;
-            std::vector<QString> texts;
-        };
-        auto prepare = [&](int col, int colType) {
-            CColumnOrder out;
-            out.type = colType;
-            if (colType == kColumnCustom) {
-                out.texts.reserve(n);
-                for (size_t i = 0; i < n; ++i) {
-                    const QString* text = GetCellString(-1, col, rows[begin + i]);
-                    out.texts.push_back(text ? *text : QString());
-                }
-                return out;
-            }
-            out.keys.reserve(n);
-            for (size_t i = 0; i < n; ++i) {
-                const CBaseUIListCtrlData* record = rows[begin + i];
-                const QString* text = GetCellString(-1, col, record);
-                std::optional<int> image;
-                if (colType == kColumnStateIcon) {
-                    const auto* data = dynamic_cast<const CUIListCtrlData*>(record);
-                    const auto* icon = data && data->IsColumn(col)
-                        ? dynamic_cast<const CIconColumnCtrl*>(data->GetRenderer(col))
-                        : nullptr;
-                    if (icon)
-                        image = icon->GetImage();
-                }
-                out.keys.push_back(CListValueKey::Make(text ? *text : QString(), colType, image));
-            }
-            return out;
-        };
-        const CColumnOrder first = prepare(column, type);
-        const CColumnOrder second = fallback ? prepare(info.m_fallbackColumn, info.m_fallbackType) : CColumnOrder{};
-        auto compareBy = [&](const CColumnOrder& by, size_t a, size_t b) {
-            const int c = by.type == kColumnCustom ? CompareItems(by.texts[a], by.texts[b], info)
-                                                   : CListValueKey::Compare(by.keys[a], by.keys[b]);
-            return ascending ? c : -c;
-        };
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            int c = compareBy(first, a, b);
-            if (c == 0 && fallback)
-                c = compareBy(second, a, b);
-            return c != 0 ? c < 0 : insertOrder(a, b);
-        });
-    }
-    std::vector<CBaseUIListCtrlData*> sorted(n);
-    for (size_t i = 0; i < n; ++i)
-        sorted[i] = rows[begin + order[i]];
-    std::copy(sorted.begin(), sorted.end(), rows.begin() + std::ptrdiff_t(begin));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -2610,8 +2417,7 @@ void CUIODListCtrl::EnterThumbnailView()
     m_extendedStyleSaved = true;
     m_extendedStyle |= LVS_EX_BORDERSELECT | LVS_EX_LABELTIP | LVS_EX_UNDERLINECOLD | LVS_EX_UNDERLINEHOT;
     SetViewType(kViewIcon, kKeepView);
-    m_thumbnailImages = std::make_unique<CListImageList>(m_thumbnailSize);
-    QHash<qint64, int> made;
+    m_images.CreateThumbnails(m_thumbnailSize);
     for (CBaseUIListCtrlData* base : m_model->Rows()) {
         base->m_thumbnailImage = -1;
         if (base->m_groupRow)
@@ -2622,30 +2428,12 @@ void CUIODListCtrl::EnterThumbnailView()
             if (source.isNull())
                 source = record->GetPicture(0);
         }
-        if (source.isNull() && base->m_itemImage >= 0) {
-            source = m_largeImages ? m_largeImages->GetImage(base->m_itemImage) : QPixmap();
-            if (source.isNull() && m_smallImages)
-                source = m_smallImages->GetImage(base->m_itemImage);
+        if (source.isNull() && base->m_itemImage >= 0 && m_images.Large()) {
+            source = m_images.Large()->GetImage(base->m_itemImage);
+            if (source.isNull())
+                source = m_images.Small()->GetImage(base->m_itemImage);
         }
-        if (source.isNull())
-            continue;
-        const auto found = made.constFind(source.cacheKey());
-        if (found != made.constEnd()) {
-            base->m_thumbnailImage = found.value();
-            continue;
-        }
-        QPixmap canvas(m_thumbnailSize);
-        canvas.fill(Qt::transparent);
-        {
-            QPainter painter(&canvas);
-            const QPixmap scaled = source.width() > m_thumbnailSize.width() || source.height() > m_thumbnailSize.height()
-                ? source.scaled(m_thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : source;
-            painter.drawPixmap((m_thumbnailSize.width() - scaled.width()) / 2,
-                               (m_thumbnailSize.height() - scaled.height()) / 2, scaled);
-        }
-        base->m_thumbnailImage = m_thumbnailImages->Add(canvas);
-        made.insert(source.cacheKey(), base->m_thumbnailImage);
+        base->m_thumbnailImage = m_images.AddThumbnail(source);
     }
     ApplyView();
     m_model->AllRowsChanged();
@@ -2666,7 +2454,7 @@ void CUIODListCtrl::RestoreItemImages()
 {
     for (CBaseUIListCtrlData* base : m_model->Rows())
         base->m_thumbnailImage = -1;
-    m_thumbnailImages.reset();
+    m_images.DropThumbnails();
     if (m_view != kViewDetails)
         ApplyView();
     m_model->AllRowsChanged();
@@ -2684,44 +2472,26 @@ QPixmap CUIODListCtrl::GetItemPicture(int item) const
     const CBaseUIListCtrlData* record = GetItemBaseRecord(item);
     if (!record || record->m_groupRow)
         return {};
-    if (m_thumbnailView && m_thumbnailImages && record->m_thumbnailImage >= 0)
-        return m_thumbnailImages->GetImage(record->m_thumbnailImage);
-    const CListImageList* images = m_view == kViewIcon ? m_largeImages.get() : m_smallImages.get();
+    if (m_thumbnailView && m_images.Thumbnails() && record->m_thumbnailImage >= 0)
+        return m_images.Thumbnails()->GetImage(record->m_thumbnailImage);
+    const CListImageList* images = m_view == kViewIcon ? m_images.Large() : m_images.Small();
     return images ? images->GetImage(record->m_itemImage) : QPixmap();
+}
+
+QPixmap CUIODListCtrl::BitmapFromImageData(const QByteArray& bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return {};
+    QImage onWhite(image.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, image);
+    return QPixmap::fromImage(onWhite);
 }
 
 QPixmap CUIODListCtrl::GetFileThumbnail(const QString& path, int width, int height, bool report)
 {
-    if (!QFileInfo::exists(path)) {
-        if (report)
-            ShowSystemError(path, ENOENT);
-        return {};
-    }
-    const QString key = QStringLiteral("%1|%2x%3").arg(path).arg(width).arg(height);
-    if (const QPixmap* cached = m_thumbnailCache.object(key))
-        return *cached;
-    QImage image;
-    QString error;
-    {
-        CWaitCursor wait;
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize full = reader.size();
-        if (full.isValid() && width > 0 && height > 0)
-            reader.setScaledSize(full.scaled(QSize(width, height), Qt::KeepAspectRatio));
-        image = reader.read();
-        error = reader.errorString();
-    }
-    if (image.isNull()) {
-        if (report)
-            AppMessageBox(error + u'\n' + path, MB_OK | MB_ICONERROR);
-        return {};
-    }
-    QPixmap thumbnail = QPixmap::fromImage(image);
-    m_thumbnailCache.insert(key, new QPixmap(thumbnail), int(std::min<qint64>(qint64(thumbnail.width()) *
-                                                                            thumbnail.height() * 4,
-                                                                        kThumbnailCacheBytes)));
-    return thumbnail;
+    return m_images.FileThumbnail(path, width, height, report);
 }
 
 QPixmap CUIODListCtrl::GetThumbnail(const QString& path, bool report)
@@ -2805,7 +2575,8 @@ void CUIODListCtrl::EditCell(int item, int column)
     if (record && record->m_editorKind == 1) {
         std::vector<CInPlaceChoice> choices;
         GetCellChoices(choices);
-        auto* list = new CInPlaceList(false, m_tree->viewport(), rect, -1, item, column, choices, GetItemText(item, column),
+        auto* list = new CInPlaceList(false, m_tree->viewport(), rect, -1, item, column, choices,
+                                      GetItemText(item, column),
                                       [onEnd](int i, int c, const QString& text, int) { onEnd(i, c, &text); });
         m_inPlaceEditor = list;
         return;
@@ -2823,7 +2594,7 @@ void CUIODListCtrl::EditCell(int item, int column)
 bool CUIODListCtrl::OnEndLabelEdit(int item, int column, const QString* text)
 {
     m_inPlaceEditor = nullptr;
-    if (!text)
+    if (!text || m_destroyed)
         return false;
     if (item == -1) {
         if (!text->isEmpty()) {
@@ -3003,8 +2774,9 @@ void CUIODListCtrl::OpenFilterByValue(int column)
     for (const CColumnValueEntry& value : values)
         choices.push_back({0, value.selected, value.text});
     // The drop-down's end changes nothing: the filter already follows every tick.
-    auto* list = new CInPlaceList(true, this, QRect(origin, QSize(header->sectionSize(column), header->height())),
-                                  kFilterDropDownId, -1, column, choices, QString(), [](int, int, const QString&, int) {});
+    const QRect over(origin, QSize(header->sectionSize(column), header->height()));
+    auto* list = new CInPlaceList(true, this, over, kFilterDropDownId, -1, column, choices, QString(),
+                                  [](int, int, const QString&, int) {});
     m_filterDropDown = list;
 }
 

@@ -23,9 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include <QtCore/QCache>
 #include <QtCore/QDateTime>
-#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -38,13 +36,14 @@
 #include "platform/win/message_target.h"
 #include "uiframework/lists/base_ui_list_ctrl_data.h"
 #include "uiframework/lists/group_info_double.h"
+#include "uiframework/lists/list_images.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_obj_list.h"
 #include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
 
-class CListImageList;
 class CListToolTipManager;
+class IListHtmlDrawer;
 class CUIODColumnCtrl;
 class CUIODListColumn;
 class CUIODListDelegate;
@@ -156,6 +155,8 @@ public:
     bool IsFullRowSelect() const { return m_extendedStyle & lists::LVS_EX_FULLROWSELECT; }
     void SetColumnSizing(bool on);
     bool IsColumnSizing() const { return m_columnSizing; }
+    // A selected item's image blended with the highlight colour.
+    void SetBlendSelection(bool on) { m_blendSelection = on; }
     // Every column painted as HTML (with type 14 columns) in the pseudo views.
     void SetAllHtml(bool on) { m_allHtml = on; }
     // SetColumns leaves the widths the columns have.
@@ -312,10 +313,10 @@ public:
     // ---- Images
     virtual void CreateImageLists();
     virtual void UseSystemImageLists();
-    CListImageList* GetSmallImageList() const { return m_smallImages.get(); }
-    CListImageList* GetLargeImageList() const { return m_largeImages.get(); }
-    CListImageList* GetThumbnailImageList() const { return m_thumbnailImages.get(); }
-    virtual CListImageList* GetStateImageList() const { return m_stateImages.get(); }
+    CListImageList* GetSmallImageList() const { return m_images.Small(); }
+    CListImageList* GetLargeImageList() const { return m_images.Large(); }
+    CListImageList* GetThumbnailImageList() const { return m_images.Thumbnails(); }
+    virtual CListImageList* GetStateImageList() const { return m_images.State(); }
     int AddIcon(const QIcon& small, const QIcon& large = {}, int id = 0);
     int AddBitmap(const QPixmap& bitmap, COLORREF mask = kAutomaticColor);
     int AddBitmapFile(const QString& path, COLORREF mask);
@@ -328,7 +329,7 @@ public:
     virtual int GetFileIconIndex(const QString& path, QString* typeName = nullptr);
     virtual int GetShellIconIndex(const QString& path, QString* typeName = nullptr);
     // Icon resources of the program by id; the default answers none until the program installs its resolver.
-    using IconResolver = std::function<QIcon(int iconId)>;
+    using IconResolver = CListImages::IconResolver;
     static IconResolver SetIconResolver(IconResolver resolver);
 
     // ---- Fonts and painting
@@ -408,11 +409,15 @@ public:
     virtual void ShowNormalIcons();
     virtual QPixmap GetFileThumbnail(const QString& path, int width, int height, bool report);
     QPixmap GetThumbnail(const QString& path, bool report);
+    // A picture file's bytes as a bitmap on white; null when they do not load.
+    static QPixmap BitmapFromImageData(const QByteArray& bytes);
     // The picture the icon views show for an item.
     QPixmap GetItemPicture(int item) const;
     // The view and header menus' commands this list answers; false for an id it does not know.
     virtual bool OnCommand(int id);
+    // Where the header and view menus were opened (screen coordinates): their commands act there.
     void SetHeaderContextColumn(int column) { m_headerContextColumn = column; }
+    void SetContextPoint(const QPoint& global) { m_contextPoint = global; }
     int GetHeaderContextColumn() const { return m_headerContextColumn; }
 
     // ---- In-place editing
@@ -499,7 +504,6 @@ private:
     int InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData> record, int image);
     void ApplyExtendedStyle();
     void ApplyView();
-    void UpdateRowHeights();
     void RemeasureRows();
     void ApplyStoredWidths(bool autoSizeMissing);
     void ApplyStoredFont();
@@ -509,8 +513,6 @@ private:
     CSavedSelection SaveSelection() const;
     void RestoreSelection(const CSavedSelection& saved);
     void BuildGroups();
-    void SortRange(std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t end, CompareFunction compare,
-                   const CUIODListCtrlSortInfo& info);
     void ApplyAlternateColors();
     void OpenFilterByValue(int column);
     void OpenFilterByText(int column);
@@ -521,7 +523,6 @@ private:
     QPoint ListToViewport(const QPoint& p) const;
     QFont CellFont(int item, int column) const;
     QString CellText(int item, int column) const;
-    void EnsureImageLists();
     QString ProfileEntry(const char* name, int k) const;
 
     CUIODListModel* m_model = nullptr;
@@ -619,19 +620,8 @@ private:
     QString m_emptyText;
 
     // Images.
-    std::unique_ptr<CListImageList> m_smallImages;
-    std::unique_ptr<CListImageList> m_largeImages;
-    std::unique_ptr<CListImageList> m_stateImages;
-    std::unique_ptr<CListImageList> m_thumbnailImages;
+    CListImages m_images;
     bool m_systemImageLists = false;
-    QHash<int, int> m_iconResourceCache;
-    QHash<qint64, int> m_iconCache;
-    QHash<qint64, int> m_bitmapCache;
-    QHash<int, QIcon> m_cellIconCache;
-    QHash<QString, int> m_imageFileCache;
-    QHash<qint64, int> m_stateIconCache;
-    QHash<QString, int> m_typeIconCache;
-    QCache<QString, QPixmap> m_thumbnailCache;
 
     // Tooltips, hover and status.
     std::unique_ptr<CListToolTipManager> m_toolTips;
@@ -640,6 +630,7 @@ private:
     int m_lastToolTipItem = -1;
     bool m_overLink = false;
     QString m_statusText;
+    std::unique_ptr<IListHtmlDrawer> m_htmlDrawer;
 
     // Editors and menus.
     QPointer<QWidget> m_inPlaceEditor;

@@ -41,7 +41,8 @@ TEST(ListHtmlText, TextToHtmlWrapsEscapesAndKeepsLineBreaks)
     } cases[] = {
         {"breaks at the first space after 50", fifty + "bc de fg", 50, false, true, fifty + "bc\nde fg"},
         {"no break within 50", "short words here", 50, false, true, "short words here"},
-        {"tags never break", "<a href='x y z'>" + fifty + "</a> tail", 5, false, true, "<a href='x y z'>" + fifty + "</a>\ntail"},
+        {"tags never break", "<a href='x y z'>" + fifty + "</a> tail", 5, false, true,
+         "<a href='x y z'>" + fifty + "</a>\ntail"},
         {"escaped", "Rock & <Roll>", 0, true, false, "Rock &amp; &lt;Roll&gt;"},
         {"line ends are breaks", "one\r\ntwo\n\nthree", 0, false, false, "one<BR>two<BR><BR>three"},
         {"spaces starting a line go", "  one\n   two  ", 0, false, true, "one\ntwo"},
