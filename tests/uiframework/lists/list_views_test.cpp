@@ -149,3 +149,26 @@ TEST(ListViewThumbnails, AMissingFileGivesNoPictureAndOneMessage)
     EXPECT_EQ(list.GetFileThumbnail(dir.filePath("wide.png"), 64, 64, true).size(), QSize(64, 32));
     EXPECT_EQ(boxes, 1);
 }
+
+// In the multi-line report view each item shows its HTML text under its first line; the hover timer turns the
+// cursor into a hand over a link of it.
+TEST_F(ListViews, TheReportViewShowsItemHtmlAndFindsItsLinks)
+{
+    m_list->SetItemHtmlText(0, "Listen at <a href='http://one.example'>the station's own site</a> tonight");
+    m_list->OnCommand(ID_VIEW_REPORT);
+    m_parent.show();
+    const QImage page = m_list->grab().toImage();
+    const QRect row = m_list->GetItemRect(0);
+    bool overLink = false;
+    for (int x = row.left(); x < row.left() + 300 && !overLink; x += 3) {
+        for (int y = row.top() + row.height() / 3; y < row.bottom() && !overLink; y += 3) {
+            m_list->OnHoverTick(QPoint(x, y), true);
+            overLink = m_list->IsCursorOverLink();
+        }
+    }
+    EXPECT_TRUE(overLink);
+    EXPECT_EQ(m_list->GetTreeView()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    m_list->OnHoverTick(QPoint(row.left() + 2, row.top() + 2), true); // on the first line: no link
+    EXPECT_FALSE(m_list->IsCursorOverLink());
+    EXPECT_FALSE(page.isNull());
+}
