@@ -1,0 +1,187 @@
+// What the owner-drawn list costs at 100,000 items: filling it, sorting by each column content type, grouping by
+// text, ranges and months, filtering a model-backed list by value and by text, and painting one page after a
+// scroll (the list paints only the rows on screen). Memory per item is the heap the fill took, divided by the items.
+//
+// Lists run on Qt's offscreen platform; each benchmark builds its list once and times only the operation.
+#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+
+#include "tests/uiframework/lists/list_test_support.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace lists;
+
+constexpr int kItems = 100000;
+const char* const kGenres[] = {"Jazz", "Rock", "Pop", "Blues", "Classical", "Hard Rock", "Ambient"};
+
+enum Column { kName, kGenre, kPlays, kBitrate, kRating, kAdded, kAt, kLastPlayed, kColumnCount };
+
+void EnsureApplication()
+{
+    static std::unique_ptr<QApplication> app;
+    if (app)
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "list_ctrl_bench";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+}
+
+std::vector<QStringList> MakeRows()
+{
+    std::vector<QStringList> rows;
+    rows.reserve(kItems);
+    const QLocale locale = QLocale::system();
+    for (int i = 0; i < kItems; ++i) {
+        const int k = int((std::int64_t(i) * 7919) % kItems);
+        const QDate day = QDate(2015, 1, 1).addDays(k % 3000);
+        const QTime time(k % 24, (k * 7) % 60);
+        rows.push_back({QString("Station %1").arg(k, 6, 10, QChar('0')), kGenres[k % 7],
+                        QString::number((k * 37) % 5000 - 100), QString("%1 kbit").arg(32 * (1 + k % 10)),
+                        QString::number((k % 50) / 10.0), locale.toString(day, QLocale::ShortFormat),
+                        time.toString("H:mm"),
+                        locale.toString(day, QLocale::ShortFormat) + " " + time.toString("H:mm")});
+    }
+    return rows;
+}
+
+const std::vector<QStringList>& Rows()
+{
+    static const std::vector<QStringList> rows = MakeRows();
+    return rows;
+}
+
+std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
+{
+    EnsureApplication();
+    auto list = std::make_unique<kvtest::CModelRowsList>();
+    list->resize(900, 700);
+    list->InitControl();
+    list->SetColumnsNoIcons("Name|Genre|Plays|Bitrate|Rating|Added|At|Last played");
+    const int types[] = {kColumnText, kColumnText, kColumnInteger, kColumnIntegerInText, kColumnReal, kColumnDate,
+                         kColumnTime, kColumnDateTime};
+    for (int c = 0; c < kColumnCount; ++c)
+        list->SetColumnType(c, types[c]);
+    list->SetColumnGroupRanges(kPlays, 0, 1000, 4000);
+    list->m_data = Rows();
+    if (fill)
+        list->Fill();
+    list->show();
+    QApplication::processEvents();
+    return list;
+}
+
+// Heap in use, small blocks and mapped ones.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_Fill(benchmark::State& state)
+{
+    auto list = MakeList(false);
+    double bytesPerItem = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->DeleteAllItems();
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+        list->Fill();
+        state.PauseTiming();
+        bytesPerItem = double(HeapInUse() - before) / kItems;
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_item"] = bytesPerItem;
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortBy(benchmark::State& state)
+{
+    static auto list = MakeList();
+    const int column = int(state.range(0));
+    for (auto _ : state)
+        list->OnColumnClick(column); // each pass sorts the other way round
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
+}
+BENCHMARK(BM_SortBy)
+    ->Arg(kName)
+    ->Arg(kPlays)
+    ->Arg(kBitrate)
+    ->Arg(kRating)
+    ->Arg(kAdded)
+    ->Arg(kAt)
+    ->Arg(kLastPlayed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Both passes: sorted by the group column and cut into groups, then sorted by the sort column inside them.
+void BM_GroupBy(benchmark::State& state)
+{
+    static auto list = MakeList();
+    const int column = int(state.range(0));
+    list->SetSortColumn(kName);
+    for (auto _ : state)
+        list->GroupByColumn(column); // each pass reverses the groups
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
+    state.counters["groups"] = [&] {
+        int groups = 0;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            groups += list->IsGroupRow(i);
+        return groups;
+    }();
+    list->EnableGroupView(false);
+}
+BENCHMARK(BM_GroupBy)->Arg(kGenre)->Arg(kPlays)->Arg(kAdded)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The list refills from its 100,000-row model, keeping the rows that pass.
+void BM_Filter(benchmark::State& state)
+{
+    static auto list = MakeList();
+    const int mode = int(state.range(0));
+    int pass = 0;
+    for (auto _ : state) {
+        const QString value = mode == 0 ? (pass++ % 2 ? "Rock" : "Jazz") : (pass++ % 2 ? "rock" : "JAZZ");
+        list->FilterByValues(kGenre, {value}, mode);
+    }
+    state.SetLabel(mode == 0 ? "by value" : "by text");
+    state.counters["rows_shown"] = list->GetItemCount();
+    list->ClearFilter();
+    list->Refresh();
+}
+BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// One page down and the page painted, as a scroll does.
+void BM_ScrollPage(benchmark::State& state)
+{
+    static auto list = MakeList();
+    QWidget* viewport = list->GetTreeView()->viewport();
+    QScrollBar* bar = list->GetTreeView()->verticalScrollBar();
+    QImage page(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    bar->setValue(kItems / 2);
+    for (auto _ : state) {
+        bar->setValue(bar->value() + list->GetCountPerPage());
+        QPainter painter(&page);
+        viewport->render(&painter);
+    }
+    state.counters["rows_per_page"] = list->GetCountPerPage();
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace

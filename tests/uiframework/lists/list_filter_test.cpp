@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
+
+#include "tests/support/event_loop.h"
+#include "tests/uiframework/lists/list_test_support.h"
+#include "uiframework/lists/in_place_edit.h"
+#include "uiframework/lists/in_place_list.h"
+#include "uiframework/lists/ui_od_list_model.h"
+
+using namespace lists;
+
+namespace {
+
+class ListFilter : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kvtest::SetUpList(m_list, {{"Name", 150}, {"Genre", 100}, {"Plays", 60, kColumnInteger}});
+        m_list.m_data = {{"One", "Rock", "10"},
+                         {"Two", "rock", "9"},
+                         {"Three", "Hard Rock", "100"},
+                         {"Four", "Jazz", "9"},
+                         {"Five", "", "10"}};
+        m_list.Fill();
+        m_list.show();
+        kvtest::RunEventsFor(20);
+    }
+    bool Marked(int column) const { return m_list.GetModel()->GetHeaderImage(column) == 0; }
+
+    kvtest::CModelRowsList m_list;
+};
+
+} // namespace
+
+TEST_F(ListFilter, ValueFiltersMatchExactlyAndTextFiltersContainCaseBlind)
+{
+    const struct
+    {
+        int mode;
+        QStringList values;
+        const char* text;
+        bool match;
+    } cases[] = {{0, {"Rock"}, "Rock", true},       {0, {"rock"}, "Rock", false},
+                 {0, {"Rock"}, "Hard Rock", false}, {0, {"Jazz", "Rock"}, "Rock", true},
+                 {1, {"rock"}, "ROCK", true},       {1, {"rock"}, "Hard Rock", true},
+                 {1, {"rock"}, "Jazz", false},      {1, {""}, "Jazz", false},
+                 {0, {}, "Rock", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode));
+        m_list.FilterByValues(1, c.values, c.mode);
+        EXPECT_EQ(m_list.MatchesFilter(c.text), c.match);
+    }
+}
+
+// Each spelling is a value of its own, so ticking one picks exactly its rows; integers order by value.
+TEST_F(ListFilter, DistinctValuesKeepEverySpellingAndOrderByColumnType)
+{
+    std::vector<CColumnValueEntry> values;
+    m_list.CollectColumnValues(1, values);
+    QStringList texts;
+    for (const auto& v : values)
+        texts << v.text;
+    EXPECT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts.contains("Rock") && texts.contains("rock") && texts.contains("Hard Rock"));
+    EXPECT_FALSE(texts.contains(""));
+
+    m_list.CollectColumnValues(2, values);
+    texts.clear();
+    for (const auto& v : values)
+        texts << v.text;
+    EXPECT_EQ(texts, (QStringList{"9", "10", "100"}));
+    m_list.SetColumnType(2, kColumnText);
+    m_list.CollectColumnValues(2, values);
+    EXPECT_EQ(values.front().text, "10");
+
+    m_list.FilterByValues(1, {"rock"}, 0);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), QStringList{"Two"});
+    m_list.CollectColumnValues(1, values);
+    for (const auto& v : values)
+        EXPECT_EQ(v.selected, v.text == "rock") << v.text.toStdString();
+}
+
+// The value drop-down refills the list at every tick; unticking the last value shows every row again, and closing
+// the drop-down keeps the filter it made.
+TEST_F(ListFilter, TheValueDropDownFiltersAtEveryTickAndClosingKeepsTheFilter)
+{
+    m_list.SetHeaderContextColumn(1);
+    ASSERT_TRUE(m_list.OnCommand(ID_FILTER_BY_VALUE));
+    auto* dropDown = qobject_cast<CInPlaceList*>(m_list.GetFilterDropDown());
+    ASSERT_TRUE(dropDown);
+    EXPECT_EQ(m_list.GetHeaderContextColumn(), -1);
+    const int refreshes = m_list.m_refreshes;
+    const int jazz = dropDown->findText("Jazz");
+    const int rock = dropDown->findText("Rock");
+    dropDown->ToggleEntry(jazz);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), QStringList{"Four"});
+    EXPECT_TRUE(Marked(1));
+    dropDown->ToggleEntry(rock);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"One", "Four"}));
+    EXPECT_EQ(m_list.m_refreshes, refreshes + 2);
+
+    dropDown->hidePopup();
+    kvtest::RunEventsFor(10);
+    EXPECT_EQ(m_list.GetFilterValues(), (QStringList{"Jazz", "Rock"}));
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"One", "Four"}));
+
+    m_list.SetHeaderContextColumn(1);
+    m_list.OnCommand(ID_FILTER_BY_VALUE);
+    dropDown = qobject_cast<CInPlaceList*>(m_list.GetFilterDropDown());
+    ASSERT_TRUE(dropDown);
+    EXPECT_TRUE(dropDown->IsTicked(dropDown->findText("Jazz")));
+    dropDown->ToggleEntry(dropDown->findText("Jazz"));
+    dropDown->ToggleEntry(dropDown->findText("Rock"));
+    EXPECT_FALSE(Marked(1));
+    EXPECT_EQ(m_list.GetItemCount(), 5);
+    dropDown->hidePopup();
+}
+
+TEST_F(ListFilter, TheTextEditorFiltersByContainedTextAndAnEmptyTextClears)
+{
+    m_list.SetHeaderContextColumn(1);
+    m_list.OnCommand(ID_FILTER_BY_TEXT);
+    auto* edit = qobject_cast<CInPlaceEdit*>(m_list.GetInPlaceEditor());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), "Genre");
+    EXPECT_EQ(edit->GetItem(), -1);
+    edit->selectAll();
+    QTest::keyClicks(edit, "ROCK");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(m_list.GetFilterMode(), 1);
+    EXPECT_TRUE(Marked(1));
+
+    m_list.SetHeaderContextColumn(1);
+    m_list.OnCommand(ID_FILTER_BY_TEXT);
+    edit = qobject_cast<CInPlaceEdit*>(m_list.GetInPlaceEditor());
+    ASSERT_TRUE(edit);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(m_list.GetFilterColumn(), -1);
+    EXPECT_FALSE(Marked(1));
+    EXPECT_EQ(m_list.GetItemCount(), 5);
+}
+
+TEST_F(ListFilter, AnEmptyFilteredListSaysFilteringIsOn)
+{
+    EXPECT_EQ(m_list.GetEmptyText(), "There are no items to show");
+    m_list.FilterByValues(0, {"Nobody"}, 0);
+    EXPECT_EQ(m_list.GetItemCount(), 0);
+    EXPECT_EQ(m_list.GetEmptyText(), "There are no items to show\nFiltering is on");
+    m_list.OnCommand(ID_CLEAR_FILTER);
+    EXPECT_EQ(m_list.GetItemCount(), 5);
+    EXPECT_EQ(m_list.GetEmptyText(), "There are no items to show");
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "uiframework/lists/list_sys_colors.h"
+#include "uiframework/lists/ui_combo_box_data.h"
+#include "uiframework/lists/ui_obj_list.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
+
+using namespace lists;
+
+TEST(ListRecords, HoldAtMostFiftyCellsInTheSystemColours)
+{
+    CUIListCtrlData record(60);
+    ASSERT_EQ(record.GetColumnCount(), 50);
+    for (int c = 0; c < record.GetColumnCount(); ++c) {
+        EXPECT_EQ(record.GetTextColor(c), GetSysColor(COLOR_WINDOWTEXT));
+        EXPECT_EQ(record.GetBackColor(c), GetSysColor(COLOR_WINDOW));
+    }
+    record.SetTextColor(0x0000FF, 3);
+    record.SetBackColor(0x00FF00, -1);
+    EXPECT_EQ(record.GetTextColor(3), 0x0000FFu);
+    EXPECT_EQ(record.GetBackColor(49), 0x00FF00u);
+    record.ResetTextColor(3);
+    EXPECT_EQ(record.GetTextColor(3), GetSysColor(COLOR_WINDOWTEXT));
+
+    CUIStrListCtrlData texts(2);
+    EXPECT_TRUE(texts.SetText(1, "Jazz", true));
+    EXPECT_FALSE(texts.SetText(2, "out of the record"));
+    EXPECT_EQ(texts.GetText(1), "Jazz");
+    EXPECT_TRUE(texts.GetHideText(1));
+    EXPECT_FALSE(texts.GetHideText(0));
+}
+
+// Bold, italic and strike-out are fonts of the cell's own: made from its cell font when it has one (face and size
+// kept, the attribute added), else from the list's font given. Bold wins over strike-out.
+TEST(ListRecords, OwnFontsAddTheirAttributeToTheCellFont)
+{
+    QFont listBold("DejaVu Sans");
+    listBold.setPixelSize(12);
+    listBold.setWeight(QFont::Bold);
+    QFont cellFont("DejaVu Serif");
+    cellFont.setPixelSize(20);
+
+    CUIListCtrlData record(2);
+    record.SetBold(listBold, 0, true);
+    EXPECT_EQ(record.GetCellFont(0), listBold);
+
+    record.SetCellFont(1, cellFont);
+    record.SetBold(listBold, 1, true);
+    record.SetBold(listBold, 1, true);
+    const std::optional<QFont> bold = record.GetCellFont(1);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->family(), cellFont.family());
+    EXPECT_EQ(bold->pixelSize(), 20);
+    EXPECT_EQ(bold->weight(), QFont::Bold);
+
+    QFont struck = listBold;
+    struck.setWeight(QFont::Normal);
+    struck.setStrikeOut(true);
+    record.SetStrikeOut(struck, 1, true);
+    EXPECT_EQ(record.GetCellFont(1)->weight(), QFont::Bold);
+    record.SetBold(listBold, 1, false);
+    EXPECT_TRUE(record.GetCellFont(1)->strikeOut());
+    EXPECT_EQ(record.GetCellFont(1)->family(), cellFont.family());
+    record.SetStrikeOut(struck, 1, false);
+    EXPECT_EQ(record.GetCellFont(1), cellFont);
+
+    EXPECT_FALSE(record.HasCellFont(-1));
+    record.SetCellFont(-1, cellFont);
+    EXPECT_TRUE(record.HasCellFont(-1));
+}
+
+TEST(ListRecords, ComboTextPartsSplitAtTabs)
+{
+    CUIComboBoxData data;
+    data.m_text = "Radio One\thttp://one";
+    const struct
+    {
+        int n;
+        const char* part;
+    } cases[] = {{-1, "Radio One\thttp://one"}, {0, "Radio One"}, {1, "http://one"}, {2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(data.GetTextPart(c.n), c.part);
+    }
+}
+
+namespace {
+
+struct CProbe
+{
+    explicit CProbe(bool* gone)
+        : m_gone(gone)
+    {
+    }
+    ~CProbe() { *m_gone = true; }
+    bool* m_gone;
+};
+
+} // namespace
+
+TEST(ListRecords, ObjListDeletesTheCallersObjectOnlyWhenTheRecordOwnsIt)
+{
+    bool ownedGone = false;
+    bool borrowedGone = false;
+    CProbe borrowed(&borrowedGone);
+    {
+        CUIObjList list;
+        auto owning = std::make_unique<CBaseUIListCtrlData>();
+        owning->SetUserData(new CProbe(&ownedGone), true);
+        CBaseUIListCtrlData* owningRaw = owning.get();
+        auto pointing = std::make_unique<CBaseUIListCtrlData>();
+        pointing->SetUserData(&borrowed, false);
+        list.Add(std::move(owning));
+        list.Add(std::move(pointing));
+
+        EXPECT_TRUE(list.Remove(owningRaw));
+        EXPECT_TRUE(ownedGone);
+        EXPECT_FALSE(list.Remove(owningRaw));
+        EXPECT_EQ(list.GetCount(), 1u);
+    }
+    EXPECT_FALSE(borrowedGone);
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "tests/uiframework/lists/list_test_support.h"
+#include "uiframework/lists/icon_column_ctrl.h"
+#include "uiframework/lists/list_value_key.h"
+
+using namespace lists;
+
+namespace {
+
+int Sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+int CompareTexts(const QString& a, const QString& b, int type)
+{
+    return Sign(CListValueKey::Compare(CListValueKey::Make(a, type), CListValueKey::Make(b, type)));
+}
+
+} // namespace
+
+TEST(ListValueKeys, CompareByTheColumnsContentType)
+{
+    const struct
+    {
+        int type;
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {kColumnInteger, "10", "9", 1},
+        {kColumnText, "10", "9", -1},
+        // Subtracting these would overflow and put the larger first.
+        {kColumnInteger, "2147483647", "-2147483648", 1},
+        {kColumnIntegerInText, "abc12", "x9", 1},
+        {kColumnReal, "1.5", "1.25", 1},
+        {kColumnReal, "abc", "0", 0},
+        {kColumnRealInText, "2.5 kbit", "10", -1},
+        {kColumnDate, "", "5 Mar 2021", -1},                // empty: the zero date, first
+        {kColumnDate, "Mon, 5 Mar 2021", "4 Mar 2021", 1},  // read after the weekday and its comma
+        {kColumnDate, "2021-03-05", "5 Mar 2021", 0},
+        {kColumnDate, "5 Mar 2021 23:00", "5 Mar 2021", 0}, // the date part only
+        {kColumnDate, "not a date", "5 Mar 2021", 1},       // unreadable: after every date
+        {kColumnDate, "aaa", "bbb", -1},                    // unreadable among themselves: as text
+        {kColumnTime, "10:30", "9:15", 1},
+        {kColumnTime, "1:00 PM", "11:00", 1},
+        {kColumnDateTime, "5 Mar 2021 10:00", "5 Mar 2021 09:00", 1},
+        {kColumnText, "apple", "Apple", 0},
+        {kColumnDuration, "2:05", "10:00", 1}, // shown texts compare as text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b + " type " + std::to_string(c.type));
+        EXPECT_EQ(CompareTexts(c.a, c.b, c.type), c.sign);
+        EXPECT_EQ(CompareTexts(c.b, c.a, c.type), -c.sign);
+    }
+}
+
+// Every key set must be a strict weak order, or sorting is undefined: equal state icons compare equal, and a
+// cell without icon or an unreadable date has one place, not "equal to everything".
+TEST(ListValueKeys, FormAStrictWeakOrder)
+{
+    std::vector<CListValueKey> keys;
+    for (const char* text : {"", "5 Mar 2021", "junk", "4 Mar 2021", "junk", "zzz", "5 Mar 2021"})
+        keys.push_back(CListValueKey::Make(text, kColumnDate));
+    for (const std::optional<int> image : {std::optional<int>(2), std::optional<int>(), std::optional<int>(2),
+                                           std::optional<int>(0)})
+        keys.push_back(CListValueKey::Make({}, kColumnStateIcon, image));
+    const size_t dates = 7;
+    auto less = [&](size_t a, size_t b) { return CListValueKey::Compare(keys[a], keys[b]) < 0; };
+    auto groupOf = [&](size_t i) { return i < dates ? 0 : 1; };
+    for (size_t a = 0; a < keys.size(); ++a) {
+        EXPECT_FALSE(less(a, a));
+        for (size_t b = 0; b < keys.size(); ++b) {
+            if (groupOf(a) != groupOf(b))
+                continue;
+            EXPECT_EQ(CListValueKey::Compare(keys[a], keys[b]), -CListValueKey::Compare(keys[b], keys[a]));
+            for (size_t c = 0; c < keys.size(); ++c) {
+                if (groupOf(c) == groupOf(a) && less(a, b) && less(b, c)) {
+                    EXPECT_TRUE(less(a, c)) << a << " " << b << " " << c;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(CListValueKey::Compare(keys[7], keys[9]), 0);
+}
+
+namespace {
+
+class ListSort : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kvtest::SetUpList(m_list, {{"Name", 120}, {"Genre", 100}, {"Listeners", 80, kColumnInteger}});
+        kvtest::FillRows(m_list, {{"Delta", "Rock", "9"},
+                                  {"alpha", "Jazz", "10"},
+                                  {"Charlie", "Rock", "100"},
+                                  {"bravo", "Jazz", "9"},
+                                  {"Echo", "Jazz", "10"}});
+    }
+    CUIODListCtrl m_list{false};
+};
+
+} // namespace
+
+TEST_F(ListSort, HeaderClicksSortAndTheSameHeaderReverses)
+{
+    m_list.OnColumnClick(2);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 2), (QStringList{"9", "9", "10", "10", "100"}));
+    // Equal listeners fall back to column 0 in the same direction.
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"bravo", "Delta", "alpha", "Echo", "Charlie"}));
+    m_list.OnColumnClick(2);
+    EXPECT_FALSE(m_list.IsSortAscending());
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Charlie", "Echo", "alpha", "Delta", "bravo"}));
+    m_list.OnColumnClick(0);
+    EXPECT_FALSE(m_list.IsSortAscending()); // another header keeps the direction
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Echo", "Delta", "Charlie", "bravo", "alpha"}));
+
+    m_list.SetSortingAllowed(false);
+    m_list.OnColumnClick(2);
+    EXPECT_EQ(m_list.GetSortColumn(), 0);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Echo", "Delta", "Charlie", "bravo", "alpha"}));
+}
+
+// Sorting by the fallback column itself leaves equal rows in the order they were added.
+TEST_F(ListSort, EqualRowsKeepTheOrderTheyWereAddedIn)
+{
+    m_list.SetFallbackSortColumn(1);
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"alpha", "bravo", "Echo", "Delta", "Charlie"}));
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Delta", "Charlie", "alpha", "bravo", "Echo"}));
+}
+
+TEST_F(ListSort, InAGroupedListAClickSortsInsideTheGroupsOnly)
+{
+    m_list.GroupByColumn(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0),
+              (QStringList{"[Jazz]", "alpha", "bravo", "Echo", "[Rock]", "Charlie", "Delta"}));
+    m_list.OnColumnClick(2);
+    m_list.OnColumnClick(2);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 2), (QStringList{"[Jazz]", "10", "10", "9", "[Rock]", "100", "9"}));
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0),
+              (QStringList{"[Jazz]", "Echo", "alpha", "bravo", "[Rock]", "Charlie", "Delta"}));
+}
+
+TEST(ListSortIcons, StateIconColumnsSortByTheRenderersImageAndCellsWithoutOneLast)
+{
+    CUIODListCtrl list(false);
+    kvtest::SetUpList(list, {{"Name", 120}, {"State", 24, kColumnStateIcon}});
+    kvtest::FillRows(list, {{"Delta"}, {"alpha"}, {"Charlie"}, {"bravo"}, {"Echo"}});
+    list.SetCellIconImage(0, 1, 2);
+    list.SetCellIconImage(1, 1, 0);
+    list.SetCellIconImage(3, 1, 2);
+    list.SetFallbackSortColumn(-1);
+    list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(list, 0), (QStringList{"alpha", "Delta", "bravo", "Charlie", "Echo"}));
+}

@@ -1,0 +1,157 @@
+// Numbers and names of the owner-drawn list control, named once: the messages it posts and answers, the command
+// ids of its view and header menus, its column content types and view codes, the list-view style bits it keeps
+// (their Windows values, because they are stored in the profile as such), its profile entries and its texts.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+namespace lists {
+
+// Messages. A number means one thing for the list and its parent; 0x83E9 is the list's own notice here.
+constexpr win::UINT UM_LIST_NOTIFY_PARENT = 0x83E9;    // sent to the parent by NotifyParent
+constexpr win::UINT UM_LIST_STORE_WIDTHS = 0x83F8;     // posted to the list: (notify value, column or -1)
+constexpr win::UINT UM_LIST_WIDTHS_STORED = 0x83F9;    // sent to the parent: (notify value, column or -1)
+constexpr win::UINT UM_LIST_TOOLTIP_TEXT = 0x83FA;     // lParam: CListToolTipRequest* to fill
+constexpr win::UINT UM_LIST_VIEW_CHANGED = 0x83FB;     // posted to the parent: (view code, list handle)
+constexpr win::UINT UM_LIST_LANGUAGE_CHANGED = 0x8410; // the language changed: UpdateLanguage
+constexpr win::UINT UM_CHECK_LIST_TOGGLED = 0x8411;    // from a check-list drop-down: (control id, entry)
+constexpr win::UINT UM_LIST_CHECK_CHANGED = 0x938D;    // posted to the parent: (item, column) of a check-box cell
+
+// Menus and commands of the view menu (11062) and the header menu (11064).
+constexpr int kViewMenuId = 11062;
+constexpr int kHeaderMenuId = 11064;
+constexpr int ID_RENAME = 42721;
+constexpr int ID_VIEW_LARGE_ICONS = 42771;
+constexpr int ID_VIEW_SMALL_ICONS = 42772;
+constexpr int ID_VIEW_DETAILS = 42773;
+constexpr int ID_VIEW_LIST = 42774;
+constexpr int ID_VIEW_REPORT = 42775;
+constexpr int ID_VIEW_THUMBNAILS = 42776;
+constexpr int ID_GRID_LINES = 42777;
+constexpr int ID_COLUMN_ORDERING = 42780;
+constexpr int ID_FULL_ROW_SELECTION = 42781;
+constexpr int ID_HOT_TRACKING = 42782;
+constexpr int ID_COLUMN_SIZING = 42783;
+constexpr int ID_FILTER_BY_VALUE = 42785;
+constexpr int ID_COLUMNS = 42786;
+constexpr int ID_GROUPS = 42822;
+constexpr int ID_THUMBNAILS_48 = 42825;
+constexpr int ID_THUMBNAILS_96 = 42826;
+constexpr int ID_THUMBNAILS_128 = 42827;
+constexpr int ID_THUMBNAILS_256 = 42828;
+constexpr int ID_ARRANGE = 42842;
+constexpr int ID_CLEAR_FILTER = 42855;
+constexpr int ID_GROUP_BY = 42856;
+constexpr int ID_FILTER_BY_TEXT = 42858;
+
+// The column chooser's dialog template and check list, and the filter drop-down's control id.
+constexpr int kColumnsDialogId = 11227;
+constexpr int kColumnsListId = 11017;
+constexpr int kFilterDropDownId = 100;
+
+// Column content types: how cells compare, format and group.
+enum ColumnType : int {
+    kColumnText = 0,
+    kColumnInteger = 1,
+    kColumnIntegerInText = 2,
+    kColumnNumber = 3,
+    kColumnDuration = 4,
+    kColumnReal = 5,
+    kColumnRealInText = 6,
+    kColumnNumber2 = 7,
+    kColumnDuration2 = 8,
+    kColumnDate = 9,
+    kColumnTime = 10,
+    kColumnDateTime = 11,
+    kColumnStateIcon = 12,
+    kColumnThumbnail = 13,
+    kColumnHtml = 14,
+    kColumnButton = 15,
+    kColumnCheckBox = 16,
+    kColumnCustom = 17,
+};
+constexpr int kStateIconColumnWidth = 24;
+
+// View codes: the four list-view modes and the two pseudo views.
+constexpr int kViewIcon = 0;
+constexpr int kViewDetails = 1;
+constexpr int kViewSmallIcon = 2;
+constexpr int kViewList = 3;
+constexpr int kViewMultiLineReport = 0xFFFF;
+constexpr int kViewThumbnailCells = 0xFFFE;
+// SetViewType's keep argument from other view operations: skips the resets.
+constexpr int kKeepView = -1;
+
+// List-view style bits, with their Windows values: "Style" and "ViewType" are stored as such.
+constexpr int LVS_TYPEMASK = 0x0003;
+constexpr int LVS_SINGLESEL = 0x0004;
+constexpr int LVS_SHOWSELALWAYS = 0x0008;
+constexpr int LVS_EDITLABELS = 0x0200;
+constexpr int LVS_OWNERDRAWFIXED = 0x0400;
+constexpr int LVS_EX_GRIDLINES = 0x00000001;
+constexpr int LVS_EX_CHECKBOXES = 0x00000004;
+constexpr int LVS_EX_TRACKSELECT = 0x00000008;
+constexpr int LVS_EX_HEADERDRAGDROP = 0x00000010;
+constexpr int LVS_EX_FULLROWSELECT = 0x00000020;
+constexpr int LVS_EX_FLATSB = 0x00000100;
+constexpr int LVS_EX_UNDERLINEHOT = 0x00000800;
+constexpr int LVS_EX_UNDERLINECOLD = 0x00001000;
+constexpr int LVS_EX_LABELTIP = 0x00004000;
+constexpr int LVS_EX_BORDERSELECT = 0x00008000;
+constexpr int LVS_EX_DOUBLEBUFFER = 0x00010000;
+constexpr int kDefaultExtendedStyle = LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT; // 0x10020
+constexpr int kDefaultStoredViewType = LVS_EDITLABELS | kViewDetails;              // 0x201
+
+// Column widths and alignment as the list view takes them.
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+
+// Limits of the records and the state.
+constexpr int kMaxRecordColumns = 50;
+constexpr int kMaxOrderedColumns = 255;
+constexpr int kMaxHeadingsLength = 511;
+constexpr int kMinEditableColumnWidth = 5;
+
+// Hover tooltips: the timer, its interval and the width at which row summaries wrap.
+constexpr int kHoverTimerId = 2;
+constexpr int kHoverIntervalMs = 750;
+constexpr int kTipWrapWidth = 50;
+constexpr int kToolIdColumnBits = 10;
+
+// Views.
+constexpr int kDefaultReportLines = 4;
+constexpr int kDefaultThumbnailSize = 128;
+constexpr int kDefaultThumbnailCellWidth = 72;
+constexpr int kDefaultThumbnailCellHeight = 68;
+// Thumbnails kept per list, in bytes of pixels.
+constexpr int kThumbnailCacheBytes = 32 * 1024 * 1024;
+
+// Profile: one section per list below "UIODListControl\".
+constexpr char kProfileSectionPrefix[] = "UIODListControl\\";
+constexpr char kColumnOrderEntry[] = "ColumnOrder";
+constexpr char kColumnWidthsEntry[] = "ColumnWidths";
+constexpr char kSortColumnEntry[] = "SortColumn";
+constexpr char kSortAscendingEntry[] = "SortAscending";
+constexpr char kGroupColumnEntry[] = "GroupColumn";
+constexpr char kGroupAscendingEntry[] = "GroupAscending";
+constexpr char kViewTypeEntry[] = "ViewType";
+constexpr char kFontEntry[] = "Font";
+constexpr char kColumnSizingEntry[] = "ColumnSizing";
+constexpr char kStyleEntry[] = "Style";
+
+// Texts of the list.
+constexpr char kEmptyGroupName[] = "Empty";
+constexpr char kUndefinedGroupName[] = "Undefined";
+constexpr char kLowGroupName[] = "Low";
+constexpr char kMediumGroupName[] = "Medium";
+constexpr char kHighGroupName[] = "High";
+// The group of numbers below the low threshold is named after the low group.
+constexpr char kBelowGroupPrefix[] = "Below ";
+constexpr char kNoItemsText[] = "There are no items to show";
+constexpr char kFilteringOnText[] = "\nFiltering is on";
+constexpr char kColumnsDialogTitle[] = "Columns";
+
+} // namespace lists

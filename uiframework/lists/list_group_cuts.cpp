@@ -1,0 +1,94 @@
+#include "uiframework/lists/list_group_cuts.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include <QtCore/QLocale>
+
+#include "core/text/number_text.h"
+#include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_value_key.h"
+#include "uiframework/lists/ui_od_list_column.h"
+
+namespace lists {
+
+namespace {
+
+std::vector<CGroupCut> CutByText(const std::vector<QStringView>& texts, bool firstLetter, const QString& emptyName)
+{
+    std::vector<CGroupCut> cuts;
+    QString previous;
+    for (size_t row = 0; row < texts.size(); ++row) {
+        QString value = texts[row].isEmpty() ? emptyName : texts[row].toString();
+        if (firstLetter && !texts[row].isEmpty())
+            value = value.left(1);
+        if (row == 0 || value.compare(previous, Qt::CaseInsensitive) != 0) {
+            cuts.push_back({int(row), firstLetter ? value.toUpper() : value});
+            previous = value;
+        }
+    }
+    return cuts;
+}
+
+std::vector<CGroupCut> CutByRanges(const std::vector<QStringView>& texts, const CUIODListColumn& record)
+{
+    // Below low, low, medium, high: the first row of each range, -1 while none was met.
+    std::array<int, 4> first{-1, -1, -1, -1};
+    for (size_t row = 0; row < texts.size(); ++row) {
+        const int v = TextToInt32(texts[row]);
+        const int range = v >= record.m_high ? 3 : v >= record.m_medium ? 2 : v >= record.m_low ? 1 : 0;
+        if (first[size_t(range)] < 0)
+            first[size_t(range)] = int(row);
+    }
+    const std::array<QString, 4> names{QString::fromLatin1(kBelowGroupPrefix) + record.GetLowName(),
+                                       record.GetLowName(), record.GetMediumName(), record.GetHighName()};
+    std::vector<CGroupCut> cuts;
+    for (size_t range = 0; range < first.size(); ++range)
+        if (first[range] >= 0)
+            cuts.push_back({first[range], names[range]});
+    std::sort(cuts.begin(), cuts.end(), [](const CGroupCut& a, const CGroupCut& b) { return a.firstRow < b.firstRow; });
+    return cuts;
+}
+
+std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const QString& undefinedName)
+{
+    std::vector<CGroupCut> cuts;
+    int previous = -1; // year * 12 + month - 1, or -1 for an unreadable date
+    const QLocale locale = QLocale::system();
+    const QDate zero = ZeroListDate().date();
+    for (size_t row = 0; row < texts.size(); ++row) {
+        const std::optional<QDateTime> parsed = ParseListDate(texts[row], DateParse::DateOnly);
+        const QDate day = parsed ? parsed->date() : QDate();
+        const int month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
+        if (row == 0 || month != previous) {
+            const QString name = month < 0 ? undefinedName
+                                           : locale.monthName(day.month(), QLocale::LongFormat) + u' '
+                    + QString::number(day.year());
+            cuts.push_back({int(row), name});
+            previous = month;
+        }
+    }
+    return cuts;
+}
+
+} // namespace
+
+std::vector<CGroupCut> CutGroups(const std::vector<QStringView>& texts, int column, const CUIODListColumn& record,
+                                 const QString& emptyName, const QString& undefinedName)
+{
+    std::vector<CGroupCut> cuts;
+    switch (record.m_type) {
+    case kColumnText: cuts = CutByText(texts, column == 0, emptyName); break;
+    case kColumnInteger:
+    case kColumnIntegerInText: cuts = CutByRanges(texts, record); break;
+    case kColumnDate:
+    case kColumnDateTime: cuts = CutByMonths(texts, undefinedName); break;
+    default: break;
+    }
+    if (cuts.empty())
+        cuts.push_back({0, emptyName});
+    return cuts;
+}
+
+} // namespace lists

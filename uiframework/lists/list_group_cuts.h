@@ -1,0 +1,26 @@
+// Where the groups of a sorted list begin and what they are called, by the group column's content type:
+// - text: by value (column 0: by first letter, upper-cased); an empty text is "Empty";
+// - integers: "Low", "Medium", "High" by the column's thresholds, each range one group from its first item;
+//   values below the low threshold get a group of their own ("Below Low"), so no row is left without a group;
+// - dates: by month and year ("March 2021"), unreadable dates (consecutive ones together) "Undefined";
+// - any other type, or when nothing was cut: one group "Empty" from the first row.
+#pragma once
+
+#include <vector>
+
+#include <QtCore/QString>
+
+class CUIODListColumn;
+
+namespace lists {
+
+struct CGroupCut
+{
+    int firstRow = 0;
+    QString name;
+};
+
+std::vector<CGroupCut> CutGroups(const std::vector<QStringView>& texts, int column, const CUIODListColumn& record,
+                                 const QString& emptyName, const QString& undefinedName);
+
+} // namespace lists

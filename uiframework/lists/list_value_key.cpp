@@ -1,0 +1,342 @@
+#include "uiframework/lists/list_value_key.h"
+
+#include <cmath>
+
+#include <QtCore/QCollator>
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+
+#include "core/text/number_text.h"
+#include "uiframework/lists/list_constants.h"
+
+namespace lists {
+
+namespace {
+
+constexpr qsizetype kNumberPrefixLength = 31;
+
+// The user's collation, case and kana type ignored (the secondary strength). UI thread only.
+const QCollator& TextCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale::system());
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+// Month names of the user's locale and of English, long and short, lower-cased, without a trailing dot.
+const QHash<QString, int>& MonthNames()
+{
+    static const QHash<QString, int> names = [] {
+        QHash<QString, int> out;
+        for (const QLocale& locale : {QLocale::system(), QLocale::c()})
+            for (int m = 1; m <= 12; ++m)
+                for (const auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                    QString name = locale.monthName(m, format).toLower();
+                    if (name.endsWith(u'.'))
+                        name.chop(1);
+                    if (!name.isEmpty())
+                        out.insert(name, m);
+                    name = locale.standaloneMonthName(m, format).toLower();
+                    if (name.endsWith(u'.'))
+                        name.chop(1);
+                    if (!name.isEmpty())
+                        out.insert(name, m);
+                }
+        return out;
+    }();
+    return names;
+}
+
+// Where day, month and year stand in the user's numeric dates (0, 1, 2).
+struct CDateOrder
+{
+    int day = 0;
+    int month = 1;
+    int year = 2;
+};
+
+const CDateOrder& LocaleDateOrder()
+{
+    static const CDateOrder order = [] {
+        const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+        const qsizetype d = format.indexOf(u'd');
+        const qsizetype m = format.indexOf(u'M');
+        const qsizetype y = format.indexOf(u'y');
+        if (d < 0 || m < 0 || y < 0)
+            return CDateOrder{};
+        CDateOrder o;
+        o.day = int(d > m) + int(d > y);
+        o.month = int(m > d) + int(m > y);
+        o.year = int(y > d) + int(y > m);
+        return o;
+    }();
+    return order;
+}
+
+struct CDateToken
+{
+    bool word = false;
+    int value = 0;      // a number's value, or a month word's month
+    int digits = 0;     // a number's digit count
+};
+
+int TwoDigitYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+std::optional<QDate> DateOf(const std::vector<CDateToken>& t)
+{
+    if (t.empty())
+        return ZeroListDate().date();
+    if (t.size() != 3)
+        return std::nullopt;
+    int day = 0, month = 0, year = 0, yearDigits = 4;
+    int words = 0;
+    for (const auto& token : t)
+        words += token.word;
+    if (words > 1)
+        return std::nullopt;
+    if (words == 1) {
+        std::vector<CDateToken> numbers;
+        for (const auto& token : t)
+            if (token.word)
+                month = token.value;
+            else
+                numbers.push_back(token);
+        // "5 Mar 2021", "Mar 5 2021", "2021 Mar 5": the long number, or else the last one, is the year.
+        const bool firstIsYear = numbers[0].digits > 2 && numbers[1].digits <= 2;
+        const CDateToken& y = firstIsYear ? numbers[0] : numbers[1];
+        const CDateToken& d = firstIsYear ? numbers[1] : numbers[0];
+        day = d.value;
+        year = y.value;
+        yearDigits = y.digits;
+    } else if (t[0].digits == 4) {
+        year = t[0].value;
+        month = t[1].value;
+        day = t[2].value;
+    } else {
+        const CDateOrder& o = LocaleDateOrder();
+        day = t[size_t(o.day)].value;
+        month = t[size_t(o.month)].value;
+        year = t[size_t(o.year)].value;
+        yearDigits = t[size_t(o.year)].digits;
+    }
+    const QDate date(TwoDigitYear(year, yearDigits), month, day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Numbers and month names separated by blanks, "/", ".", "-" or ",", then an optional time "h:mm[:ss]" with an
+// optional AM or PM. Anything else: nothing.
+std::optional<QDateTime> ParseDateWords(QStringView text)
+{
+    std::vector<CDateToken> date;
+    QTime time(0, 0);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isSeparator = [](QChar c) { return c.isSpace() || c == u'/' || c == u'.' || c == u'-' || c == u','; };
+    auto readNumber = [&](int& digits) {
+        int value = 0;
+        digits = 0;
+        while (i < n && text[i].isDigit() && digits < 9) {
+            value = value * 10 + text[i].digitValue();
+            ++i;
+            ++digits;
+        }
+        return value;
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (isSeparator(c)) {
+            ++i;
+        } else if (c.isDigit()) {
+            const qsizetype start = i;
+            int digits = 0;
+            const int value = readNumber(digits);
+            if (i < n && text[i].isDigit())
+                return std::nullopt;
+            if (i < n && text[i] == u':') {
+                // The time: hours here, then minutes and maybe seconds.
+                i = start;
+                int hd = 0, md = 0, sd = 0;
+                const int h = readNumber(hd);
+                ++i;
+                const int m = readNumber(md);
+                int s = 0;
+                if (i < n && text[i] == u':') {
+                    ++i;
+                    s = readNumber(sd);
+                    if (i < n && text[i] == u'.')
+                        for (++i; i < n && text[i].isDigit(); ++i) {
+                        }
+                }
+                int hours = h;
+                while (i < n && text[i].isSpace())
+                    ++i;
+                const QStringView rest = text.mid(i);
+                if (rest.compare(u"PM", Qt::CaseInsensitive) == 0 || rest.compare(u"AM", Qt::CaseInsensitive) == 0) {
+                    if (h < 1 || h > 12)
+                        return std::nullopt;
+                    hours = h % 12 + (rest.compare(u"PM", Qt::CaseInsensitive) == 0 ? 12 : 0);
+                    i = n;
+                }
+                if (i != n || md == 0)
+                    return std::nullopt;
+                time = QTime(hours, m, s);
+                if (!time.isValid())
+                    return std::nullopt;
+                break;
+            }
+            date.push_back({false, value, digits});
+        } else if (c.isLetter()) {
+            const qsizetype start = i;
+            while (i < n && c.isLetter() && text[i].isLetter())
+                ++i;
+            const QString word = text.mid(start, i - start).toString().toLower();
+            if (word == u"t" && i < n && text[i].isDigit() && date.size() == 3)
+                continue; // ISO "2021-03-05T10:00"
+            const auto month = MonthNames().constFind(word);
+            if (month == MonthNames().constEnd())
+                return std::nullopt;
+            date.push_back({true, month.value(), 0});
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::optional<QDate> day = DateOf(date);
+    if (!day)
+        return std::nullopt;
+    return QDateTime(*day, time, Qt::UTC);
+}
+
+std::optional<QDateTime> ParseWhole(QStringView text)
+{
+    if (auto quick = ParseDateWords(text))
+        return quick;
+    const QString s = text.toString();
+    for (const QLocale& locale : {QLocale::system(), QLocale::c()})
+        for (const auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            const QDateTime dt = locale.toDateTime(s, format);
+            if (dt.isValid())
+                return QDateTime(dt.date(), dt.time(), Qt::UTC);
+            const QDate d = locale.toDate(s, format);
+            if (d.isValid())
+                return QDateTime(d, QTime(0, 0), Qt::UTC);
+        }
+    const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
+    if (iso.isValid())
+        return QDateTime(iso.date(), iso.time(), Qt::UTC);
+    return std::nullopt;
+}
+
+} // namespace
+
+QDateTime ZeroListDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+}
+
+std::optional<QDateTime> ParseListDate(QStringView text, DateParse mode)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    std::optional<QDateTime> parsed = ParseWhole(trimmed);
+    if (!parsed && mode == DateParse::DateOnly) {
+        const qsizetype comma = trimmed.indexOf(u',');
+        if (comma >= 0)
+            parsed = ParseWhole(trimmed.mid(comma + 1).trimmed());
+    }
+    if (!parsed)
+        return std::nullopt;
+    switch (mode) {
+    case DateParse::DateOnly: return QDateTime(parsed->date(), QTime(0, 0), Qt::UTC);
+    case DateParse::TimeOnly: return QDateTime(ZeroListDate().date(), parsed->time(), Qt::UTC);
+    case DateParse::DateAndTime: break;
+    }
+    return parsed;
+}
+
+int IntegerInText(QStringView text)
+{
+    QString digits;
+    for (const QChar c : text.left(kNumberPrefixLength))
+        if (c.isDigit() || c == u'+' || c == u'-')
+            digits += c;
+    return TextToInt32(digits);
+}
+
+double RealInText(QStringView text)
+{
+    return TextToDouble(text.left(kNumberPrefixLength));
+}
+
+CListValueKey CListValueKey::Text(const QString& text, int rank)
+{
+    // The "C" collation orders by code point and would tell the cases apart: there the folded text is the key
+    // (one copy, where a collation key would cost two).
+    static const bool plain = QLocale::system().language() == QLocale::C;
+    CListValueKey key;
+    key.m_rank = rank;
+    if (plain)
+        key.m_plainText = text.toCaseFolded();
+    else
+        key.m_text = TextCollator().sortKey(text);
+    return key;
+}
+
+CListValueKey CListValueKey::Make(const QString& text, int type, std::optional<int> rendererImage)
+{
+    CListValueKey key;
+    switch (type) {
+    case kColumnInteger: key.m_number = TextToInt32(text); return key;
+    case kColumnIntegerInText: key.m_number = IntegerInText(text); return key;
+    case kColumnReal:
+    case kColumnRealInText:
+        key.m_number = type == kColumnReal ? TextToDouble(text) : RealInText(text);
+        if (std::isnan(key.m_number))
+            key.m_rank = 2;
+        return key;
+    case kColumnDate:
+    case kColumnTime:
+    case kColumnDateTime: {
+        const DateParse mode = type == kColumnDate ? DateParse::DateOnly
+            : type == kColumnTime                  ? DateParse::TimeOnly
+                                                   : DateParse::DateAndTime;
+        std::optional<QDateTime> value;
+        if (text.trimmed().isEmpty())
+            value = ZeroListDate();
+        else
+            value = ParseListDate(text, mode);
+        if (!value)
+            return Text(text, 1);
+        key.m_number = double(value->date().toJulianDay()) * 86400000.0 + value->time().msecsSinceStartOfDay();
+        return key;
+    }
+    case kColumnStateIcon:
+        key.m_rank = rendererImage ? 0 : 1;
+        key.m_number = rendererImage.value_or(0);
+        return key;
+    default: return Text(text, 0);
+    }
+}
+
+int CListValueKey::Compare(const CListValueKey& a, const CListValueKey& b)
+{
+    if (a.m_rank != b.m_rank)
+        return a.m_rank < b.m_rank ? -1 : 1;
+    if (a.m_text && b.m_text)
+        return a.m_text->compare(*b.m_text);
+    if (!a.m_plainText.isNull() || !b.m_plainText.isNull())
+        return a.m_plainText.compare(b.m_plainText);
+    if (a.m_number != b.m_number)
+        return a.m_number < b.m_number ? -1 : 1;
+    return 0;
+}
+
+} // namespace lists

@@ -1,0 +1,25 @@
+// Orders a run of a list's item records by a sort description: by the list's own compare function when it has
+// one, else by the cells' values under their columns' content types (keys made once per run, custom columns by the
+// list's CompareItems). Equal rows fall back to the fallback column, then to the order they were added in, so the
+// result is the same whatever order the rows came in.
+#pragma once
+
+#include <vector>
+
+#include "uiframework/lists/ui_od_list_ctrl.h"
+
+class CUIODListSorter
+{
+public:
+    explicit CUIODListSorter(const CUIODListCtrl& list)
+        : m_list(list)
+    {
+    }
+
+    // Sorts rows[begin, end).
+    void Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t end, CUIODListCtrl::CompareFunction compare,
+              const CUIODListCtrlSortInfo& info) const;
+
+private:
+    const CUIODListCtrl& m_list;
+};

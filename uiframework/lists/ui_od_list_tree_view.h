@@ -1,0 +1,24 @@
+// The details view of the list (also its multi-line report and thumbnail-cell views): a flat tree view of uniform
+// rows whose rows the list paints, and whose clicks and keys go to the list first (Ctrl+click editing, check-box
+// cells, F2).
+#pragma once
+
+#include <QtWidgets/QTreeView>
+
+class CUIODListCtrl;
+
+class CUIODListTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit CUIODListTreeView(CUIODListCtrl* list);
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CUIODListCtrl* m_list;
+};
