@@ -55,7 +55,8 @@ public:
     void SetDevice(int device) { m_device = device; }
 
     // Creation; each answers ERROR_OK or the engine error code.
-    int OpenUrl(const std::string& url, DownloadProc* proc, void* user);
+    int OpenUrl(const std::string& url, DownloadProc* proc, void* user, const std::string& loginUser = {},
+                const std::string& loginPassword = {});
     int OpenMemory(const void* data, std::size_t length);
     int OpenPath(const std::string& path, const std::string& user, const std::string& pass);
     // A recording: `input` is opened; its sound (`channels` of 16-bit, or float with SAMPLE_FLOAT) goes to `proc`
@@ -64,6 +65,10 @@ public:
     bool IsRecording() const { return m_record != nullptr; }
     // Stops every thread of the channel; no callback of it runs once this returned (except the caller's own).
     void Shutdown();
+    // From another thread while an Open call runs: it gives up at once and answers ERROR_UNKNOWN.
+    void AbortOpen();
+    // After OpenUrl answered ERROR_FILEFORM: the playlist the server sent instead of audio; empty otherwise.
+    const std::string& PlaylistText() const { return m_playlistText; }
 
     DWORD State() const;
     bool Play(bool restart);
@@ -152,6 +157,8 @@ private:
     int m_device = 0;
 
     std::atomic<bool> m_stop{false};
+    std::mutex m_openMutex; // guards publishing m_ring and m_net against AbortOpen
+    std::string m_playlistText;
     std::atomic<bool> m_opening{false}; // the probe reads with the connect time-out, playback without
     std::unique_ptr<CDownloadRing> m_ring;
     std::unique_ptr<CNetSource> m_net;
