@@ -144,6 +144,8 @@ public:
     void SetStreamTypeReported(bool on) { m_streamTypeReported = on; }
     bool IsStreamTypeReported() const { return m_streamTypeReported; }
     void SetBackground(bool on) { m_background = on; }
+    int GetCompressorLevel() const { return m_compressorLevel; }
+    void SetCompressorLevel(int level) { m_compressorLevel = level; }
     bool IsBackground() const { return m_background; }
 
     // ---- Once a second (the main panel's tick). ----
@@ -184,6 +186,9 @@ public:
     virtual void ScrobbleSong();
     virtual bool CanScrobble() const;
     bool ToggleScrobbleSong() { return m_scrobbleThisSong = !m_scrobbleThisSong; }
+    // The Last.fm log-in with the stored account (on the session's own worker), and its reset.
+    void ConnectLastFm();
+    void ResetLastFmSession();
     void QueueScrobble(CSong song);
     void QueueTagSave(CSong song);
     void QueueSongForScrobble() { QueueScrobble(m_currentSong); }
@@ -281,6 +286,9 @@ protected:
     std::atomic<IDspPlugin*> m_dspPlugin{nullptr};
     std::atomic<audio::DWORD> m_wmaEncoder{0};
     std::atomic<audio::DWORD> m_encoderHandle{0};
+    // The open file takes the encoder's output: from before the file opens until it is closed, so that no
+    // downloaded byte slips into it while the encoder starts or after it stopped.
+    std::atomic<bool> m_encodedFile{false};
     MetaInfo m_lastMeta;
     CRecordBuffer m_recordBuffer;
     CSong m_newSong;

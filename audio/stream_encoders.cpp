@@ -142,8 +142,10 @@ bool CStream::StartEncoderProcess(QString& fileName, const std::vector<std::stri
     // The file first, so that the encoder's first output has its place; the ring's bytes are the station's own
     // data and never go into an encoded file.
     QString error;
+    m_encodedFile = true;
     if (!m_recordBuffer.OpenFile(fileName, CRecordBuffer::EBuffered::Drop,
                                  StreamSettings().GetOverwriteRecordedTracks(), error)) {
+        m_encodedFile = false;
         ReportError(FormatPrintfText(StreamText(L_MESS_REC_FAILED), {fileName}) + u'\n' + error, true);
         return false;
     }
@@ -163,6 +165,7 @@ bool CStream::StartEncoderProcess(QString& fileName, const std::vector<std::stri
             break;
     }
     m_recordBuffer.CloseFile(true);
+    m_encodedFile = false;
     QFile::remove(fileName); // the empty file made for the output
     return false;
 }

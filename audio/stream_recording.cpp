@@ -171,7 +171,7 @@ bool CStream::OpenNativeFile(QString& fileName, bool discard)
             fileName = path;
             return true;
         }
-        const QString text = FirstLine(StreamText(L_MESS_REC_FAILED)) + u'\n' + fileName;
+        const QString text = FormatPrintfText(FirstLine(StreamText(L_MESS_REC_FAILED)), {}) + u'\n' + fileName;
         StreamLog(text + u' ' + error);
         ShowUserMessageBox(QString(), error + u'\n' + text, EMessageBoxIcon::Error);
         // Another folder, or the attempt ends: the same place is never tried over and over.
@@ -237,6 +237,7 @@ void CStream::CloseWriters(std::optional<std::uint64_t> cutAt)
         StreamLog(QStringLiteral("Stopping recording for file %1").arg(m_recordFileName));
     }
     m_recordBuffer.CloseFile(true, cutAt);
+    m_encodedFile = false;
     m_recordStartSound = CStreamPlace::kUnknown;
 }
 
@@ -449,7 +450,7 @@ void CStream::WriteTrackListEntry()
 void CStream::OnDownloadData(const void* buffer, DWORD length)
 {
     const std::uint64_t position = m_downloadCount.fetch_add(length);
-    if (m_encoderHandle != 0)
+    if (m_encodedFile)
         return; // the encoder records the decoded sound
     m_dataReceived = true;
     if (buffer && length) {
@@ -480,7 +481,7 @@ bool CStream::OnRecordData(audio::HRECORD /*handle*/, const void* buffer, DWORD 
             audio::WmaEncodeWrite(wma, buffer, length);
         return true;
     }
-    if (m_encoderHandle != 0)
+    if (m_encodedFile)
         return true;
     if (m_recordBuffer.Write(buffer, length)) {
         m_recordedBytes += length;

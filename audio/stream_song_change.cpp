@@ -144,6 +144,18 @@ bool CStream::CanScrobble() const
     return m_station && m_station->GetScrobble() && session && !session->GetScrobbleSessionKey().isEmpty();
 }
 
+void CStream::ConnectLastFm()
+{
+    if (const auto session = GetLastFmSession())
+        session->LoginFromSettings();
+}
+
+void CStream::ResetLastFmSession()
+{
+    if (const auto session = GetLastFmSession())
+        session->ResetSession();
+}
+
 void CStream::ScrobbleSong()
 {
     const bool stationScrobbles = StreamSettings().GetLastFMScrobbling() && GetStation().GetScrobble();
@@ -151,7 +163,7 @@ void CStream::ScrobbleSong()
         return;
     const auto session = GetLastFmSession();
     if (session && session->GetLoginAttempts() == 0)
-        session->LoginFromSettings();
+        ConnectLastFm();
     if (session && !session->GetScrobbleSessionKey().isEmpty())
         QueueScrobble(m_currentSong);
     m_scrobbleThisSong = false;

@@ -2,6 +2,7 @@
 // their order, scrobbling through the scrobble session, and album covers only for the song still playing.
 #include "tests/audio/stream/stream_test_support.h"
 
+#include "audio/stream_constants.h"
 #include "media/album_cover_worker.h"
 #include "media/lastfm_session.h"
 #include "media/track_queue.h"
@@ -180,4 +181,27 @@ TEST_F(StreamSongChange, ACoverForASongThatEndedIsDropped)
     EXPECT_TRUE(stream.GetCurrentSong().GetAlbum().isEmpty());
     EXPECT_TRUE(stream.GetCurrentSong().GetCoverArt().isEmpty());
     EXPECT_TRUE(stream.GetStatusLine().isEmpty());
+}
+
+TEST_F(StreamSongChange, ADelayedSplitFadesOutAndInOverWholeSeconds)
+{
+    // A split delay of 20 s fades for 1,500 ms: one whole second out, then one second in.
+    CStream stream;
+    stream.StartFadeOut(20 * streams::kSplitFadeMsPerSecond);
+    stream.StartFadeIn(3000); // a fade runs: nothing changes
+    std::vector<float> samples(44100 * 2 * 3, 1.0f);
+    for (std::size_t at = 0; at < samples.size(); at += 2048)
+        stream.OnDsp(0, 0, samples.data() + at, static_cast<audio::DWORD>(2048 * sizeof(float)));
+    const auto gainAt = [&](double seconds) { return samples[static_cast<std::size_t>(seconds * 44100) * 2]; };
+    EXPECT_NEAR(gainAt(0.0), 1.0, 0.001);
+    EXPECT_NEAR(gainAt(0.5), 0.5, 0.001);
+    EXPECT_NEAR(gainAt(1.0), 0.0, 0.001);
+    EXPECT_NEAR(gainAt(1.5), 0.5, 0.001);
+    EXPECT_NEAR(gainAt(2.5), 1.0, 0.001);
+
+    CStream quick;
+    quick.StartFadeOut(999); // shorter than a second: no fade
+    std::vector<float> untouched(1024, 1.0f);
+    quick.OnDsp(0, 0, untouched.data(), static_cast<audio::DWORD>(untouched.size() * sizeof(float)));
+    EXPECT_EQ(untouched, std::vector<float>(1024, 1.0f));
 }
