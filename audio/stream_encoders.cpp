@@ -122,15 +122,22 @@ bool CStream::StartOggEncoder(QString& fileName, const CEncoder* encoder)
     }
     const int kbps = GetStation().m_bitrate;
     bool started = false;
-    if (encoder) {
-        started = StartEncoderProcess(fileName, recording::MakeOggEncoderArguments(program, encoder->GetDefParam()),
-                                      kOggEncoderFlags);
-    } else {
-        const auto kbpsArg = static_cast<std::uint32_t>(std::max(kbps, 0));
-        started = StartEncoderProcess(
-            fileName,
-            recording::MakeOggRawArguments(program, kbpsArg, m_channelInfo.freq, m_channelInfo.chans),
-            kbpsArg != 0 ? kOggRawEncoderFlags : kOggEncoderFlags);
+    try {
+        if (encoder) {
+            started = StartEncoderProcess(
+                fileName, recording::MakeOggEncoderArguments(program, encoder->GetDefParam()), kOggEncoderFlags);
+        } else {
+            const auto kbpsArg = static_cast<std::uint32_t>(std::max(kbps, 0));
+            started = StartEncoderProcess(
+                fileName,
+                recording::MakeOggRawArguments(program, kbpsArg, m_channelInfo.freq, m_channelInfo.chans),
+                kbpsArg != 0 ? kOggRawEncoderFlags : kOggEncoderFlags);
+        }
+    } catch (...) {
+        // This path has always reported under its own key; the language files carry it.
+        CloseWriters(std::nullopt); // nothing of the attempt stays open
+        ReportError(StreamText(L_MESS_INTENRAL_ERROR), true);
+        return false;
     }
     if (started)
         m_encoderBitrate = kbps;

@@ -467,3 +467,37 @@ TEST_F(StreamConnect, RecordingProblemsAreToldAndTheStreamPlaysOn)
     EXPECT_TRUE(person->boxes.back().contains(QStringLiteral("nosuchencoder"))) << person->boxes.back().toStdString();
     SetUserPrompts(previous);
 }
+
+TEST_F(StreamConnect, TheStationsLimitsEndTheRecordingAtItsSizeAndThePlayOnce)
+{
+    const QByteArray mp3 = Mp3(QStringLiteral("limits"), 10.0, 440);
+    ASSERT_FALSE(mp3.isEmpty());
+    CLocalHttpServer server;
+    server.Route("/tone.mp3", Audio(mp3));
+    COwner owner;
+    CStream stream;
+    CStation station = Station(QStringLiteral("Limits"), server.Url(QStringLiteral("/tone.mp3")));
+    station.m_recLimit = 1;  // units of 1,024,000 bytes
+    station.m_duration = 1;  // minutes of play
+    stream.SetStation(station);
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false));
+    ASSERT_TRUE(stream.StartRecording(true));
+    const QString file = stream.GetRecordFileName();
+
+    // One byte short of the limit the recording goes on; at the limit it stops and keeps its file.
+    ASSERT_TRUE(QFile(file).resize(1'024'000 - 1));
+    stream.TickSecond();
+    EXPECT_TRUE(stream.IsRecording());
+    ASSERT_TRUE(QFile(file).resize(1'024'000));
+    stream.TickSecond();
+    EXPECT_FALSE(stream.IsRecording());
+    EXPECT_TRUE(QFileInfo::exists(file));
+
+    // A minute of play ends the play once: the limit is used up.
+    while (stream.GetPlayedSeconds() < 70 && stream.IsPlayingNow())
+        stream.TickSecond();
+    ASSERT_EQ(stream.GetPlayedSeconds(), 70);
+    kvtest::RunEventsFor(200);
+    EXPECT_EQ(owner.Count(StreamMsg::UM_DURATION_LIMIT_REACHED), 1);
+    EXPECT_EQ(stream.GetRemainingDurationSeconds(), 0);
+}
