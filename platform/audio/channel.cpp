@@ -88,11 +88,12 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
             std::lock_guard lock(m_tagMutex);
             first = m_tags.find(TAG_META) == m_tags.end();
         }
-        SetTag(TAG_META, text + '\0');
-        if (first)
+        if (first) {
+            SetTag(TAG_META, text + '\0');
             RaiseTagEvent({SYNC_META}, 0, 0);
-        else
-            RaiseTagEvent({SYNC_META}, static_cast<std::int64_t>(m_ring->Written()), kUnplaced);
+        } else {
+            RaiseHeardTag(TAG_META, text + '\0', SYNC_META, static_cast<std::int64_t>(m_ring->Written()));
+        }
     };
     callbacks.onEnd = [this, proc, user] {
         if (proc)
@@ -610,6 +611,23 @@ void CChannel::RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, Q
         m_nextHeardFrame = frame;
 }
 
+void CChannel::RaiseHeardTag(DWORD type, std::string block, DWORD syncType, std::int64_t sourcePos)
+{
+    std::shared_ptr<const TagMap> tags;
+    {
+        std::lock_guard lock(m_tagMutex);
+        m_tagStore.push_back(std::make_unique<std::string>(std::move(block)));
+        auto next = std::make_shared<TagMap>(m_tags);
+        (*next)[type] = m_tagStore.back().get();
+        tags = std::move(next);
+    }
+    CSyncPlace place;
+    place.download = static_cast<QWORD>(sourcePos);
+    Fire(syncType, 0, SyncTiming::MixTime, tags, place);
+    std::lock_guard lock(m_eventMutex);
+    m_events.push_back({{syncType}, std::move(tags), sourcePos, kUnplaced, type});
+}
+
 void CChannel::PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames)
 {
     const auto& marks = m_decoder->PacketMarks();
@@ -652,6 +670,10 @@ void CChannel::FireHeardEvents()
         m_nextHeardFrame = next;
     }
     for (const CTagEvent& event : heard) {
+        if (event.heardTag != 0) {
+            std::lock_guard lock(m_tagMutex);
+            m_tags[event.heardTag] = event.tags->at(event.heardTag);
+        }
         CSyncPlace place;
         place.sound = event.frame * kFrameBytes;
         if (event.sourcePos >= 0)

@@ -129,6 +129,7 @@ private:
         std::shared_ptr<const TagMap> tags;
         std::int64_t sourcePos; // download bytes before it; -1 when it was placed by the decoder
         QWORD frame;            // decoded frame where it begins; kUnplaced until the decoder got there
+        DWORD heardTag = 0;     // a tag type that the channel answers with this event's value once it is heard
     };
     static constexpr QWORD kUnplaced = QWORD(-1);
 
@@ -143,6 +144,9 @@ private:
               std::shared_ptr<const TagMap> tags = nullptr, CSyncPlace place = {});
     // A tag change met at `sourcePos` of the download (placed once decoded) or at decoded frame `frame`.
     void RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, QWORD frame);
+    // A new block of tag `type` met at `sourcePos` of the download: the channel's tags take it when it is heard,
+    // so a title read outside a sync is the one playing, not one that is still in the buffer.
+    void RaiseHeardTag(DWORD type, std::string block, DWORD syncType, std::int64_t sourcePos);
     // Decode thread: places the events met in the download on the sound decoded from `chunkStart` on.
     void PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames);
     void FireHeardEvents(); // mixer thread
