@@ -728,3 +728,39 @@ TEST_F(UrlStream, OggTitleChangesFireWhenHeardExactlyAtTheNewBitstream)
 }
 
 } // namespace
+
+TEST_F(UrlStream, ATitleStillInTheBufferBecomesTheChannelsTitleWhenHeard)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    // A station that sends its next title a second into the sound, all at once: it is downloaded long before it
+    // is heard.
+    const QByteArray audio = WithoutId3v2(ReadAll(server->MakeMp3("icy", 4.0, 440, 128, "Icy", "Song")));
+    constexpr int kMetaInt = 8192;
+    ASSERT_GT(audio.size(), 4 * kMetaInt);
+    const auto block = [](const QByteArray& text) {
+        QByteArray padded = text;
+        padded.append(QByteArray((16 - padded.size() % 16) % 16, '\0'));
+        return char(padded.size() / 16) + padded;
+    };
+    QByteArray body;
+    for (int at = 0, i = 0; at < audio.size(); at += kMetaInt, ++i) {
+        body += audio.mid(at, kMetaInt);
+        body += i == 0 ? block("StreamTitle='Icy - First';") : i == 1 ? block("StreamTitle='Icy - Second';")
+                                                                      : QByteArray(1, '\0');
+    }
+    kvtest::CLocalHttpServer http;
+    CHttpReply reply = CHttpReply::Text(body, "audio/mpeg");
+    reply.headers.append({"icy-metaint", QByteArray::number(kMetaInt)});
+    http.Route("/icy.mp3", reply);
+
+    ASSERT_NE(Open(http.Url(QStringLiteral("/icy.mp3")).toStdString()), 0u) << ErrorGetCode();
+    ASSERT_TRUE(WaitFor([&] { return m_seen.downloaded.size() >= std::size_t(3 * kMetaInt); }, 10000));
+    ASSERT_NE(ChannelGetTags(m_seen.stream, TAG_META), nullptr);
+    EXPECT_STREQ(ChannelGetTags(m_seen.stream, TAG_META), "StreamTitle='Icy - First';");
+
+    ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
+    ASSERT_TRUE(WaitFor([&] { return m_seen.metas.size() >= 2; }, 10000));
+    EXPECT_EQ(m_seen.Locked([&] { return m_seen.metas.back(); }), "StreamTitle='Icy - Second';");
+    EXPECT_STREQ(ChannelGetTags(m_seen.stream, TAG_META), "StreamTitle='Icy - Second';");
+}
