@@ -170,6 +170,7 @@ win::LRESULT CBass::WindowProc(const win::Message& msg)
         DisarmTimer();
         break;
     default:
+        OnOwnMessage(msg);
         break;
     }
     return 0;
@@ -823,6 +824,10 @@ void CBass::OnAlbumCover(win::WPARAM /*wParam*/, win::LPARAM /*lParam*/)
 }
 
 void CBass::OnMetaData()
+{
+}
+
+void CBass::OnOwnMessage(const win::Message& /*msg*/)
 {
 }
 

@@ -180,6 +180,8 @@ public:
     virtual void OnLastFmTrack(win::WPARAM wParam, win::LPARAM lParam);
     virtual void OnAlbumCover(win::WPARAM wParam, win::LPARAM lParam);
     virtual void OnMetaData();
+    // Any other message to the own target (a derived class's own notices from its callbacks).
+    virtual void OnOwnMessage(const win::Message& msg);
 
     virtual void RemoveEffects();
     virtual void FreeChannel();

@@ -28,6 +28,35 @@ CEncoder& CEncoder::operator=(const CEncoder& other)
     return *this;
 }
 
+bool CEncoder::operator==(const CEncoder& other) const
+{
+    return m_name == other.m_name && m_type == other.m_type && m_defParam == other.m_defParam &&
+           m_nativeFlags == other.m_nativeFlags;
+}
+
+void CEncoder::Reset()
+{
+    m_iconId = 0;
+    m_type = 0;
+    m_name.clear();
+    m_defParam.clear();
+    m_params.clear();
+    for (QString& flag : m_nativeFlags)
+        flag.clear();
+}
+
+bool CEncoder::IsStreamTypeExcluded(int streamType) const
+{
+    return streamType >= 0 && streamType < static_cast<int>(m_nativeFlags.size()) &&
+           m_nativeFlags[streamType] == QLatin1String("1");
+}
+
+void CEncoder::SetStreamTypeExcluded(int streamType, bool on)
+{
+    if (streamType >= 0 && streamType < static_cast<int>(m_nativeFlags.size()))
+        m_nativeFlags[streamType] = on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 std::optional<CXmlObjectRefs> CEncoder::GetChildList(int) const
 {
     CXmlObjectRefs refs;

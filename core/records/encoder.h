@@ -24,6 +24,11 @@ public:
     CEncoder() = default;
     CEncoder(const CEncoder& other);
     CEncoder& operator=(const CEncoder& other);
+    // Equal when name, type, default parameter and the six native flags are; the parameter lists are not compared.
+    bool operator==(const CEncoder& other) const;
+
+    // Back to an empty record: no name, type 0, no parameters, empty flags.
+    void Reset();
 
     std::optional<CXmlObjectRefs> GetChildList(int recordIndex) const override;
     QString GetChildName(const QString& name) const override;
@@ -47,6 +52,11 @@ public:
     const std::vector<std::unique_ptr<CEncoderParam>>& GetParams() const { return m_params; }
     // Appends the parameter unless exactly the same text is listed.
     void AddParam(const QString& parameter);
+
+    // Streams of this type (0 to 5) are recorded as they arrive, without this encoder: the flag is exactly "1".
+    bool IsStreamTypeExcluded(int streamType) const;
+    // Stores "1" when on, else "0"; types outside 0 to 5 are ignored.
+    void SetStreamTypeExcluded(int streamType, bool on);
 
     // The icon of an encoder type; 0 for a type without one.
     static std::int32_t IconIdOfType(std::int32_t type);

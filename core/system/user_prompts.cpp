@@ -48,3 +48,10 @@ bool AskUserLogin(const QString& url, bool proxy, QString& user, QString& passwo
         return prompts->AskLogin(url, proxy, user, password);
     return false;
 }
+
+bool AskUserFolder(const QString& caption, const QString& text, QString& folder)
+{
+    if (auto prompts = Installed())
+        return prompts->AskFolder(caption, text, folder);
+    return false;
+}

@@ -42,6 +42,15 @@ public:
     virtual int Ask(const QString& caption, const QString& text, EQuestionButtons buttons) = 0;
     // User name and password for `url` (`proxy`: the proxy asked for them); false when the person declines.
     virtual bool AskLogin(const QString& url, bool proxy, QString& user, QString& password) = 0;
+    // A folder to use instead of `folder` (shown with `text`, e.g. why the folder cannot be used); false when the
+    // person cancels. Implementations that offer no folder choice keep this answer: cancelled.
+    virtual bool AskFolder(const QString& caption, const QString& text, QString& folder)
+    {
+        (void)caption;
+        (void)text;
+        (void)folder;
+        return false;
+    }
 };
 
 // Installs the prompts (null: none) and answers the previous ones.
@@ -51,3 +60,4 @@ std::shared_ptr<IUserPrompts> SetUserPrompts(std::shared_ptr<IUserPrompts> promp
 int ShowUserMessageBox(const QString& caption, const QString& text, EMessageBoxIcon icon);
 int AskUser(const QString& caption, const QString& text, EQuestionButtons buttons);
 bool AskUserLogin(const QString& url, bool proxy, QString& user, QString& password);
+bool AskUserFolder(const QString& caption, const QString& text, QString& folder);

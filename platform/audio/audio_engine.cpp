@@ -5,6 +5,7 @@
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 #include "platform/audio/wma_writer.h"
@@ -91,8 +92,27 @@ CMixer* MixerFor(int device)
     return it == state.mixers.end() ? nullptr : it->second.get();
 }
 
+// Channels being created, by the tag of the thread that creates them, so another thread can make them give up.
+thread_local const void* t_createTag = nullptr;
+std::mutex g_creatingMutex;
+std::multimap<const void*, std::weak_ptr<CChannel>> g_creating;
+// Playlists that name playlists are followed this deep.
+constexpr int kMaxPlaylistDepth = 2;
+constexpr std::size_t kMaxPlaylistEntries = 10;
+thread_local int t_playlistDepth = 0;
+
+void CreationEnded(const std::shared_ptr<CChannel>& channel)
+{
+    std::lock_guard lock(g_creatingMutex);
+    std::erase_if(g_creating, [&](const auto& entry) {
+        const auto held = entry.second.lock();
+        return !held || held == channel;
+    });
+}
+
 HSTREAM Register(const std::shared_ptr<CChannel>& channel, int error)
 {
+    CreationEnded(channel);
     if (error != ERROR_OK) {
         channel->Shutdown();
         return Fail<HSTREAM>(error, 0);
@@ -116,8 +136,13 @@ std::shared_ptr<CChannel> NewChannel(DWORD flags)
         return Fail<std::shared_ptr<CChannel>>(ERROR_INIT, nullptr);
     auto channel = std::make_shared<CChannel>(flags);
     channel->SetDevice(state.device);
+    if (t_createTag) {
+        std::lock_guard creating(g_creatingMutex);
+        g_creating.emplace(t_createTag, channel);
+    }
     return channel;
 }
+
 
 // Linked channels follow the transport calls of the channel they are linked to.
 template <class F>
@@ -383,20 +408,71 @@ HPLUGIN PluginLoad(const char* file, DWORD)
     return Fail(ERROR_OK, builtIn);
 }
 
-HSTREAM StreamCreateURL(const char* url, DWORD, DWORD flags, DownloadProc* proc, void* user)
+HSTREAM StreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user)
+{
+    return StreamCreateURLAuth(url, nullptr, nullptr, offset, flags, proc, user);
+}
+
+HSTREAM StreamCreateURLAuth(const char* url, const char* loginUser, const char* loginPassword, DWORD, DWORD flags,
+                            DownloadProc* proc, void* user)
 {
     if (!url || !*url)
         return Fail<HSTREAM>(ERROR_ILLPARAM, 0);
     auto channel = NewChannel(flags);
     if (!channel)
         return 0;
-    const int error = channel->OpenUrl(url, proc, user);
-    return Register(channel, error);
+    const int error = channel->OpenUrl(url, proc, user, loginUser ? loginUser : "", loginPassword ? loginPassword : "");
+    if (error != ERROR_FILEFORM || channel->PlaylistText().empty() || Config().netPlaylist == 0 ||
+        t_playlistDepth >= kMaxPlaylistDepth)
+        return Register(channel, error);
+    // The server sent a playlist: its entries are tried in order, the first that plays is the stream.
+    const std::vector<std::string> entries = PlaylistEntries(channel->PlaylistText());
+    Register(channel, error);
+    int lastError = ERROR_FILEFORM;
+    ++t_playlistDepth;
+    for (std::size_t i = 0; i < entries.size() && i < kMaxPlaylistEntries; ++i) {
+        const HSTREAM stream = StreamCreateURL(entries[i].c_str(), 0, flags, proc, user);
+        lastError = ErrorGetCode();
+        if (stream || lastError == ERROR_UNKNOWN) {
+            --t_playlistDepth;
+            return Fail(lastError, stream);
+        }
+    }
+    --t_playlistDepth;
+    return Fail<HSTREAM>(lastError, 0);
+}
+
+void SetCreateTag(const void* tag)
+{
+    t_createTag = tag;
+}
+
+void StreamAbortCreate(const void* tag)
+{
+    if (!tag)
+        return;
+    std::vector<std::shared_ptr<CChannel>> channels;
+    {
+        std::lock_guard lock(g_creatingMutex);
+        const auto [first, last] = g_creating.equal_range(tag);
+        for (auto it = first; it != last; ++it) {
+            if (auto channel = it->second.lock())
+                channels.push_back(std::move(channel));
+        }
+    }
+    for (const auto& channel : channels)
+        channel->AbortOpen();
 }
 
 HSTREAM AacStreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user)
 {
     return StreamCreateURL(url, offset, flags, proc, user);
+}
+
+HSTREAM AacStreamCreateURLAuth(const char* url, const char* loginUser, const char* loginPassword, DWORD offset,
+                               DWORD flags, DownloadProc* proc, void* user)
+{
+    return StreamCreateURLAuth(url, loginUser, loginPassword, offset, flags, proc, user);
 }
 
 HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags)

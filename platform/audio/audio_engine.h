@@ -93,7 +93,8 @@ constexpr DWORD CONFIG_NET_PREBUF = 15;    // percent of the download buffer to 
                                            // returned (default 75; 0 = return as soon as the format is known)
 constexpr DWORD CONFIG_NET_AGENT = 16;     // (ptr) HTTP user agent
 constexpr DWORD CONFIG_NET_PROXY = 17;     // (ptr) "user:pass@host:port" or "host:port"; null or "" = none
-constexpr DWORD CONFIG_NET_PLAYLIST = 21;  // accepted; playlists are handled by the program
+constexpr DWORD CONFIG_NET_PLAYLIST = 21;  // 1: StreamCreateURL follows a playlist (PLS, M3U, ASX, XSPF) that a
+                                           // server answers, trying its entries in order (default 0)
 constexpr DWORD CONFIG_WMA_PREBUF = 0x10101; // accepted
 
 // ---- channel states (ChannelIsActive) ----
@@ -281,6 +282,12 @@ HPLUGIN PluginLoad(const char* file, DWORD flags);
 // `offset` is ignored. The download callback gets every audio byte.
 HSTREAM StreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user);
 HSTREAM AacStreamCreateURL(const char* url, DWORD offset, DWORD flags, DownloadProc* proc, void* user);
+// The same with a log-in to the server (user null or empty: none), given apart from the address so that it is
+// never part of a text that is shown or logged. Playlist entries that a reply names are opened without it.
+HSTREAM StreamCreateURLAuth(const char* url, const char* loginUser, const char* loginPassword, DWORD offset,
+                            DWORD flags, DownloadProc* proc, void* user);
+HSTREAM AacStreamCreateURLAuth(const char* url, const char* loginUser, const char* loginPassword, DWORD offset,
+                               DWORD flags, DownloadProc* proc, void* user);
 // Files, or with `mem` a memory block of `length` bytes that must outlive the channel.
 HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 HSTREAM AacStreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags);
@@ -289,6 +296,11 @@ HSTREAM WmaStreamCreateFile(bool mem, const void* file, QWORD offset, QWORD leng
 HSTREAM WmaStreamCreateFileAuth(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags,
                                 const char* user, const char* pass);
 bool StreamFree(HSTREAM handle); // stops the channel's threads (promptly, also mid-connect) and frees it
+// Stream creation has no handle to stop it by until it returns: a thread that creates streams tags its creations
+// (SetCreateTag, kept for the thread until changed; null for none), and StreamAbortCreate with that tag, from any
+// other thread, makes every creation with it that is under way give up at once (ERROR_UNKNOWN).
+void SetCreateTag(const void* tag);
+void StreamAbortCreate(const void* tag);
 QWORD StreamGetFilePosition(HSTREAM handle, DWORD mode); // QWORD(-1) on failure
 
 // ---- channels ----

@@ -2,6 +2,7 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/net_source.h"
+#include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 
@@ -23,6 +24,7 @@ constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
 constexpr std::int64_t kDefaultBitrate = 128000;
 constexpr QWORD kFrameBytes = kOutputChannels * sizeof(float);
+constexpr std::size_t kMaxPlaylistBytes = 65536;
 
 std::string JoinList(const std::vector<std::string>& lines)
 {
@@ -65,10 +67,14 @@ CChannel::~CChannel()
     Shutdown();
 }
 
-int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
+int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, const std::string& loginUser,
+                      const std::string& loginPassword)
 {
     m_isUrl = true;
-    m_ring = std::make_unique<CDownloadRing>(kRingCapacity);
+    {
+        std::lock_guard lock(m_openMutex);
+        m_ring = std::make_unique<CDownloadRing>(kRingCapacity);
+    }
     CNetSource::Callbacks callbacks;
     callbacks.onAudio = [proc, user](const char* data, std::size_t length) {
         if (proc)
@@ -82,23 +88,29 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
             std::lock_guard lock(m_tagMutex);
             first = m_tags.find(TAG_META) == m_tags.end();
         }
-        SetTag(TAG_META, text + '\0');
-        if (first)
+        if (first) {
+            SetTag(TAG_META, text + '\0');
             RaiseTagEvent({SYNC_META}, 0, 0);
-        else
-            RaiseTagEvent({SYNC_META}, static_cast<std::int64_t>(m_ring->Written()), kUnplaced);
+        } else {
+            RaiseHeardTag(TAG_META, text + '\0', SYNC_META, static_cast<std::int64_t>(m_ring->Written()));
+        }
     };
     callbacks.onEnd = [this, proc, user] {
         if (proc)
             proc(nullptr, 0, user);
         Fire(SYNC_DOWNLOAD, 0);
     };
-    m_net = std::make_unique<CNetSource>(url, std::move(callbacks), *m_ring);
+    {
+        std::lock_guard lock(m_openMutex);
+        if (m_stop)
+            return ERROR_UNKNOWN;
+        m_net = std::make_unique<CNetSource>(url, std::move(callbacks), *m_ring, loginUser, loginPassword);
+    }
     m_net->Start();
     const int timeoutMs = static_cast<int>(detail::Config().netTimeoutMs.load());
     int error = ERROR_OK;
     if (!m_net->WaitHeaders(timeoutMs, &error))
-        return error;
+        return m_stop ? ERROR_UNKNOWN : error;
 
     const auto lines = m_net->HeaderLines();
     SetTag(TAG_HTTP, JoinList(lines));
@@ -108,6 +120,18 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
     if (icy)
         SetTag(TAG_ICY, JoinList(lines));
     const std::string contentType = m_net->Header("content-type");
+    if (LooksLikePlaylist(url, contentType)) {
+        // Not audio: the caller may follow the playlist (CONFIG_NET_PLAYLIST).
+        std::string text;
+        std::uint8_t block[4096];
+        long got = 0;
+        while (text.size() < kMaxPlaylistBytes && (got = m_ring->Read(block, sizeof block, timeoutMs)) > 0)
+            text.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(got));
+        if (m_stop)
+            return ERROR_UNKNOWN;
+        m_playlistText = std::move(text);
+        return ERROR_FILEFORM;
+    }
     if (strncasecmp(contentType.c_str(), "text/html", 9) == 0)
         return ERROR_FILEFORM;
 
@@ -117,6 +141,8 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user)
         return m_ring->Read(data, length, m_opening ? timeoutMs : -1);
     });
     m_opening = false;
+    if (m_stop)
+        return ERROR_UNKNOWN;
     if (openError != ERROR_OK) {
         if (m_ring->TimedOut())
             return ERROR_TIMEOUT;
@@ -283,6 +309,16 @@ void CChannel::Shutdown()
         sink->ChannelEnded();
     if (m_decodeThread.joinable())
         m_decodeThread.detach(); // freed from its own decode thread: it ends right after this
+}
+
+void CChannel::AbortOpen()
+{
+    m_stop = true;
+    std::lock_guard lock(m_openMutex);
+    if (m_ring)
+        m_ring->Stop();
+    if (m_net)
+        m_net->Stop();
 }
 
 void CChannel::StartDecoding()
@@ -575,6 +611,23 @@ void CChannel::RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, Q
         m_nextHeardFrame = frame;
 }
 
+void CChannel::RaiseHeardTag(DWORD type, std::string block, DWORD syncType, std::int64_t sourcePos)
+{
+    std::shared_ptr<const TagMap> tags;
+    {
+        std::lock_guard lock(m_tagMutex);
+        m_tagStore.push_back(std::make_unique<std::string>(std::move(block)));
+        auto next = std::make_shared<TagMap>(m_tags);
+        (*next)[type] = m_tagStore.back().get();
+        tags = std::move(next);
+    }
+    CSyncPlace place;
+    place.download = static_cast<QWORD>(sourcePos);
+    Fire(syncType, 0, SyncTiming::MixTime, tags, place);
+    std::lock_guard lock(m_eventMutex);
+    m_events.push_back({{syncType}, std::move(tags), sourcePos, kUnplaced, type});
+}
+
 void CChannel::PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames)
 {
     const auto& marks = m_decoder->PacketMarks();
@@ -617,6 +670,10 @@ void CChannel::FireHeardEvents()
         m_nextHeardFrame = next;
     }
     for (const CTagEvent& event : heard) {
+        if (event.heardTag != 0) {
+            std::lock_guard lock(m_tagMutex);
+            m_tags[event.heardTag] = event.tags->at(event.heardTag);
+        }
         CSyncPlace place;
         place.sound = event.frame * kFrameBytes;
         if (event.sourcePos >= 0)

@@ -55,7 +55,8 @@ public:
     void SetDevice(int device) { m_device = device; }
 
     // Creation; each answers ERROR_OK or the engine error code.
-    int OpenUrl(const std::string& url, DownloadProc* proc, void* user);
+    int OpenUrl(const std::string& url, DownloadProc* proc, void* user, const std::string& loginUser = {},
+                const std::string& loginPassword = {});
     int OpenMemory(const void* data, std::size_t length);
     int OpenPath(const std::string& path, const std::string& user, const std::string& pass);
     // A recording: `input` is opened; its sound (`channels` of 16-bit, or float with SAMPLE_FLOAT) goes to `proc`
@@ -64,6 +65,10 @@ public:
     bool IsRecording() const { return m_record != nullptr; }
     // Stops every thread of the channel; no callback of it runs once this returned (except the caller's own).
     void Shutdown();
+    // From another thread while an Open call runs: it gives up at once and answers ERROR_UNKNOWN.
+    void AbortOpen();
+    // After OpenUrl answered ERROR_FILEFORM: the playlist the server sent instead of audio; empty otherwise.
+    const std::string& PlaylistText() const { return m_playlistText; }
 
     DWORD State() const;
     bool Play(bool restart);
@@ -124,6 +129,7 @@ private:
         std::shared_ptr<const TagMap> tags;
         std::int64_t sourcePos; // download bytes before it; -1 when it was placed by the decoder
         QWORD frame;            // decoded frame where it begins; kUnplaced until the decoder got there
+        DWORD heardTag = 0;     // a tag type that the channel answers with this event's value once it is heard
     };
     static constexpr QWORD kUnplaced = QWORD(-1);
 
@@ -138,6 +144,9 @@ private:
               std::shared_ptr<const TagMap> tags = nullptr, CSyncPlace place = {});
     // A tag change met at `sourcePos` of the download (placed once decoded) or at decoded frame `frame`.
     void RaiseTagEvent(std::vector<DWORD> types, std::int64_t sourcePos, QWORD frame);
+    // A new block of tag `type` met at `sourcePos` of the download: the channel's tags take it when it is heard,
+    // so a title read outside a sync is the one playing, not one that is still in the buffer.
+    void RaiseHeardTag(DWORD type, std::string block, DWORD syncType, std::int64_t sourcePos);
     // Decode thread: places the events met in the download on the sound decoded from `chunkStart` on.
     void PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames);
     void FireHeardEvents(); // mixer thread
@@ -152,6 +161,8 @@ private:
     int m_device = 0;
 
     std::atomic<bool> m_stop{false};
+    std::mutex m_openMutex; // guards publishing m_ring and m_net against AbortOpen
+    std::string m_playlistText;
     std::atomic<bool> m_opening{false}; // the probe reads with the connect time-out, playback without
     std::unique_ptr<CDownloadRing> m_ring;
     std::unique_ptr<CNetSource> m_net;

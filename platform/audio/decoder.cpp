@@ -1,5 +1,7 @@
 #include "platform/audio/decoder.h"
 
+#include "platform/audio/engine_core.h"
+
 #include <cstring>
 
 namespace audio {
@@ -116,6 +118,14 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         // FFmpeg's https takes any certificate unless told otherwise; the system's authorities decide here, as
         // they do for every other connection of the program.
         av_dict_set(&options, "tls_verify", "1", 0);
+        // The same user agent and proxy as the engine's own connections; without a proxy none is used, also
+        // not one from the environment.
+        const auto& config = detail::Config();
+        const std::string agent = config.Agent();
+        if (!agent.empty())
+            av_dict_set(&options, "user_agent", agent.c_str(), 0);
+        const std::string proxy = config.Proxy();
+        av_dict_set(&options, "http_proxy", proxy.empty() ? "" : ("http://" + proxy).c_str(), 0);
     }
     std::string address = url;
     if (!user.empty()) {

@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t kMaxQueuedBlocks = 2000; // about 40 s of sound: a stuck encoder must not eat the memory
 constexpr int kStopWaitMs = 10000;
+// The sound goes to the program in batches, one write (and one wake-up of the program) about every fifth of a
+// second instead of one per mixing period: the wake-ups cost the program a third again of its encoding.
+constexpr std::size_t kWriteBatchBytes = 64 * 1024;
+constexpr auto kWriteBatchWait = std::chrono::milliseconds(250);
 
 void Put16(std::vector<char>& out, std::uint16_t value)
 {
@@ -79,6 +83,8 @@ bool CEncoderProcess::Start(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    // What the program tells a console (progress, settings) has nobody to read it.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -134,7 +140,7 @@ void CEncoderProcess::Feed(const float* samples, std::size_t frames)
         bytes.resize(count * width);
         const double scale = std::ldexp(1.0, bits - 1) - 1.0;
         for (std::size_t i = 0; i < count; ++i) {
-            const auto value = static_cast<std::int64_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * scale));
+            const auto value = static_cast<std::int64_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * scale));
             for (int b = 0; b < width; ++b)
                 bytes[i * width + b] = static_cast<char>((value >> (8 * b)) & 0xFF);
         }
@@ -147,8 +153,11 @@ void CEncoderProcess::Enqueue(std::vector<char> bytes)
     std::lock_guard lock(m_mutex);
     if (m_closing || m_broken || m_queue.size() >= kMaxQueuedBlocks)
         return;
+    const std::size_t before = m_queuedBytes;
+    m_queuedBytes += bytes.size();
     m_queue.push_back(std::move(bytes));
-    m_changed.notify_all();
+    if (before < kWriteBatchBytes && m_queuedBytes >= kWriteBatchBytes)
+        m_changed.notify_all();
 }
 
 void CEncoderProcess::WriteLoop()
@@ -162,11 +171,18 @@ void CEncoderProcess::WriteLoop()
         std::vector<char> block;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty())
-                break;
-            block = std::move(m_queue.front());
-            m_queue.pop_front();
+            m_changed.wait_for(lock, kWriteBatchWait,
+                               [&] { return m_closing || m_queuedBytes >= kWriteBatchBytes; });
+            if (m_queue.empty()) {
+                if (m_closing)
+                    break;
+                continue;
+            }
+            block.reserve(m_queuedBytes);
+            for (const auto& queued : m_queue)
+                block.insert(block.end(), queued.begin(), queued.end());
+            m_queue.clear();
+            m_queuedBytes = 0;
         }
         std::size_t done = 0;
         while (done < block.size()) {
@@ -177,6 +193,7 @@ void CEncoderProcess::WriteLoop()
                 std::lock_guard lock(m_mutex);
                 m_broken = true;
                 m_queue.clear();
+                m_queuedBytes = 0;
                 break;
             }
             done += static_cast<std::size_t>(n);

@@ -46,6 +46,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_queue;
+    std::size_t m_queuedBytes = 0;
     bool m_closing = false;
     bool m_broken = false;
     bool m_stopped = false;

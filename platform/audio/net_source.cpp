@@ -62,8 +62,11 @@ void CNetSource::CMultiDeleter::operator()(void* multi) const
     curl_multi_cleanup(static_cast<CURLM*>(multi));
 }
 
-CNetSource::CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring)
+CNetSource::CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring, std::string user,
+                       std::string password)
     : m_url(std::move(url))
+    , m_user(std::move(user))
+    , m_password(std::move(password))
     , m_callbacks(std::move(callbacks))
     , m_ring(ring)
     , m_multi(curl_multi_init())
@@ -195,6 +198,11 @@ void CNetSource::Run()
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str()); // "" switches the environment's proxy off too
+    if (!m_user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -27,7 +27,9 @@ public:
         std::function<void()> onEnd; // the download ended (also after an error once connected)
     };
 
-    CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring);
+    // `user` and `password` (when `user` is not empty) log in to the server; they never travel in the address.
+    CNetSource(std::string url, Callbacks callbacks, CDownloadRing& ring, std::string user = {},
+               std::string password = {});
     ~CNetSource(); // stops and joins
 
     void Start();
@@ -52,6 +54,8 @@ private:
     };
 
     std::string m_url;
+    std::string m_user;
+    std::string m_password;
     Callbacks m_callbacks;
     CDownloadRing& m_ring;
     CIcyReader m_icy;

@@ -109,7 +109,10 @@ void ExpectTitlesInOrder(const std::vector<QString>& seen, const std::vector<QSt
     ASSERT_GE(seen.size(), 2u);
     const auto first = std::find(sent.begin(), sent.end(), seen.front());
     ASSERT_NE(first, sent.end()) << seen.front().toStdString();
-    ASSERT_LE(seen.size(), static_cast<std::size_t>(sent.end() - first));
+    QStringList all;
+    for (const QString& title : seen)
+        all << u'"' + title + u'"';
+    ASSERT_LE(seen.size(), static_cast<std::size_t>(sent.end() - first)) << all.join(u',').toStdString();
     for (std::size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], *(first + i));
 }

@@ -236,4 +236,33 @@ TEST(CoreRecords, EncodersAreFoundByTheirExactName)
     EXPECT_EQ(encoders.FindByName(u"flac"_qs), nullptr);
 }
 
+TEST(CoreRecords, EncoderNativeFlagsAndEquality)
+{
+    CEncoder encoder;
+    encoder.SetName(u"lame.exe"_qs);
+    encoder.AddParam(u"--vbr-new"_qs);
+    encoder.AddParam(u"--vbr-new"_qs);
+    encoder.AddParam(u"--VBR-NEW"_qs); // another text: parameters compare with case
+    EXPECT_EQ(encoder.GetParams().size(), 2u);
+    // Only exactly "1" records a stream type natively.
+    for (const auto& [text, excluded] : {std::pair{u"1"_qs, true}, {u"1 "_qs, false}, {u"yes"_qs, false}, {QString(), false}}) {
+        encoder.SetFieldByName(u"MP3"_qs, text, QString());
+        EXPECT_EQ(encoder.IsStreamTypeExcluded(kEncoderMP3), excluded) << text.toStdString();
+    }
+    encoder.SetStreamTypeExcluded(kEncoderOGG, true);
+    EXPECT_EQ(encoder.GetFieldText(6), u"1"_qs);
+    encoder.SetStreamTypeExcluded(kEncoderOGG, false);
+    EXPECT_EQ(encoder.GetFieldText(6), u"0"_qs);
+    EXPECT_FALSE(encoder.IsStreamTypeExcluded(9));
+
+    // Equal whatever their parameter lists hold.
+    CEncoder other(encoder);
+    other.AddParam(u"--alt-preset extreme"_qs);
+    EXPECT_TRUE(other == encoder);
+    other.SetDefParam(u"-V2"_qs);
+    EXPECT_FALSE(other == encoder);
+    other.Reset();
+    EXPECT_TRUE(other.GetName().isEmpty() && other.GetParams().empty() && other.GetFieldText(6).isEmpty());
+}
+
 } // namespace

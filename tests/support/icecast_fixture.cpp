@@ -3,9 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
+#include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -112,7 +114,10 @@ bool CIcecastFixture::Start()
         "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
         "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
         "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
-        "  <mount type=\"default\"><charset>UTF-8</charset></mount>\n"
+        // Titles reach a listener at the next metadata block: 2048 bytes place them within a few hundredths of a
+        // second of where a song changes, as the recording tests need.
+        "  <mount type=\"default\"><charset>UTF-8</charset><mp3-metadata-interval>2048</mp3-metadata-interval>"
+        "</mount>\n"
         "  <fileserve>1</fileserve>\n"
         "  <paths><basedir>/usr/share/icecast2</basedir><logdir>%3</logdir>\n"
         "    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>\n"
@@ -201,6 +206,21 @@ bool CIcecastFixture::StartEzstream(const std::string& mount, const char* format
     return m_source->waitForStarted(5000);
 }
 
+bool CIcecastFixture::StartToneStation(const std::string& mount, const char* format,
+                                       const std::vector<CToneSong>& songs, double seconds)
+{
+    const bool mp3 = QByteArray(format) == "MP3";
+    QStringList files;
+    for (const CToneSong& song : songs) {
+        const QString name = QStringLiteral("tone%1_%2").arg(song.hz).arg(mp3 ? "mp3" : "ogg");
+        files << (mp3 ? MakeMp3(name, seconds, song.hz, 128, song.artist, song.title)
+                      : MakeOgg(name, seconds, song.hz, song.artist, song.title));
+        if (!QFileInfo::exists(files.back()))
+            return false;
+    }
+    return StartSource(mount, format, files) && WaitForMount(mount, 5000);
+}
+
 bool CIcecastFixture::StartSource(const std::string& mount, const char* format, const QStringList& files)
 {
     const QString playlist = m_dir->path() + QStringLiteral("/playlist%1.m3u").arg(m_sources + 1);
@@ -238,6 +258,20 @@ void CIcecastFixture::StopSource()
         m_source->kill();
     m_source->waitForFinished(3000);
     m_source.reset();
+}
+
+bool CIcecastFixture::SetTitle(const std::string& mount, const QString& title) const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+    if (!socket.waitForConnected(2000))
+        return false;
+    const QByteArray query = "/admin/metadata?mount=" + QUrl::toPercentEncoding(QString::fromStdString(mount)) +
+                             "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
+    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: Basic " +
+                 QByteArray("admin:kvadmin").toBase64() + "\r\n\r\n");
+    socket.waitForBytesWritten(2000);
+    return socket.waitForReadyRead(3000) && socket.readLine().contains(" 200 ");
 }
 
 bool CIcecastFixture::WaitForMount(const std::string& mount, int ms) const

@@ -35,6 +35,18 @@ public:
                     const QString& title) const;
     QString MakeOgg(const QString& name, double seconds, int hz, const QString& artist, const QString& title) const;
 
+    // A station whose songs are tones (one per song, `seconds` long, MP3 at 128 kbit/s or Ogg Vorbis), each titled
+    // with its artist and title; plays them once from a new source on `mount`. False when a file or the source
+    // could not be made.
+    struct CToneSong
+    {
+        int hz;
+        QString artist;
+        QString title;
+    };
+    bool StartToneStation(const std::string& mount, const char* format, const std::vector<CToneSong>& songs,
+                          double seconds);
+
     // An ezstream source on `mount` playing `files` once, in order ("MP3" or "Ogg"). Stopped with StopSource or
     // at the end of the test process.
     bool StartSource(const std::string& mount, const char* format, const QStringList& files);
@@ -42,6 +54,9 @@ public:
     bool StartStdinSource(const std::string& mount, const char* format);
     bool WriteSource(const QByteArray& data);
     void StopSource();
+    // The title listeners of an MP3 mount get from now on (the server's own admin request, as a source that sends
+    // titles makes it); false when the server refused it.
+    bool SetTitle(const std::string& mount, const QString& title) const;
     // Waits until the mount is listed by the server (a source is connected), at most `ms`.
     bool WaitForMount(const std::string& mount, int ms) const;
 

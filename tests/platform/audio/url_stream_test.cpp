@@ -457,6 +457,130 @@ TEST_F(UrlStream, AddressesTheDecoderOpensItselfVerifyCertificatesToo)
     EXPECT_NE(ErrorGetCode(), ERROR_OK);
 }
 
+TEST_F(UrlStream, PlaylistRepliesAreFollowedWhenAsked)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QByteArray mp3 = ReadAll(server->MakeMp3("listed", 2.0, 440, 64, "Listed", "Tone"));
+    kvtest::CLocalHttpServer http;
+    const QByteArray tone = http.Url("/tone.mp3").toUtf8();
+    http.Route("/tone.mp3", CHttpReply::Text(mp3, "audio/mpeg"));
+    http.Route("/one.pls", CHttpReply::Text("[playlist]\nFile1=" + http.Url("/gone.mp3").toUtf8() + "\nFile2=" + tone +
+                                            "\n", "audio/x-scpls"));
+    http.Route("/outer.m3u", CHttpReply::Text("#EXTM3U\n" + http.Url("/one.pls").toUtf8() + "\n", "text/plain"));
+    http.Route("/loop.xspf", CHttpReply::Text("<playlist><trackList><track><location>" +
+                                              http.Url("/loop.xspf").toUtf8() +
+                                              "</location></track></trackList></playlist>"));
+    const struct
+    {
+        const char* path;
+        DWORD follow;
+        int error; // ERROR_OK: it plays
+    } cases[] = {
+        {"/one.pls", 0, ERROR_FILEFORM},
+        {"/one.pls", 1, ERROR_OK},      // a dead first entry, then the tone
+        {"/outer.m3u", 1, ERROR_OK},    // a playlist naming a playlist
+        {"/loop.xspf", 1, ERROR_FILEFORM}, // a playlist naming itself ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.follow ? " followed" : ""));
+        const CConfigScope config({{CONFIG_NET_PLAYLIST, c.follow}});
+        const HSTREAM stream = StreamCreateURL(http.Url(c.path).toUtf8().constData(), 0, 0, nullptr, nullptr);
+        EXPECT_EQ(ErrorGetCode(), c.error);
+        EXPECT_EQ(stream != 0, c.error == ERROR_OK);
+        if (stream)
+            StreamFree(stream);
+    }
+}
+
+TEST_F(UrlStream, EveryWayToTheNetworkUsesTheAgentAndTheProxy)
+{
+    kvtest::CLocalHttpServer station;
+    kvtest::CLocalHttpServer proxy;
+    const std::string agent = GetConfigText(CONFIG_NET_AGENT);
+    const std::string savedProxy = GetConfigText(CONFIG_NET_PROXY);
+    SetConfigPtr(CONFIG_NET_AGENT, "KvTestAgent/1.0");
+    const DWORD timeout = GetConfig(CONFIG_NET_TIMEOUT);
+    SetConfig(CONFIG_NET_TIMEOUT, 2000);
+    const auto open = [](bool decoder, const std::string& url) {
+        const HSTREAM stream = decoder ? WmaStreamCreateFile(false, url.c_str(), 0, 0, 0)
+                                       : StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr);
+        if (stream)
+            StreamFree(stream);
+    };
+    for (const bool decoder : {false, true}) {
+        SCOPED_TRACE(decoder ? "the decoder's own protocols" : "the engine's connections");
+        SetConfigPtr(CONFIG_NET_PROXY, "");
+        open(decoder, station.Url("/direct.wma").toStdString());
+        ASSERT_TRUE(station.WaitForRequests(decoder ? 2 : 1));
+        EXPECT_EQ(station.Requests().back().Header("User-Agent"), QByteArray("KvTestAgent/1.0"));
+
+        const std::string proxied = "127.0.0.1:" + std::to_string(proxy.Port());
+        SetConfigPtr(CONFIG_NET_PROXY, proxied.c_str());
+        open(decoder, "http://stations.invalid/proxied.wma");
+        ASSERT_TRUE(proxy.WaitForRequests(decoder ? 2 : 1));
+        const QByteArray target = proxy.Requests().back().target; // the decoder names the port too
+        EXPECT_TRUE(target.startsWith("http://stations.invalid") && target.endsWith("/proxied.wma")) << target.data();
+    }
+    SetConfigPtr(CONFIG_NET_AGENT, agent.c_str());
+    SetConfigPtr(CONFIG_NET_PROXY, savedProxy.c_str());
+    SetConfig(CONFIG_NET_TIMEOUT, timeout);
+}
+
+TEST_F(UrlStream, ALogInTravelsApartFromTheAddress)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QByteArray mp3 = ReadAll(server->MakeMp3("login", 2.0, 440, 64, "Login", "Tone"));
+    kvtest::CLocalHttpServer http;
+    const QByteArray expected = "Basic " + QByteArray("user@mail.example:p@ss:word").toBase64();
+    http.Route("/private.mp3", [&](const kvtest::CHttpRequestRecord& request) {
+        return request.Header("Authorization") == expected ? CHttpReply::Text(mp3, "audio/mpeg")
+                                                            : CHttpReply::Unauthorized("radio");
+    });
+    const QByteArray url = http.Url("/private.mp3").toUtf8();
+    const HSTREAM stream =
+        StreamCreateURLAuth(url.constData(), "user@mail.example", "p@ss:word", 0, 0, nullptr, nullptr);
+    ASSERT_NE(stream, 0u) << ErrorGetCode();
+    StreamFree(stream);
+    EXPECT_EQ(StreamCreateURL(url.constData(), 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(ErrorGetCode(), ERROR_FILEOPEN);
+}
+
+TEST_F(UrlStream, ACreationUnderWayGivesUpWhenAborted)
+{
+    kvtest::CLocalHttpServer http;
+    CHttpReply hanging = CHttpReply::Text("x", "audio/mpeg");
+    hanging.delayMs = 30000;
+    http.Route("/hang.mp3", hanging);
+    const DWORD timeout = GetConfig(CONFIG_NET_TIMEOUT);
+    SetConfig(CONFIG_NET_TIMEOUT, 30000);
+    for (const bool decoder : {false, true}) {
+        SCOPED_TRACE(decoder ? "the decoder's own protocols" : "the engine's connections");
+        const int tag = 0;
+        std::atomic<int> error{ERROR_OK};
+        std::atomic<bool> done{false};
+        const std::string url = http.Url("/hang.mp3").toStdString();
+        std::thread creator([&] {
+            SetCreateTag(&tag);
+            const HSTREAM stream = decoder ? WmaStreamCreateFile(false, url.c_str(), 0, 0, 0)
+                                           : StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr);
+            error = ErrorGetCode();
+            if (stream)
+                StreamFree(stream);
+            done = true;
+        });
+        kvtest::RunEventsFor(500);
+        const auto started = std::chrono::steady_clock::now();
+        StreamAbortCreate(&tag);
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return done.load(); }, 10000));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        creator.join();
+        EXPECT_EQ(error, ERROR_UNKNOWN);
+    }
+    SetConfig(CONFIG_NET_TIMEOUT, timeout);
+}
+
 TEST_F(UrlStream, FreeingStopsAConnectionPromptly)
 {
     auto* server = CIcecastFixture::Shared();
@@ -604,3 +728,39 @@ TEST_F(UrlStream, OggTitleChangesFireWhenHeardExactlyAtTheNewBitstream)
 }
 
 } // namespace
+
+TEST_F(UrlStream, ATitleStillInTheBufferBecomesTheChannelsTitleWhenHeard)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    // A station that sends its next title a second into the sound, all at once: it is downloaded long before it
+    // is heard.
+    const QByteArray audio = WithoutId3v2(ReadAll(server->MakeMp3("icy", 4.0, 440, 128, "Icy", "Song")));
+    constexpr int kMetaInt = 8192;
+    ASSERT_GT(audio.size(), 4 * kMetaInt);
+    const auto block = [](const QByteArray& text) {
+        QByteArray padded = text;
+        padded.append(QByteArray((16 - padded.size() % 16) % 16, '\0'));
+        return char(padded.size() / 16) + padded;
+    };
+    QByteArray body;
+    for (int at = 0, i = 0; at < audio.size(); at += kMetaInt, ++i) {
+        body += audio.mid(at, kMetaInt);
+        body += i == 0 ? block("StreamTitle='Icy - First';") : i == 1 ? block("StreamTitle='Icy - Second';")
+                                                                      : QByteArray(1, '\0');
+    }
+    kvtest::CLocalHttpServer http;
+    CHttpReply reply = CHttpReply::Text(body, "audio/mpeg");
+    reply.headers.append({"icy-metaint", QByteArray::number(kMetaInt)});
+    http.Route("/icy.mp3", reply);
+
+    ASSERT_NE(Open(http.Url(QStringLiteral("/icy.mp3")).toStdString()), 0u) << ErrorGetCode();
+    ASSERT_TRUE(WaitFor([&] { return m_seen.downloaded.size() >= std::size_t(3 * kMetaInt); }, 10000));
+    ASSERT_NE(ChannelGetTags(m_seen.stream, TAG_META), nullptr);
+    EXPECT_STREQ(ChannelGetTags(m_seen.stream, TAG_META), "StreamTitle='Icy - First';");
+
+    ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
+    ASSERT_TRUE(WaitFor([&] { return m_seen.metas.size() >= 2; }, 10000));
+    EXPECT_EQ(m_seen.Locked([&] { return m_seen.metas.back(); }), "StreamTitle='Icy - Second';");
+    EXPECT_STREQ(ChannelGetTags(m_seen.stream, TAG_META), "StreamTitle='Icy - Second';");
+}

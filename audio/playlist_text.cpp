@@ -1,0 +1,122 @@
+#include "audio/playlist_text.h"
+
+#include <QtCore/QRegularExpression>
+
+#include "audio/tag_text.h"
+#include "core/text/text_scanner.h"
+
+namespace {
+
+constexpr char16_t kBlanks[] = u" \t";
+constexpr char16_t kLineEnds[] = u"\r\n";
+
+// Past blanks, an optional `mark`, blanks and an optional double quote: where a keyword's value begins.
+void SkipToValue(CTextScanner& scanner, QChar mark)
+{
+    scanner.SkipAnyOf(kBlanks, true);
+    if (scanner.GetChar() == mark)
+        scanner.Next();
+    scanner.SkipAnyOf(kBlanks, true);
+    if (scanner.GetChar() == u'"')
+        scanner.Next();
+}
+
+} // namespace
+
+bool ParseAsxText(const QString& text, QStringList& addresses, QString* logo)
+{
+    CTextScanner scanner(text);
+    if (!scanner.ContainsText(u"ref href", false) && !scanner.ContainsText(u"mms://", false))
+        return false;
+    addresses.clear();
+    for (;;) {
+        if (scanner.ContainsText(u"ref href", false)) {
+            scanner.SeekText(u"ref href", true, false);
+            scanner.Advance(8);
+            SkipToValue(scanner, u'=');
+            addresses << DecodePercentEscapes(scanner.NextToken(u'"'));
+        } else if (scanner.ContainsText(u"mms://", false)) {
+            scanner.SeekText(u"mms://", true, false);
+            addresses << DecodePercentEscapes(scanner.NextTokenAny(kLineEnds));
+        } else {
+            break;
+        }
+    }
+    if (logo) {
+        CTextScanner logoScanner(text);
+        if (logoScanner.SkipPastText(u"Logo href", true, false)) {
+            SkipToValue(logoScanner, u'=');
+            *logo = logoScanner.NextToken(u'"');
+        }
+    }
+    return true;
+}
+
+bool ParsePlsText(const QString& text, QStringList& addresses, QString* title)
+{
+    CTextScanner scanner(text);
+    if (!scanner.ContainsText(u"File1", false))
+        return false;
+    if (title && scanner.ContainsText(u"Title1", false)) {
+        CTextScanner titleScanner(text);
+        titleScanner.SkipPastText(u"Title1", true, false);
+        titleScanner.SkipAnyOf(kBlanks, true);
+        if (titleScanner.GetChar() == u'=')
+            titleScanner.Next();
+        titleScanner.SkipAnyOf(kBlanks, true);
+        *title = titleScanner.NextTokenAny(kLineEnds);
+    }
+    for (int n = 1;; ++n) {
+        const QString key = QStringLiteral("File%1").arg(n);
+        if (!scanner.ContainsText(key, false))
+            break;
+        scanner.SeekText(key, true, false);
+        scanner.Advance(key.size());
+        scanner.SkipAnyOf(kBlanks, true);
+        if (scanner.GetChar() == u'=')
+            scanner.Next();
+        scanner.SkipAnyOf(kBlanks, true);
+        addresses << DecodePercentEscapes(scanner.NextTokenAny(kLineEnds).trimmed());
+    }
+    return true;
+}
+
+bool ParseUrlList(const QString& text, QStringList& addresses)
+{
+    // Secure addresses count as well as plain ones. An address ends at its line end, or where a character
+    // follows that no address holds (a blank, a quote, a tag's bracket), so markup around it stays out.
+    static const QRegularExpression address(QStringLiteral("https?://[^\\s\"'<>]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    bool found = false;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        addresses << DecodePercentEscapes(it.next().captured());
+        found = true;
+    }
+    return found;
+}
+
+bool ParseWplText(const QString& text, QStringList& addresses)
+{
+    CTextScanner scanner(text);
+    if (!scanner.SkipPastText(u"media src=", true, false))
+        return false;
+    addresses.clear();
+    SkipToValue(scanner, QChar());
+    addresses << DecodePercentEscapes(scanner.NextToken(u'"'));
+    return true;
+}
+
+bool ParseStationPlaylist(const QString& text, QStringList& addresses)
+{
+    return ParseAsxText(text, addresses) || ParsePlsText(text, addresses) || ParseUrlList(text, addresses) ||
+           ParseWplText(text, addresses);
+}
+
+bool IsPlaylistFile(const QString& pathOrUrl)
+{
+    for (const char* extension : {".m3u", ".asx", ".wpl", ".pls"}) {
+        if (pathOrUrl.contains(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

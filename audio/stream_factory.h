@@ -1,0 +1,18 @@
+// A station becomes the stream object that plays it: the kind of stream for the station, its owner window and
+// station, and the addresses to try, with playlist files fetched on the way.
+//
+// Kinds are told apart by CStream::GetTypeId only. Sound-card stations and RealMedia stations have stream kinds
+// of their own that are built with their own subsystems; until then they get a plain stream (RealMedia addresses
+// are then opened by the decoder's own network protocols) and no address processing.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/win_types.h"
+
+class CStation;
+class CStream;
+
+// Null when the station has no address at all, or its playlist could not be fetched or names nothing; both are
+// reported (a box with `showErrors`), the latter also to the owner as a failed play (UM_PLAY_RESULT).
+std::unique_ptr<CStream> MakeStream(win::HWND owner, const CStation* station, bool showErrors);

@@ -1,0 +1,318 @@
+// Playing and recording real stations of the local Icecast server, whose songs are tones of different pitch: the
+// files are cut where the songs change (the pitch near both ends of each file tells), named after the songs, and
+// natively written files hold exactly the bytes the station sent.
+#include "tests/audio/stream/stream_test_support.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include "audio/stream_constants.h"
+#include "recording/recording_constants.h"
+#include "recording/split_file.h"
+#include "recording/split_meta_data_file_cue.h"
+#include "recording/split_meta_data_file_txt.h"
+#include "recording/utf8_text_file_reader.h"
+#include "tests/support/decoded_sound.h"
+#include "tests/support/icecast_fixture.h"
+
+using namespace streamtest;
+using kvtest::CIcecastFixture;
+using kvtest::ToneAt;
+
+namespace {
+
+using CTone = CIcecastFixture::CToneSong;
+
+constexpr double kSongSeconds = 5.0;
+// How far from a song's boundary a recorded file may start or end.
+constexpr double kCutTolerance = 0.5;
+
+const std::vector<CTone> kTones = {
+    {440, QStringLiteral("Tone A"), QStringLiteral("First")},
+    {660, QStringLiteral("Tone B"), QStringLiteral("Second")},
+    {880, QStringLiteral("Tone C"), QStringLiteral("Third")},
+    {550, QStringLiteral("Tone D"), QStringLiteral("Fourth")},
+};
+
+QString SongName(const CTone& tone)
+{
+    return tone.artist + QStringLiteral(" - ") + tone.title;
+}
+
+// A stream that keeps every byte the station sent, as the download callback got it.
+class CTappedStream : public CStream
+{
+public:
+    ~CTappedStream() override
+    {
+        if (GetHandle())
+            CBass::FreeChannel();
+    }
+    void OnDownloadData(const void* buffer, audio::DWORD length) override
+    {
+        if (buffer && length) {
+            std::lock_guard lock(m_tapLock);
+            m_tap.append(static_cast<const char*>(buffer), length);
+        }
+        CStream::OnDownloadData(buffer, length);
+    }
+    QByteArray Tap()
+    {
+        std::lock_guard lock(m_tapLock);
+        return m_tap;
+    }
+
+private:
+    std::mutex m_tapLock;
+    QByteArray m_tap;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class StreamRecording : public StreamTest
+{
+protected:
+    void TearDown() override
+    {
+        if (auto* server = CIcecastFixture::Shared())
+            server->StopSource();
+        StreamTest::TearDown();
+    }
+
+    // Plays the station, records from its first song on and, `seconds` into the last song, lets the source
+    // die: the recording then ends with the stream.
+    void RecordStation(CStream& stream, COwner& owner, double secondsIntoLast = 1.5)
+    {
+        auto* server = CIcecastFixture::Shared();
+        owner.Watch(&stream);
+        ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !owner.m_songs.isEmpty(); }, 10000));
+        ASSERT_TRUE(stream.StartRecording(true)) << m_log.join(u'\n').toStdString();
+        const QString last = SongName(kTones.back());
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.contains(last); }, 40000))
+            << owner.m_songs.join(u'|').toStdString();
+        kvtest::RunEventsFor(static_cast<int>(secondsIntoLast * 1000));
+        server->StopSource(); // the station dies in the middle of a song
+        // Nothing more comes: the stream plays out what it holds and stops.
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream.IsActiveInt(); }, 20000));
+        stream.StopRecording(false, true);
+        EXPECT_FALSE(stream.IsRecording());
+    }
+
+    QString StationFolder(const QString& station) const
+    {
+        return m_settings.GetRecordingPath() + u'/' + station + u'/';
+    }
+
+    // Each file of a song that began and ended while it was recorded starts and ends with that song's tone and is
+    // as long as the song; the first file ends with its song, the last (cut short) starts with its own.
+    void ExpectCutsAtTheSongs(const QString& folder, const QString& extension, const QStringList& heard)
+    {
+        for (std::size_t i = 0; i < kTones.size(); ++i) {
+            const CTone& tone = kTones[i];
+            if (!heard.contains(SongName(tone)))
+                continue; // played before the stream connected
+            const QString path = folder + SongName(tone) + extension;
+            SCOPED_TRACE(path.toStdString());
+            ASSERT_TRUE(QFileInfo::exists(path)) << QDir(folder).entryList().join(u'|').toStdString();
+            QString error;
+            const std::vector<float> sound = kvtest::DecodeLeftChannel(path, &error);
+            ASSERT_FALSE(sound.empty()) << error.toStdString();
+            const double length = kvtest::Duration(sound);
+            const bool begunHere = heard.front() != SongName(tone); // the first began before the recording
+            const bool endedHere = i + 1 < kTones.size();           // the last was cut short by the station
+            if (begunHere && endedHere) {
+                EXPECT_NEAR(length, kSongSeconds, kCutTolerance);
+            }
+            // Each song of the station starts with a few hundredths of a second of the encoder's silence, and a
+            // file cut between two MPEG frames begins with a frame that does not decode: the tone is measured
+            // from 0.3 s inside each end, so a cut in the wrong song by more than that fails.
+            if (begunHere) {
+                EXPECT_NEAR(ToneAt(sound, 0.3), tone.hz, 20);
+            }
+            if (endedHere) {
+                EXPECT_NEAR(ToneAt(sound, length - 0.4), tone.hz, 20);
+            } else {
+                EXPECT_GT(length, 0.5); // what was heard before the station died plays
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(StreamRecording, Mp3StationRecordedPerSongHoldsExactlyTheStationsBytes)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/native.mp3", "MP3", kTones, kSongSeconds));
+    COwner owner;
+    CTappedStream stream;
+    stream.SetStation(Station(QStringLiteral("Loopback Native"), QString::fromStdString(server->Url("/native.mp3"))));
+    RecordStation(stream, owner);
+    const QString folder = StationFolder(QStringLiteral("Loopback Native"));
+
+    // Titles became songs with their artist and title, in order.
+    QStringList expected;
+    for (const CTone& tone : kTones)
+        expected << SongName(tone);
+    ASSERT_GE(owner.m_songs.size(), 3);
+    EXPECT_EQ(owner.m_songs, expected.mid(expected.indexOf(owner.m_songs.front())));
+
+    // One file per song, each cut where its song ends and the next begins: together exactly the station's bytes.
+    QByteArray recorded;
+    for (const QString& song : owner.m_songs)
+        recorded += ReadAll(folder + song + QStringLiteral(".mp3"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), owner.m_songs.size());
+    const QByteArray tap = stream.Tap();
+    EXPECT_EQ(recorded.size(), tap.size());
+    EXPECT_TRUE(recorded == tap);
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs);
+    EXPECT_EQ(owner.Count(StreamMsg::UM_RECORDING_STARTED), owner.m_songs.size());
+}
+
+TEST_F(StreamRecording, OggStationRecordedPerSongThroughLame)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/lame.ogg", "Ogg", kTones, kSongSeconds));
+    COwner owner;
+    CStream stream; // the settings' encoder: none set, so lame with its standard preset
+    stream.SetStation(Station(QStringLiteral("Loopback Lame"), QString::fromStdString(server->Url("/lame.ogg"))));
+    RecordStation(stream, owner);
+    const QString folder = StationFolder(QStringLiteral("Loopback Lame"));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.mp3")}, QDir::Files).size(), owner.m_songs.size());
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs);
+    // MP3 indeed: an MPEG frame header or an ID3 tag.
+    const QByteArray head = ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".mp3")).left(3);
+    EXPECT_TRUE(head == "ID3" || (static_cast<unsigned char>(head[0]) == 0xFF)) << head.toHex().toStdString();
+}
+
+TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/oggenc.mp3", "MP3", kTones, kSongSeconds));
+    auto oggenc = std::make_unique<CEncoder>();
+    oggenc->SetName(recording::kOggEncoderName);
+    oggenc->SetType(kEncoderOGG);
+    oggenc->AddParam(QStringLiteral("-q 5"));
+    oggenc->SetDefParam(QStringLiteral("-q 5"));
+    m_settings.GetEncoders().push_back(std::move(oggenc));
+    m_settings.SetDefaultEncoderName(recording::kOggEncoderName);
+    COwner owner;
+    CStream stream;
+    stream.SetStation(Station(QStringLiteral("Loopback Vorbis"), QString::fromStdString(server->Url("/oggenc.mp3"))));
+    RecordStation(stream, owner);
+    const QString folder = StationFolder(QStringLiteral("Loopback Vorbis"));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.ogg")}, QDir::Files).size(), owner.m_songs.size());
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".ogg"), owner.m_songs);
+    EXPECT_TRUE(ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".ogg")).startsWith("OggS"));
+}
+
+TEST_F(StreamRecording, ContinuousRecordingListsEverySongInItsCueSheetWhereItBegins)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/cue.mp3", "MP3", kTones, kSongSeconds));
+    m_settings.SetCreateMetadataLog(recording::kTrackListCue);
+    COwner owner;
+    CTappedStream stream;
+    CStation station = Station(QStringLiteral("Loopback Cue"), QString::fromStdString(server->Url("/cue.mp3")));
+    station.m_noSplit = 1;
+    stream.SetStation(station);
+    RecordStation(stream, owner);
+
+    const QStringList files = QDir(StationFolder(QStringLiteral("Loopback Cue"))).entryList({"*.mp3"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString recording = StationFolder(QStringLiteral("Loopback Cue")) + files.front();
+    EXPECT_TRUE(ReadAll(recording) == stream.Tap());
+    const std::vector<float> sound = kvtest::DecodeLeftChannel(recording);
+    ASSERT_FALSE(sound.empty());
+
+    CSplitMetaDataFileCUE reader;
+    UTF8TextFileReader list;
+    ASSERT_TRUE(list.Open(recording + QStringLiteral(".cue")));
+    std::vector<CSplitFile> entries;
+    CSplitFile entry;
+    QString line;
+    while (list.ReadLine(line)) {
+        if (reader.ParseLine(line, entry))
+            entries.push_back(entry);
+    }
+    ASSERT_EQ(static_cast<int>(entries.size()), owner.m_songs.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(owner.m_songs[static_cast<int>(i)].toStdString());
+        EXPECT_EQ(entries[i].m_artist + QStringLiteral(" - ") + entries[i].m_title, owner.m_songs[static_cast<int>(i)]);
+        const auto tone = std::find_if(kTones.begin(), kTones.end(),
+                                       [&](const CTone& t) { return t.title == entries[i].m_title; });
+        ASSERT_NE(tone, kTones.end());
+        // Whole seconds in the sheet, and the encoder's silence at the start of each song: the song's tone is
+        // heard from 0.75 s after the time the sheet gives to 0.75 s before its end.
+        if (i > 0) {
+            EXPECT_NEAR(ToneAt(sound, entries[i].m_start.m_time + 0.75), tone->hz, 20);
+        }
+        if (i + 1 < entries.size()) {
+            EXPECT_NEAR(ToneAt(sound, entries[i].m_end.m_time - 0.85), tone->hz, 20);
+            EXPECT_FLOAT_EQ(entries[i].m_end.m_time, entries[i + 1].m_start.m_time);
+        }
+    }
+}
+
+TEST_F(StreamRecording, AStalledStationIsFollowedAndNoSongIsLostFromTheList)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QByteArray first = ReadAll(server->MakeMp3("stall_a", 3.0, 440, 128, "Stall", "One"));
+    const QByteArray second = ReadAll(server->MakeMp3("stall_b", 3.0, 660, 128, "Stall", "Two"));
+    ASSERT_TRUE(server->StartStdinSource("/stall.mp3", "MP3"));
+    ASSERT_TRUE(server->WriteSource(first));
+    ASSERT_TRUE(server->WaitForMount("/stall.mp3", 5000));
+    ASSERT_TRUE(server->SetTitle("/stall.mp3", QStringLiteral("Stall - One")));
+    m_settings.SetCreateMetadataLog(recording::kTrackListTxt);
+    COwner owner;
+    CStream stream;
+    owner.Watch(&stream);
+    CStation station = Station(QStringLiteral("Loopback Stall"), QString::fromStdString(server->Url("/stall.mp3")));
+    station.m_noSplit = 1;
+    stream.SetStation(station);
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !owner.m_songs.isEmpty(); }, 10000));
+    ASSERT_TRUE(stream.StartRecording(true));
+
+    // The source goes quiet for a few seconds: the stream stalls and goes on when the sound comes back.
+    const auto stalled = [&](win::LPARAM state) {
+        return std::any_of(owner.m_messages.begin(), owner.m_messages.end(), [&](const CMessage& m) {
+            return m.message == StreamMsg::UM_STREAM_STALLED && m.lParam == state;
+        });
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stalled(0); }, 15000));
+    kvtest::RunEventsFor(2000);
+    ASSERT_TRUE(server->SetTitle("/stall.mp3", QStringLiteral("Stall - Two")));
+    ASSERT_TRUE(server->WriteSource(second));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stalled(1); }, 15000));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.contains(QStringLiteral("Stall - Two")); }, 15000));
+    kvtest::RunEventsFor(1000);
+    server->StopSource();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream.IsActiveInt(); }, 20000));
+    const QString file = stream.GetRecordFileName();
+    stream.StopRecording(false, true);
+
+    EXPECT_FALSE(stream.GetRecordBuffer().IsFileOpen());
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ignored))
+        EXPECT_NE(QString::fromStdString(std::filesystem::read_symlink(fd.path(), ignored).string()), file);
+    UTF8TextFileReader list;
+    ASSERT_TRUE(list.Open(file + QStringLiteral(".txt")));
+    QStringList lines;
+    QString line;
+    while (list.ReadLine(line))
+        lines << line.section(u'|', 0, 0);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Stall - One"), QStringLiteral("Stall - Two")}));
+    EXPECT_FALSE(kvtest::DecodeLeftChannel(file).empty());
+}

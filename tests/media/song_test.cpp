@@ -1,0 +1,153 @@
+// Songs: their derived texts, their pictures when copied, and the song heap under several threads.
+#include "media/song.h"
+
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
+#include "core/system/file_paths.h"
+#include "media/media_constants.h"
+
+namespace {
+
+CSong Song(const QString& artist, const QString& title, int duration = 0)
+{
+    CSong song;
+    song.SetArtist(artist);
+    song.SetTitle(title);
+    song.SetDuration(duration);
+    return song;
+}
+
+QByteArray PngBytes()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(Song, DerivedTexts)
+{
+    struct Case
+    {
+        const char* what;
+        QString got;
+        QString expected;
+    };
+    CSong lyrics;
+    lyrics.SetLyrics(QStringLiteral("one\ntwo"));
+    CSong marked;
+    marked.SetLyrics(QStringLiteral("<u><b>A - B</b></u><br>one\ntwo<br/>three<br />"));
+    const Case cases[] = {
+        {"artist without title", Song("A", "").GetArtistTitle(), QString()},
+        {"ampersands doubled for menus", Song("Tom & Jerry", "Rock & Roll").GetArtistTitle(true),
+         QStringLiteral("Tom && Jerry - Rock && Roll")},
+        // Minutes padded to two places with a blank.
+        {"59 seconds", Song("", "", 59).GetDurationText(), QStringLiteral(" 0:59")},
+        {"one hour", Song("", "", 3600).GetDurationText(), QStringLiteral(" 1:00:00")},
+        {"hours counted modulo 24", Song("", "", 25 * 3600 + 61).GetDurationText(), QStringLiteral(" 1:01:01")},
+        {"no duration", Song("", "", 0).GetDurationText(), QString()},
+        {"lines become line breaks", lyrics.GetLyricsHtml(), QStringLiteral("one<br/>two")},
+        {"lyrics with a line break tag stay", marked.GetLyricsHtml(), marked.GetLyrics()},
+        {"plain lyrics with line ends", marked.GetPlainLyrics(true), QStringLiteral("A - B\none\ntwo\nthree\n")},
+        {"plain lyrics without", marked.GetPlainLyrics(false), QStringLiteral("A - Bone\ntwothree")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.got, c.expected);
+    }
+}
+
+TEST(Song, StateTextsComeFromTheLanguageOrTheErrorText)
+{
+    ASSERT_GT(GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false), 0);
+    CSong song;
+    song.SetState(media::kSongError);
+    song.SetErrorText(QStringLiteral("x"));
+    EXPECT_EQ(song.GetStateText(), QStringLiteral("x"));
+    song.SetState(media::kSongFinishedToo);
+    EXPECT_EQ(song.GetStateText(), GetLangManager().GetString(media::L_STATUS_SONG_FINISHED));
+    EXPECT_FALSE(song.GetStateText().isEmpty());
+    EXPECT_EQ(SongStateText(99), QString());
+    song.Clear();
+    EXPECT_EQ(song.GetState(), media::kSongNew);
+}
+
+TEST(Song, CopiesShareThePictureAndMovesTakeIt)
+{
+    // A copy handed to the queue or a dialog must not strip the playing song of its picture.
+    CSong playing = Song("A", "B");
+    playing.SetEmbeddedPicture(PngBytes());
+    ASSERT_TRUE(playing.GetPicture());
+    CSong copy(playing);
+    EXPECT_TRUE(playing.HasEmbeddedPicture());
+    EXPECT_EQ(copy.GetPicture(), playing.GetPicture());
+    CSong assigned;
+    assigned = playing;
+    EXPECT_TRUE(playing.HasEmbeddedPicture() && assigned.HasEmbeddedPicture());
+    const CSong& same = assigned;
+    assigned = same;
+    EXPECT_TRUE(assigned.HasEmbeddedPicture());
+
+    CSong moved(std::move(copy));
+    EXPECT_TRUE(moved.HasEmbeddedPicture());
+    EXPECT_FALSE(copy.HasEmbeddedPicture());
+    // Clearing the texts keeps the pictures; releasing drops them.
+    moved.Clear();
+    EXPECT_TRUE(moved.HasEmbeddedPicture());
+    moved.ReleasePicture();
+    EXPECT_FALSE(moved.GetPicture());
+    EXPECT_TRUE(playing.GetPicture());
+}
+
+TEST(Song, EmbeddedPictureIsSavedForTheViewers)
+{
+    CSong song;
+    EXPECT_FALSE(song.SaveEmbeddedPicture());
+
+    song.SetCoverArt(QStringLiteral("before"));
+    song.SetEmbeddedPicture(QByteArray("no picture"));
+    EXPECT_TRUE(song.SaveEmbeddedPicture());
+    EXPECT_EQ(song.GetCoverArt(), QStringLiteral("before"));
+
+    song.SetEmbeddedPicture(PngBytes());
+    EXPECT_TRUE(song.SaveEmbeddedPicture());
+    EXPECT_EQ(song.GetCoverArt(), GetTempFilePath(media::kAlbumArtFileName));
+    EXPECT_FALSE(QImage(song.GetCoverArt(), "JPG").isNull());
+}
+
+TEST(Song, SongsMadeAndFreedOnManyThreadsPastTheHeapBudget)
+{
+    // More songs than the 144,000-byte heap holds, from four threads at once, freed in another order than made:
+    // every block goes back where it came from.
+    const long liveBefore = CSong::HeapCounters().Live();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            std::vector<CSong*> songs;
+            for (int i = 0; i < 500; ++i)
+                songs.push_back(new CSong(Song(QString::number(i), QStringLiteral("Title"))));
+            for (std::size_t i = 0; i < songs.size(); i += 2)
+                delete songs[i];
+            for (std::size_t i = 1; i < songs.size(); i += 2)
+                delete songs[i];
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(CSong::HeapCounters().Live(), liveBefore);
+    EXPECT_EQ(CPrivateHeap::SongHeap().FallbackBlocks(), 0u);
+}
