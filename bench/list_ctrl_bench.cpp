@@ -31,16 +31,18 @@ const char* const kGenres[] = {"Jazz", "Rock", "Pop", "Blues", "Classical", "Har
 
 enum Column { kName, kGenre, kPlays, kBitrate, kRating, kAdded, kAt, kLastPlayed, kColumnCount };
 
+// The application lives to the process's end: deleted among the static destructors it would tear Qt down after
+// Qt's own thread storage is gone, and the bench would crash on its way out.
 void EnsureApplication()
 {
-    static std::unique_ptr<QApplication> app;
+    static QApplication* app = nullptr;
     if (app)
         return;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "list_ctrl_bench";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
 }
 
 std::vector<QStringList> MakeRows()

@@ -17,14 +17,15 @@ namespace {
 
 std::vector<CGroupCut> CutByText(const std::vector<QStringView>& texts, bool firstLetter, const QString& emptyName)
 {
+    // Views of the texts, so that only the rows that begin a group make a name.
     std::vector<CGroupCut> cuts;
-    QString previous;
+    QStringView previous;
     for (size_t row = 0; row < texts.size(); ++row) {
-        QString value = texts[row].isEmpty() ? emptyName : texts[row].toString();
+        QStringView value = texts[row].isEmpty() ? QStringView(emptyName) : texts[row];
         if (firstLetter && !texts[row].isEmpty())
             value = value.left(1);
         if (row == 0 || value.compare(previous, Qt::CaseInsensitive) != 0) {
-            cuts.push_back({int(row), firstLetter ? value.toUpper() : value});
+            cuts.push_back({int(row), firstLetter ? value.toString().toUpper() : value.toString()});
             previous = value;
         }
     }
@@ -57,10 +58,15 @@ std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const 
     int previous = -1; // year * 12 + month - 1, or -1 for an unreadable date
     const QLocale locale = QLocale::system();
     const QDate zero = ZeroListDate().date();
+    QDate day;
+    int month = -1;
     for (size_t row = 0; row < texts.size(); ++row) {
-        const std::optional<QDateTime> parsed = ParseListDate(texts[row], DateParse::DateOnly);
-        const QDate day = parsed ? parsed->date() : QDate();
-        const int month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
+        // Sorted by date, rows come in runs of one text: a run is read once.
+        if (row == 0 || texts[row] != texts[row - 1]) {
+            const std::optional<QDateTime> parsed = ParseListDate(texts[row], DateParse::DateOnly);
+            day = parsed ? parsed->date() : QDate();
+            month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
+        }
         if (row == 0 || month != previous) {
             const QString name = month < 0 ? undefinedName
                                            : locale.monthName(day.month(), QLocale::LongFormat) + u' '

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "uiframework/lists/rich_text_html_drawer.h"
+#include "uiframework/lists/html_list_drawer.h"
 
 namespace {
 
@@ -25,5 +25,5 @@ std::unique_ptr<IListHtmlDrawer> CreateListHtmlDrawer()
     if (Factory())
         if (auto drawer = Factory()())
             return drawer;
-    return std::make_unique<CRichTextHtmlDrawer>();
+    return std::make_unique<CHtmlListDrawer>();
 }

@@ -1,7 +1,7 @@
 // The seam through which the lists draw HTML: item texts in the multi-line report view, HTML cells and the HTML
 // tooltips. A drawer draws into a rectangle, remembers where its links went and answers which link lies under a
-// point. The lists make their drawers through one factory, so the browser host's HTML text drawer replaces the
-// plain rich-text one (CRichTextHtmlDrawer) by installing its own factory at start-up.
+// point. The lists make their drawers through one factory; without one installed they draw with the program's own
+// HTML text drawer (CHtmlListDrawer over CHTMLDrawer).
 #pragma once
 
 #include <functional>
@@ -32,6 +32,6 @@ public:
 
 using ListHtmlDrawerFactory = std::function<std::unique_ptr<IListHtmlDrawer>()>;
 
-// Answers the previous factory; an empty factory brings back the rich-text drawer.
+// Answers the previous factory; an empty factory brings back the program's HTML text drawer.
 ListHtmlDrawerFactory SetListHtmlDrawerFactory(ListHtmlDrawerFactory factory);
 std::unique_ptr<IListHtmlDrawer> CreateListHtmlDrawer();

@@ -1,6 +1,11 @@
 #include "uiframework/lists/list_value_key.h"
 
+#include <algorithm>
+#include <array>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include <QtCore/QCollator>
 #include <QtCore/QHash>
@@ -83,6 +88,27 @@ struct CDateToken
     int digits = 0;     // a number's digit count
 };
 
+// The tokens of a date text: the first three kept, the rest only counted (a date has three).
+class CDateTokens
+{
+public:
+    void push_back(const CDateToken& token)
+    {
+        if (m_count < m_tokens.size())
+            m_tokens[m_count] = token;
+        ++m_count;
+    }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const CDateToken& operator[](size_t i) const { return m_tokens[i]; }
+    const CDateToken* begin() const { return m_tokens.data(); }
+    const CDateToken* end() const { return m_tokens.data() + std::min(m_count, m_tokens.size()); }
+
+private:
+    std::array<CDateToken, 3> m_tokens{};
+    size_t m_count = 0;
+};
+
 int TwoDigitYear(int year, int digits)
 {
     if (digits > 2)
@@ -90,7 +116,7 @@ int TwoDigitYear(int year, int digits)
     return year < 30 ? 2000 + year : 1900 + year;
 }
 
-std::optional<QDate> DateOf(const std::vector<CDateToken>& t)
+std::optional<QDate> DateOf(const CDateTokens& t)
 {
     if (t.empty())
         return ZeroListDate().date();
@@ -103,7 +129,7 @@ std::optional<QDate> DateOf(const std::vector<CDateToken>& t)
     if (words > 1)
         return std::nullopt;
     if (words == 1) {
-        std::vector<CDateToken> numbers;
+        CDateTokens numbers;
         for (const auto& token : t)
             if (token.word)
                 month = token.value;
@@ -135,7 +161,7 @@ std::optional<QDate> DateOf(const std::vector<CDateToken>& t)
 // optional AM or PM. Anything else: nothing.
 std::optional<QDateTime> ParseDateWords(QStringView text)
 {
-    std::vector<CDateToken> date;
+    CDateTokens date;
     QTime time(0, 0);
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -197,7 +223,18 @@ std::optional<QDateTime> ParseDateWords(QStringView text)
             const qsizetype start = i;
             while (i < n && c.isLetter() && text[i].isLetter())
                 ++i;
-            const QString word = text.mid(start, i - start).toString().toLower();
+            // Month names are mostly ASCII: lower-cased into a buffer, they are looked up without a copy.
+            std::array<char16_t, 16> buffer{};
+            const QStringView letters = text.mid(start, i - start);
+            bool ascii = letters.size() <= qsizetype(buffer.size());
+            for (qsizetype k = 0; ascii && k < letters.size(); ++k) {
+                const char16_t l = letters[k].unicode();
+                ascii = l < 0x80;
+                buffer[size_t(k)] = l >= u'A' && l <= u'Z' ? char16_t(l + 32) : l;
+            }
+            const QString word = ascii
+                ? QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), letters.size())
+                : letters.toString().toLower();
             if (word == u"t" && i < n && text[i].isDigit() && date.size() == 3)
                 continue; // ISO "2021-03-05T10:00"
             const auto month = MonthNames().constFind(word);
@@ -234,6 +271,138 @@ std::optional<QDateTime> ParseWhole(QStringView text)
     return std::nullopt;
 }
 
+// Reads a text's case folding one UTF-16 unit at a time, as QString::toCaseFolded makes it (one code point at a
+// time), without making the folded text. As there, a lone surrogate after the first character that folds to
+// another becomes U+FFFD, but for high ones that end the text.
+class CFoldedUnits
+{
+public:
+    explicit CFoldedUnits(QStringView text)
+        : m_text(text)
+        , m_end(text.size())
+    {
+        while (m_end > 0 && QChar::isHighSurrogate(text[m_end - 1].unicode()))
+            --m_end;
+    }
+
+    // Goes on from `at` (a character boundary), `changed` telling whether a character before it folded.
+    void Resume(qsizetype at, bool changed)
+    {
+        m_i = at;
+        m_changed = changed;
+    }
+
+    // False at the end.
+    bool Next(char16_t& unit)
+    {
+        if (m_pending) {
+            unit = std::exchange(m_pending, char16_t(0));
+            return true;
+        }
+        if (m_i == m_text.size())
+            return false;
+        const char16_t c = m_text[m_i++].unicode();
+        if (c < 0x80) {
+            const bool upper = c >= u'A' && c <= u'Z';
+            m_changed = m_changed || upper;
+            unit = upper ? char16_t(c + 32) : c;
+            return true;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (m_i > m_end) {
+                unit = c;
+                return true;
+            }
+            if (!QChar::isHighSurrogate(c) || !QChar::isLowSurrogate(m_text[m_i].unicode())) {
+                unit = m_changed ? char16_t(0xFFFD) : c;
+                return true;
+            }
+            return Put(QChar::surrogateToUcs4(c, m_text[m_i++].unicode()), unit);
+        }
+        return Put(c, unit);
+    }
+
+private:
+    bool Put(char32_t point, char16_t& unit)
+    {
+        const char32_t folded = QChar::toCaseFolded(point);
+        m_changed = m_changed || folded != point;
+        if (QChar::requiresSurrogates(folded)) {
+            unit = QChar::highSurrogate(folded);
+            m_pending = QChar::lowSurrogate(folded);
+        } else {
+            unit = char16_t(folded);
+        }
+        return true;
+    }
+
+    QStringView m_text;
+    qsizetype m_end; // high surrogates that end the text are kept as they are
+    qsizetype m_i = 0;
+    char16_t m_pending = 0;
+    bool m_changed = false;
+};
+
+// As a.toCaseFolded().compare(b.toCaseFolded()), unit by unit, without a copy of either.
+int CompareCaseFolded(QStringView a, QStringView b)
+{
+    // Equal units outside the surrogates fold alike: skip them, and fold ASCII in place.
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    bool changedA = false;
+    bool changedB = false;
+    qsizetype k = 0;
+    for (; k < common; ++k) {
+        const char16_t x = pa[k];
+        const char16_t y = pb[k];
+        if (x < 0x80 && y < 0x80) {
+            const bool upperX = x >= u'A' && x <= u'Z';
+            const bool upperY = y >= u'A' && y <= u'Z';
+            const char16_t fx = upperX ? char16_t(x + 32) : x;
+            const char16_t fy = upperY ? char16_t(y + 32) : y;
+            if (fx != fy)
+                return fx < fy ? -1 : 1;
+            changedA = changedA || upperX;
+            changedB = changedB || upperY;
+        } else if (x != y || QChar::isSurrogate(x)) {
+            break;
+        } else if (QChar::toCaseFolded(char32_t(x)) != x) {
+            changedA = changedB = true;
+        }
+    }
+    if (k == common && a.size() == b.size())
+        return 0;
+    CFoldedUnits foldedA(a);
+    CFoldedUnits foldedB(b);
+    foldedA.Resume(k, changedA);
+    foldedB.Resume(k, changedB);
+    while (true) {
+        char16_t x = 0;
+        char16_t y = 0;
+        const bool moreA = foldedA.Next(x);
+        const bool moreB = foldedB.Next(y);
+        if (!moreA || !moreB)
+            return moreA ? 1 : moreB ? -1 : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
+// As TextToDouble reads it, without a heap copy for the short texts of list cells.
+double RealOf(QStringView text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    std::array<char, 64> ascii;
+    if (text.size() >= qsizetype(ascii.size()))
+        return TextToDouble(text);
+    size_t n = 0;
+    for (qsizetype i = 0; i < text.size() && text[i].unicode() < 0x80 && text[i].unicode() != 0; ++i)
+        ascii[n++] = char(text[i].unicode());
+    ascii[n] = 0;
+    return strtod_l(ascii.data(), nullptr, cLocale);
+}
+
 } // namespace
 
 QDateTime ZeroListDate()
@@ -264,28 +433,42 @@ std::optional<QDateTime> ParseListDate(QStringView text, DateParse mode)
 
 int IntegerInText(QStringView text)
 {
-    QString digits;
+    std::array<QChar, kNumberPrefixLength> digits;
+    qsizetype count = 0;
     for (const QChar c : text.left(kNumberPrefixLength))
         if (c.isDigit() || c == u'+' || c == u'-')
-            digits += c;
-    return TextToInt32(digits);
+            digits[size_t(count++)] = c;
+    return TextToInt32(QStringView(digits.data(), count));
 }
 
 double RealInText(QStringView text)
 {
-    return TextToDouble(text.left(kNumberPrefixLength));
+    return RealOf(text.left(kNumberPrefixLength));
 }
 
 CListValueKey CListValueKey::Text(const QString& text, int rank)
 {
-    // The "C" collation orders by code point and would tell the cases apart: there the folded text is the key
-    // (one copy, where a collation key would cost two).
+    // The "C" collation orders by code point and would tell the cases apart: there the text is compared as its
+    // case folding, folded while comparing (folding every text of a long list first costs more than the sort).
     static const bool plain = QLocale::system().language() == QLocale::C;
     CListValueKey key;
     key.m_rank = rank;
-    if (plain)
-        key.m_plainText = text.toCaseFolded();
-    else
+    if (plain) {
+        key.m_plainText = text;
+        constexpr int kHeadUnits = int(std::tuple_size_v<decltype(key.m_foldedHead)>) * 4;
+        CFoldedUnits folded(text);
+        char16_t unit = 0;
+        int length = 0;
+        while (folded.Next(unit)) {
+            if (length == kHeadUnits) {
+                length = -1;
+                break;
+            }
+            key.m_foldedHead[size_t(length / 4)] |= std::uint64_t(unit) << (48 - 16 * (length % 4));
+            ++length;
+        }
+        key.m_foldedLength = length;
+    } else
         key.m_text = TextCollator().sortKey(text);
     return key;
 }
@@ -298,7 +481,7 @@ CListValueKey CListValueKey::Make(const QString& text, int type, std::optional<i
     case kColumnIntegerInText: key.m_number = IntegerInText(text); return key;
     case kColumnReal:
     case kColumnRealInText:
-        key.m_number = type == kColumnReal ? TextToDouble(text) : RealInText(text);
+        key.m_number = type == kColumnReal ? RealOf(text) : RealInText(text);
         if (std::isnan(key.m_number))
             key.m_rank = 2;
         return key;
@@ -326,14 +509,31 @@ CListValueKey CListValueKey::Make(const QString& text, int type, std::optional<i
     }
 }
 
+bool CListValueKey::TypeHasTextKeys(int type)
+{
+    switch (type) {
+    case kColumnInteger:
+    case kColumnIntegerInText:
+    case kColumnReal:
+    case kColumnRealInText:
+    case kColumnStateIcon: return false;
+    default: return true;
+    }
+}
+
 int CListValueKey::Compare(const CListValueKey& a, const CListValueKey& b)
 {
     if (a.m_rank != b.m_rank)
         return a.m_rank < b.m_rank ? -1 : 1;
     if (a.m_text && b.m_text)
         return a.m_text->compare(*b.m_text);
-    if (!a.m_plainText.isNull() || !b.m_plainText.isNull())
-        return a.m_plainText.compare(b.m_plainText);
+    if (!a.m_plainText.isNull() || !b.m_plainText.isNull()) {
+        if (a.m_foldedHead != b.m_foldedHead)
+            return a.m_foldedHead < b.m_foldedHead ? -1 : 1;
+        if (a.m_foldedLength >= 0 && b.m_foldedLength >= 0)
+            return a.m_foldedLength == b.m_foldedLength ? 0 : a.m_foldedLength < b.m_foldedLength ? -1 : 1;
+        return CompareCaseFolded(a.m_plainText, b.m_plainText);
+    }
     if (a.m_number != b.m_number)
         return a.m_number < b.m_number ? -1 : 1;
     return 0;

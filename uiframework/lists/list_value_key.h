@@ -8,6 +8,8 @@
 // Custom columns (17) are compared by the list itself.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include <QtCore/QCollatorSortKey>
@@ -40,14 +42,26 @@ public:
     // Ascending: negative when a sorts before b, 0 when equal, positive after.
     static int Compare(const CListValueKey& a, const CListValueKey& b);
 
-private:
+    // The key of the number 0: a place for a key still to be made.
     CListValueKey() = default;
+    // What a sort holds apart to compare numbers without the whole key: keys of equal rank without a text
+    // compare by their numbers.
+    int GetRank() const { return m_rank; }
+    double GetNumber() const { return m_number; }
+    // Whether the key's type can give a key with a text (dates that do not parse, the text types).
+    static bool TypeHasTextKeys(int type);
+
+private:
     static CListValueKey Text(const QString& text, int rank);
 
     int m_rank = 0; // 0: a value; 1: a text that gives no value (ordered as text); 2: not a number
     double m_number = 0;
     std::optional<QCollatorSortKey> m_text;
-    QString m_plainText; // the case-folded text, where the user's collation is the "C" one
+    QString m_plainText; // the text, compared case-folded, where the user's collation is the "C" one
+    // The first units of its case folding, four to a number with the first unit highest, so that most texts
+    // compare without reading them; the folded length when it fits, else -1.
+    std::array<std::uint64_t, 4> m_foldedHead{};
+    int m_foldedLength = -1;
 };
 
 } // namespace lists

@@ -9,13 +9,17 @@ CUIObjList::~CUIObjList()
     DeleteAll();
 }
 
+bool CUIObjList::Contains(const CBaseUIListCtrlData* record) const
+{
+    return m_slots.contains(record);
+}
+
 void CUIObjList::Add(std::unique_ptr<CBaseUIListCtrlData> record)
 {
     if (!record || Contains(record.get()))
         return;
-    const CBaseUIListCtrlData* key = record.get();
+    m_slots.insert(record.get(), m_records.size());
     m_records.push_back(std::move(record));
-    m_index.emplace(key, std::prev(m_records.end()));
 }
 
 bool CUIObjList::Remove(CBaseUIListCtrlData* record)
@@ -25,18 +29,34 @@ bool CUIObjList::Remove(CBaseUIListCtrlData* record)
 
 std::unique_ptr<CBaseUIListCtrlData> CUIObjList::Release(CBaseUIListCtrlData* record)
 {
-    const auto found = m_index.find(record);
-    if (found == m_index.end())
+    const auto found = m_slots.constFind(record);
+    if (found == m_slots.constEnd())
         return nullptr;
-    std::unique_ptr<CBaseUIListCtrlData> out = std::move(*found->second);
-    m_records.erase(found->second);
-    m_index.erase(found);
+    std::unique_ptr<CBaseUIListCtrlData> out = std::move(m_records[found.value()]);
+    m_slots.erase(found);
+    if (size_t(m_slots.size()) < m_records.size() / 2)
+        Compact();
     return out;
+}
+
+void CUIObjList::Compact()
+{
+    size_t next = 0;
+    for (auto& record : m_records) {
+        if (!record)
+            continue;
+        m_slots[record.get()] = next;
+        m_records[next++] = std::move(record);
+    }
+    m_records.resize(next);
 }
 
 void CUIObjList::DeleteAll()
 {
-    m_index.clear();
-    while (!m_records.empty())
-        m_records.pop_front();
+    // In the order they were added.
+    std::vector<std::unique_ptr<CBaseUIListCtrlData>> records;
+    records.swap(m_records);
+    m_slots.clear();
+    for (auto& record : records)
+        record.reset();
 }

@@ -1,11 +1,15 @@
 // An owning list of item records in the order they were added: removing a record through it deletes the record
-// (and the caller's object when the record owns it); whatever is left is deleted with the list. Finding a record
-// takes constant time, so removing many items from a long list stays linear.
+// (and the caller's object when the record owns it); whatever is left is deleted with the list. Finding and
+// removing a record take constant time, so removing many items from a long list stays linear; records are kept in
+// one array and found through an open hash (no allocation per record), and a pointer that is not in the list is
+// never followed.
 #pragma once
 
-#include <list>
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
+#include <vector>
+
+#include <QtCore/QHash>
 
 class CBaseUIListCtrlData;
 
@@ -23,11 +27,14 @@ public:
     bool Remove(CBaseUIListCtrlData* record);
     // Takes the record out without deleting it; null when it is not in the list.
     std::unique_ptr<CBaseUIListCtrlData> Release(CBaseUIListCtrlData* record);
-    bool Contains(const CBaseUIListCtrlData* record) const { return m_index.count(record) != 0; }
+    bool Contains(const CBaseUIListCtrlData* record) const;
     void DeleteAll();
-    size_t GetCount() const { return m_records.size(); }
+    size_t GetCount() const { return size_t(m_slots.size()); }
 
 private:
-    std::list<std::unique_ptr<CBaseUIListCtrlData>> m_records;
-    std::unordered_map<const CBaseUIListCtrlData*, std::list<std::unique_ptr<CBaseUIListCtrlData>>::iterator> m_index;
+    // Closes the gaps removals left once they are half the slots, keeping the order.
+    void Compact();
+
+    std::vector<std::unique_ptr<CBaseUIListCtrlData>> m_records; // empty slots where records were removed
+    QHash<const CBaseUIListCtrlData*, size_t> m_slots;
 };

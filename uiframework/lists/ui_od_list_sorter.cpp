@@ -1,8 +1,10 @@
 #include "uiframework/lists/ui_od_list_sorter.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <optional>
+
+#include <QtCore/QHash>
 
 #include "uiframework/lists/icon_column_ctrl.h"
 #include "uiframework/lists/list_value_key.h"
@@ -11,52 +13,102 @@ using namespace lists;
 
 namespace {
 
-// The values of one column over a run of rows, each made when it is first compared: a column that decides at once
-// never makes the fallback column's values.
-class CColumnValues
+// The keys of one column over a run of rows. A key's rank and number sit in a small array of their own, so that
+// numbers, dates and icons compare without touching the whole key; whole keys are kept only for the text types
+// and for dates that do not read. Keys are made all at once (MakeAll) or when first compared: a column that
+// decides at once never makes the fallback column's keys.
+class CColumnKeys
 {
 public:
-    CColumnValues(const CUIODListCtrl& list, const std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t n,
-                  int column, int type)
+    CColumnKeys(const CUIODListCtrl& list, const std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t n,
+                int column, int type)
         : m_list(list)
         , m_rows(rows)
         , m_begin(begin)
         , m_column(column)
         , m_type(type)
-        , m_keys(type == kColumnCustom ? 0 : n)
+        , m_date(type == kColumnDate || type == kColumnTime || type == kColumnDateTime)
+        , m_texts(CListValueKey::TypeHasTextKeys(type) && !m_date)
     {
+        if (type == kColumnCustom || n == 0)
+            return;
+        m_numbers.resize(n);
+        m_made.resize(n, 0);
+        if (m_texts)
+            m_keys.resize(n);
+    }
+
+    void MakeAll()
+    {
+        for (size_t i = 0; i < m_made.size(); ++i)
+            Make(i);
     }
 
     int Compare(size_t a, size_t b, const CUIODListCtrlSortInfo& info)
     {
         if (m_type == kColumnCustom)
             return m_list.CompareItems(Text(a), Text(b), info);
-        return CListValueKey::Compare(Key(a), Key(b));
+        if (!m_made[a])
+            Make(a);
+        if (!m_made[b])
+            Make(b);
+        const CNumber& x = m_numbers[a];
+        const CNumber& y = m_numbers[b];
+        if (x.rank != y.rank)
+            return x.rank < y.rank ? -1 : 1;
+        if (m_texts || (m_date && x.rank != 0))
+            return CListValueKey::Compare(m_keys[a], m_keys[b]);
+        if (x.value != y.value)
+            return x.value < y.value ? -1 : 1;
+        return 0;
     }
 
 private:
+    struct CNumber
+    {
+        double value = 0;
+        int rank = 0;
+    };
+
     QString Text(size_t i) const
     {
         const QString* text = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
         return text ? *text : QString();
     }
 
-    const CListValueKey& Key(size_t i)
+    void Make(size_t i)
     {
-        std::optional<CListValueKey>& key = m_keys[i];
-        if (!key) {
-            std::optional<int> image;
-            if (m_type == kColumnStateIcon) {
-                const auto* data = dynamic_cast<const CUIListCtrlData*>(m_rows[m_begin + i]);
-                const auto* icon = data && data->IsColumn(m_column)
-                    ? dynamic_cast<const CIconColumnCtrl*>(data->GetRenderer(m_column))
-                    : nullptr;
-                if (icon)
-                    image = icon->GetImage();
-            }
-            key = CListValueKey::Make(Text(i), m_type, image);
+        std::optional<int> image;
+        if (m_type == kColumnStateIcon) {
+            const auto* data = dynamic_cast<const CUIListCtrlData*>(m_rows[m_begin + i]);
+            const auto* icon = data && data->IsColumn(m_column)
+                ? dynamic_cast<const CIconColumnCtrl*>(data->GetRenderer(m_column))
+                : nullptr;
+            if (icon)
+                image = icon->GetImage();
         }
-        return *key;
+        const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
+        const QString text = cell ? *cell : QString();
+        // Reading a date costs far more than finding its text again: a list has many rows of one day.
+        if (m_date) {
+            const auto seen = m_seenDates.constFind(text);
+            if (seen != m_seenDates.constEnd()) {
+                m_numbers[i] = m_numbers[seen.value()];
+                if (m_numbers[i].rank != 0)
+                    m_keys[i] = m_keys[seen.value()];
+                m_made[i] = 1;
+                return;
+            }
+            m_seenDates.insert(text, i);
+        }
+        CListValueKey key = CListValueKey::Make(text, m_type, image);
+        m_numbers[i] = {key.GetNumber(), key.GetRank()};
+        // Dates keep whole keys only once one does not read (most lists have none).
+        if (m_date && key.GetRank() != 0 && m_keys.empty())
+            m_keys.resize(m_numbers.size());
+        if (m_texts || (m_date && key.GetRank() != 0))
+            m_keys[i] = std::move(key);
+        m_made[i] = 1;
     }
 
     const CUIODListCtrl& m_list;
@@ -64,7 +116,12 @@ private:
     size_t m_begin;
     int m_column;
     int m_type;
-    std::vector<std::optional<CListValueKey>> m_keys;
+    bool m_date;
+    bool m_texts; // every key may order as text
+    std::vector<CNumber> m_numbers;
+    std::vector<std::uint8_t> m_made;
+    std::vector<CListValueKey> m_keys;
+    QHash<QString, size_t> m_seenDates; // a date text and the first row that had it
 };
 
 } // namespace
@@ -73,15 +130,23 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
                            CUIODListCtrl::CompareFunction compare, const CUIODListCtrlSortInfo& info) const
 {
     const size_t n = end - begin;
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    auto insertOrder = [&](size_t a, size_t b) {
-        return rows[begin + a]->m_insertOrder < rows[begin + b]->m_insertOrder;
+    // Each row with its insertion order and its place in the run: the last two tie-breaks make the order total,
+    // so an unstable sort gives what a stable one would.
+    struct CRow
+    {
+        std::uint32_t index;
+        std::uint32_t insertOrder;
+    };
+    std::vector<CRow> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = {std::uint32_t(i), rows[begin + i]->m_insertOrder};
+    auto lastTies = [](const CRow& a, const CRow& b) {
+        return a.insertOrder != b.insertOrder ? a.insertOrder < b.insertOrder : a.index < b.index;
     };
     if (compare) {
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const int c = compare(rows[begin + a], rows[begin + b], info);
-            return c != 0 ? c < 0 : insertOrder(a, b);
+        std::sort(order.begin(), order.end(), [&](const CRow& a, const CRow& b) {
+            const int c = compare(rows[begin + a.index], rows[begin + b.index], info);
+            return c != 0 ? c < 0 : lastTies(a, b);
         });
     } else {
         const bool secondary = info.m_secondaryColumn >= 0;
@@ -90,19 +155,20 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         const bool ascending = secondary ? info.m_secondaryAscending : info.m_primaryAscending;
         const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column
             && info.m_fallbackColumn < m_list.GetColumnCount();
-        CColumnValues first(m_list, rows, begin, n, column, type);
-        CColumnValues second(m_list, rows, begin, fallback ? n : 0, info.m_fallbackColumn, info.m_fallbackType);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            int c = first.Compare(a, b, info);
+        CColumnKeys first(m_list, rows, begin, n, column, type);
+        first.MakeAll();
+        CColumnKeys second(m_list, rows, begin, fallback ? n : 0, info.m_fallbackColumn, info.m_fallbackType);
+        std::sort(order.begin(), order.end(), [&](const CRow& a, const CRow& b) {
+            int c = first.Compare(a.index, b.index, info);
             if (c == 0 && fallback)
-                c = second.Compare(a, b, info);
+                c = second.Compare(a.index, b.index, info);
             if (c != 0)
                 return ascending ? c < 0 : c > 0;
-            return insertOrder(a, b);
+            return lastTies(a, b);
         });
     }
     std::vector<CBaseUIListCtrlData*> sorted(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[i] = rows[begin + order[i]];
+        sorted[i] = rows[begin + order[i].index];
     std::copy(sorted.begin(), sorted.end(), rows.begin() + std::ptrdiff_t(begin));
 }

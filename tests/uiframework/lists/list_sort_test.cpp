@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QLocale>
+
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/icon_column_ctrl.h"
 #include "uiframework/lists/list_value_key.h"
@@ -54,6 +56,28 @@ TEST(ListValueKeys, CompareByTheColumnsContentType)
         EXPECT_EQ(CompareTexts(c.a, c.b, c.type), c.sign);
         EXPECT_EQ(CompareTexts(c.b, c.a, c.type), -c.sign);
     }
+}
+
+// Where the user's collation is the "C" one, texts order as their case foldings do, whatever their length and
+// script: texts longer than the part the keys hold, texts that differ only after it, non-ASCII letters, letters
+// that fold into ASCII, letters outside the BMP and stray surrogates (as Qt's own folding treats them).
+TEST(ListValueKeys, PlainTextsOrderAsTheirCaseFoldings)
+{
+    if (QLocale::system().language() != QLocale::C)
+        GTEST_SKIP() << "texts compare by the user's collation here";
+    const QString deseretCapital = QString::fromUcs4(U"\U00010400x");
+    const QString deseretSmall = QString::fromUcs4(U"\U00010428x");
+    const QStringList texts = {"", "a", "A", "ab", "Station 000123", "station 000124", "STATION 000123",
+        "Station 0001234567890 Long", "station 0001234567890 long", "Station 0001234567890 M",
+        QString::fromUtf8("\xC3\x84rger"), QString::fromUtf8("\xC3\xA4rger"), "zeta", QString::fromUtf8("\xE2\x84\xAA"),
+        "k", QString::fromUtf8("\xEF\xBC\xA1"), deseretCapital, deseretSmall, QString(1, QChar(0xD800)) + "lone",
+        QString("a") + QChar(0), QString("A") + QChar(0xDC00) + "b", QString("a") + QChar(0xDC00) + "B",
+        QString("Z") + QChar(0xD801) + QChar(0xD801)};
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            SCOPED_TRACE((a + " / " + b).toStdString());
+            EXPECT_EQ(CompareTexts(a, b, kColumnText), Sign(a.toCaseFolded().compare(b.toCaseFolded())));
+        }
 }
 
 // Every key set must be a strict weak order, or sorting is undefined: equal state icons compare equal, and a

@@ -7,6 +7,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/lists/html_list_drawer.h"
 #include "uiframework/lists/list_image_list.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/ui_app.h"
@@ -171,4 +172,45 @@ TEST_F(ListViews, TheReportViewShowsItemHtmlAndFindsItsLinks)
     m_list->OnHoverTick(QPoint(row.left() + 2, row.top() + 2), true); // on the first line: no link
     EXPECT_FALSE(m_list->IsCursorOverLink());
     EXPECT_FALSE(page.isNull());
+}
+
+// HTML cells are drawn by the program's own HTML text drawer unless another is installed: the link is painted in
+// the link colour and the drawer finds it where it was painted.
+TEST_F(ListViews, AnHtmlCellDrawsItsLinkThroughTheProgramsDrawer)
+{
+    ASSERT_TRUE(dynamic_cast<CHtmlListDrawer*>(CreateListHtmlDrawer().get()));
+    // The list's own drawer, kept in sight.
+    IListHtmlDrawer* drawer = nullptr;
+    const ListHtmlDrawerFactory previous = SetListHtmlDrawerFactory([&drawer] {
+        auto made = std::make_unique<CHtmlListDrawer>();
+        drawer = made.get();
+        return made;
+    });
+
+    m_list->SetColumnType(1, kColumnHtml);
+    m_list->SetCellText(1, 1, "On <a href=\"http://two.example\">air</a>");
+    m_list->OnCommand(ID_VIEW_REPORT);
+    m_parent.show();
+    QWidget* viewport = m_list->GetTreeView()->viewport();
+    const QImage page = viewport->grab().toImage();
+    SetListHtmlDrawerFactory(previous);
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_TRUE(dynamic_cast<CHtmlListDrawer*>(drawer));
+
+    const QRect listCell = m_list->GetSubItemRect(1, 1);
+    const QRect cell(viewport->mapFrom(m_list, listCell.topLeft()), listCell.size());
+    QPoint link(-1, -1);
+    for (int y = cell.top(); y <= cell.bottom() && link.x() < 0; ++y)
+        for (int x = cell.left(); x <= cell.right() && link.x() < 0; ++x)
+            if (drawer->LinkAt({x, y}) == "http://two.example")
+                link = {x, y};
+    ASSERT_GE(link.x(), 0) << "no link in the cell";
+    EXPECT_TRUE(drawer->LinkAt({cell.left() + 1, link.y()}).isEmpty()); // "On " before it
+    bool blue = false;
+    for (int y = link.y(); y < link.y() + 20 && y < page.height() && !blue; ++y)
+        for (int x = link.x(); x < link.x() + 30 && x < page.width() && !blue; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            blue = c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_TRUE(blue);
 }
