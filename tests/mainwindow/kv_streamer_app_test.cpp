@@ -394,3 +394,78 @@ TEST(KvStreamerApp, WishAndExcludeListsAnswerThroughTheirSources)
     EXPECT_EQ(app.m_excludeList.GetSize(), 0);
     EXPECT_FALSE(app.IsSongExcluded("White Noise", "Hiss", false));
 }
+
+TEST(KvStreamerApp, CloseHidesToTheTrayUnlessExitIsAskedAndSavesOnlyChangedSettings)
+{
+    CEvents events;
+    {
+        CKvStreamerApp app;
+        SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+        ASSERT_TRUE(app.InitInstance());
+        const QString settingsFile = app.m_settings.GetSettingsFilePath();
+        const QDateTime written = QFileInfo(settingsFile).lastModified();
+
+        app.m_trayIconShown = true;
+        app.m_settings.SetCloseToTray(true);
+        EXPECT_FALSE(app.GetMainFrame()->close()); // to the tray: the program runs on
+        EXPECT_NE(app.GetMainWnd(), nullptr);
+        app.m_exitRequested = true;
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+
+        ASSERT_FALSE(app.m_settings.IsModified());
+        app.ExitInstance();
+        EXPECT_EQ(QFileInfo(settingsFile).lastModified(), written);
+    }
+
+    CKvStreamerApp next; // the next run
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    ASSERT_TRUE(next.InitInstance());
+    next.m_settings.SetVolume(17);
+    next.m_settings.SetModified();
+    next.GetMainFrame()->close();
+    next.ExitInstance();
+    CAppSettings saved;
+    saved.Load();
+    EXPECT_EQ(saved.GetVolume(), 17u);
+}
+
+TEST(KvStreamerApp, SmallServicesWithoutAndWithTheMainWindow)
+{
+    CEvents events;
+    CKvStreamerApp app;
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    EXPECT_FALSE(app.StartUpdateCheck(true)); // no main window yet
+    app.SetStatusText("early", 1);            // dropped, harmlessly
+
+    app.AddConnectLog("first line\nsecond line");
+    ASSERT_EQ(app.GetConnectLog().size(), 1);
+    EXPECT_TRUE(app.GetConnectLog()[0].startsWith("first line second line|"));
+
+    const QString temp = CKvStreamerApp::GetTempFolderPath(QString());
+    ASSERT_TRUE(WriteFile(temp + "kv_a.tmp"));
+    ASSERT_TRUE(WriteFile(temp + "other.tmp"));
+    app.DeleteTempFiles();
+    EXPECT_FALSE(QFileInfo::exists(temp + "kv_a.tmp"));
+    EXPECT_TRUE(QFileInfo::exists(temp + "other.tmp"));
+    ASSERT_TRUE(WriteFile(temp + "kv_b.tmp"));
+    app.DeleteTempFiles(); // once per run
+    EXPECT_TRUE(QFileInfo::exists(temp + "kv_b.tmp"));
+
+    EXPECT_EQ(CKvStreamerApp::GetRegistryKeyPath(), "Software\\WexlaSoft\\WexlaRadioPro");
+    EXPECT_EQ(CKvStreamerApp::GetRegistryKeyPath("Misc"), "Software\\WexlaSoft\\WexlaRadioPro\\Misc");
+
+    ASSERT_TRUE(app.InitInstance());
+    app.ShowScheduleCountdown(3599);
+    EXPECT_EQ(PaneText(app, app::kPaneSchedule), "59:59");
+    EXPECT_EQ(app.GetMainFrame()->GetPaneIcons(app::kPaneSchedule), std::vector<int>{app::kIconSchedule});
+    app.ShowScheduleCountdown(0);
+    EXPECT_EQ(PaneText(app, app::kPaneSchedule), "  ");
+    EXPECT_TRUE(app.GetMainFrame()->GetPaneIcons(app::kPaneSchedule).empty());
+    app.SetStatusText("Recording", 2);
+    app.SetStatusText("Connecting", 3);
+    EXPECT_EQ(app.GetMainFrame()->GetPaneIcons(app::kPaneText), std::vector<int>{app::kIconStatusKind3});
+    // The check itself is not there yet: a check asked for by the person did not run.
+    EXPECT_FALSE(app.StartUpdateCheck(false));
+    app.ExitInstance();
+}
