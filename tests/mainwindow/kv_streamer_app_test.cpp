@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <type_traits>
 
 #include <QtCore/QDir>
@@ -468,4 +469,34 @@ TEST(KvStreamerApp, SmallServicesWithoutAndWithTheMainWindow)
     // The check itself is not there yet: a check asked for by the person did not run.
     EXPECT_FALSE(app.StartUpdateCheck(false));
     app.ExitInstance();
+}
+
+TEST(KvStreamerApp, AStepOfTheShutDownThatFailsDoesNotKeepTheSettingsFromBeingSaved)
+{
+    // A log writer that fails on the last line the program writes.
+    class CFailingLog : public ILogSink
+    {
+    public:
+        void WriteLine(const QString& line) override
+        {
+            if (line.endsWith("Application Ended"))
+                throw std::runtime_error("disk full");
+        }
+        void Flush() override {}
+    } sink;
+    CEvents events;
+    {
+        CKvStreamerApp app;
+        SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+        app.AttachLog(std::make_unique<CLog>(&sink, false));
+        ASSERT_TRUE(app.InitInstance());
+        app.m_settings.SetVolume(23);
+        app.m_settings.SetModified();
+        app.GetMainFrame()->close();
+        EXPECT_NO_THROW(app.ExitInstance());
+        EXPECT_FALSE(app.m_onlineDatabaseThread.IsRunning());
+    }
+    CAppSettings saved;
+    saved.Load();
+    EXPECT_EQ(saved.GetVolume(), 23u);
 }
