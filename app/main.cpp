@@ -1,17 +1,25 @@
-// KvStreamer's entry point. The application object and its windows are not in place yet: until they are, the
-// program says so and ends instead of showing an empty window.
-#include <cstdio>
+// KvStreamer's entry point: the terminating dialog when the crash path started this process for it, otherwise the
+// application object's whole run (start-up, message loop, shut-down).
+#include <QtWidgets/QApplication>
 
-#include <QtCore/QCoreApplication>
-
+#include "core/system/startup_directory.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "uiframework/browser/browser_profile.h"
+#include "uiframework/ui_app.h"
 
 int main(int argc, char** argv)
 {
+    // Relative paths on the command line are taken from where the program was started.
+    StartupDirectoryInit();
     // The browser's private link schemes are known to it only when registered before the application exists.
     RegisterBrowserSchemes();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("KvStreamer");
-    std::fprintf(stderr, "KvStreamer: the main window is not built yet; nothing to show.\n");
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("KvStreamer");
+    const int fatalErrorResult = RunFatalErrorDialogIfAsked(QApplication::arguments());
+    if (fatalErrorResult >= 0)
+        return fatalErrorResult;
+    // The main window's close ends the loop, not the last window closing (a box may be the last one).
+    QApplication::setQuitOnLastWindowClosed(false);
+    CKvStreamerApp app;
+    return app.Run();
 }

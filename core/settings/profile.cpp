@@ -11,7 +11,10 @@ void CProfile::SetFromFileName(const QString& fileName)
     if (at < 0)
         return;
     const qsizetype start = at + prefix.size();
-    const qsizetype dot = fileName.indexOf(u'.', start);
-    m_name = dot < 0 ? fileName.mid(start) : fileName.mid(start, dot - start);
+    // Up to the final ".xml" only: a profile may have a dot in its name ("my.work").
+    const QString extension = QStringLiteral(".xml");
+    const bool hasExtension = fileName.endsWith(extension, Qt::CaseInsensitive) &&
+                              fileName.size() - extension.size() >= start;
+    m_name = hasExtension ? fileName.mid(start, fileName.size() - extension.size() - start) : fileName.mid(start);
     m_fileName = fileName;
 }

@@ -1,6 +1,7 @@
 #include "core/settings/profiles.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 
 #include "core/registry/registry.h"
 
@@ -36,7 +37,15 @@ void CProfiles::LoadList(const QString& dataFolder)
     clear();
     m_current = CProfile();
     const QString pattern = QString::fromUtf16(kProfileFilePrefix) + QStringLiteral("*.xml");
-    const QStringList names = QDir(dataFolder).entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+    // Names compare without case, as they did on the file system the profiles were made on.
+    QStringList names;
+    const QRegularExpression filePattern(QRegularExpression::anchoredPattern(
+                                             QRegularExpression::wildcardToRegularExpression(pattern)),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (filePattern.match(name).hasMatch())
+            names.append(name);
+    }
     for (const QString& name : names) {
         auto profile = std::make_unique<CProfile>();
         profile->SetFromFileName(name);

@@ -1,0 +1,795 @@
+#include "mainwindow/kv_streamer_app.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QUuid>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QApplication>
+
+#include "browser/genre_tree_ctrl.h"
+#include "core/lang/lang_manager.h"
+#include "core/records/encoder.h"
+#include "core/registry/registry.h"
+#include "core/system/folder_tree.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_doc.h"
+#include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "platform/secrets/secret_store.h"
+#include "platform/win/signal_safe_post.h"
+#include "platform/win/window_registry.h"
+#include "recording/system_shutdown.h"
+#include "stations/station_database_setup.h"
+#include "stations/station_services.h"
+#include "uiframework/crash_filter.h"
+#include "uiframework/pp_message_box.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/ui_profile.h"
+
+namespace {
+
+CKvStreamerApp* g_theApp = nullptr;
+
+// The sibling TV program is closed when this program crashes. Prepared before any crash, as the crash handler
+// may only post.
+win::CSignalSafePost* g_closeTvProgram = nullptr;
+
+int OnCrash(const CrashInfo&)
+{
+    if (g_closeTvProgram)
+        g_closeTvProgram->Post();
+    return 0;
+}
+
+constexpr char kFtpUserEntry[] = "ftp_UserName";
+constexpr char kFtpPasswordEntry[] = "ftp_Password";
+constexpr char kFtpServerEntry[] = "ftp_Server";
+constexpr char kFtpDirectoryEntry[] = "ftp_Directory";
+// The FTP password's key in the secret store.
+constexpr char kFtpPasswordSecret[] = "Misc/ftp_Password";
+
+constexpr char kOlderStationDatabase[] = "radio_stations.mdb";
+
+// The clock pane and the count-downs are refreshed by the frame's timers; the application formats them.
+QString TwoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// One step of the shut-down: a failure is logged and the next step still runs.
+template <class Step>
+void GuardedStep(CUIApp& app, const char* name, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        app.LogInfo("Shut-down step '%s' failed: %s", name, e.what());
+    } catch (...) {
+        app.LogInfo("Shut-down step '%s' failed", name);
+    }
+}
+
+// Refills an owned list from its source; a list without a source, or whose source fails, is left empty.
+template <class List, class Source>
+bool RefillList(List& list, const Source& source)
+{
+    list.RemoveAll();
+    if (source && source(list))
+        return true;
+    list.RemoveAll();
+    return false;
+}
+
+} // namespace
+
+CKvStreamerApp& theApp()
+{
+    return *g_theApp;
+}
+
+CKvStreamerApp* GetKvStreamerApp()
+{
+    return g_theApp;
+}
+
+CKvStreamerApp::CKvStreamerApp()
+    : m_docTemplate(QString::fromLatin1(app::kDocTemplateString))
+{
+    g_theApp = this;
+    m_crashFilter = true;
+    static win::CSignalSafePost closeTvProgram(QString(), QString::fromLatin1(app::kTvProgramTitle), win::WM_CLOSE);
+    g_closeTvProgram = &closeTvProgram;
+    SetCrashCallback(OnCrash);
+    // The program's ordinary boxes are the system's, not the message box kit's.
+    m_useMessageBoxKit = false;
+    m_wishMatcher.SetInvalidPatternHandler([this](const QString& pattern, const QString& reason) {
+        LogInfo("Wish list pattern \"%s\" cannot be used: %s", qUtf8Printable(pattern), qUtf8Printable(reason));
+    });
+}
+
+CKvStreamerApp::~CKvStreamerApp()
+{
+    // Threads end before the objects they use; the windows before the application that they call.
+    m_onlineDatabaseThread.StopOnlineDatabaseThread();
+    m_updateThread.Stop(CCheckUpdatesThread::kStopWaitMs);
+    m_docTemplate.CloseAllDocuments();
+    SetMainWnd(nullptr);
+    DisconnectServices();
+    if (g_theApp == this)
+        g_theApp = nullptr;
+}
+
+QString CKvStreamerApp::Text(const char* key) const
+{
+    return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+// ---- Start-up ----
+
+bool CKvStreamerApp::InitInstance()
+{
+    SetRegistryProfile(QString::fromLatin1(app::kRegistryKey), QString::fromLatin1(app::kProfileName));
+    m_windowClassName = QString::fromLatin1(app::kWindowClassName);
+    m_singleInstance = true;
+    if (!CUIApp::InitInstance())
+        return false;
+    m_firstInstance = true;
+
+    if (!m_settings.MoveOldSettings())
+        m_settings.Load();
+    ConnectServices();
+
+    if (HandleUninstall())
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CWaitCursor
+    {
+        ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    } waitCursor;
+
+    // A fresh install gets its station databases here; the presets then prove the station database readable.
+    CStationDatabaseSetup::CReport report;
+    CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report);
+    for (const QString& error : report.errors)
+        LogInfo("Station database: %s", qUtf8Printable(error));
+    if (!LoadPresets(true))
+        return false;
+
+    if (!CreateMainWindow())
+        return false;
+
+    SetStatusText(Text("L_MESS_POPULATING"), 1);
+    LoadLists();
+    SetStatusText(Text(lk::L_STATUS_SONG_FINISHED), 1);
+    UpdateClockPane();
+    ShowStreamTypeIcon(0);
+    LogInfo(app::kLogStarted);
+
+    LoadWishList();
+    LoadExcludeList();
+    CMainFrame* frame = GetMainFrame();
+    if (m_settings.GetShowInfoPanel())
+        win::PostMessage(frame->GetSafeHwnd(), win::WM_COMMAND, app::ID_INFO_WINDOW, 0);
+    frame->update();
+
+    CheckOlderDatabase();
+    if (GetMainFrame())
+        PassCommandLine(GetMainFrame()->GetSafeHwnd(), GetCommandLine());
+
+    if (CGenreTreeCtrl* tree = GetGenreTree())
+        win::PostMessage(tree->GetSafeHwnd(), app::UM_STARTUP_FINISHED, 0, 0);
+    if (CMainDlg* panel = GetMainDlg())
+        win::PostMessage(panel->GetSafeHwnd(), app::UM_STARTUP_FINISHED, 0, 0);
+
+    if (m_settings.GetCheckForUpdates())
+        StartUpdateCheck(true);
+    for (const int pane : {app::kPaneEqualizer, app::kPaneClock, app::kPaneScrobble})
+        SetPaneClickable(pane, true);
+
+    const QString address = GetClientAddress(true);
+    m_onlineDatabaseThread.SetClientAddressProvider([address](bool) { return address; });
+    if (GetMainFrame())
+        m_onlineDatabaseThread.SetNotifyWindow(GetMainFrame()->GetSafeHwnd());
+    m_onlineDatabaseThread.Start();
+    LoadFtpSettings();
+    // Starting the taskbar hot-key module (MouseWheelChangesVolume) comes with the module's control.
+    if (m_settings.GetWinampEmulation())
+        EnableWinampEmulation(true);
+    return true;
+}
+
+bool CKvStreamerApp::HandleUninstall()
+{
+    const QStringList& arguments = GetCommandLine();
+    const bool asked = std::any_of(arguments.begin(), arguments.end(), [](const QString& argument) {
+        return argument.compare(QLatin1String(app::kUninstallArgument), Qt::CaseInsensitive) == 0;
+    });
+    if (!asked)
+        return false;
+    const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
+                               Text(lk::L_MESS_UNINSTALL_APPDATA), EQuestionButtons::YesNoCancel);
+    if (answer == kAnswerYes) {
+        // Only the program's own folders: the data folder the settings computed, and its temporary folder.
+        QString error;
+        const QString dataFolder = m_settings.GetDataFolder();
+        if (!dataFolder.isEmpty() && !DeleteFolderTree(error, QDir::cleanPath(dataFolder)))
+            LogInfo("Uninstall: %s", qUtf8Printable(error));
+        if (!DeleteFolderTree(error, QDir::cleanPath(GetTempFolderPath(QString()))))
+            LogInfo("Uninstall: %s", qUtf8Printable(error));
+        // The deleted settings must not come back from this run.
+        m_settings.SetModified(false);
+    }
+    return true;
+}
+
+bool CKvStreamerApp::CreateMainWindow()
+{
+    if (!m_docTemplate.OpenNewDocument())
+        return false;
+    CMainFrame* frame = m_docTemplate.GetFrame();
+    SetMainWnd(frame);
+    frame->SetClosedHandler([this] {
+        SetMainWnd(nullptr);
+        // Only the loop of Run: an exit asked for outside it would end the next dialog's loop at once.
+        if (m_inMessageLoop)
+            QCoreApplication::exit(0);
+    });
+    frame->show();
+    return true;
+}
+
+void CKvStreamerApp::LoadLists()
+{
+    // A list file that cannot be read is reported by its reader and leaves its list empty.
+    m_genres.Load(m_settings.FindListFile(QStringLiteral("genres.txt")));
+    m_popularGenres.Load(m_settings.FindListFile(QStringLiteral("populargenres.txt")));
+    m_countries.Load(m_settings.FindListFile(QStringLiteral("countries.txt")));
+    QStringList codes;
+    for (const auto& [name, country] : m_countries.GetCountries())
+        codes.append(country->m_code);
+    m_settings.ExtractFlagIcons(codes);
+}
+
+void CKvStreamerApp::CheckOlderDatabase()
+{
+    const QString olderDatabase = m_settings.GetDataFilePath(QString::fromLatin1(kOlderStationDatabase));
+    if (m_settings.GetDatabaseChecked() || !QFileInfo::exists(olderDatabase))
+        return;
+    m_settings.SetDatabase1(false);
+    const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
+                               Text(lk::L_MESS_IMPORT_OLD_DB), EQuestionButtons::YesNoCancel);
+    if (answer == kAnswerYes)
+        LogInfo("Import of the older station database is not available yet: %s", qUtf8Printable(olderDatabase));
+    m_settings.SetDatabaseChecked(true);
+    m_settings.Save();
+}
+
+void CKvStreamerApp::ConnectServices()
+{
+    stations::CStationServices& services = stations::GetStationServices();
+    services.databaseFile = [this](int index) { return m_settings.GetDatabasePath(index); };
+    services.olderDatabase = [this] { return m_settings.GetDatabase1(); };
+    services.showAllFavsRootFolder = [this] { return m_settings.GetShowAllFavsRootFolder(); };
+    services.onlineSearch = [this] { return m_onlineQuery; };
+    services.findEncoder = [this](const QString& name) -> std::shared_ptr<const CEncoder> {
+        const CEncoder* encoder = m_settings.GetEncoders().FindByName(name);
+        return encoder ? std::make_shared<const CEncoder>(*encoder) : nullptr;
+    };
+    services.postToMainWindow = [this](unsigned message) {
+        if (CUIFrameWnd* frame = GetMainWnd())
+            win::PostMessage(frame->GetSafeHwnd(), message, 0, 0);
+    };
+    services.logInfo = [this](const QString& line) { LogInfo("%s", qUtf8Printable(line)); };
+    services.showMessage = [this](const QString& text) {
+        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
+                           EMessageBoxIcon::Warning);
+    };
+    services.askYesNoCancel = [this](const QString& text) {
+        return AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
+                       EQuestionButtons::YesNoCancel);
+    };
+    services.tempFolder = [] { return GetTempFolderPath(QString()); };
+    services.findFlagIcon = [this](QString& fileName) { return m_settings.ExtractPackedIcon(fileName); };
+    SetMainStatusTextHandler([this](const QString& text, int kind) { SetStatusText(text, kind); });
+    m_settings.SetProfileLoadedHandler([this] { BroadcastSettingsChanged(true); });
+    m_servicesConnected = true;
+}
+
+void CKvStreamerApp::DisconnectServices()
+{
+    if (!m_servicesConnected)
+        return;
+    m_servicesConnected = false;
+    stations::ResetStationServices();
+    SetMainStatusTextHandler(nullptr);
+    m_settings.SetProfileLoadedHandler(nullptr);
+}
+
+// ---- Run and shut-down ----
+
+int CKvStreamerApp::Run()
+{
+    if (InitInstance()) {
+        m_inMessageLoop = true;
+        QApplication::exec();
+        m_inMessageLoop = false;
+    }
+    return ExitInstance();
+}
+
+int CKvStreamerApp::ExitInstance()
+{
+    GuardedStep(*this, "Winamp windows", [this] { m_winampEmulation.Close(); });
+    GuardedStep(*this, "online directory", [this] { StopOnlineDatabaseThread(); });
+    GuardedStep(*this, "update check", [this] { m_updateThread.Stop(CCheckUpdatesThread::kStopWaitMs); });
+    GuardedStep(*this, "log", [this] { LogInfo(app::kLogEnded); });
+    GuardedStep(*this, "settings", [this] {
+        if (m_firstInstance && m_settings.IsModified())
+            m_settings.Save();
+    });
+    GuardedStep(*this, "hot-key module", [this] {
+        if (m_firstInstance)
+            CloseHotKeyModule();
+    });
+    GuardedStep(*this, "windows", [this] {
+        SetMainWnd(nullptr);
+        m_docTemplate.CloseAllDocuments();
+    });
+    DisconnectServices();
+    return CUIApp::ExitInstance();
+}
+
+void CKvStreamerApp::CloseHotKeyModule()
+{
+    const win::HWND module = win::FindWindow(QString(), QString::fromLatin1(app::kHotKeyModuleTitle));
+    if (module)
+        win::SendMessageTimeout(module, win::WM_CLOSE, 0, 0, app::kHotKeyModuleCloseWaitMs);
+}
+
+// ---- Status bar ----
+
+void CKvStreamerApp::SetStatusText(const QString& text, int kind)
+{
+    if (!GetMainWnd())
+        return;
+    const int icon = kind == 2 ? app::kIconStatusKind2 : kind == 3 ? app::kIconStatusKind3 : app::kIconStatusOther;
+    for (const int other : {app::kIconStatusKind2, app::kIconStatusKind3, app::kIconStatusOther}) {
+        if (other != icon)
+            RemoveStatusPaneIcon(app::kPaneText, other);
+    }
+    SetStatusPaneText(app::kPaneText, text, icon);
+}
+
+void CKvStreamerApp::ShowStreamTypeIcon(int type)
+{
+    UpdateEqualizerPane();
+    if (!GetMainWnd())
+        return;
+    for (const int icon : {app::kIconStreamType1, app::kIconStreamType2, app::kIconStreamType3,
+                           app::kIconStreamType4To6})
+        RemoveStatusPaneIcon(app::kPaneStreamType, icon);
+    int icon = 0;
+    switch (type) {
+    case 1: icon = app::kIconStreamType1; break;
+    case 2: icon = app::kIconStreamType2; break;
+    case 3: icon = app::kIconStreamType3; break;
+    case 4:
+    case 5:
+    case 6: icon = app::kIconStreamType4To6; break;
+    default: break;
+    }
+    if (icon)
+        AddStatusPaneIcon(app::kPaneStreamType, icon);
+    SetPaneClickable(app::kPaneStreamType, true);
+}
+
+void CKvStreamerApp::UpdateEqualizerPane()
+{
+    // The equaliser belongs to the current stream: without streams there is none in use.
+    if (GetMainWnd() && !GetCurrentStream())
+        RemoveStatusPaneIcon(app::kPaneEqualizer, app::kIconEqualizer);
+}
+
+void CKvStreamerApp::UpdateScrobblePane()
+{
+    if (GetMainWnd() && !GetCurrentStream())
+        RemoveStatusPaneIcon(app::kPaneScrobble, app::kIconScrobble);
+}
+
+void CKvStreamerApp::ShowRecordingPane(int count)
+{
+    if (count > 0)
+        AddStatusPaneIcon(app::kPaneRecording, app::kIconRecording);
+    else
+        RemoveStatusPaneIcon(app::kPaneRecording, app::kIconRecording);
+}
+
+QString CKvStreamerApp::FormatClockText(const QTime& time, bool hour24)
+{
+    QString text;
+    if (hour24) {
+        text = TwoDigits(time.hour()) + u':' + TwoDigits(time.minute());
+    } else {
+        const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        text = TwoDigits(hour12) + u':' + TwoDigits(time.minute()) +
+               (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    }
+    if (text.startsWith(u'0'))
+        text.remove(0, 1);
+    return text;
+}
+
+void CKvStreamerApp::UpdateClockPane()
+{
+    m_clockTime = QDateTime::currentDateTime();
+    m_clockText = FormatClockText(m_clockTime.time(), m_settings.GetHour24Clock());
+    if (!GetMainWnd())
+        return;
+    SetStatusPaneText(app::kPaneClock, m_clockText);
+    UpdateScrobblePane();
+    UpdateEqualizerPane();
+}
+
+QString CKvStreamerApp::FormatCountdown(int seconds)
+{
+    if (seconds <= 0)
+        return QStringLiteral("  ");
+    const qint64 hours = seconds / 3600;
+    const QString minutesSeconds = TwoDigits((seconds / 60) % 60) + u':' + TwoDigits(seconds % 60);
+    return seconds < 3600 ? minutesSeconds : TwoDigits(hours) + u':' + minutesSeconds;
+}
+
+void CKvStreamerApp::ShowCountdownPane(int pane, int icon, int seconds)
+{
+    if (!GetMainWnd())
+        return;
+    if (seconds > 0)
+        AddStatusPaneIcon(pane, icon);
+    else
+        RemoveStatusPaneIcon(pane, icon);
+    SetStatusPaneText(pane, FormatCountdown(seconds));
+}
+
+void CKvStreamerApp::ShowScheduleCountdown(int seconds)
+{
+    ShowCountdownPane(app::kPaneSchedule, app::kIconSchedule, seconds);
+}
+
+void CKvStreamerApp::ShowShutdownTime(int seconds)
+{
+    ShowCountdownPane(app::kPaneSleepTimer, app::kIconSleepTimer, seconds);
+}
+
+// ---- Panels ----
+
+CMainFrame* CKvStreamerApp::GetMainFrame() const
+{
+    return m_docTemplate.GetFrame();
+}
+
+CKvStreamerDoc* CKvStreamerApp::GetDocument() const
+{
+    return m_docTemplate.GetDocument();
+}
+
+CKvStreamerView* CKvStreamerApp::GetView() const
+{
+    return m_docTemplate.GetView();
+}
+
+CMainDlg* CKvStreamerApp::GetMainDlg() const
+{
+    const CKvStreamerView* view = GetView();
+    return view ? view->GetMainPanel() : nullptr;
+}
+
+CTopPanelDlg* CKvStreamerApp::GetTopPanel() const
+{
+    const CKvStreamerView* view = GetView();
+    return view ? view->GetTopPanel() : nullptr;
+}
+
+CGenreTreeCtrl* CKvStreamerApp::GetGenreTree() const
+{
+    const CMainDlg* panel = GetMainDlg();
+    return panel ? panel->GetGenreTree() : nullptr;
+}
+
+CStream* CKvStreamerApp::GetCurrentStream() const
+{
+    const CMainDlg* panel = GetMainDlg();
+    return panel ? panel->GetCurrentStream() : nullptr;
+}
+
+bool CKvStreamerApp::IsWebBrowserShown() const
+{
+    const CKvStreamerView* view = GetView();
+    return view && view->IsWebBrowserShown();
+}
+
+void CKvStreamerApp::UpdateDocumentTitle()
+{
+    if (CKvStreamerDoc* document = GetDocument())
+        document->UpdateTitle();
+}
+
+void CKvStreamerApp::BroadcastSettingsChanged(bool reloaded)
+{
+    const win::WPARAM wParam = reloaded ? 1 : 0;
+    if (CTopPanelDlg* top = GetTopPanel())
+        win::SendMessage(top->GetSafeHwnd(), app::UM_SETTINGS_CHANGED, wParam, 0);
+    if (CMainDlg* panel = GetMainDlg()) {
+        win::SendMessage(panel->GetSafeHwnd(), app::UM_SETTINGS_CHANGED, wParam, 0);
+        for (QObject* child : panel->findChildren<QObject*>()) {
+            if (const win::HWND hwnd = HwndOf(child))
+                win::SendMessage(hwnd, app::UM_SETTINGS_CHANGED, wParam, 0);
+        }
+    }
+    if (reloaded) {
+        if (CKvStreamerView* view = GetView())
+            win::SendMessage(view->GetSafeHwnd(), ui::UM_LANGUAGE_CHANGED, 0, 0);
+    }
+}
+
+// ---- End actions, timers, update check ----
+
+void CKvStreamerApp::RunEndAction(const QString& action)
+{
+    if (CMainDlg* panel = GetMainDlg())
+        panel->CloseAllStreams();
+    CSystemShutdown power;
+    if (action == QLatin1String(app::kEndActionCloseApp)) {
+        m_closeWithoutQuestions = true;
+        m_exitRequested = true;
+        if (CUIFrameWnd* frame = GetMainWnd())
+            win::PostMessage(frame->GetSafeHwnd(), win::WM_CLOSE, 0, 0);
+    } else if (action == QLatin1String(app::kEndActionShutdown)) {
+        m_closeWithoutQuestions = true;
+        m_exitRequested = true;
+        PPMessageBoxParams params;
+        params.owner = GetMainWnd();
+        params.messageText = Text(lk::L_ACTION_END_SHUTDOWN) + u'?';
+        params.autoCloseSeconds = app::kShutdownQuestionSeconds;
+        params.style = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
+        if (ShowPPMessageBoxIndirect(params) == IDYES) {
+            power.Shutdown();
+        } else {
+            // The program runs on: its next close is an ordinary one again.
+            m_closeWithoutQuestions = false;
+            m_exitRequested = false;
+        }
+    } else if (action == QLatin1String(app::kEndActionSuspend)) {
+        power.Suspend();
+    } else if (action == QLatin1String(app::kEndActionHibernate)) {
+        power.Hibernate();
+    }
+}
+
+void CKvStreamerApp::ApplyShutdownTimer(const CShutdownTimer& timer)
+{
+    m_shutdownTimer = timer;
+    ShowShutdownTime(int(timer.m_durationMins) * 60);
+    if (CMainDlg* panel = GetMainDlg())
+        panel->StartShutdownTimer(m_shutdownTimer);
+}
+
+bool CKvStreamerApp::StartUpdateCheck(bool automatic)
+{
+    if (!GetMainWnd())
+        return false;
+    m_updateThread.Stop(CCheckUpdatesThread::kStopWaitMs);
+    m_updateThread.SetAutomatic(automatic);
+    if (automatic)
+        return m_updateThread.Start();
+    return m_updateThread.Run() != 0;
+}
+
+bool CKvStreamerApp::EnableWinampEmulation(bool on)
+{
+    if (!on) {
+        m_winampEmulation.Close();
+        return true;
+    }
+    return m_winampEmulation.Open();
+}
+
+// ---- Paths, temporary files, connect log, clipboard ----
+
+QString CKvStreamerApp::GetRegistryKeyPath(const QString& subKey)
+{
+    QString path = QStringLiteral("Software\\%1\\%2").arg(QLatin1String(app::kRegistryKey),
+                                                             QLatin1String(app::kProfileName));
+    if (!subKey.isEmpty())
+        path += u'\\' + subKey;
+    return path;
+}
+
+QString CKvStreamerApp::GetTempFolderPath(const QString& subPath)
+{
+    QString path = QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName) + u'/';
+    return subPath.isEmpty() ? path : path + subPath;
+}
+
+void CKvStreamerApp::DeleteTempFiles()
+{
+    if (m_tempFilesDeleted)
+        return;
+    m_tempFilesDeleted = true;
+    QDir folder(GetTempFolderPath(QString()));
+    for (const QString& name : folder.entryList({QString::fromLatin1(app::kTempFilesMask)}, QDir::Files))
+        folder.remove(name);
+}
+
+void CKvStreamerApp::AddConnectLog(const QString& text)
+{
+    QString line = text + u'|' + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    line.replace(u'\n', u' ');
+    m_connectLog.append(line);
+}
+
+void CKvStreamerApp::CopyTextToClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString CKvStreamerApp::GetClipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// ---- Wish list and exclude list ----
+
+void CKvStreamerApp::SetWishListSources(CWishListSource wishes, CExcludeListSource excludes)
+{
+    m_wishListSource = std::move(wishes);
+    m_excludeListSource = std::move(excludes);
+}
+
+bool CKvStreamerApp::LoadWishList()
+{
+    return RefillList(m_wishList, m_wishListSource);
+}
+
+bool CKvStreamerApp::LoadExcludeList()
+{
+    return RefillList(m_excludeList, m_excludeListSource);
+}
+
+bool CKvStreamerApp::IsSongExcluded(const QString& artist, const QString& title, bool exact)
+{
+    return m_wishMatcher.FindMatch(m_excludeList, artist, title, exact) != nullptr;
+}
+
+bool CKvStreamerApp::IsRecordWish(const QString& artist, const QString& title, bool exact)
+{
+    const CRecordingWish* wish = m_wishMatcher.FindMatch(m_wishList, artist, title, exact);
+    return wish && CWishMatcher::IsRecordAction(CWishMatcher::PatternsOf(*wish).action);
+}
+
+bool CKvStreamerApp::IsActivateWish(const QString& artist, const QString& title, bool exact)
+{
+    const CRecordingWish* wish = m_wishMatcher.FindMatch(m_wishList, artist, title, exact);
+    return wish && CWishMatcher::IsActivateAction(CWishMatcher::PatternsOf(*wish).action);
+}
+
+bool CKvStreamerApp::IsWishExcluded(const CRecordingWish& entry)
+{
+    const CWishPatterns patterns = CWishMatcher::PatternsOf(entry);
+    return IsSongExcluded(patterns.artist, patterns.title, true);
+}
+
+bool CKvStreamerApp::IsWishListed(const CRecordingWish& entry)
+{
+    const CWishPatterns patterns = CWishMatcher::PatternsOf(entry);
+    return m_wishMatcher.FindMatch(m_wishList, patterns.artist, patterns.title, true) != nullptr;
+}
+
+// ---- Presets ----
+
+bool CKvStreamerApp::LoadPresets(bool force)
+{
+    if (m_presetsLoaded && !force)
+        return false;
+    m_presets.RemoveAll();
+    m_presetsLoaded = m_dbStations.GetPresetStations(m_presets, 0, 0);
+    return m_presetsLoaded;
+}
+
+int CKvStreamerApp::GetFreePresetNumber()
+{
+    if (m_presets.IsEmpty() && !LoadPresets(true))
+        return 0;
+    for (int number = 1; number <= app::kMaxPresets; ++number) {
+        bool taken = false;
+        for (int i = 0; i < m_presets.GetSize() && !taken; ++i)
+            taken = m_presets[i]->m_preset == number;
+        if (!taken)
+            return number;
+    }
+    return 0;
+}
+
+CStation* CKvStreamerApp::GetPresetOfStation(const CStation* station, bool force)
+{
+    if (!station)
+        return nullptr;
+    if (m_presets.IsEmpty())
+        LoadPresets(force);
+    for (int i = 0; i < m_presets.GetSize(); ++i) {
+        if (m_presets[i]->IsSameStation(*station))
+            return m_presets[i];
+    }
+    return nullptr;
+}
+
+CStation* CKvStreamerApp::FindPresetByCommand(int commandId, bool force)
+{
+    if (m_presets.IsEmpty())
+        LoadPresets(force);
+    for (int i = 0; i < m_presets.GetSize(); ++i) {
+        if (m_presets[i]->m_preset + app::kPresetCommandBase == commandId)
+            return m_presets[i];
+    }
+    return nullptr;
+}
+
+void CKvStreamerApp::GetPresets(std::vector<CStation*>& presets)
+{
+    if (m_presets.IsEmpty())
+        LoadPresets(true);
+    presets.clear();
+    for (int i = 0; i < m_presets.GetSize(); ++i)
+        presets.push_back(m_presets[i]);
+}
+
+// ---- Online directory, FTP ----
+
+QString CKvStreamerApp::GetClientAddress(bool create)
+{
+    if (m_clientAddress.isEmpty())
+        m_clientAddress = CUIProfile::GetProfileString(QString::fromLatin1(app::kIdentitySection),
+                                                       QString::fromLatin1(app::kClientAddressEntry));
+    if (m_clientAddress.isEmpty() && create)
+        SetClientAddress(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return m_clientAddress;
+}
+
+void CKvStreamerApp::SetClientAddress(const QString& address)
+{
+    CUIProfile::WriteProfileString(QString::fromLatin1(app::kIdentitySection),
+                                   QString::fromLatin1(app::kClientAddressEntry), address);
+    m_clientAddress = address;
+}
+
+void CKvStreamerApp::StopOnlineDatabaseThread()
+{
+    m_onlineDatabaseThread.StopOnlineDatabaseThread();
+}
+
+void CKvStreamerApp::LoadFtpSettings()
+{
+    const QString section = QString::fromLatin1(app::kMiscSection);
+    m_ftpUserName = CUIProfile::GetProfileString(section, QString::fromLatin1(kFtpUserEntry));
+    m_ftpServer = CUIProfile::GetProfileString(section, QString::fromLatin1(kFtpServerEntry));
+    m_ftpDirectory = CUIProfile::GetProfileString(section, QString::fromLatin1(kFtpDirectoryEntry));
+    CSecretStore secrets;
+    const QString secretKey = QString::fromLatin1(kFtpPasswordSecret);
+    // A password set in the clear beside the other values moves into the secret store and leaves the profile.
+    const QString clear = CUIProfile::GetProfileString(section, QString::fromLatin1(kFtpPasswordEntry));
+    if (!clear.isEmpty() && secrets.Write(secretKey, clear)) {
+        CRegistry key;
+        if (key.Open(GetRegistryKeyPath(section)))
+            key.DeleteValue(QString::fromLatin1(kFtpPasswordEntry));
+    }
+    m_ftpPassword = secrets.Read(secretKey).value_or(clear);
+}

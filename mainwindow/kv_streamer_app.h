@@ -1,0 +1,215 @@
+// The application object: the one CKvStreamerApp of the process, built by main after QApplication and destroyed
+// when main returns. It owns what lives for the whole run and is shared by every subsystem (the settings, the
+// station presets, the wish and exclude lists, the genre and country lists, the online-directory worker, the
+// connect log...), runs the start-up in its fixed order (InitInstance), and ends the program in order
+// (ExitInstance, then the destructor).
+//
+// Start-up, in order: the registry location; the single-instance rule (a second start hands its arguments to the
+// first and ends); the settings (the older product's file taken over, else our own loaded); "/Uninstall"; the
+// station databases made ready and the presets read (start-up ends when the station database cannot be read);
+// the main window (document, frame, view with its panels); the genre and country lists and the flag icons;
+// "Application Started" in the log; the wish and exclude lists; the offer to import an older station database;
+// the program's own arguments handed to its frame as a second start would hand them; the start-up message to the
+// navigation tree and the main panel; the update check, the online-directory worker, the FTP settings, the
+// hot-key module and the Winamp windows.
+//
+// While it runs, the services that earlier layers left open are pointed at the real ones: the station library's
+// (database files, the older-database switch, encoders, boxes, log, temporary folder, flag icons), the main status
+// text, and the settings' profile-loaded notice. ExitInstance puts them back.
+//
+// The services every subsystem uses (status panes, end actions, temporary files, the connect log...) do nothing,
+// or answer null, false or 0, while the main window does not exist: they are safe during start-up and shut-down.
+// Everything here runs on the UI thread.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+#include "audio/winamp_emulation.h"
+#include "core/records/shutdown_timer.h"
+#include "core/settings/app_settings.h"
+#include "mainwindow/single_doc_template.h"
+#include "media/check_updates_thread.h"
+#include "recording/base_wish_list.h"
+#include "recording/wish_matcher.h"
+#include "stations/base_stations.h"
+#include "stations/country_codes_file.h"
+#include "stations/db_stations.h"
+#include "stations/genre_file.h"
+#include "stations/online_database_thread.h"
+#include "stations/recording_wish.h"
+#include "stations/station.h"
+#include "uiframework/ui_app.h"
+
+class CGenreTreeCtrl;
+class CKvStreamerDoc;
+class CKvStreamerView;
+class CMainDlg;
+class CMainFrame;
+class CStream;
+class CTopPanelDlg;
+
+class CKvStreamerApp : public CUIApp
+{
+    Q_OBJECT
+public:
+    CKvStreamerApp();
+    ~CKvStreamerApp() override;
+
+    // ---- Start-up and shut-down ----
+    bool InitInstance() override;
+    // Every step runs whatever the steps before it did; modified settings are always saved.
+    int ExitInstance() override;
+    // The whole run: InitInstance, the message loop until the main window closes, ExitInstance.
+    int Run();
+    CSingleDocTemplate& GetDocTemplate() { return m_docTemplate; }
+
+    // ---- Status bar ----
+    // `kind` chooses the pane's icon: 2 and 3 have their own, any other kind the plain one.
+    void SetStatusText(const QString& text, int kind);
+    void ShowStreamTypeIcon(int type);
+    void UpdateEqualizerPane();
+    void UpdateScrobblePane();
+    void ShowRecordingPane(int count);
+    void UpdateClockPane();
+    void ShowScheduleCountdown(int seconds);
+    void ShowShutdownTime(int seconds);
+    // The clock pane's text: "9:05" or "9:05 PM" (one leading zero dropped).
+    static QString FormatClockText(const QTime& time, bool hour24);
+    // A count-down: "59:59" below an hour, "01:00:00" from an hour on; a day or more counts on in hours
+    // ("25:00:00"). Two blanks for 0.
+    static QString FormatCountdown(int seconds);
+
+    // ---- Panels and streams (null, false or nothing while they do not exist) ----
+    CMainFrame* GetMainFrame() const;
+    CKvStreamerDoc* GetDocument() const;
+    CKvStreamerView* GetView() const;
+    CMainDlg* GetMainDlg() const;
+    CTopPanelDlg* GetTopPanel() const;
+    CGenreTreeCtrl* GetGenreTree() const;
+    CStream* GetCurrentStream() const;
+    bool IsWebBrowserShown() const;
+    void UpdateDocumentTitle();
+    // Tells the top panel, the main panel and every window below the main panel that the settings changed;
+    // after a profile was loaded (`reloaded`) also the language of the whole view.
+    void BroadcastSettingsChanged(bool reloaded);
+
+    // ---- End actions, sleep timer, update check, Winamp windows ----
+    // The sleep timer's and schedules' end action by its stored text (exact, case counting).
+    void RunEndAction(const QString& action);
+    void ApplyShutdownTimer(const CShutdownTimer& timer);
+    // Automatic: the check starts on its thread, true when it started. Otherwise it runs here, true when it ran.
+    // False without a main window.
+    bool StartUpdateCheck(bool automatic);
+    bool EnableWinampEmulation(bool on);
+    CWinampEmulation* GetWinampEmulation() { return &m_winampEmulation; }
+
+    // ---- Paths, temporary files, connect log, clipboard ----
+    // "Software\WexlaSoft\WexlaRadioPro" and, when given, "\" and the sub-key.
+    static QString GetRegistryKeyPath(const QString& subKey = QString());
+    // A path inside the program's temporary folder ($TMPDIR/WexlaRadio).
+    static QString GetTempFolderPath(const QString& subPath);
+    // Once per run: the program's temporary files ("kv_*.*") in its temporary folder.
+    void DeleteTempFiles();
+    void AddConnectLog(const QString& text);
+    const QStringList& GetConnectLog() const { return m_connectLog; }
+    void CopyTextToClipboard(const QString& text);
+    QString GetClipboardText() const;
+
+    // ---- Wish list and exclude list ----
+    // Where the lists are read from: the record sets of the wish-list and exclude-list tables. Until they are
+    // set the lists stay empty and loading answers false.
+    using CWishListSource = std::function<bool(CBaseWishList<CRecordingWish>& list)>;
+    using CExcludeListSource = std::function<bool(CBaseWishList<CExcludeTags>& list)>;
+    void SetWishListSources(CWishListSource wishes, CExcludeListSource excludes);
+    // Refill the lists from their sources; false (the list empty) when a source cannot be read.
+    bool LoadWishList();
+    bool LoadExcludeList();
+    bool IsSongExcluded(const QString& artist, const QString& title, bool exact);
+    bool IsRecordWish(const QString& artist, const QString& title, bool exact);
+    bool IsActivateWish(const QString& artist, const QString& title, bool exact);
+    // An entry being edited: already excluded, already listed (exactly).
+    bool IsWishExcluded(const CRecordingWish& entry);
+    bool IsWishListed(const CRecordingWish& entry);
+
+    // ---- Presets ----
+    bool LoadPresets(bool force);
+    // The lowest preset number (1 to 10) no preset station carries; 0 when all are taken or unreadable.
+    int GetFreePresetNumber();
+    CStation* GetPresetOfStation(const CStation* station, bool force);
+    CStation* FindPresetByCommand(int commandId, bool force);
+    // The preset stations; they stay owned by the application.
+    void GetPresets(std::vector<CStation*>& presets);
+
+    // ---- Online directory, FTP ----
+    QString GetClientAddress(bool create);
+    void SetClientAddress(const QString& address);
+    void StopOnlineDatabaseThread();
+    // The FTP user, server and folder from the profile section "Misc"; the password from the secret store.
+    void LoadFtpSettings();
+    bool IsFtpUserEmpty() const { return m_ftpUserName.isEmpty(); }
+
+    // ---- Taskbar hot-key module ----
+    // Sends WM_CLOSE to the module's window, when there is one, and waits a bounded time for it to be taken.
+    void CloseHotKeyModule();
+
+    // ---- Members every subsystem reaches through the application ----
+    CBaseWishList<CRecordingWish> m_wishList;
+    CBaseWishList<CExcludeTags> m_excludeList;
+    CDBStations m_dbStations;
+    CAppSettings m_settings;
+    CGenreFile m_genres;
+    CGenreFile m_popularGenres;
+    COUNTRIES::CCountryCodesFile m_countries;
+    CBaseStations<CStation> m_presets{true};
+    QString m_clockText;
+    QDateTime m_clockTime;
+    CCheckUpdatesThread m_updateThread;
+    QStringList m_connectLog;
+    QString m_clientAddress;
+    QString m_ftpUserName;
+    QString m_ftpPassword;
+    QString m_ftpServer;
+    QString m_ftpDirectory;
+    bool m_trayIconShown = false;
+    // The next close request skips the recording and busy questions (one request only).
+    bool m_closeWithoutQuestions = false;
+    // The program is to end: a close request no longer hides the window to the tray.
+    bool m_exitRequested = false;
+    bool m_tempFilesDeleted = false;
+    bool m_presetsLoaded = false;
+    // A station connection is under way.
+    bool m_busy = false;
+    // Station queries are answered by the online directory while set.
+    bool m_onlineQuery = false;
+    CWinampEmulation m_winampEmulation;
+    CShutdownTimer m_shutdownTimer;
+    COnlineDatabaseThread m_onlineDatabaseThread;
+
+private:
+    void ConnectServices();
+    void DisconnectServices();
+    // True when the program is to end here (the argument was given).
+    bool HandleUninstall();
+    bool CreateMainWindow();
+    void LoadLists();
+    void CheckOlderDatabase();
+    QString Text(const char* key) const;
+    void ShowCountdownPane(int pane, int icon, int seconds);
+
+    CSingleDocTemplate m_docTemplate;
+    CWishMatcher m_wishMatcher;
+    CWishListSource m_wishListSource;
+    CExcludeListSource m_excludeListSource;
+    // This instance got past the single-instance rule: the hot-key module and the settings are its own.
+    bool m_firstInstance = false;
+    bool m_servicesConnected = false;
+    bool m_inMessageLoop = false;
+};
+
+// The application object; only valid while it exists (between main's construction of it and its end).
+CKvStreamerApp& theApp();
+CKvStreamerApp* GetKvStreamerApp();

@@ -1,0 +1,130 @@
+#include "mainwindow/kv_streamer_view.h"
+
+#include <algorithm>
+
+#include <QtGui/QResizeEvent>
+
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/kv_streamer_doc.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+
+CKvStreamerView::CKvStreamerView(CKvStreamerDoc* document, QWidget* parent)
+    : CDialogView(parent)
+    , m_document(document)
+{
+}
+
+CKvStreamerView::~CKvStreamerView() = default;
+
+bool CKvStreamerView::Create()
+{
+    if (!CDialogView::Create())
+        return false;
+    m_topPanel = new CTopPanelDlg(this);
+    m_topPanel->setParent(this, Qt::Widget);
+    m_topPanel->setGeometry(0, 0, width(), CTopPanelDlg::kHeight);
+    m_topPanelRect = QRect(0, 0, width(), CTopPanelDlg::kHeight);
+    m_topPanel->SetPartner(m_mainPanel);
+    const CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app || app->m_settings.GetTopPanel())
+        ShowTopPanel();
+    else
+        HideTopPanel();
+    return true;
+}
+
+QDialog* CKvStreamerView::CreateDialogs()
+{
+    m_mainPanel = new CMainDlg;
+    SetShownWindow(m_mainPanel);
+    return m_mainPanel;
+}
+
+void CKvStreamerView::PrepareMainPanel()
+{
+    // The panels cover the view: nothing is painted below them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CKvStreamerView::ShowTopPanel()
+{
+    if (!m_topPanel)
+        return;
+    m_topPanel->show();
+    m_topPanelShown = true;
+    RecalcLayout();
+}
+
+void CKvStreamerView::HideTopPanel()
+{
+    if (!m_topPanel)
+        return;
+    m_topPanel->hide();
+    m_topPanelShown = false;
+    RecalcLayout();
+}
+
+bool CKvStreamerView::ToggleTopPanel()
+{
+    if (m_topPanelShown)
+        HideTopPanel();
+    else
+        ShowTopPanel();
+    return m_topPanelShown;
+}
+
+void CKvStreamerView::RecalcLayout()
+{
+    Layout(0, width(), height());
+}
+
+void CKvStreamerView::Layout(int, int cx, int cy)
+{
+    QWidget* shown = GetShownWindow();
+    if (!shown)
+        return;
+    if (m_topPanel && m_topPanelShown) {
+        const int h = m_topPanelRect.height();
+        m_topPanel->setGeometry(0, 0, cx, h);
+        shown->setGeometry(0, h, cx, std::max(0, cy - h));
+    } else {
+        shown->setGeometry(0, 0, cx, cy);
+    }
+    shown->update();
+}
+
+void CKvStreamerView::ShowMainPanel()
+{
+    SwitchView(m_mainPanel, this);
+    const CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app || app->m_settings.GetTopPanel())
+        ShowTopPanel();
+}
+
+void CKvStreamerView::OnUpdate(win::WPARAM hint, win::LPARAM)
+{
+    if (hint == kHintUpdateTitle && m_document)
+        m_document->UpdateTitle();
+}
+
+void CKvStreamerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Layout(0, event->size().width(), event->size().height());
+}
+
+win::LRESULT CKvStreamerView::WindowProc(const win::Message& msg)
+{
+    if (msg.message == ui::UM_LANGUAGE_CHANGED) {
+        // The view has no texts of its own; the panels have.
+        for (QWidget* panel : {static_cast<QWidget*>(m_mainPanel), static_cast<QWidget*>(m_topPanel)}) {
+            if (const win::HWND hwnd = panel ? HwndOf(panel) : nullptr)
+                win::SendMessage(hwnd, ui::UM_LANGUAGE_CHANGED, 0, 0);
+        }
+        return 0;
+    }
+    return CDialogView::WindowProc(msg);
+}

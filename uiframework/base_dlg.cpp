@@ -1,0 +1,80 @@
+#include "uiframework/base_dlg.h"
+
+#include <QtWidgets/QMenu>
+
+#include "core/lang/lang_manager.h"
+#include "uiframework/browser/popup_text.h"
+#include "uiframework/lang_widgets.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+
+CBaseDlg::CBaseDlg(int templateId, QWidget* parent)
+    : CResizableDialog(parent)
+    , m_templateId(templateId)
+    , m_tip(std::make_unique<CPopupText>(CPopupText::kKindRichText))
+{
+}
+
+CBaseDlg::~CBaseDlg()
+{
+    DestroyTarget();
+}
+
+bool CBaseDlg::OnInitDialog()
+{
+    m_dialogInitialised = true;
+    CResizableDialog::OnInitDialog();
+    // The grip shows again as soon as the derived dialog anchors a control: only such a dialog resizes sensibly.
+    SetGripVisible(false);
+    ApplyCommonLanguage();
+    ApplyLanguage();
+    return true;
+}
+
+void CBaseDlg::ApplyCommonLanguage()
+{
+    SetDlgItemText(GetLangManager(), this, kCancelId, QStringLiteral("IDCANCEL"));
+}
+
+void CBaseDlg::ShowTipAtCursor(const QString& text, int ms)
+{
+    m_tip->ShowAtCursor(text, ms);
+}
+
+QAction* CBaseDlg::TrackPopupMenu(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return nullptr;
+    OnInitMenuPopup(menu);
+    return menu->exec(globalPos);
+}
+
+void CBaseDlg::OnInitMenuPopup(QMenu* menu)
+{
+    TranslateMenu(GetLangManager(), menu);
+}
+
+void CBaseDlg::showEvent(QShowEvent* event)
+{
+    if (!m_dialogInitialised)
+        OnInitDialog();
+    CResizableDialog::showEvent(event);
+}
+
+void CBaseDlg::OnLanguageChanged()
+{
+    ApplyCommonLanguage();
+    ApplyLanguage();
+    const QList<QWidget*> children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (const win::HWND hwnd = HwndOf(child))
+            win::SendMessage(hwnd, ui::UM_LANGUAGE_CHANGED, 0, 0);
+    }
+}
+
+win::LRESULT CBaseDlg::WindowProc(const win::Message& msg)
+{
+    if (msg.message == ui::UM_LANGUAGE_CHANGED)
+        OnLanguageChanged();
+    return 0;
+}

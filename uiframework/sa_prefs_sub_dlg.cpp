@@ -1,0 +1,20 @@
+#include "uiframework/sa_prefs_sub_dlg.h"
+
+CSAPrefsSubDlg::CSAPrefsSubDlg(int templateId, QWidget* parent)
+    : QDialog(parent)
+    , m_templateId(templateId)
+{
+}
+
+bool CSAPrefsSubDlg::OnInitDialog()
+{
+    m_dialogInitialised = true;
+    return true;
+}
+
+void CSAPrefsSubDlg::showEvent(QShowEvent* event)
+{
+    if (!m_dialogInitialised)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
