@@ -6,6 +6,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QMimeData>
 #include <QtGui/QCursor>
+#include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -18,9 +19,11 @@
 #include <QtWidgets/QStyleOption>
 
 #include "core/text/number_text.h"
+#include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/list_drop_target.h"
+#include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/button_column_ctrl.h"
 #include "uiframework/lists/icon_column_ctrl.h"
 #include "uiframework/lists/in_place_edit.h"
@@ -3101,6 +3104,17 @@ void CUIODListCtrl::InitNotices()
     });
     m_tree->installEventFilter(this);
     m_iconView->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        const QPoint global = m_tree->viewport()->mapToGlobal(point);
+        int column = -1;
+        const int item = SubItemHitTest(mapFromGlobal(global), &column);
+        // With the header menu on, empty space opens nothing (the header has its own menu).
+        if (item < 0 && m_headerMenu)
+            return;
+        ShowContextMenu(item, std::max(column, 0), global);
+    });
     QHeaderView* header = m_tree->header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& point) {
@@ -3177,6 +3191,28 @@ void CUIODListCtrl::SkipGroupRow(int item)
 
 bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tree->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const int item = m_tree->indexAt(mouse->position().toPoint()).row();
+            const bool onSelected = item >= 0 && IsItemSelected(item);
+            m_dragPressButton = onSelected ? mouse->button() : Qt::NoButton;
+            m_dragPressPoint = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove && m_dragPressButton != Qt::NoButton
+                   && (mouse->buttons() & m_dragPressButton)
+                   && (mouse->position().toPoint() - m_dragPressPoint).manhattanLength()
+                       >= QApplication::startDragDistance()) {
+            const bool right = m_dragPressButton == Qt::RightButton;
+            m_dragPressButton = Qt::NoButton;
+            if (m_dragDrop) {
+                BeginDrag(right);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_dragPressButton = Qt::NoButton;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || (watched != m_tree && watched != m_iconView))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -3488,4 +3524,40 @@ bool CUIODListCtrl::OnDrop(CDD_OleDropTargetInfo&)
 win::DWORD CUIODListCtrl::CanBeginDrag(const int*, QMimeData&)
 {
     return 0;
+}
+
+win::DWORD CUIODListCtrl::BeginDrag(bool rightButton)
+{
+    using namespace dragdrop;
+    if (!m_dragDrop || GetFirstSelectedItem() < 0)
+        return DROPEFFECT_NONE;
+    std::vector<int> items;
+    for (int item = GetFirstSelectedItem(); item >= 0; item = GetNextSelectedItem(item)) {
+        if (!IsGroupRow(item))
+            items.push_back(item);
+    }
+    if (items.empty())
+        return DROPEFFECT_NONE;
+    items.push_back(-1);
+
+    auto data = std::make_unique<QMimeData>();
+    // The addresses mean something only in this process: the block carries the process's tag and receivers in
+    // other processes ignore it.
+    CCF_ItemData userData(GetSafeHwnd());
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        const CBaseUIListCtrlData* record = GetItemBaseRecord(items[i]);
+        userData.AddValue(record ? record->GetUserData() : nullptr);
+    }
+    CacheClipboardObject(data.get(), userData, CF_INDEX_ITEMDATA);
+    CacheClipboardObject(data.get(), CCF_Text(GetItemText(items.front(), 0)), CF_INDEX_TEXT);
+    CCF_RightMenu right;
+    right.SetFlag(rightButton);
+    CacheClipboardObject(data.get(), right, CF_INDEX_RIGHTMENU);
+    CacheClipboardObject(data.get(), CCF_Window(GetSafeHwnd()), CF_INDEX_WINDOW);
+
+    if (SendDropMessage(this, UM_DD_BEGINDRAG, win::WPARAM(items.data()), win::LPARAM(data.get())) == 0)
+        return DROPEFFECT_NONE;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    return win::DWORD(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)) & DROPEFFECT_ALL;
 }

@@ -459,6 +459,10 @@ public:
     virtual bool OnDrop(CDD_OleDropTargetInfo& info);
     // The items (ended by -1) may be dragged out: the allowed drop effects, 0 when not.
     virtual win::DWORD CanBeginDrag(const int* items, QMimeData& data);
+    // Starts a drag of the selected items (group rows left out): their user data (valid in this process only),
+    // the first one's text, the button and the list go into the data; the list, then its parent, is asked with
+    // UM_DD_BEGINDRAG, and only an answer with drop effects runs the drag. Answers the effect of the drop.
+    virtual win::DWORD BeginDrag(bool rightButton);
     int GetLastKey() const { return m_lastKey; }
 
     // ---- In-place editing
@@ -551,6 +555,8 @@ private:
     int FindNextDataRow(int from) const;
     int FindPrevDataRow(int from) const;
     int m_lastKey = 0;
+    QPoint m_dragPressPoint;
+    Qt::MouseButton m_dragPressButton = Qt::NoButton;
     QString m_deleteConfirmText;
     std::unique_ptr<CListDropTarget> m_dropTarget;
 

@@ -13,8 +13,10 @@
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/lc_columns_dlg.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -34,6 +36,7 @@ public:
     {
     }
     void OnSelChanged(int item) override { m_selChanged.push_back(item); }
+    void ShowContextMenu(int item, int, const QPoint&) override { m_menus.push_back(item); }
     bool CanDeleteItem(int item) override { return GetItemText(item, 0) != "keep"; }
     bool OnDragOver(CDD_OleDropTargetInfo& info) override
     {
@@ -49,6 +52,7 @@ public:
     }
 
     std::vector<int> m_selChanged;
+    std::vector<int> m_menus;
     int m_dragOvers = 0;
     QPoint m_overPoint;
     QString m_dropText;
@@ -84,10 +88,11 @@ protected:
 
     CUIApp m_app;
     std::vector<std::pair<int, win::HWND>> m_parentSelections;
+    std::function<win::LRESULT(const win::Message&)> m_parentHandler;
     kvtest::CTargetWidget m_parent{[this](const win::Message& msg) {
         if (msg.message == UM_LIST_ITEM_SELECTED)
             m_parentSelections.push_back({int(msg.wParam), reinterpret_cast<win::HWND>(msg.lParam)});
-        return win::LRESULT(0);
+        return m_parentHandler ? m_parentHandler(msg) : win::LRESULT(0);
     }};
     CNoticeList m_list{&m_parent};
 };
@@ -224,4 +229,71 @@ TEST_F(ListNotices, WithDragAndDropOffTheDropMessagesAnswerOneAndGoNoFurther)
         EXPECT_EQ(win::SendMessage(m_list.GetSafeHwnd(), message, win::WPARAM(&info), 0), 1) << message;
     }
     EXPECT_EQ(m_list.m_dragOvers, 0);
+}
+
+TEST_F(ListNotices, DraggingSelectedItemsOffersTheirDataToTheParent)
+{
+    int one = 1;
+    int three = 3;
+    m_list.GetItemBaseRecord(0)->SetUserData(&one);
+    m_list.GetItemBaseRecord(2)->SetUserData(&three);
+    m_list.SelectItem(0);
+    m_list.SelectItem(2);
+
+    std::vector<int> items;
+    CCF_ItemData userData;
+    CCF_Text text;
+    CCF_RightMenu right;
+    CCF_Window window;
+    int asked = 0;
+    m_parentHandler = [&](const win::Message& msg) {
+        if (msg.message != dragdrop::UM_DD_BEGINDRAG)
+            return win::LRESULT(0);
+        ++asked;
+        for (const int* item = reinterpret_cast<const int*>(msg.wParam); *item >= 0; ++item)
+            items.push_back(*item);
+        const auto* data = reinterpret_cast<const QMimeData*>(msg.lParam);
+        const CQKClipboardData& table = GetClipboardFormatTable();
+        table.ReadObject(data, &userData, dragdrop::CF_INDEX_ITEMDATA);
+        table.ReadObject(data, &text, dragdrop::CF_INDEX_TEXT);
+        table.ReadObject(data, &right, dragdrop::CF_INDEX_RIGHTMENU);
+        table.ReadObject(data, &window, dragdrop::CF_INDEX_WINDOW);
+        return win::LRESULT(0); // nobody takes it: no drag runs
+    };
+
+    QWidget* viewport = m_list.GetTreeView()->viewport();
+    const QPoint start = m_list.GetTreeView()->visualRect(m_list.GetModel()->index(2, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    const QPoint away = start + QPoint(0, QApplication::startDragDistance() + 3);
+    QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(items, std::vector<int>({0, 2}));
+    EXPECT_EQ(userData.GetValues(), std::vector<void*>({&one, &three}));
+    EXPECT_EQ(text.GetText(), "Radio One");
+    EXPECT_TRUE(right.GetFlag());
+    EXPECT_EQ(window.m_window, m_list.GetSafeHwnd());
+}
+
+TEST_F(ListNotices, ContextMenusOpenForItemsAndShiftF10)
+{
+    CUIODListTreeView* view = m_list.GetTreeView();
+    QWidget* viewport = view->viewport();
+    auto rightClick = [&](const QPoint& point) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+    };
+    rightClick(QPoint(20, viewport->height() - 5));
+    EXPECT_TRUE(m_list.m_menus.empty()) << "empty space opens nothing while the header menu is on";
+    rightClick(view->visualRect(m_list.GetModel()->index(3, 0)).center());
+    EXPECT_EQ(m_list.m_menus, std::vector<int>({3}));
+
+    m_list.SelectItem(1);
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    Pump();
+    EXPECT_EQ(m_list.m_menus, std::vector<int>({3, 1}));
 }
