@@ -133,6 +133,10 @@ TEST_F(ListNotices, KeyboardSkipsGroupRowsInTheKeysDirection)
     ASSERT_EQ(Names(), QStringList({"[Classical]", "Classic", "[Jazz]", "keep", "Smooth", "[Pop]", "Radio One",
                                     "[Rock]", "Rock FM"}));
     CUIODListTreeView* view = m_list.GetTreeView();
+    // Before any key, a click on a group row selects nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m_list.GetModel()->index(2, 0)).center());
+    Pump();
+    EXPECT_EQ(m_list.GetSelectedCount(), 0);
     view->setFocus();
     m_list.SelectItem(4);
     Pump();

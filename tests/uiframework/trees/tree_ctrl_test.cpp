@@ -338,6 +338,21 @@ TEST_F(TreeDrag, NoDropOntoItselfItsBranchOrItsParent)
     EXPECT_EQ(Labels(m_rock), QStringList({"Zeta FM", "Alpha FM"}));
 }
 
+TEST_F(TreeDrag, NoDragFromTheFirstItemOrWithDragAndDropOff)
+{
+    DragTo(m_tree, m_all, Centre(m_tree, m_jazz), Qt::LeftButton);
+    EXPECT_FALSE(m_tree.IsDragging()) << "the first top-level item stays where it is";
+    QTest::mouseRelease(m_tree.viewport(), Qt::LeftButton, {}, Centre(m_tree, m_jazz));
+
+    m_tree.m_dragDrop = false;
+    DragTo(m_tree, m_rock, Centre(m_tree, m_jazz), Qt::LeftButton);
+    EXPECT_FALSE(m_tree.IsDragging());
+    QTest::mouseRelease(m_tree.viewport(), Qt::LeftButton, {}, Centre(m_tree, m_jazz));
+    Pump();
+    EXPECT_EQ(m_tree.Count(UM_DD_BEGINDRAG), 0);
+    EXPECT_EQ(Labels(nullptr), QStringList({"All stations", "Rock", "Jazz"}));
+}
+
 TEST_F(TreeDrag, RightDragEndingOnCancelChangesNothing)
 {
     DragTo(m_tree, m_rock, Centre(m_tree, m_jazz), Qt::RightButton);
