@@ -10,6 +10,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
@@ -3335,6 +3336,13 @@ bool CUIODListCtrl::OnNoticeCommand(int id)
             m_headerContextColumn = -1;
         }
         return true;
+    case ID_CHANGE_FONT: {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, m_baseFont, this);
+        if (ok)
+            SetListFont(chosen);
+        return true;
+    }
     default: return false;
     }
 }

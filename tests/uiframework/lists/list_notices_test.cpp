@@ -5,6 +5,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -300,4 +301,21 @@ TEST_F(ListNotices, ContextMenusOpenForItemsAndShiftF10)
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     Pump();
     EXPECT_EQ(m_list.m_menus, std::vector<int>({3, 1}));
+}
+
+TEST_F(ListNotices, ChangeFontSetsTheChosenFontOnTheList)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        kvtest::OnModal([ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFontDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QFont chosen = dialog->currentFont();
+            chosen.setPointSize(23);
+            dialog->setCurrentFont(chosen);
+            ok ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_TRUE(m_list.OnCommand(ID_CHANGE_FONT));
+        EXPECT_EQ(m_list.GetListFont().pointSize() == 23, ok);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/browser/popup_text.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
@@ -451,4 +452,35 @@ TEST(TreeCtrlScroll, PointerAtTheTopEdgeScrollsDuringADrag)
     const int stopped = tree.verticalScrollBar()->value();
     Pump(300);
     EXPECT_EQ(tree.verticalScrollBar()->value(), stopped) << "leaving stops the scrolling";
+}
+
+TEST(TreeCtrl, ItemTipsShowTheRecordsTipAndNothingForAnEmptyOne)
+{
+    CTestTree tree(false);
+    tree.resize(200, 120);
+    tree.EnableToolTips(true);
+    tree.InitControl();
+    HTREEITEM tipped = tree.InsertItem(TVI_ROOT, "Tipped");
+    HTREEITEM plain = tree.InsertItem(TVI_ROOT, "Plain");
+    tree.SetItemTipText(tipped, "Jazz around the clock");
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+
+    auto hover = [&](HTREEITEM item) {
+        const QPoint point = Centre(tree, item);
+        QHelpEvent event(QEvent::ToolTip, point, tree.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree.viewport(), &event);
+    };
+    auto shownTip = []() -> CPopupText* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* tip = qobject_cast<CPopupText*>(widget); tip && tip->isVisible())
+                return tip;
+        }
+        return nullptr;
+    };
+    hover(tipped);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(shownTip()->GetText(), "Jazz around the clock");
+    hover(plain);
+    EXPECT_EQ(shownTip(), nullptr);
 }
