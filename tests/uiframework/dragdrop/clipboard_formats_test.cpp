@@ -12,12 +12,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include "platform/win/message_target.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
+#include "uiframework/dragdrop/ui_image_drop_target.h"
 
 using namespace dragdrop;
 
@@ -324,4 +328,57 @@ TEST(ClipboardChild, WritesItemData)
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(items.Write());
+}
+
+namespace {
+
+QByteArray ImageBlock(qint32 kind, qint32 count, int records)
+{
+    QByteArray block;
+    for (const qint32 value : {kind, count}) {
+        for (int i = 0; i < 4; ++i)
+            block.append(char((quint32(value) >> (8 * i)) & 0xFF));
+    }
+    block.append(QByteArray(records * kDragImageRecordWords * 4, '\0'));
+    return block;
+}
+
+} // namespace
+
+// The drag-image block comes from another program: its kind and count are checked against the block itself.
+TEST(DragImageFormat, KindAndCountAreBoundedByTheBlock)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray block;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"two records", ImageBlock(3, 2, 2), true},
+        {"no records", ImageBlock(0, 0, 0), true},
+        {"kind above 3", ImageBlock(4, 1, 1), false},
+        {"negative kind", ImageBlock(-1, 1, 1), false},
+        {"count beyond the block", ImageBlock(1, 1000, 1), false},
+        {"negative count", ImageBlock(1, -5, 1), false},
+        {"cut inside the header", ImageBlock(1, 1, 1).left(6), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int kind = -9;
+        int count = -9;
+        EXPECT_EQ(CUI_ImageDropTarget::ReadImageBlock(c.block, &kind, &count), c.accepted);
+    }
+
+    // With the image switch on, a drag carrying a refused block cannot enter.
+    QWidget window;
+    CUI_ImageDropTarget target;
+    target.m_imageSwitch = true;
+    ASSERT_TRUE(target.Register(&window));
+    QMimeData data;
+    data.setData(QString::fromLatin1(kPrivateMimePrefix) + kDragImageFormatName, ImageBlock(7, 1, 1));
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(true);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
