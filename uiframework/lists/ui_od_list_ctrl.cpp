@@ -3443,6 +3443,7 @@ void CUIODListCtrl::ShowContextMenu(int item, int column, const QPoint& global)
     if (ShowItemMenu(item, column, viewMenu, global))
         return;
     m_contextPoint = global;
+    InitViewMenu(*viewMenu);
     if (const int command = TrackPopupMenu(*viewMenu, global))
         OnCommand(command);
 }
@@ -3499,6 +3500,65 @@ void CUIODListCtrl::InitHeaderMenu(QMenu& menu)
         if (QAction* action = FindMenuCommand(menu, id))
             action->setEnabled(column);
     }
+}
+
+void CUIODListCtrl::InitViewMenu(QMenu& menu)
+{
+    auto item = [&menu](int id) { return FindMenuCommand(menu, id); };
+    auto enable = [&item](int id, bool on) {
+        if (QAction* action = item(id))
+            action->setEnabled(on);
+    };
+    // One item of a group carries the mark; the others lose it.
+    auto mark = [&item](std::initializer_list<int> ids, int marked) {
+        for (const int id : ids) {
+            if (QAction* action = item(id)) {
+                action->setCheckable(true);
+                action->setChecked(id == marked);
+            }
+        }
+    };
+    auto check = [&item](int id, bool on) {
+        if (QAction* action = item(id)) {
+            action->setCheckable(true);
+            action->setChecked(on);
+        }
+    };
+    const int view = GetViewType();
+    const bool details = view == kViewDetails;
+    for (const int id : {ID_FULL_ROW_SELECTION, ID_GRID_LINES, ID_COLUMN_SIZING, ID_COLUMN_ORDERING, ID_GROUPS})
+        enable(id, details);
+    enable(ID_VIEW_THUMBNAILS, true);
+    enable(ID_RENAME, details && m_cellEditing && (m_style & LVS_EDITLABELS));
+    if (view == kViewMultiLineReport)
+        enable(ID_GRID_LINES, false);
+
+    const int size = m_thumbnailSize.width();
+    const int sizeItem = size == 48 ? ID_THUMBNAILS_48
+        : size == 96                ? ID_THUMBNAILS_96
+        : size == 256               ? ID_THUMBNAILS_256
+                                    : ID_THUMBNAILS_128;
+    mark({ID_THUMBNAILS_48, ID_THUMBNAILS_96, ID_THUMBNAILS_128, ID_THUMBNAILS_256}, sizeItem);
+    if (QAction* action = item(sizeItem)) {
+        if (QMenu* sizes = qobject_cast<QMenu*>(action->parent()))
+            sizes->setDefaultAction(action);
+    }
+    int viewItem = ID_VIEW_DETAILS;
+    switch (view) {
+    case kViewIcon: viewItem = m_thumbnailView ? ID_VIEW_THUMBNAILS : ID_VIEW_LARGE_ICONS; break;
+    case kViewSmallIcon: viewItem = ID_VIEW_SMALL_ICONS; break;
+    case kViewList: viewItem = ID_VIEW_LIST; break;
+    case kViewMultiLineReport: viewItem = ID_VIEW_REPORT; break;
+    default: break;
+    }
+    mark({ID_VIEW_LARGE_ICONS, ID_VIEW_SMALL_ICONS, ID_VIEW_DETAILS, ID_VIEW_LIST, ID_VIEW_REPORT, ID_VIEW_THUMBNAILS},
+         viewItem);
+    check(ID_GROUPS, m_groupsShown);
+    check(ID_COLUMN_SIZING, m_columnSizing);
+    check(ID_FULL_ROW_SELECTION, m_extendedStyle & LVS_EX_FULLROWSELECT);
+    check(ID_COLUMN_ORDERING, m_extendedStyle & LVS_EX_HEADERDRAGDROP);
+    check(ID_GRID_LINES, m_extendedStyle & LVS_EX_GRIDLINES);
+    check(ID_HOT_TRACKING, m_extendedStyle & LVS_EX_TRACKSELECT);
 }
 
 int CUIODListCtrl::TrackPopupMenu(QMenu& menu, const QPoint& global)

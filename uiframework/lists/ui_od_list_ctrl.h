@@ -450,6 +450,8 @@ public:
     virtual void ShowHeaderMenu(const QPoint& global, int column);
     // Greys what the header menu cannot do for the header context column.
     void InitHeaderMenu(QMenu& menu);
+    // Greys, checks and marks the view menu's items for the list's present view and styles.
+    void InitViewMenu(QMenu& menu);
     // The command chosen in a popup tracked at a screen point; 0 for none.
     virtual int TrackPopupMenu(QMenu& menu, const QPoint& global);
     void SetDeleteConfirmText(const QString& text) { m_deleteConfirmText = text; }

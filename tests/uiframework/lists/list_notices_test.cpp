@@ -19,6 +19,7 @@
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/lc_columns_dlg.h"
+#include "uiframework/menus/menu_resources.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/ui_app.h"
@@ -317,5 +318,38 @@ TEST_F(ListNotices, ChangeFontSetsTheChosenFontOnTheList)
         });
         EXPECT_TRUE(m_list.OnCommand(ID_CHANGE_FONT));
         EXPECT_EQ(m_list.GetListFont().pointSize() == 23, ok);
+    }
+}
+
+TEST_F(ListNotices, ViewMenuFollowsTheViewAndStyles)
+{
+    struct Case
+    {
+        const char* name;
+        int view;
+        int marked;
+        bool detailsItems;
+    };
+    const Case cases[] = {
+        {"details", kViewDetails, ID_VIEW_DETAILS, true},
+        {"list", kViewList, ID_VIEW_LIST, false},
+        {"small icons", kViewSmallIcon, ID_VIEW_SMALL_ICONS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_list.SetViewType(c.view);
+        QMenu bar;
+        ASSERT_TRUE(LoadMenuResource(kViewMenuId, bar));
+        QMenu* menu = GetSubMenu(bar, 0);
+        m_list.InitViewMenu(*menu);
+        for (const int id : {ID_VIEW_LARGE_ICONS, ID_VIEW_SMALL_ICONS, ID_VIEW_DETAILS, ID_VIEW_LIST, ID_VIEW_REPORT})
+            EXPECT_EQ(FindMenuCommand(*menu, id)->isChecked(), id == c.marked) << id;
+        for (const int id : {ID_FULL_ROW_SELECTION, ID_GRID_LINES, ID_COLUMN_SIZING, ID_COLUMN_ORDERING, ID_GROUPS})
+            EXPECT_EQ(FindMenuCommand(*menu, id)->isEnabled(), c.detailsItems) << id;
+        EXPECT_EQ(FindMenuCommand(*menu, ID_RENAME)->isEnabled(), c.detailsItems);
+        EXPECT_EQ(FindMenuCommand(*menu, ID_COLUMN_SIZING)->isChecked(), m_list.IsColumnSizing());
+        QAction* size = FindMenuCommand(*menu, ID_THUMBNAILS_128);
+        EXPECT_TRUE(size->isChecked()) << "the default thumbnail size";
+        EXPECT_EQ(qobject_cast<QMenu*>(size->parent())->defaultAction(), size);
     }
 }
