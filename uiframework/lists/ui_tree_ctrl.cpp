@@ -60,6 +60,8 @@ public:
             if (const std::optional<QFont> own = record->GetCellFont(0))
                 font = *own;
         }
+        if (item->emphasised)
+            font.setItalic(true);
         painter->setFont(font);
         const QFontMetrics metrics(font);
         const QRect row = option.rect;
@@ -514,8 +516,8 @@ void CUITreeCtrl::SetItemEmphasis(HTREEITEM item, bool on)
 {
     if (!item || !m_model->Contains(item))
         return;
-    if (CUIListCtrlData* record = GetItemRecord(item))
-        record->SetCellFont(0, on ? std::optional<QFont>(m_italicFont) : std::nullopt);
+    // Kept beside the record, so the record's own font survives the emphasis.
+    item->emphasised = on;
     RedrawItem(item);
 }
 

@@ -22,6 +22,8 @@ struct CUITreeNode
     // The item shows an expand button before its children are there (populated when it expands).
     bool hasChildrenButton = false;
     bool bold = false;
+    // Selected or under a context menu: drawn in the italic font.
+    bool emphasised = false;
     // The caller's item data when the tree made no record for the item.
     void* itemData = nullptr;
     std::unique_ptr<CUIListCtrlData> record;

@@ -484,3 +484,20 @@ TEST(TreeCtrl, ItemTipsShowTheRecordsTipAndNothingForAnEmptyOne)
     hover(plain);
     EXPECT_EQ(shownTip(), nullptr);
 }
+
+TEST(TreeCtrl, SelectionEmphasisKeepsTheRecordsOwnFont)
+{
+    CTestTree tree(false);
+    HTREEITEM styled = tree.InsertItem(TVI_ROOT, "Styled");
+    HTREEITEM other = tree.InsertItem(TVI_ROOT, "Other");
+    QFont own = tree.font();
+    own.setPointSize(own.pointSize() + 6);
+    tree.GetItemRecord(styled)->SetCellFont(0, own);
+    tree.SelectItem(styled);
+    EXPECT_TRUE(styled->emphasised);
+    tree.SelectItem(other);
+    EXPECT_FALSE(styled->emphasised);
+    EXPECT_TRUE(other->emphasised);
+    ASSERT_TRUE(tree.GetItemRecord(styled)->GetCellFont(0).has_value());
+    EXPECT_EQ(*tree.GetItemRecord(styled)->GetCellFont(0), own);
+}
