@@ -100,6 +100,12 @@ bool CUIProfile::WriteProfileString(const QString& section, const QString& entry
     return WriteValue(SectionKey(section), entry, REG_SZ, Utf16WithZero(value));
 }
 
+bool CUIProfile::DeleteProfileSection(const QString& section)
+{
+    const LSTATUS status = RegDeleteKey(HKEY_CURRENT_USER, SectionKey(section));
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 int CUIProfile::GetProfileInt(const QString& section, const QString& entry, int def)
 {
     const auto value = AsDword(ReadValue(SectionKey(section), entry));

@@ -20,6 +20,8 @@ public:
 
     static QString GetProfileString(const QString& section, const QString& entry, const QString& def = {});
     static bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    // Deletes the section with every value in it (WriteProfileString without a value name); true when it is gone.
+    static bool DeleteProfileSection(const QString& section);
     static int GetProfileInt(const QString& section, const QString& entry, int def);
     static bool WriteProfileInt(const QString& section, const QString& entry, int value);
     static QByteArray GetProfileBinary(const QString& section, const QString& entry);

@@ -16,6 +16,32 @@ constexpr win::UINT UM_LIST_VIEW_CHANGED = 0x83FB;     // posted to the parent: 
 constexpr win::UINT UM_LIST_LANGUAGE_CHANGED = 0x8410; // the language changed: UpdateLanguage
 constexpr win::UINT UM_CHECK_LIST_TOGGLED = 0x8411;    // from a check-list drop-down: (control id, entry)
 constexpr win::UINT UM_LIST_CHECK_CHANGED = 0x938D;    // posted to the parent: (item, column) of a check-box cell
+constexpr win::UINT UM_LIST_ITEM_SELECTED = 0x938B;    // posted to parent (item, list) and list (item, 0)
+constexpr win::UINT UM_LIST_SELECT_ITEM = 0x938C;      // posted to the list: select this item (group rows)
+constexpr win::UINT UM_LIST_ITEM_FOCUSED = 0x938E;     // posted to the list: the item got the focus
+constexpr win::UINT UM_LIST_LINK_CLICKED = 0x8406;     // sent to the parent: wParam the URL (QString*)
+// The owner-drawn combo box: its edit field was hooked (posted to the main window) and Enter was pressed in it
+// (posted to the box's parent). Both carry the box's control id; lParam is 0, so no receiver reads a text there.
+constexpr win::UINT UM_COMBO_EDIT_HOOKED = 0x83EC;
+constexpr win::UINT UM_COMBO_ENTER = 0x83ED;
+// The tree control: the deferred keyboard selection notice and the refresh of one item, both posted to the tree.
+constexpr win::UINT UM_TREE_SELCHANGED = 0x8FA7;
+constexpr win::UINT UM_TREE_ITEM_REFRESH = 0x8FA9;
+constexpr int kTreeSelChangedCode = 1001;      // the code of UM_VIEW_UPDATE for a new selection
+constexpr int kTreeDefaultIconId = 11008;
+constexpr int kTreeToolTipId = 11018;
+constexpr int kTreeToolTipDelayMs = 200;
+constexpr int kTreeToolTipShowMs = 60000;
+constexpr int kTreeSelectionDelayMs = 100;
+constexpr win::UINT kTreeDeletePromptId = 51226;
+// Keys turned into messages posted to the list (and to a tree), so they run after the key's own handling.
+constexpr win::UINT UM_KEY_CONTEXT_MENU = 0x844C;      // Shift+F10
+constexpr win::UINT UM_KEY_BACKSPACE = 0x844D;
+constexpr win::UINT UM_KEY_EDIT = 0x844E;              // F2
+constexpr win::UINT UM_KEY_REFRESH = 0x844F;           // F5
+constexpr win::UINT UM_KEY_DELETE = 0x8450;
+constexpr win::UINT UM_KEY_PROPERTIES = 0x8451;        // Alt+Enter (shell views)
+constexpr win::UINT UM_KEY_ENTER = 0x8452;
 
 // Menus and commands of the view menu (11062) and the header menu (11064).
 constexpr int kViewMenuId = 11062;
@@ -43,6 +69,10 @@ constexpr int ID_ARRANGE = 42842;
 constexpr int ID_CLEAR_FILTER = 42855;
 constexpr int ID_GROUP_BY = 42856;
 constexpr int ID_FILTER_BY_TEXT = 42858;
+constexpr int ID_HIDE_COLUMN = 42784;
+constexpr int ID_AUTOSIZE_TEXT = 42839;
+constexpr int ID_AUTOSIZE_HEADER = 42840;
+constexpr int ID_CHANGE_FONT = 42854;
 
 // The column chooser's dialog template and check list, and the filter drop-down's control id.
 constexpr int kColumnsDialogId = 11227;
@@ -153,5 +183,13 @@ constexpr char kBelowGroupPrefix[] = "Below ";
 constexpr char kNoItemsText[] = "There are no items to show";
 constexpr char kFilteringOnText[] = "\nFiltering is on";
 constexpr char kColumnsDialogTitle[] = "Columns";
+// The combo box's history: section prefix, how many entries it keeps, and the value holding the chosen text.
+constexpr char kComboHistorySectionPrefix[] = "CUIODComboBox\\";
+constexpr int kComboHistoryCount = 50;
+constexpr char kTreeDeletePrompt[] = "Are you sure you want to delete this?";
+constexpr char kTreeCopyNotSupported[] = "Copy not supported!";
+constexpr char kDeleteItemsQuestion[] = "Are you sure you want to delete the selected %1?";
+constexpr char kDeleteOneItem[] = "item";
+constexpr char kDeleteSeveralItems[] = "items";
 
 } // namespace lists

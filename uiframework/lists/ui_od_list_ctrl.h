@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QItemSelection>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -42,6 +43,8 @@
 #include "uiframework/lists/ui_obj_list.h"
 #include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
 
+class CDD_OleDropTargetInfo;
+class CListDropTarget;
 class CListToolTipManager;
 class IListHtmlDrawer;
 class CUIODColumnCtrl;
@@ -52,6 +55,8 @@ class CUIODListTreeView;
 class CUIStrListCtrlData;
 class QHeaderView;
 class QListView;
+class QMenu;
+class QMimeData;
 class QPainter;
 class QStackedLayout;
 
@@ -420,6 +425,48 @@ public:
     void SetContextPoint(const QPoint& global) { m_contextPoint = global; }
     int GetHeaderContextColumn() const { return m_headerContextColumn; }
 
+    // ---- Notices, keys, context menus, deletion, drag and drop
+    // A selection is posted (UM_LIST_ITEM_SELECTED) to the parent and to the list after the view finished it, so
+    // the parent sees the finished selection; the list's copy calls OnSelChanged. Shift+F10, Backspace, F5,
+    // Delete and Enter are posted to the list as the UM_KEY_ messages. A group row is never selected: the nearest
+    // data row in the direction of the last key is selected instead. Drops reach the list through a
+    // CListDropTarget, which asks the list for the effect only at the drop.
+    virtual void OnSelChanged(int item);
+    virtual void OnFocusChanged(int item);
+    virtual void OnItemActivate(int item);
+    virtual void OnEnterKey();
+    virtual void OnBackspace(int item);
+    virtual void ShowItemProperties(int item);
+    // Asks "Are you sure you want to delete the selected item(s)?" (or the list's own text); true only for Yes.
+    virtual bool ConfirmDelete(int count);
+    virtual bool CanDeleteItem(int item);
+    // Deletes the selected items CanDeleteItem allows (the others are deselected), then selects the row at the
+    // index the last selected item had.
+    virtual void DeleteSelectedItems();
+    virtual void OnItemsDeleted();
+    virtual void ShowContextMenu(int item, int column, const QPoint& global);
+    virtual bool ShowItemMenu(int item, int column, QMenu* viewMenu, const QPoint& global);
+    virtual int GetItemMenuId(int first, int column, int next) const;
+    virtual void ShowHeaderMenu(const QPoint& global, int column);
+    // Greys what the header menu cannot do for the header context column.
+    void InitHeaderMenu(QMenu& menu);
+    // Greys, checks and marks the view menu's items for the list's present view and styles.
+    void InitViewMenu(QMenu& menu);
+    // The command chosen in a popup tracked at a screen point; 0 for none.
+    virtual int TrackPopupMenu(QMenu& menu, const QPoint& global);
+    void SetDeleteConfirmText(const QString& text) { m_deleteConfirmText = text; }
+    virtual bool OnDragEnter(CDD_OleDropTargetInfo& info);
+    virtual bool OnDragLeave(CDD_OleDropTargetInfo& info);
+    virtual bool OnDragOver(CDD_OleDropTargetInfo& info);
+    virtual bool OnDrop(CDD_OleDropTargetInfo& info);
+    // The items (ended by -1) may be dragged out: the allowed drop effects, 0 when not.
+    virtual win::DWORD CanBeginDrag(const int* items, QMimeData& data);
+    // Starts a drag of the selected items (group rows left out): their user data (valid in this process only),
+    // the first one's text, the button and the list go into the data; the list, then its parent, is asked with
+    // UM_DD_BEGINDRAG, and only an answer with drop effects runs the drag. Answers the effect of the drop.
+    virtual win::DWORD BeginDrag(bool rightButton);
+    int GetLastKey() const { return m_lastKey; }
+
     // ---- In-place editing
     void EditCell(int item, int column);
     QWidget* GetInPlaceEditor() const { return m_inPlaceEditor; }
@@ -494,11 +541,26 @@ public:
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void PostToParent(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int m_overlayNumber = 0;
 
 private:
     friend class CUIODListModel;
+
+    // Notices, keys and drops (ui_od_list_ctrl.cpp, last section).
+    void InitNotices();
+    win::LRESULT OnNoticeMessage(const win::Message& msg);
+    bool OnNoticeCommand(int id);
+    void OnRowsSelected(const QItemSelection& selected);
+    void SkipGroupRow(int item);
+    int FindNextDataRow(int from) const;
+    int FindPrevDataRow(int from) const;
+    int m_lastKey = 0;
+    QPoint m_dragPressPoint;
+    Qt::MouseButton m_dragPressButton = Qt::NoButton;
+    QString m_deleteConfirmText;
+    std::unique_ptr<CListDropTarget> m_dropTarget;
 
     struct CSavedSelection;
     int InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData> record, int image);
