@@ -129,7 +129,7 @@ TEST_F(BassStream, Mp3StationTitlesReachTheUiThreadInOrder)
         server->MakeMp3("w3", 2.0, 660, 64, QString::fromUtf8("Пётр"), QString::fromUtf8("日本の歌")),
     };
     ASSERT_TRUE(server->StartSource("/wrapper.mp3", "MP3", files));
-    ASSERT_TRUE(server->WaitForMount("/wrapper.mp3", 5000));
+    ASSERT_TRUE(server->WaitForMount("/wrapper.mp3"));
 
     CNotifyWindow owner;
     CUrlBass bass;
@@ -156,7 +156,7 @@ TEST_F(BassStream, OggStationTitlesComeFromTheComments)
         server->MakeOgg("o3", 2.0, 660, "Third", "Song"),
     };
     ASSERT_TRUE(server->StartSource("/wrapper.ogg", "Ogg", files));
-    ASSERT_TRUE(server->WaitForMount("/wrapper.ogg", 5000));
+    ASSERT_TRUE(server->WaitForMount("/wrapper.ogg"));
 
     CNotifyWindow owner;
     CUrlBass bass;
@@ -204,7 +204,7 @@ TEST_F(BassStream, TitlesOfALatin1MountReadAsTheStationSentThem)
         server->MakeMp3("l3", 2.0, 660, 64, QString::fromUtf8("Björk"), QString::fromUtf8("Jóga")),
     };
     ASSERT_TRUE(server->StartSource(CIcecastFixture::kLatin1Mount, "MP3", files));
-    ASSERT_TRUE(server->WaitForMount(CIcecastFixture::kLatin1Mount, 5000));
+    ASSERT_TRUE(server->WaitForMount(CIcecastFixture::kLatin1Mount));
 
     CNotifyWindow owner;
     CUrlBass bass;
@@ -235,7 +235,7 @@ TEST_F(BassStream, OggSongWithoutArtistIsItsTitleAndNoTitleComesTwice)
         server->MakeOgg("n3", 2.0, 660, "Third", "Song"),
     };
     ASSERT_TRUE(server->StartSource("/notices.ogg", "Ogg", files));
-    ASSERT_TRUE(server->WaitForMount("/notices.ogg", 5000));
+    ASSERT_TRUE(server->WaitForMount("/notices.ogg"));
 
     CNotifyWindow owner;
     CUrlBass bass;

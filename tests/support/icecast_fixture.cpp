@@ -218,7 +218,7 @@ bool CIcecastFixture::StartToneStation(const std::string& mount, const char* for
         if (!QFileInfo::exists(files.back()))
             return false;
     }
-    return StartSource(mount, format, files) && WaitForMount(mount, 5000);
+    return StartSource(mount, format, files) && WaitForMount(mount);
 }
 
 bool CIcecastFixture::StartSource(const std::string& mount, const char* format, const QStringList& files)

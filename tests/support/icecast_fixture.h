@@ -57,8 +57,10 @@ public:
     // The title listeners of an MP3 mount get from now on (the server's own admin request, as a source that sends
     // titles makes it); false when the server refused it.
     bool SetTitle(const std::string& mount, const QString& title) const;
-    // Waits until the mount is listed by the server (a source is connected), at most `ms`.
-    bool WaitForMount(const std::string& mount, int ms) const;
+    // Waits until the mount is listed by the server (a source is connected), at most `ms`. The bound is generous
+    // because a loaded machine may take seconds to start the source; the wait ends as soon as the mount is there.
+    static constexpr int kMountWaitMs = 30000;
+    bool WaitForMount(const std::string& mount, int ms = kMountWaitMs) const;
 
     // A loopback port where nothing listens.
     static int FreePort();

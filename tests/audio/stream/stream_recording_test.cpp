@@ -272,7 +272,7 @@ TEST_F(StreamRecording, AStalledStationIsFollowedAndNoSongIsLostFromTheList)
     const QByteArray second = ReadAll(server->MakeMp3("stall_b", 3.0, 660, 128, "Stall", "Two"));
     ASSERT_TRUE(server->StartStdinSource("/stall.mp3", "MP3"));
     ASSERT_TRUE(server->WriteSource(first));
-    ASSERT_TRUE(server->WaitForMount("/stall.mp3", 5000));
+    ASSERT_TRUE(server->WaitForMount("/stall.mp3"));
     ASSERT_TRUE(server->SetTitle("/stall.mp3", QStringLiteral("Stall - One")));
     m_settings.SetCreateMetadataLog(recording::kTrackListTxt);
     COwner owner;

@@ -296,7 +296,7 @@ protected:
     {
         auto* server = CIcecastFixture::Shared();
         ASSERT_TRUE(server->StartSource(mount, format, files));
-        ASSERT_TRUE(server->WaitForMount(mount, 5000));
+        ASSERT_TRUE(server->WaitForMount(mount));
         const CConfigScope config({{CONFIG_NET_BUFFER, 3000}, {CONFIG_NET_PREBUF, 75}});
         ASSERT_NE(Open(server->Url(mount)), 0u) << ErrorGetCode();
         if (atConnect) {
@@ -323,7 +323,7 @@ TEST_F(UrlStream, Mp3TitlesArriveInOrderAndTheTapHoldsOnlyAudioBytes)
         server->MakeMp3("three", 2.0, 880, 64, "Plain", "Third"),
     };
     ASSERT_TRUE(server->StartSource("/titles.mp3", "MP3", files));
-    ASSERT_TRUE(server->WaitForMount("/titles.mp3", 5000));
+    ASSERT_TRUE(server->WaitForMount("/titles.mp3"));
 
     ASSERT_NE(Open(server->Url("/titles.mp3")), 0u) << ErrorGetCode();
     ChannelInfo info;
@@ -366,7 +366,7 @@ TEST_F(UrlStream, OggTitlesChangeWithEachChainedBitstream)
         server->MakeOgg("ogg3", 2.0, 660, "Third", "Song"),
     };
     ASSERT_TRUE(server->StartSource("/titles.ogg", "Ogg", files));
-    ASSERT_TRUE(server->WaitForMount("/titles.ogg", 5000));
+    ASSERT_TRUE(server->WaitForMount("/titles.ogg"));
 
     // The callback of the first change is held until the last bitstream has been decoded: it must still read the
     // tags of its own change.
@@ -400,7 +400,7 @@ TEST_F(UrlStream, StallsWhenTheSourcePausesAndResumesWhenItGoesOn)
     const QByteArray second = ReadAll(server->MakeMp3("stall2", 3.0, 440, 64, "Stall", "Two"));
     ASSERT_TRUE(server->StartStdinSource("/live.mp3", "MP3"));
     ASSERT_TRUE(server->WriteSource(first));
-    ASSERT_TRUE(server->WaitForMount("/live.mp3", 5000));
+    ASSERT_TRUE(server->WaitForMount("/live.mp3"));
 
     ASSERT_NE(Open(server->Url("/live.mp3")), 0u) << ErrorGetCode();
     ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
@@ -587,7 +587,7 @@ TEST_F(UrlStream, FreeingStopsAConnectionPromptly)
     ASSERT_TRUE(server);
     const QString mp3 = server->MakeMp3("long", 20.0, 440, 64, "Long", "Song");
     ASSERT_TRUE(server->StartSource("/long.mp3", "MP3", {mp3}));
-    ASSERT_TRUE(server->WaitForMount("/long.mp3", 5000));
+    ASSERT_TRUE(server->WaitForMount("/long.mp3"));
     ASSERT_NE(Open(server->Url("/long.mp3")), 0u) << ErrorGetCode();
     ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
     kvtest::RunEventsFor(500);
