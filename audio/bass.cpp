@@ -51,7 +51,10 @@ constexpr ChannelTypeName kChannelTypeNames[] = {
     {0x50003, "PCM WAVE(float)"},
 };
 
-CBass* Wrapper(void* user) { return static_cast<CBass*>(user); }
+CBass* Wrapper(void* user)
+{
+    return static_cast<CBass*>(user);
+}
 
 } // namespace
 
@@ -151,27 +154,13 @@ void CBass::SetRecordInitialised()
 win::LRESULT CBass::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
-    case win::WM_TIMER:
-        OnTimer(msg.wParam, msg.lParam);
-        break;
-    case StreamMsg::UM_META_CHANGED:
-        OnMetaData();
-        break;
-    case StreamMsg::UM_ALBUM_COVER_READY:
-        OnAlbumCover(msg.wParam, msg.lParam);
-        break;
-    case StreamMsg::UM_LASTFM_TRACK:
-        OnLastFmTrack(msg.wParam, msg.lParam);
-        break;
-    case kArmConnectTimer:
-        ArmTimer();
-        break;
-    case kDisarmConnectTimer:
-        DisarmTimer();
-        break;
-    default:
-        OnOwnMessage(msg);
-        break;
+    case win::WM_TIMER: OnTimer(msg.wParam, msg.lParam); break;
+    case StreamMsg::UM_META_CHANGED: OnMetaData(); break;
+    case StreamMsg::UM_ALBUM_COVER_READY: OnAlbumCover(msg.wParam, msg.lParam); break;
+    case StreamMsg::UM_LASTFM_TRACK: OnLastFmTrack(msg.wParam, msg.lParam); break;
+    case kArmConnectTimer: ArmTimer(); break;
+    case kDisarmConnectTimer: DisarmTimer(); break;
+    default: OnOwnMessage(msg); break;
     }
     return 0;
 }

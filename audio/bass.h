@@ -237,7 +237,7 @@ private:
 
     std::unique_ptr<win::CFunctionTarget> m_ownWnd; // the hidden "Bass_Wnd" target
     QThread* m_ownThread = nullptr;
-    win::UINT_PTR m_timerId = 0;        // owner thread only
+    win::UINT_PTR m_timerId = 0; // owner thread only
     std::atomic<bool> m_timerWanted{false};
     std::atomic<DWORD> m_connectTicks{0};
 };

@@ -5,11 +5,11 @@
 
 struct HeaderInfo
 {
-    QString Text;      // every header line, each followed by "\n"
+    QString Text; // every header line, each followed by "\n"
     QString Name;
     QString Url;
     QString Genre;
-    QString Bitrate;   // kbit/s as text
+    QString Bitrate; // kbit/s as text
     QString Duration;
     QString Author;
     QString Copyright;

@@ -109,7 +109,7 @@ bool ParseWplText(const QString& text, QStringList& addresses)
 bool ParseStationPlaylist(const QString& text, QStringList& addresses)
 {
     return ParseAsxText(text, addresses) || ParsePlsText(text, addresses) || ParseUrlList(text, addresses) ||
-           ParseWplText(text, addresses);
+        ParseWplText(text, addresses);
 }
 
 bool IsPlaylistFile(const QString& pathOrUrl)

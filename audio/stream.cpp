@@ -163,8 +163,8 @@ void CStream::FreeChannel()
 {
     CBass::FreeChannel();
     ResetPlayState();
-    GetStreamServices().addConnectLog(QStringLiteral("%1 - %2").arg(GetStation().GetName(),
-                                                                    StreamText(L_STATUS_STOPPED)));
+    GetStreamServices().addConnectLog(
+        QStringLiteral("%1 - %2").arg(GetStation().GetName(), StreamText(L_STATUS_STOPPED)));
 }
 
 void CStream::OnStarted()
@@ -258,16 +258,15 @@ int CStream::GetRemainingDurationSeconds() const
 QString CStream::GetStatusText()
 {
     switch (GetActiveState()) {
-    case audio::ACTIVE_STOPPED:
-        return StreamText(L_STATUS_STOPPED);
+    case audio::ACTIVE_STOPPED: return StreamText(L_STATUS_STOPPED);
     case audio::ACTIVE_PLAYING: {
         QString text = StreamText(L_STATUS_PLAYING);
         if (IsRecording()) {
             const QString mode = StreamText(m_recordMode != kRecordModeContinuous ? L_STATUS_REC_CURRENT_SONG_ONLY
-                                                                                 : L_STATUS_REC_CONTINOUSLY);
-            const QString recording = QStringLiteral(" %1(%2) %3")
-                                          .arg(StreamText(L_STATUS_REC_AND_RECORDING), GetRecordFileExtension(false),
-                                               mode);
+                                                                                  : L_STATUS_REC_CONTINOUSLY);
+            const QString recording =
+                QStringLiteral(" %1(%2) %3")
+                    .arg(StreamText(L_STATUS_REC_AND_RECORDING), GetRecordFileExtension(false), mode);
             QString split;
             if (m_recordMode == kRecordModeContinuous && m_station) {
                 if (!m_station->m_noSplit)
@@ -283,12 +282,9 @@ QString CStream::GetStatusText()
             text = m_abortConnect ? kCanceledText : kUnknownStatusText;
         return text;
     }
-    case audio::ACTIVE_STALLED:
-        return StreamText(L_MESS_BUFFERING);
-    case audio::ACTIVE_PAUSED:
-        return StreamText(L_STATUS_PAUSED);
-    default:
-        return QString();
+    case audio::ACTIVE_STALLED: return StreamText(L_MESS_BUFFERING);
+    case audio::ACTIVE_PAUSED: return StreamText(L_STATUS_PAUSED);
+    default: return QString();
     }
 }
 

@@ -1,6 +1,4 @@
 // CStream: connecting and playing, and the playlist files a station's address may name.
-#include "audio/stream.h"
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -9,6 +7,7 @@
 #include "audio/bass_error_text.h"
 #include "audio/connect_thread.h"
 #include "audio/playlist_text.h"
+#include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -155,7 +154,8 @@ void CStream::ReadWebPlayerPage()
     CHttpDownloadThread page;
     page.SetUrl(m_urls.front());
     if (!page.Start() ||
-        !WaitPumping(alive, [&] { return !page.IsRunning(); }, [this](int ms) { return PumpFor(ms); }) ||
+        !WaitPumping(
+            alive, [&] { return !page.IsRunning(); }, [this](int ms) { return PumpFor(ms); }) ||
         page.GetResult() != 0)
         return;
     const QString text = page.Client().GetPageText();
@@ -264,7 +264,7 @@ void CStream::ReportConnectFailure(const QString& url, bool showErrors)
     CStation& station = GetStation();
     const QString bassError = GetBassErrorText(m_lastBassError);
     QString text = FormatPrintfText(StreamText(L_MESS_FAILED_CONNECT), {bassError}) + QStringLiteral("\nURL: ") +
-                   MaskUrlPassword(url);
+        MaskUrlPassword(url);
     if (m_lastBassError == audio::ERROR_TIMEOUT && StreamSettings().GetNetTimeout() < kTimeoutHelpBelowSeconds)
         text += QStringLiteral("\n\n") + StreamText(L_MESS_TIMEOUT_HELP);
     SetErrorText(text);
@@ -305,8 +305,7 @@ CConnectJob CStream::PrepareConnect(const QString& url, bool showStatus)
     job.password = station.GetPassword();
     // The decoder's own protocols open "mms://" and RealMedia's "rtsp://" addresses.
     job.wmaFirst = job.url.contains(QLatin1String("mms://"), Qt::CaseInsensitive) ||
-                   job.url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive) ||
-                   (job.hasLogin && station.IsWMA());
+        job.url.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive) || (job.hasLogin && station.IsWMA());
     job.textTryAac = StreamText(L_STATUS_TRY_AAC);
     job.textTryWma = StreamText(L_STATUS_TRY_WMA);
     if (showStatus) {
@@ -389,7 +388,8 @@ void CStream::RunConnectThread(const QString& url)
         m_connectThread = std::make_unique<CConnectThread>();
     if (!m_connectThread->Connect(this, url, m_progressNotices))
         return;
-    WaitPumping(alive, [this] { return !m_connectThread->IsRunning(); }, [this](int ms) { return PumpFor(ms); });
+    WaitPumping(
+        alive, [this] { return !m_connectThread->IsRunning(); }, [this](int ms) { return PumpFor(ms); });
 }
 
 void CStream::WaitConnectThread()
@@ -471,8 +471,9 @@ bool CStream::FetchPlaylistFile(const QString& url, QStringList& urls, bool fres
                 if (m_downloadThread->IsRunning())
                     m_downloadThread->Stop(kConnectThreadWaitMs);
                 if (m_downloadThread->Start() &&
-                    !WaitPumping(alive, [this] { return !m_downloadThread->IsRunning(); },
-                                 [this](int ms) { return PumpFor(ms); }))
+                    !WaitPumping(
+                        alive, [this] { return !m_downloadThread->IsRunning(); },
+                        [this](int ms) { return PumpFor(ms); }))
                     return false;
             } else {
                 m_downloadThread->Run();

@@ -41,8 +41,8 @@ constexpr std::uint64_t kBitrateEstimateBufferMs = 5000;
 constexpr std::uint32_t kDefaultWmaRate = 128000;
 
 // Encoder flags as the stream starts its writers.
-constexpr std::uint32_t kWmaEncoderFlags = 256;        // float samples
-constexpr std::uint32_t kEncoderFlags = 0x40008;       // autofree, 32-bit integer WAV
+constexpr std::uint32_t kWmaEncoderFlags = 256;  // float samples
+constexpr std::uint32_t kEncoderFlags = 0x40008; // autofree, 32-bit integer WAV
 // The Ogg Vorbis encoder reads WAV or raw samples of 8, 16 or 24 bits only.
 constexpr std::uint32_t kOggEncoderFlags = 0x40004;    // autofree, 16-bit integer
 constexpr std::uint32_t kOggRawEncoderFlags = 0x40005; // the same without the WAV header

@@ -1,9 +1,12 @@
 // CStream: which writer a recording uses (the bytes as they arrive, an encoder program, the WMA writer), starting
 // the encoder programs, and the DSP callback with the fade of delayed splits.
-#include "audio/stream.h"
+#include <unistd.h>
+
+#include <QtCore/QFile>
 
 #include "audio/bass_error_text.h"
 #include "audio/dsp_plugin.h"
+#include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
@@ -13,10 +16,6 @@
 #include "recording/encoder_command.h"
 #include "recording/recording_constants.h"
 #include "stations/station.h"
-
-#include <QtCore/QFile>
-
-#include <unistd.h>
 
 using namespace streams;
 using audio::DWORD;
@@ -47,10 +46,10 @@ bool CStream::RecordsNatively() const
         return false;
     const DWORD ctype = m_channelInfo.ctype;
     return (ctype == audio::CTYPE_STREAM_MP3 && m_encoder.IsStreamTypeExcluded(kEncoderMP3)) ||
-           (IsWmaType(ctype) && m_encoder.IsStreamTypeExcluded(kEncoderWMA)) ||
-           (IsAacType(ctype) && m_encoder.IsStreamTypeExcluded(kEncoderAAC)) ||
-           (ctype == audio::CTYPE_STREAM_OGG && m_encoder.IsStreamTypeExcluded(kEncoderOGG)) ||
-           StreamSettings().GetRecordNativeFormat() || (m_station && m_station->m_scrobble != 0);
+        (IsWmaType(ctype) && m_encoder.IsStreamTypeExcluded(kEncoderWMA)) ||
+        (IsAacType(ctype) && m_encoder.IsStreamTypeExcluded(kEncoderAAC)) ||
+        (ctype == audio::CTYPE_STREAM_OGG && m_encoder.IsStreamTypeExcluded(kEncoderOGG)) ||
+        StreamSettings().GetRecordNativeFormat() || (m_station && m_station->m_scrobble != 0);
 }
 
 bool CStream::NeedsEncoder() const
@@ -124,13 +123,12 @@ bool CStream::StartOggEncoder(QString& fileName, const CEncoder* encoder)
     bool started = false;
     try {
         if (encoder) {
-            started = StartEncoderProcess(
-                fileName, recording::MakeOggEncoderArguments(program, encoder->GetDefParam()), kOggEncoderFlags);
+            started = StartEncoderProcess(fileName, recording::MakeOggEncoderArguments(program, encoder->GetDefParam()),
+                                          kOggEncoderFlags);
         } else {
             const auto kbpsArg = static_cast<std::uint32_t>(std::max(kbps, 0));
             started = StartEncoderProcess(
-                fileName,
-                recording::MakeOggRawArguments(program, kbpsArg, m_channelInfo.freq, m_channelInfo.chans),
+                fileName, recording::MakeOggRawArguments(program, kbpsArg, m_channelInfo.freq, m_channelInfo.chans),
                 kbpsArg != 0 ? kOggRawEncoderFlags : kOggEncoderFlags);
         }
     } catch (...) {

@@ -29,7 +29,7 @@ std::unique_ptr<CStream> FailAfterFetch(std::unique_ptr<CStream> stream, win::HW
 bool NeedsFetch(const QString& url)
 {
     return !url.contains(QLatin1String("mms://"), Qt::CaseInsensitive) &&
-           (url.contains(QLatin1String(".asp"), Qt::CaseInsensitive) || IsPlaylistFile(url));
+        (url.contains(QLatin1String(".asp"), Qt::CaseInsensitive) || IsPlaylistFile(url));
 }
 
 } // namespace

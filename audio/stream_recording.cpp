@@ -1,6 +1,4 @@
 // CStream: recording what it plays into named files, split per song, per time or not at all, with track lists.
-#include "audio/stream.h"
-
 #include <cmath>
 #include <ctime>
 
@@ -9,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -129,7 +128,7 @@ bool CStream::StartRecording(bool notify)
         } else {
             StreamLog(QStringLiteral("Starting recording for file %1").arg(fileName));
             const bool discard = StreamSettings().GetBufferQuickRecordOnly() &&
-                                 m_recordMode != kRecordModeCurrentSong && !IsTimeSplitActive();
+                m_recordMode != kRecordModeCurrentSong && !IsTimeSplitActive();
             result = OpenNativeFile(fileName, discard);
             if (result)
                 m_recordStartSound = SoundOfDownload(m_recordBuffer.GetFileStartPos().value_or(m_downloadCount));
@@ -189,8 +188,7 @@ CSong CStream::StopRecording(bool /*stopInput*/, bool notify)
         return CSong();
     // A stop at a title change ends a native file exactly where the song ended.
     std::optional<std::uint64_t> cutAt;
-    if (m_changePlace && m_changePlace->download != CStreamPlace::kUnknown && m_encoderHandle == 0 &&
-        m_wmaEncoder == 0)
+    if (m_changePlace && m_changePlace->download != CStreamPlace::kUnknown && m_encoderHandle == 0 && m_wmaEncoder == 0)
         cutAt = m_changePlace->download;
     WriteTrackListEntry();
     m_trackListFile.clear();
@@ -350,7 +348,7 @@ QString CStream::MakeRecordFileName()
         const QString stationName = station.GetName().isEmpty() ? kUnknownStationName : station.GetName();
         const QString pattern = settings.GetRecFileFormat();
         name = pattern.isEmpty() || pattern == kNameDateTimePattern ? QStringLiteral("%1_%2").arg(stationName, date)
-                                                                     : QStringLiteral("%1_%2").arg(date, stationName);
+                                                                    : QStringLiteral("%1_%2").arg(date, stationName);
     }
     if (!station.m_fileName.isEmpty())
         name = station.m_fileName;

@@ -30,12 +30,11 @@ CStreamServices MakeDefaults()
     s.stationTagFormat = [](const CStation&, QString&) { return false; };
     s.stationNameById = [](const QString&) { return QString(); };
     s.appDataFolder = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-               QStringLiteral("/WexlaRadio/");
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/WexlaRadio/");
     };
     s.isCtrlHeld = [] {
         return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-               (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+            (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
     };
     return s;
 }

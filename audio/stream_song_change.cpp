@@ -1,9 +1,8 @@
 // CStream: a new title becomes a new song; the old song is finished (recording split, track list, queue) and
 // the album cover of the new one is asked for.
-#include "audio/stream.h"
-
 #include <cmath>
 
+#include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -51,7 +50,7 @@ void CStream::OnMetaData()
     place.sound = meta.SoundPosition;
     place.download = meta.DownloadPosition;
     const bool firstOfChannel = m_songStart.sound == CStreamPlace::kUnknown && m_currentSong.GetArtist().isEmpty() &&
-                                m_currentSong.GetTitle().isEmpty();
+        m_currentSong.GetTitle().isEmpty();
     if (firstOfChannel && place.sound == CStreamPlace::kUnknown && place.download == CStreamPlace::kUnknown)
         place = {0, 0}; // the title read at the start names what has played since the channel began
     m_changePlace = place;
@@ -259,12 +258,9 @@ void CStream::OnAlbumCover(win::WPARAM /*wParam*/, win::LPARAM /*lParam*/)
             break;
         case IAlbumCoverWorker::kFailed:
             StreamLog(QStringLiteral("OnAlbumCover Error=%1").arg(worker.GetErrorText()));
-            text = FormatPrintfText(StreamText(L_STATUS_PROBLEM_DOWNLOADING_ALBUM_COVER),
-                                    {m_currentSong.GetArtist()});
+            text = FormatPrintfText(StreamText(L_STATUS_PROBLEM_DOWNLOADING_ALBUM_COVER), {m_currentSong.GetArtist()});
             break;
-        default:
-            text = FormatPrintfText(StreamText(L_STATUS_NO_ALBUM_COVER), {m_currentSong.GetArtist()});
-            break;
+        default: text = FormatPrintfText(StreamText(L_STATUS_NO_ALBUM_COVER), {m_currentSong.GetArtist()}); break;
         }
         m_currentSong.SetLyrics(worker.GetLyrics());
     }

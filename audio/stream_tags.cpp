@@ -20,7 +20,10 @@ struct KeyValue
     QString value;
 };
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 KeyValue SplitLine(const QString& line, Separator separator)
 {
@@ -56,7 +59,10 @@ QString ParseLines(const QList<QByteArray>& lines, Separator separator, Store st
     return joined;
 }
 
-bool Is(const QString& key, const char* name) { return key.compare(QLatin1String(name), kCi) == 0; }
+bool Is(const QString& key, const char* name)
+{
+    return key.compare(QLatin1String(name), kCi) == 0;
+}
 
 // Steps over `text` at `pos` and over every directly repeated occurrence of it.
 qsizetype SkipRepeated(const QString& s, qsizetype pos, QStringView text)
@@ -66,9 +72,15 @@ qsizetype SkipRepeated(const QString& s, qsizetype pos, QStringView text)
     return pos;
 }
 
-bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
-bool IsKeyChar(QChar c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
+bool IsKeyChar(QChar c)
+{
+    return IsAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
 
 bool IsSpaceOrBreak(QChar c)
 {
@@ -146,7 +158,10 @@ void SkipBlanks(const QString& s, qsizetype& pos)
         ++pos;
 }
 
-bool At(const QString& s, qsizetype pos, QChar c) { return pos < s.size() && s[pos] == c; }
+bool At(const QString& s, qsizetype pos, QChar c)
+{
+    return pos < s.size() && s[pos] == c;
+}
 
 // Moves `pos` past the first `text` found from `pos` on (and its repetitions); false, `pos` unchanged, when none.
 bool SkipPastText(const QString& s, qsizetype& pos, QStringView text)
@@ -234,10 +249,10 @@ bool ParseWmaTags(const char* list, HeaderInfo& header)
             QString HeaderInfo::*field;
         };
         static const Field fields[] = {
-            {"WM/Genre", &HeaderInfo::Genre},         {"WMA_Duration", &HeaderInfo::Duration},
-            {"author", &HeaderInfo::Author},          {"copyright", &HeaderInfo::Copyright},
-            {"Seekable", &HeaderInfo::Seekable},      {"Stridable", &HeaderInfo::Stridable},
-            {"Broadcast", &HeaderInfo::Broadcast},    {"Is_Trusted", &HeaderInfo::IsTrusted},
+            {"WM/Genre", &HeaderInfo::Genre},          {"WMA_Duration", &HeaderInfo::Duration},
+            {"author", &HeaderInfo::Author},           {"copyright", &HeaderInfo::Copyright},
+            {"Seekable", &HeaderInfo::Seekable},       {"Stridable", &HeaderInfo::Stridable},
+            {"Broadcast", &HeaderInfo::Broadcast},     {"Is_Trusted", &HeaderInfo::IsTrusted},
             {"Is_Protected", &HeaderInfo::IsProtected}};
         if (Is(key, "title")) {
             header.Name = value;

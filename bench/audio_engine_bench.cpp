@@ -4,31 +4,29 @@
 //
 // The "no sound" device plays at real-time pace, so the engine's figures are CPU seconds (all threads of the
 // process) spent while the channels play to their end, not wall time.
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/ffmpeg_holders.h"
-
-#include "tests/support/icecast_fixture.h"
-#include "tests/support/sound_file.h"
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <string>
-#include <thread>
-#include <vector>
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/ffmpeg_holders.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/sound_file.h"
 
 namespace {
 
 constexpr double kFileSeconds = 15.0;
-constexpr int kCopies = 4;          // channels of one file played at once
+constexpr int kCopies = 4; // channels of one file played at once
 constexpr int kStreams = 20;
 constexpr double kStreamSeconds = 30.0;
 constexpr int kSwitches = 10;
@@ -38,7 +36,7 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long PeakRssKb()
@@ -312,11 +310,12 @@ void BM_TwentyIcecastStreams(benchmark::State& state)
         state.counters["cpu_s_per_stream_minute"] = perStreamMinute;
         state.counters["rss_growth_MiB"] = static_cast<double>(rssPeak - rssBefore) / 1024.0;
         state.counters["peak_rss_MiB"] = static_cast<double>(PeakRssKb()) / 1024.0;
-        std::printf("%d streams (%d started, %d still playing at the end) for %.0f s: %.3f CPU s in all, %.4f CPU s per "
-                    "stream-minute; memory while playing %.1f MiB above the %.1f MiB before; process peak %.1f MiB\n",
-                    kStreams, playing, stillPlaying, kStreamSeconds, cpu, perStreamMinute,
-                    static_cast<double>(rssPeak - rssBefore) / 1024.0, static_cast<double>(rssBefore) / 1024.0,
-                    static_cast<double>(PeakRssKb()) / 1024.0);
+        std::printf(
+            "%d streams (%d started, %d still playing at the end) for %.0f s: %.3f CPU s in all, %.4f CPU s per "
+            "stream-minute; memory while playing %.1f MiB above the %.1f MiB before; process peak %.1f MiB\n",
+            kStreams, playing, stillPlaying, kStreamSeconds, cpu, perStreamMinute,
+            static_cast<double>(rssPeak - rssBefore) / 1024.0, static_cast<double>(rssBefore) / 1024.0,
+            static_cast<double>(PeakRssKb()) / 1024.0);
     }
     icecast->StopSource();
 }
@@ -356,9 +355,8 @@ void BM_FreeingPlayingStreams(benchmark::State& state)
         for (HSTREAM stream : streams) {
             const auto before = std::chrono::steady_clock::now();
             StreamFree(stream);
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
-                                   .count());
+            longest = std::max(
+                longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
         }
         const double total =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -376,8 +374,8 @@ void RegisterAll()
         benchmark::RegisterBenchmark((std::string("BareDecode/") + format.name).c_str(), BM_BareDecode, &format)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("EngineDecodeAndMix/") + format.name).c_str(),
-                                     BM_EngineDecodeAndMix, &format)
+        benchmark::RegisterBenchmark((std::string("EngineDecodeAndMix/") + format.name).c_str(), BM_EngineDecodeAndMix,
+                                     &format)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

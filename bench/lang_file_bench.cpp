@@ -1,8 +1,8 @@
 // What loading a language file costs as its texts grow: one text continued over many lines, and the same amount
 // of text as many one-line entries. Both should grow linearly with the file.
-#include "core/lang/lang_file.h"
-
 #include <benchmark/benchmark.h>
+
+#include "core/lang/lang_file.h"
 
 namespace {
 

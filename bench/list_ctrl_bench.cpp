@@ -3,11 +3,9 @@
 // scroll (the list paints only the rows on screen). Memory per item is the heap the fill took, divided by the items.
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list once and times only the operation.
-#include "uiframework/lists/ui_od_list_ctrl.h"
-#include "uiframework/lists/ui_od_list_model.h"
-#include "uiframework/lists/ui_od_list_tree_view.h"
-
-#include "tests/uiframework/lists/list_test_support.h"
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
 
 #include <QtCore/QDate>
 #include <QtGui/QImage>
@@ -17,10 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
-#include <memory>
+#include "tests/uiframework/lists/list_test_support.h"
+#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
 
 namespace {
 
@@ -76,8 +74,8 @@ std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
     list->resize(900, 700);
     list->InitControl();
     list->SetColumnsNoIcons("Name|Genre|Plays|Bitrate|Rating|Added|At|Last played");
-    const int types[] = {kColumnText, kColumnText, kColumnInteger, kColumnIntegerInText, kColumnReal, kColumnDate,
-                         kColumnTime, kColumnDateTime};
+    const int types[] = {kColumnText, kColumnText, kColumnInteger, kColumnIntegerInText,
+                         kColumnReal, kColumnDate, kColumnTime,    kColumnDateTime};
     for (int c = 0; c < kColumnCount; ++c)
         list->SetColumnType(c, types[c]);
     list->SetColumnGroupRanges(kPlays, 0, 1000, 4000);

@@ -2,6 +2,16 @@
 // long as the program shows by default (1000), and the import of a generated "stations.txt" of 100,000 tuples in
 // one transaction. Every query a person triggers by a click should answer in under 50 ms here; LIKE searches
 // read every row (no index helps a text found anywhere).
+#include <functional>
+#include <random>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
 #include "platform/dao/dao_database.h"
 #include "stations/db_stations.h"
 #include "stations/network_record_set.h"
@@ -14,16 +24,6 @@
 #include "stations/tv_station.h"
 #include "stations/tv_stations_table.h"
 
-#include <benchmark/benchmark.h>
-
-#include <functional>
-#include <random>
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
 namespace {
 
 constexpr int kStations = 100000;
@@ -31,12 +31,13 @@ constexpr int kStations = 100000;
 constexpr int kList = 1000;
 constexpr int kTVStations = 5000;
 
-const char* const kGenres[] = {"Pop", "Rock", "Jazz", "Acid Jazz", "Classical", "Electronic", "Ambient", "Talk", "News",
-                               "Country", "Hip Hop", "Oldies", "World", "Eclectic", "Top 40", "Alternative", "Indie",
-                               "Folk", "Metal", "Reggae", "Soul", "Latin", "Dance", "House", "Trance", "Blues"};
+const char* const kGenres[] = {"Pop",    "Rock",        "Jazz",    "Acid Jazz", "Classical", "Electronic", "Ambient",
+                               "Talk",   "News",        "Country", "Hip Hop",   "Oldies",    "World",      "Eclectic",
+                               "Top 40", "Alternative", "Indie",   "Folk",      "Metal",     "Reggae",     "Soul",
+                               "Latin",  "Dance",       "House",   "Trance",    "Blues"};
 const char* const kRegions[] = {"Europe", "North America", "South America", "Asia", "Africa", "Oceania", "Middle East"};
-const char* const kWords[] = {"Radio", "FM", "Sound", "Wave", "City", "Hits", "Classic", "Groove", "Beat", "Star",
-                              "Sun", "Blue", "Night", "Coast", "River", "Metro", "Gold", "Planet", "Live", "One"};
+const char* const kWords[] = {"Radio", "FM",   "Sound", "Wave",  "City",  "Hits",  "Classic", "Groove", "Beat", "Star",
+                              "Sun",   "Blue", "Night", "Coast", "River", "Metro", "Gold",    "Planet", "Live", "One"};
 
 QString g_folder;
 QString g_radio;
@@ -73,9 +74,9 @@ void Generate()
         db.Execute(CStationsTable::InsertStatement(s, false));
         // Not written by the insert: each has a statement of its own in the program.
         if (pick(100) == 0 || pick(20) == 0)
-            db.Execute(dao::CDaoSql(QStringLiteral("UPDATE Stations SET Preset=?, DateLastPlayed=? WHERE ID=?"),
-                                    {pick(100) == 0 ? 1 + pick(9) : 0, start.addSecs(qint64(pick(3650)) * 86400),
-                                     s.m_id}));
+            db.Execute(
+                dao::CDaoSql(QStringLiteral("UPDATE Stations SET Preset=?, DateLastPlayed=? WHERE ID=?"),
+                             {pick(100) == 0 ? 1 + pick(9) : 0, start.addSecs(qint64(pick(3650)) * 86400), s.m_id}));
     }
     db.Execute(dao::CDaoSql("COMMIT"));
 
@@ -112,8 +113,9 @@ void RunQuery(benchmark::State& state, const CQuery& query)
 
 void Register(const char* name, CQuery query)
 {
-    benchmark::RegisterBenchmark(name, [query](benchmark::State& state) { RunQuery(state, query); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, [query](benchmark::State& state) {
+        RunQuery(state, query);
+    })->Unit(benchmark::kMillisecond);
 }
 
 void RegisterQueries()
@@ -131,42 +133,38 @@ void RegisterQueries()
     Register("GetStationsByWebSite exact", [](auto& db, auto& l) {
         return db.GetStationsByWebSite(l, true, 1, "http://site4242.example", kList, 0);
     });
-    Register("GetStationsByNetwork exact", [](auto& db, auto& l) {
-        return db.GetStationsByNetwork(l, true, 1, "Network 17", kList, 0);
-    });
-    Register("GetStationsByCountry exact (1000 cap)", [](auto& db, auto& l) {
-        return db.GetStationsByCountry(l, true, 1, "Country 3", kList, 0);
-    });
-    Register("GetStationsByCountryState", [](auto& db, auto& l) {
-        return db.GetStationsByCountryState(l, true, 1, "State 7", kList, 0);
-    });
-    Register("GetNationalStations", [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Country 3", kList, 0); });
+    Register("GetStationsByNetwork exact",
+             [](auto& db, auto& l) { return db.GetStationsByNetwork(l, true, 1, "Network 17", kList, 0); });
+    Register("GetStationsByCountry exact (1000 cap)",
+             [](auto& db, auto& l) { return db.GetStationsByCountry(l, true, 1, "Country 3", kList, 0); });
+    Register("GetStationsByCountryState",
+             [](auto& db, auto& l) { return db.GetStationsByCountryState(l, true, 1, "State 7", kList, 0); });
+    Register("GetNationalStations",
+             [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Country 3", kList, 0); });
     Register("GetStationsByPlayed 100", [](auto& db, auto& l) { return db.GetStationsByPlayed(l, 1, 100, kList, 0); });
-    Register("GetStationsAddedSince (last 30 days)", [](auto& db, auto& l) {
-        return db.GetStationsAddedSince(l, 1, "2023-12-01", kList, 0);
-    });
+    Register("GetStationsAddedSince (last 30 days)",
+             [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-12-01", kList, 0); });
     Register("GetStationsByBitrate 320", [](auto& db, auto& l) { return db.GetStationsByBitrate(l, kList, 320); });
-    Register("GetStationsByBitrate 320, no limit", [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 0, 320); });
+    Register("GetStationsByBitrate 320, no limit",
+             [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 0, 320); });
     Register("GetPresetStations", [](auto& db, auto& l) { return db.GetPresetStations(l, kList, 0); });
     Register("GetMostPlayedStations", [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 0); });
     Register("GetStationsByState", [](auto& db, auto& l) { return db.GetStationsByState(l, kList); });
     Register("GetStationsByStatus", [](auto& db, auto& l) { return db.GetStationsByStatus(l, 3, 2, kList, 0); });
     Register("GetRecentlyPlayed max 100", [](auto& db, auto& l) { return db.GetRecentlyPlayed(l, 100); });
-    Register("GetFavoriteRadioStations root", [](auto& db, auto& l) { return db.GetFavoriteRadioStations(l, 1, kList, 0); });
+    Register("GetFavoriteRadioStations root",
+             [](auto& db, auto& l) { return db.GetFavoriteRadioStations(l, 1, kList, 0); });
     Register("GetFavoriteStations folder", [](auto& db, auto& l) { return db.GetFavoriteStations(l, 1003, kList, 0); });
     Register("GetAllFavoriteStations", [](auto& db, auto& l) { return db.GetAllFavoriteStations(l); });
     Register("GetTVStations", [](auto& db, auto& l) { return db.GetTVStations(l, true); });
     Register("GetTVStatesOfCountry", [](auto& db, auto& l) { return db.GetTVStatesOfCountry(l, "Country 5"); });
-    Register("GetTVStationsByCountryExact", [](auto& db, auto& l) {
-        return db.GetTVStationsByCountryExact(l, true, "Country 5");
-    });
-    Register("GetTVStationsByCountryAndState", [](auto& db, auto& l) {
-        return db.GetTVStationsByCountryAndState(l, "State 3|Country 5");
-    });
+    Register("GetTVStationsByCountryExact",
+             [](auto& db, auto& l) { return db.GetTVStationsByCountryExact(l, true, "Country 5"); });
+    Register("GetTVStationsByCountryAndState",
+             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndState(l, "State 3|Country 5"); });
     Register("GetTVStationsByGenre", [](auto& db, auto& l) { return db.GetTVStationsByGenre(l, "Jazz"); });
-    Register("GetTVStationsByCountryAndGenre", [](auto& db, auto& l) {
-        return db.GetTVStationsByCountryAndGenre(l, "Country 5|Jazz");
-    });
+    Register("GetTVStationsByCountryAndGenre",
+             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndGenre(l, "Country 5|Jazz"); });
     Register("GetRandomStation any", [](auto& db, auto&) {
         CStation out;
         return db.GetRandomStation(out, 0, {});
@@ -192,29 +190,26 @@ void RegisterQueries()
     });
 
     // Typed searches: a text found anywhere (LIKE), which reads every row.
-    Register("GetStationsByName LIKE", [](auto& db, auto& l) { return db.GetStationsByName(l, 3, "Groove Beat", kList, 0); });
-    Register("GetStationsByName LIKE, many rows", [](auto& db, auto& l) {
-        return db.GetStationsByName(l, 3, "Groove", kList, 0);
-    });
+    Register("GetStationsByName LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByName(l, 3, "Groove Beat", kList, 0); });
+    Register("GetStationsByName LIKE, many rows",
+             [](auto& db, auto& l) { return db.GetStationsByName(l, 3, "Groove", kList, 0); });
     Register("GetStationsByURL LIKE", [](auto& db, auto& l) { return db.GetStationsByURL(l, 1, "/4242", kList, 0); });
-    Register("GetStationsByWebSite LIKE", [](auto& db, auto& l) {
-        return db.GetStationsByWebSite(l, false, 1, "site4242.", kList, 0);
-    });
-    Register("GetStationsByNetwork LIKE", [](auto& db, auto& l) {
-        return db.GetStationsByNetwork(l, false, 1, "Network 17", kList, 0);
-    });
-    Register("GetStationsByRegion LIKE", [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "Oceania", kList, 0); });
+    Register("GetStationsByWebSite LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByWebSite(l, false, 1, "site4242.", kList, 0); });
+    Register("GetStationsByNetwork LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByNetwork(l, false, 1, "Network 17", kList, 0); });
+    Register("GetStationsByRegion LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "Oceania", kList, 0); });
     Register("GetStationsByGenre LIKE", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", kList, 0); });
-    Register("GetStationsByGenre LIKE, no limit", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
-    Register("GetStationsByGenre LIKE bit-rate limit 128", [](auto& db, auto& l) {
-        return db.GetStationsByGenre(l, "Jazz", kList, 128);
-    });
-    Register("GetStationsByCountry LIKE", [](auto& db, auto& l) {
-        return db.GetStationsByCountry(l, false, 1, "Country 11", kList, 0);
-    });
-    Register("GetStationsByComment LIKE", [](auto& db, auto& l) {
-        return db.GetStationsByComment(l, 1, "comment 42", kList, 0);
-    });
+    Register("GetStationsByGenre LIKE, no limit",
+             [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
+    Register("GetStationsByGenre LIKE bit-rate limit 128",
+             [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", kList, 128); });
+    Register("GetStationsByCountry LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByCountry(l, false, 1, "Country 11", kList, 0); });
+    Register("GetStationsByComment LIKE",
+             [](auto& db, auto& l) { return db.GetStationsByComment(l, 1, "comment 42", kList, 0); });
 }
 
 // 100,000 tuples with their URLs, as the shipped files hold them (UTF-16 little-endian).
@@ -224,9 +219,10 @@ void WriteTupleFiles(const QString& folder)
     QString urls;
     for (int i = 0; i < kStations; ++i) {
         const QString id = QStringLiteral("T%1").arg(i);
-        stations += QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Bitrate) VALUES('%1','Station %2','Rock',128);\r\n")
-                        .arg(id)
-                        .arg(i);
+        stations +=
+            QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Bitrate) VALUES('%1','Station %2','Rock',128);\r\n")
+                .arg(id)
+                .arg(i);
         urls += QStringLiteral("INSERT INTO URLs (ID,URL) VALUES('%1','http://import.example/%2');\r\n").arg(id).arg(i);
     }
     auto write = [](const QString& path, const QString& text) {

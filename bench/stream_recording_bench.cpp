@@ -5,16 +5,10 @@
 // Figures are CPU seconds of the process and of the encoder programs it started (they are counted once waited
 // for), over the same stretch of real time. Goals: recording through lame adds no more than lame's own cost plus
 // 10%; native recording adds under 1% of playing.
-#include "audio/stream.h"
-#include "audio/stream_services.h"
-#include "core/records/encoder.h"
-#include "core/settings/app_settings.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/win/message_target.h"
-#include "stations/station.h"
-
-#include "tests/support/icecast_fixture.h"
-#include "tests/support/sound_file.h"
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/resource.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
@@ -25,11 +19,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/records/encoder.h"
+#include "core/settings/app_settings.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/win/message_target.h"
+#include "stations/station.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/sound_file.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ double CpuSeconds(int who)
     rusage usage{};
     getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The process and the encoder programs it waited for.
@@ -85,9 +83,10 @@ bool StartStation(const std::string& mount, const char* format)
     const bool ogg = QByteArray(format) == "Ogg";
     QStringList files;
     for (int song = 0; song < kSongs; ++song) {
-        const QString file = Folder().path() + QStringLiteral("/%1%2.%3").arg(ogg ? "o" : "m").arg(song).arg(
-                                                   ogg ? "ogg" : "mp3");
-        if (!kvtest::WriteSoundFile(file, ogg ? SongSpec(song, "libvorbis", "ogg") : SongSpec(song, "libmp3lame", "mp3")))
+        const QString file =
+            Folder().path() + QStringLiteral("/%1%2.%3").arg(ogg ? "o" : "m").arg(song).arg(ogg ? "ogg" : "mp3");
+        if (!kvtest::WriteSoundFile(file,
+                                    ogg ? SongSpec(song, "libvorbis", "ogg") : SongSpec(song, "libmp3lame", "mp3")))
             return false;
         files << file;
     }

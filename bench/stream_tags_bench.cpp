@@ -1,12 +1,12 @@
 // What reading an ICY title costs, for the titles stations send and for the longest block the protocol allows
 // (255 x 16 bytes) filled with quotes and semicolons, which a title search that looks ahead from every "';" anew
 // pays for once per candidate. Goal: the worst block costs no more than a few times a plain block of its length.
-#include "audio/meta_info.h"
-#include "audio/stream_tags.h"
+#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include "audio/meta_info.h"
+#include "audio/stream_tags.h"
 
 namespace {
 

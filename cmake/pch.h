@@ -27,6 +27,5 @@
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-
 #include <QtXml/QDomDocument>
 #endif

@@ -291,8 +291,7 @@ void CKvStreamerApp::ConnectServices()
     };
     services.logInfo = [this](const QString& line) { LogInfo("%s", qUtf8Printable(line)); };
     services.showMessage = [this](const QString& text) {
-        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
-                           EMessageBoxIcon::Warning);
+        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text, EMessageBoxIcon::Warning);
     };
     services.askYesNoCancel = [this](const QString& text) {
         return AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
@@ -375,8 +374,8 @@ void CKvStreamerApp::ShowStreamTypeIcon(int type)
     UpdateEqualizerPane();
     if (!GetMainWnd())
         return;
-    for (const int icon : {app::kIconStreamType1, app::kIconStreamType2, app::kIconStreamType3,
-                           app::kIconStreamType4To6})
+    for (const int icon :
+         {app::kIconStreamType1, app::kIconStreamType2, app::kIconStreamType3, app::kIconStreamType4To6})
         RemoveStatusPaneIcon(app::kPaneStreamType, icon);
     int icon = 0;
     switch (type) {
@@ -422,7 +421,7 @@ QString CKvStreamerApp::FormatClockText(const QTime& time, bool hour24)
     } else {
         const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
         text = TwoDigits(hour12) + u':' + TwoDigits(time.minute()) +
-               (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+            (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
     }
     if (text.startsWith(u'0'))
         text.remove(0, 1);
@@ -607,8 +606,8 @@ bool CKvStreamerApp::EnableWinampEmulation(bool on)
 
 QString CKvStreamerApp::GetRegistryKeyPath(const QString& subKey)
 {
-    QString path = QStringLiteral("Software\\%1\\%2").arg(QLatin1String(app::kRegistryKey),
-                                                             QLatin1String(app::kProfileName));
+    QString path =
+        QStringLiteral("Software\\%1\\%2").arg(QLatin1String(app::kRegistryKey), QLatin1String(app::kProfileName));
     if (!subKey.isEmpty())
         path += u'\\' + subKey;
     return path;

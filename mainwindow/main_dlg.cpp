@@ -44,7 +44,6 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case app::UM_SETTINGS_CHANGED:
         // The proxy and the toggles belong to the streams and the panel's buttons, which are not built yet.
         return 0;
-    default:
-        return CBaseDlg::WindowProc(msg);
+    default: return CBaseDlg::WindowProc(msg);
     }
 }

@@ -32,9 +32,9 @@ public:
     int GetRecordingCount() const { return 0; }
     // A stream connects or fades out.
     bool IsBusy() const { return false; }
-    void CloseAllStreams() {}
+    void CloseAllStreams() { }
     // Copies of the open streams' stations with their run-time status bits.
-    void AppendOpenStreamStations(CBaseStations<CStation>&) const {}
+    void AppendOpenStreamStations(CBaseStations<CStation>&) const { }
     // The sleep timer runs in the main panel, which ends the streams when it is up. Not built yet: answers false.
     bool StartShutdownTimer(const CShutdownTimer& timer);
 

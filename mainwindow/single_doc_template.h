@@ -17,16 +17,7 @@ class CSingleDocTemplate
 {
 public:
     // The parts of the template string, in their order.
-    enum DocStringIndex
-    {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName
-    };
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
 
     explicit CSingleDocTemplate(const QString& templateString);
     ~CSingleDocTemplate();

@@ -17,8 +17,8 @@
 
 struct CAlbumCoverRequest
 {
-    int source = 0;       // the station's cover source (1 to 6 a catalogue country site, 8 the image search)
-    QString searchText;   // "artist - title"
+    int source = 0;     // the station's cover source (1 to 6 a catalogue country site, 8 the image search)
+    QString searchText; // "artist - title"
     QString artist;
     QString title;
     std::int32_t songId = 0;

@@ -6,8 +6,7 @@
 namespace media {
 
 // Song states (CSong::GetState).
-enum ESongState : int
-{
+enum ESongState : int {
     kSongNew = 1,
     kSongError = 2,
     kSongNone = 3,
@@ -23,8 +22,7 @@ enum ESongState : int
 };
 
 // Recording format codes of a song (and of a stream's recording).
-enum ERecordingFormat : int
-{
+enum ERecordingFormat : int {
     kFormatOther = 0,
     kFormatMP3 = 1,
     kFormatWMA = 2,

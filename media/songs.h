@@ -9,7 +9,10 @@ class CSong;
 class CSongs
 {
 public:
-    explicit CSongs(bool ownsSongs = true) : m_ownsSongs(ownsSongs) {}
+    explicit CSongs(bool ownsSongs = true)
+        : m_ownsSongs(ownsSongs)
+    {
+    }
     ~CSongs();
 
     CSongs(const CSongs&) = delete;

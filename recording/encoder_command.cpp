@@ -67,9 +67,8 @@ std::vector<std::string> MakeOggRawArguments(const QString& program, std::uint32
     QStringList list{program};
     if (kbps != 0) {
         // The program reads raw samples of 8, 16 or 24 bits only.
-        list << QStringLiteral("-b") << QString::number(kbps) << QStringLiteral("-r")
-             << QStringLiteral("--raw-bits=16") << QStringLiteral("--raw-rate=%1").arg(frequency)
-             << QStringLiteral("--raw-chan=%1").arg(channels);
+        list << QStringLiteral("-b") << QString::number(kbps) << QStringLiteral("-r") << QStringLiteral("--raw-bits=16")
+             << QStringLiteral("--raw-rate=%1").arg(frequency) << QStringLiteral("--raw-chan=%1").arg(channels);
     }
     // Without a bitrate the program's own default quality: a "-q" with no value would take the "-" that follows
     // as its value and leave the program without an input.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,8 +157,8 @@ void CRecordBuffer::CloseFile(bool empty, std::optional<std::uint64_t> cutAt)
     if (cutAt && m_fileStartPos && *cutAt > *m_fileStartPos && *cutAt < *m_fileStartPos + m_fileBytes) {
         // The bytes after the song's end belong to the next song: moved to the ring, the file ends at the cut.
         const std::uint64_t keep = *cutAt - *m_fileStartPos;
-        const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(m_fileBytes - keep,
-                                                                                     kRingBufferBytes));
+        const std::size_t tail =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_fileBytes - keep, kRingBufferBytes));
         std::vector<char> bytes(tail);
         const ssize_t got = ::pread(m_fd, bytes.data(), tail, static_cast<off_t>(m_fileBytes - tail));
         if (got == static_cast<ssize_t>(tail) && ::ftruncate(m_fd, static_cast<off_t>(keep)) == 0) {

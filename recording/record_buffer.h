@@ -38,8 +38,7 @@ public:
     bool Write(const void* bytes, std::size_t length, std::optional<std::uint64_t> downloadPos = std::nullopt);
 
     // What a new file does with the bytes the ring holds.
-    enum class EBuffered
-    {
+    enum class EBuffered {
         Write,          // they begin the file
         DropKeepingCut, // dropped, except the bytes cut off the file before (the start of the song now playing)
         Drop,           // dropped: the file gets other data (an encoder's output)
@@ -92,7 +91,7 @@ private:
     const bool m_enabled;
     // Bytes cut off the last file wait in the ring for the next one, whatever `discard` and `enabled` say.
     bool m_holdsCut = false;
-    std::uint64_t m_ringStartPos = 0; // download position of the ring's first byte
+    std::uint64_t m_ringStartPos = 0;            // download position of the ring's first byte
     std::optional<std::uint64_t> m_fileStartPos; // download position of the file's first byte, once known
     std::uint64_t m_fileBytes = 0;
     QString m_writeError;

@@ -1,7 +1,6 @@
 #include "recording/record_folder.h"
 
 #include <cerrno>
-
 #include <sys/stat.h>
 
 #include <QtCore/QDir>

@@ -56,10 +56,10 @@ bool CSplitMetaDataFileCUE::WriteBlock(UTF8TextFileWriter& writer, int number, c
                                        const QString& artist, double start, double end)
 {
     return writer.WriteLine(QString::asprintf("  TRACK %02d AUDIO", number)) &&
-           writer.WriteLine(QStringLiteral("    TITLE ") + Quoted(title)) &&
-           writer.WriteLine(QStringLiteral("    PERFORMER ") + Quoted(artist)) &&
-           writer.WriteLine(QStringLiteral("    INDEX 01 ") + FormatTime(start)) &&
-           writer.WriteLine(QStringLiteral("    INDEX 02 ") + FormatTime(end));
+        writer.WriteLine(QStringLiteral("    TITLE ") + Quoted(title)) &&
+        writer.WriteLine(QStringLiteral("    PERFORMER ") + Quoted(artist)) &&
+        writer.WriteLine(QStringLiteral("    INDEX 01 ") + FormatTime(start)) &&
+        writer.WriteLine(QStringLiteral("    INDEX 02 ") + FormatTime(end));
 }
 
 bool CSplitMetaDataFileCUE::Write(const QString& path, const CSong& song, double seconds, CTrackListState& state)
@@ -78,8 +78,8 @@ bool CSplitMetaDataFileCUE::Write(const QString& path, const CSong& song, double
     }
     const double start = state.elapsedSeconds;
     state.elapsedSeconds += std::max(0.0, seconds);
-    written = written && WriteBlock(writer, ++state.trackCount, song.GetTitle(), song.GetArtist(), start,
-                                    state.elapsedSeconds);
+    written = written &&
+        WriteBlock(writer, ++state.trackCount, song.GetTitle(), song.GetArtist(), start, state.elapsedSeconds);
     return writer.Close() && written;
 }
 

@@ -18,8 +18,8 @@ public:
     static QString FormatTime(double seconds);
 
 private:
-    bool WriteBlock(UTF8TextFileWriter& writer, int number, const QString& title, const QString& artist,
-                    double start, double end);
+    bool WriteBlock(UTF8TextFileWriter& writer, int number, const QString& title, const QString& artist, double start,
+                    double end);
 
     int m_entryCount = 0;
 };

@@ -5,12 +5,7 @@
 
 #include <functional>
 
-enum class EPowerAction
-{
-    Shutdown,
-    Suspend,
-    Hibernate
-};
+enum class EPowerAction { Shutdown, Suspend, Hibernate };
 
 using CPowerActionHandler = std::function<bool(EPowerAction action)>;
 // Answers the previous handler.

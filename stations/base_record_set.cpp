@@ -1,7 +1,6 @@
 #include "stations/base_record_set.h"
 
 #include "core/settings/app_folders.h"
-
 #include "stations/base_database.h"
 #include "stations/station_constants.h"
 #include "stations/station_services.h"

@@ -9,7 +9,10 @@ template <class T>
 class CBaseStations
 {
 public:
-    explicit CBaseStations(bool owns = true) : m_owns(owns) {}
+    explicit CBaseStations(bool owns = true)
+        : m_owns(owns)
+    {
+    }
     ~CBaseStations() { RemoveAll(); }
 
     CBaseStations(const CBaseStations&) = delete;

@@ -1,8 +1,8 @@
 #include "stations/country_code.h"
 
-#include "stations/station_services.h"
-
 #include <QtCore/QFileInfo>
+
+#include "stations/station_services.h"
 
 namespace COUNTRIES {
 
@@ -33,8 +33,8 @@ bool CCountryCode::LoadFlagIcon()
     if (image.isNull())
         return true;
     m_icon = image.size() == QSize(kFlagSize, kFlagSize)
-                 ? image
-                 : image.scaled(kFlagSize, kFlagSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ? image
+        : image.scaled(kFlagSize, kFlagSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_iconFile = file;
     return true;
 }

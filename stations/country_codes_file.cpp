@@ -1,10 +1,10 @@
 #include "stations/country_codes_file.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "core/system/error_message.h"
 #include "stations/memory_mapped_file.h"
 #include "stations/station.h"
-
-#include <QtCore/QRegularExpression>
 
 namespace COUNTRIES {
 

@@ -4,12 +4,12 @@
 // each, up to the next empty line. A later line of the same name replaces the earlier entry.
 #pragma once
 
-#include "stations/country_code.h"
-
 #include <map>
 #include <memory>
 
 #include <QtCore/QString>
+
+#include "stations/country_code.h"
 
 class CStation;
 

@@ -1,8 +1,11 @@
 #include "stations/db_stations.h"
 
+#include <random>
+
+#include <QtCore/QLocale>
+
 #include "platform/audio/audio_engine.h"
 #include "platform/dao/dao_exception.h"
-
 #include "stations/country_record_set.h"
 #include "stations/device_station.h"
 #include "stations/fav_folders_record_set.h"
@@ -13,10 +16,6 @@
 #include "stations/station_services.h"
 #include "stations/stations_record_set.h"
 #include "stations/tv_stations_record_set.h"
-
-#include <random>
-
-#include <QtCore/QLocale>
 
 namespace {
 
@@ -209,8 +208,8 @@ bool CDBStations::GetStationsByNetwork(CBaseStations<CStation>& list, bool netwo
     });
 }
 
-bool CDBStations::GetStationsByRegion(CBaseStations<CStation>& list, int databases, const QString& region,
-                                      int maxCount, int bitrateLimit)
+bool CDBStations::GetStationsByRegion(CBaseStations<CStation>& list, int databases, const QString& region, int maxCount,
+                                      int bitrateLimit)
 {
     return QueryDatabases(list, databases, maxCount, bitrateLimit,
                           [&](CStationsRecordSet&, CStation& s) { s.m_region = region; });
@@ -223,8 +222,8 @@ bool CDBStations::GetStationsByGenre(CBaseStations<CStation>& list, const QStrin
                           [&](CStationsRecordSet&, CStation& s) { s.m_genre = genre; });
 }
 
-bool CDBStations::GetStationsByCountry(CBaseStations<CStation>& list, bool exact, int databases,
-                                       const QString& country, int maxCount, int bitrateLimit)
+bool CDBStations::GetStationsByCountry(CBaseStations<CStation>& list, bool exact, int databases, const QString& country,
+                                       int maxCount, int bitrateLimit)
 {
     return QueryDatabases(list, databases, maxCount, bitrateLimit, [&](CStationsRecordSet& set, CStation& s) {
         set.m_nExactMatch = exact ? 1 : 0;
@@ -241,8 +240,8 @@ bool CDBStations::GetStationsByCountryState(CBaseStations<CStation>& list, bool 
     });
 }
 
-bool CDBStations::GetNationalStations(CBaseStations<CStation>& list, bool exact, int databases,
-                                      const QString& country, int maxCount, int bitrateLimit)
+bool CDBStations::GetNationalStations(CBaseStations<CStation>& list, bool exact, int databases, const QString& country,
+                                      int maxCount, int bitrateLimit)
 {
     return QueryDatabases(
         list, databases, maxCount, bitrateLimit,
@@ -258,8 +257,8 @@ bool CDBStations::GetNationalStations(CBaseStations<CStation>& list, bool exact,
         });
 }
 
-bool CDBStations::GetStationsByComment(CBaseStations<CStation>& list, int databases, const QString& text,
-                                       int maxCount, int bitrateLimit)
+bool CDBStations::GetStationsByComment(CBaseStations<CStation>& list, int databases, const QString& text, int maxCount,
+                                       int bitrateLimit)
 {
     return QueryDatabases(list, databases, maxCount, bitrateLimit,
                           [&](CStationsRecordSet&, CStation& s) { s.SetComment(text); });
@@ -353,8 +352,7 @@ bool CDBStations::LoadStationByID(CBaseStations<CStation>& list, const QString& 
 
 // ---- Favourites ----
 
-bool CDBStations::GetFavoriteRadioStations(CBaseStations<CStation>& list, int folderID, int maxCount,
-                                           int bitrateLimit)
+bool CDBStations::GetFavoriteRadioStations(CBaseStations<CStation>& list, int folderID, int maxCount, int bitrateLimit)
 {
     CStationsRecordSet set;
     return FillFavoriteStations(set, list, folderID, maxCount, bitrateLimit);

@@ -10,15 +10,15 @@
 // stay in the list. A query that finds nothing answers true.
 #pragma once
 
-#include "stations/base_stations.h"
-#include "stations/fav_folder.h"
-
 #include <functional>
 #include <vector>
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "stations/base_stations.h"
+#include "stations/fav_folder.h"
 
 class CStation;
 class CTVStation;
@@ -83,8 +83,7 @@ public:
     bool GetStationsByComment(CBaseStations<CStation>& list, int databases, const QString& text, int maxCount,
                               int bitrateLimit);
     // Played at least `played` times.
-    bool GetStationsByPlayed(CBaseStations<CStation>& list, int databases, int played, int maxCount,
-                             int bitrateLimit);
+    bool GetStationsByPlayed(CBaseStations<CStation>& list, int databases, int played, int maxCount, int bitrateLimit);
     // Added at or after the date, written as the user's locale writes dates (ISO and US dates are read too). A
     // text that is no date answers false with an empty list rather than the whole table.
     bool GetStationsAddedSince(CBaseStations<CStation>& list, int databases, const QString& dateText, int maxCount,

@@ -1,12 +1,12 @@
 // A favourite folder: a row of table FavFolders, optionally with the stations it shows.
 #pragma once
 
-#include "stations/base_stations.h"
-#include "stations/station.h"
-
 #include <memory>
 
 #include <QtCore/QString>
+
+#include "stations/base_stations.h"
+#include "stations/station.h"
 
 class CFavFolder
 {

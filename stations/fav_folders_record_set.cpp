@@ -1,7 +1,6 @@
 #include "stations/fav_folders_record_set.h"
 
 #include "core/settings/app_folders.h"
-
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
@@ -12,8 +11,7 @@ const QString kLoadFailed = QStringLiteral("Failed to load Favorite Folders");
 
 bool IsReservedFavID(quint32 favID)
 {
-    return favID == 0 || favID == quint32(stations::kRootFavFolder) ||
-           favID == quint32(stations::kRootFavoriteValue);
+    return favID == 0 || favID == quint32(stations::kRootFavFolder) || favID == quint32(stations::kRootFavoriteValue);
 }
 
 } // namespace
@@ -96,8 +94,8 @@ bool CFavFoldersRecordSet::AddFolder(const QString& name)
 
     const dao::CDaoSql sql(QStringLiteral("INSERT INTO FavFolders (FavFolder,FavID) VALUES(?,?)"),
                            {name, qint32(favID)});
-    stations::GetStationServices().logInfo(QStringLiteral("INSERT INTO FavFolders (FavFolder,FavID) VALUES(%1)")
-                                               .arg(qint32(favID)));
+    stations::GetStationServices().logInfo(
+        QStringLiteral("INSERT INTO FavFolders (FavFolder,FavID) VALUES(%1)").arg(qint32(favID)));
     if (!RunStatement(sql))
         return false;
     ReloadFavFolders();
@@ -117,9 +115,8 @@ bool CFavFoldersRecordSet::RenameFolder(const QString& oldName, const QString& n
 bool CFavFoldersRecordSet::DeleteFolder(quint32 favID)
 {
     long affected = 0;
-    const bool ran = RunStatement(
-        dao::CDaoSql(QStringLiteral("DELETE FROM FavFolders WHERE FavID=?"), {qint32(favID)}), &affected,
-        OnError::Report, QStringLiteral("Failed to delete Favorites Folder"));
+    const bool ran = RunStatement(dao::CDaoSql(QStringLiteral("DELETE FROM FavFolders WHERE FavID=?"), {qint32(favID)}),
+                                  &affected, OnError::Report, QStringLiteral("Failed to delete Favorites Folder"));
     ReloadFavFolders();
     return ran && affected > 0;
 }

@@ -2,11 +2,11 @@
 // folders that menus, trees and dialogs read. The root folder is no row: callers address it as 1.
 #pragma once
 
+#include <QtCore/QList>
+
 #include "stations/base_record_set.h"
 #include "stations/fav_folder.h"
 #include "stations/fav_folders.h"
-
-#include <QtCore/QList>
 
 class CFavFoldersRecordSet : public CBaseRecordSet
 {

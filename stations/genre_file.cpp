@@ -1,9 +1,9 @@
 #include "stations/genre_file.h"
 
+#include <QtCore/QRegularExpression>
+
 #include "core/system/error_message.h"
 #include "stations/memory_mapped_file.h"
-
-#include <QtCore/QRegularExpression>
 
 namespace {
 constexpr qsizetype kSubGenreStart = 2;

@@ -1,9 +1,5 @@
 #include "stations/memory_mapped_file.h"
 
-#include "core/system/error_message.h"
-#include "core/system/user_prompts.h"
-#include "core/text/text_encoding.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +7,10 @@
 #include <unistd.h>
 
 #include <QtCore/QFile>
+
+#include "core/system/error_message.h"
+#include "core/system/user_prompts.h"
+#include "core/text/text_encoding.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // A whole file in memory for the readers of the shipped lists and station files. The file is read, not mapped,
 // and its text is handed out with its length: it ends at the end of the file whatever the file's size, no reader
-// runs past it looking for a terminator, and the file on disk is never opened for writing. Whether the text is UTF-16 is decided from a byte-order mark, else from the first
-// bytes of the file (never more than it holds). Failures keep the system's error code and its text.
+// runs past it looking for a terminator, and the file on disk is never opened for writing. Whether the text is UTF-16
+// is decided from a byte-order mark, else from the first bytes of the file (never more than it holds). Failures keep
+// the system's error code and its text.
 #pragma once
 
 #include <QtCore/QByteArray>

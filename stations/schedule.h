@@ -1,10 +1,10 @@
 // One scheduled recording: one row of table Schedules; also the schedule a station was started under.
 #pragma once
 
-#include "stations/recurring_schedule.h"
-
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+
+#include "stations/recurring_schedule.h"
 
 class CSchedule
 {

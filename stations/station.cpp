@@ -1,24 +1,47 @@
 #include "stations/station.h"
 
-#include "core/text/number_text.h"
-
-#include "stations/station_services.h"
-
 #include <cctype>
 
 #include <QtCore/QLocale>
+
+#include "core/text/number_text.h"
+#include "stations/station_services.h"
 
 using stations::DecodePercentEscapes;
 using stations::EncodeFormText;
 
 namespace {
 
-const char* const kColumnCaptions[CStation::ColumnCount] = {
-    "COL_ID", "COL_URL", "COL_WEBSITE", "COL_GENRE", "COL_NAME", "COL_REGION", "COL_COUNTRY", "COL_NETWORK",
-    "COL_COMMENT", "COL_RATING", "COL_BITRATE", "COL_RECLIMIT", "COL_PLAYED", "COL_TYPE", "COL_CHANNEL_FLAGS",
-    "COL_COMPRESS_LEVEL", "COL_FAVORITE", "COL_SCHEDULED", "COL_ALBUM_COVERS", "COL_DELAY_SECONDS", "COL_PRESET",
-    "COL_LOGO", "COL_DSP_PLUGIN", "COL_DSP_PLUGIN_ENABLED", "COL_DATE_LAST_PLAYED", "COL_DATE_ADDED",
-    "COL_COUNTRY_STATE", "COL_CITY", "COL_ACTION", "COL_FOLDER"};
+const char* const kColumnCaptions[CStation::ColumnCount] = {"COL_ID",
+                                                            "COL_URL",
+                                                            "COL_WEBSITE",
+                                                            "COL_GENRE",
+                                                            "COL_NAME",
+                                                            "COL_REGION",
+                                                            "COL_COUNTRY",
+                                                            "COL_NETWORK",
+                                                            "COL_COMMENT",
+                                                            "COL_RATING",
+                                                            "COL_BITRATE",
+                                                            "COL_RECLIMIT",
+                                                            "COL_PLAYED",
+                                                            "COL_TYPE",
+                                                            "COL_CHANNEL_FLAGS",
+                                                            "COL_COMPRESS_LEVEL",
+                                                            "COL_FAVORITE",
+                                                            "COL_SCHEDULED",
+                                                            "COL_ALBUM_COVERS",
+                                                            "COL_DELAY_SECONDS",
+                                                            "COL_PRESET",
+                                                            "COL_LOGO",
+                                                            "COL_DSP_PLUGIN",
+                                                            "COL_DSP_PLUGIN_ENABLED",
+                                                            "COL_DATE_LAST_PLAYED",
+                                                            "COL_DATE_ADDED",
+                                                            "COL_COUNTRY_STATE",
+                                                            "COL_CITY",
+                                                            "COL_ACTION",
+                                                            "COL_FOLDER"};
 
 const char* const kStreamTypeNames[] = {"MP3", "WMA", "AAC", "OGG"};
 
@@ -120,8 +143,7 @@ void SetToken(QString& text, QLatin1String token, bool on)
 }
 
 // Where the "E=" token stands: its start and the end just past its closing "|" (or the text's end).
-bool FindEncoderToken(const QString& text, qsizetype& start, qsizetype& nameStart, qsizetype& nameEnd,
-                      qsizetype& end)
+bool FindEncoderToken(const QString& text, qsizetype& start, qsizetype& nameStart, qsizetype& nameEnd, qsizetype& end)
 {
     start = text.indexOf(kEncoderToken, 0, Qt::CaseInsensitive);
     if (start < 0)
@@ -423,14 +445,22 @@ int CStation::CompareWith(const CStation* other) const
 {
     if (!other)
         return -1;
-    if (GetFirstURL() != other->GetFirstURL()) return 1;
-    if (m_webSite != other->m_webSite) return 2;
-    if (m_genre != other->m_genre) return 3;
-    if (m_name != other->m_name) return 4;
-    if (m_country != other->m_country) return 6;
-    if (m_region != other->m_region) return 5;
-    if (m_network != other->m_network) return 7;
-    if (GetComment() != other->GetComment()) return 8;
+    if (GetFirstURL() != other->GetFirstURL())
+        return 1;
+    if (m_webSite != other->m_webSite)
+        return 2;
+    if (m_genre != other->m_genre)
+        return 3;
+    if (m_name != other->m_name)
+        return 4;
+    if (m_country != other->m_country)
+        return 6;
+    if (m_region != other->m_region)
+        return 5;
+    if (m_network != other->m_network)
+        return 7;
+    if (GetComment() != other->GetComment())
+        return 8;
     return -1;
 }
 
@@ -567,8 +597,7 @@ QString DateText(const QDateTime& date, bool us, bool dateOnly)
     if (us)
         return CStation::FormatUSDate(date, false);
     const QLocale locale = QLocale::system();
-    return dateOnly ? locale.toString(date.date(), QLocale::ShortFormat)
-                    : locale.toString(date, QLocale::ShortFormat);
+    return dateOnly ? locale.toString(date.date(), QLocale::ShortFormat) : locale.toString(date, QLocale::ShortFormat);
 }
 
 } // namespace

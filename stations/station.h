@@ -3,14 +3,14 @@
 // that the whole program passes around: lists own stations, windows copy them.
 #pragma once
 
-#include "core/threads/private_heap.h"
-#include "stations/schedule.h"
-
 #include <memory>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "core/threads/private_heap.h"
+#include "stations/schedule.h"
 
 class CEncoder;
 namespace COUNTRIES {
@@ -28,10 +28,37 @@ public:
     static constexpr quint32 kStatusRecording = 0x4;
     // Column numbers of GetFieldText / SetFieldText.
     enum Column {
-        ColID, ColURL, ColWebSite, ColGenre, ColName, ColRegion, ColCountry, ColNetwork, ColComment, ColRating,
-        ColBitrate, ColRecLimit, ColPlayed, ColType, ColChannelFlags, ColCompressLevel, ColFavorite, ColScheduled,
-        ColAlbumCovers, ColDelaySeconds, ColPreset, ColLogo, ColDSPPlugin, ColDSPPluginEnabled, ColDateLastPlayed,
-        ColDateAdded, ColCountryState, ColCity, ColAction, ColFolder, ColumnCount
+        ColID,
+        ColURL,
+        ColWebSite,
+        ColGenre,
+        ColName,
+        ColRegion,
+        ColCountry,
+        ColNetwork,
+        ColComment,
+        ColRating,
+        ColBitrate,
+        ColRecLimit,
+        ColPlayed,
+        ColType,
+        ColChannelFlags,
+        ColCompressLevel,
+        ColFavorite,
+        ColScheduled,
+        ColAlbumCovers,
+        ColDelaySeconds,
+        ColPreset,
+        ColLogo,
+        ColDSPPlugin,
+        ColDSPPluginEnabled,
+        ColDateLastPlayed,
+        ColDateAdded,
+        ColCountryState,
+        ColCity,
+        ColAction,
+        ColFolder,
+        ColumnCount
     };
 
     CStation();
@@ -211,7 +238,6 @@ public:
     int m_spareValue = 0;
     // The entry of the country list that the station's country names (owned by that list).
     const COUNTRIES::CCountryCode* m_countryRecord = nullptr;
-
 };
 
 namespace stations {

@@ -14,9 +14,9 @@ const char* const kNetworksTable = "CREATE TABLE IF NOT EXISTS Networks (Network
                                    "COLLATE NOCASE)";
 
 // The columns a click filters, counts or orders by; a search for a part of a text (LIKE) reads every row anyway.
-const char* const kRadioIndexed[] = {"Name",     "Genre", "Country", "CountryState", "Region", "Network",
-                                     "Favorite", "Played", "Preset",  "State",        "Bitrate", "URL",
-                                     "WebSite",  "DateAdded", "DateLastPlayed"};
+const char* const kRadioIndexed[] = {"Name",    "Genre",    "Country", "CountryState", "Region",
+                                     "Network", "Favorite", "Played",  "Preset",       "State",
+                                     "Bitrate", "URL",      "WebSite", "DateAdded",    "DateLastPlayed"};
 const char* const kTVIndexed[] = {"Name", "Genre", "Country", "State", "Favorite"};
 
 // An index only speeds queries up: a file of ours from before whose table lacks the column keeps working without.

@@ -1,19 +1,18 @@
 #include "stations/station_database_setup.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <sqlite3.h>
+
 #include "core/settings/app_folders.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
-
 #include "stations/station_database_schema.h"
 #include "stations/station_files_import.h"
 #include "stations/station_services.h"
-
-#include <sqlite3.h>
-
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -95,23 +94,24 @@ bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, Ma
     if (QFileInfo::exists(path)) {
         QString reason;
         switch (CheckHealth(path, reason)) {
-        case Health::kGood:
-            break;
+        case Health::kGood: break;
         case Health::kUnreadable:
             Tell(report, QStringLiteral("The station database \"%1\" cannot be opened: %2").arg(path, reason));
             return false;
         case Health::kDamaged: {
             const QString aside = SetAsideName(path);
             if (!QFile::rename(path, aside)) {
-                Tell(report, QStringLiteral("The station database \"%1\" is damaged (%2) and could not be set aside; "
-                                            "it was left as it is.")
-                                 .arg(path, reason));
+                Tell(report,
+                     QStringLiteral("The station database \"%1\" is damaged (%2) and could not be set aside; "
+                                    "it was left as it is.")
+                         .arg(path, reason));
                 return false;
             }
             report.setAside << aside;
-            Tell(report, QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\" and a "
-                                        "new, empty database was made in its place.")
-                             .arg(path, reason, aside));
+            Tell(report,
+                 QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\" and a "
+                                "new, empty database was made in its place.")
+                     .arg(path, reason, aside));
             break;
         }
         }
@@ -153,7 +153,8 @@ void FillCatalogue(const QString& path, const QString& shippedFolder, CStationDa
         }
         db.Execute(dao::CDaoSql("INSERT OR IGNORE INTO Networks (Network) SELECT DISTINCT Network FROM Stations "
                                 "WHERE Network IS NOT NULL AND Network <> ''"));
-        db.Execute(dao::CDaoSql(QStringLiteral("PRAGMA user_version = %1").arg(CStationDatabaseSetup::kCatalogueFilled)));
+        db.Execute(
+            dao::CDaoSql(QStringLiteral("PRAGMA user_version = %1").arg(CStationDatabaseSetup::kCatalogueFilled)));
         db.Execute(dao::CDaoSql("COMMIT"));
         report.filled = true;
         report.imported = imported;
@@ -163,8 +164,9 @@ void FillCatalogue(const QString& path, const QString& shippedFolder, CStationDa
                 .arg(imported)
                 .arg(failed));
     } catch (const dao::CDaoException& error) {
-        Tell(report, QStringLiteral("The station catalogue could not be filled from the shipped files: %1")
-                         .arg(error.GetDescription()));
+        Tell(report,
+             QStringLiteral("The station catalogue could not be filled from the shipped files: %1")
+                 .arg(error.GetDescription()));
     }
 }
 

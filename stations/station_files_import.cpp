@@ -1,22 +1,21 @@
 #include "stations/station_files_import.h"
 
-#include "core/settings/app_folders.h"
-#include "platform/dao/dao_database.h"
-#include "platform/dao/dao_exception.h"
-
-#include "stations/base_database.h"
-#include "stations/base_record_set.h"
-#include "stations/memory_mapped_file.h"
-#include "stations/station.h"
-#include "stations/station_id.h"
-#include "stations/station_services.h"
-
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
 
 #include <QtCore/QRegularExpression>
+
+#include "core/settings/app_folders.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_exception.h"
+#include "stations/base_database.h"
+#include "stations/base_record_set.h"
+#include "stations/memory_mapped_file.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "stations/station_services.h"
 
 namespace {
 
@@ -113,7 +112,10 @@ QString Attribute(QStringView tag, QLatin1String word)
 class CPresetsReader
 {
 public:
-    explicit CPresetsReader(const QString& text) : m_text(text) {}
+    explicit CPresetsReader(const QString& text)
+        : m_text(text)
+    {
+    }
 
     qsizetype Position() const { return m_pos; }
 
@@ -233,8 +235,9 @@ bool CStationFilesImport::CancelRequested()
 void CStationFilesImport::Insert(dao::CDaoDatabase& db, const CStation& s, const QString& label)
 {
     const quint32 rating = s.m_olderForm ? quint32(s.m_rating) >> 16 : quint32(std::min(s.m_rating, kMaxRating));
-    const dao::CDaoSql sql(kInsert, {s.m_id, s.GetFirstURL(), s.m_webSite, s.m_network, s.m_genre, s.m_name,
-                                     s.m_country, s.m_region, s.GetComment(), rating, quint32(s.m_bitrate)});
+    const dao::CDaoSql sql(kInsert,
+                           {s.m_id, s.GetFirstURL(), s.m_webSite, s.m_network, s.m_genre, s.m_name, s.m_country,
+                            s.m_region, s.GetComment(), rating, quint32(s.m_bitrate)});
     try {
         db.Execute(sql, dao::dbFailOnError);
         ++m_added;

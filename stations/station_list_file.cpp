@@ -1,14 +1,13 @@
 #include "stations/station_list_file.h"
 
+#include <QtCore/QStringDecoder>
+
 #include "core/text/number_text.h"
 #include "core/text/text_encoding.h"
-
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
 #include "stations/tv_station.h"
-
-#include <QtCore/QStringDecoder>
 
 namespace {
 
@@ -106,7 +105,10 @@ QStringList SplitLines(const QString& text)
 class CRecordBuilder
 {
 public:
-    explicit CRecordBuilder(QChar urlSeparator) : m_urlSeparator(urlSeparator) {}
+    explicit CRecordBuilder(QChar urlSeparator)
+        : m_urlSeparator(urlSeparator)
+    {
+    }
 
     std::unique_ptr<CStation> Build(const QStringList& columns, const QStringList& values)
     {
@@ -231,14 +233,10 @@ CStationListFile::Encoding CStationListFile::DetectEncoding(const QByteArray& by
 QString CStationListFile::Decode(const QByteArray& bytes, Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf16LE:
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
-    case Encoding::Utf16BE:
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
-    case Encoding::Utf8:
-        return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
-    case Encoding::Windows1252:
-        break;
+    case Encoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
+    case Encoding::Utf8: return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
+    case Encoding::Windows1252: break;
     }
     return DecodeAnsiText(bytes);
 }
@@ -248,8 +246,7 @@ QString CStationListFile::GetErrorText() const
     return m_errorText.isEmpty() ? m_systemError : m_errorText;
 }
 
-bool CStationListFile::Load(const QString& path, CBaseStations<CStation>& stations, bool userImported,
-                            bool forceUtf8)
+bool CStationListFile::Load(const QString& path, CBaseStations<CStation>& stations, bool userImported, bool forceUtf8)
 {
     m_errorText.clear();
     m_systemError.clear();
@@ -270,10 +267,10 @@ bool CStationListFile::Load(const QString& path, CBaseStations<CStation>& statio
         text.remove(0, 1);
     const qsizetype firstBlockChars =
         encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? kFirstBlockBytes / 2 : kFirstBlockBytes;
-    const QString firstBlock = Decode(bytes.left(encoding == Encoding::Utf8 || encoding == Encoding::Windows1252
-                                                     ? kFirstBlockBytes
-                                                     : firstBlockChars * 2),
-                                      encoding);
+    const QString firstBlock =
+        Decode(bytes.left(encoding == Encoding::Utf8 || encoding == Encoding::Windows1252 ? kFirstBlockBytes
+                                                                                          : firstBlockChars * 2),
+               encoding);
     if (firstBlock.count(u'|') < kMinimumSeparators) {
         // The online directory answers with these words when it has nothing to send.
         if (firstBlock.contains(QLatin1String("No station found with id:"), Qt::CaseInsensitive))

@@ -3,12 +3,12 @@
 // columns; without one every line is "country|name|network|genre|URLs".
 #pragma once
 
-#include "stations/base_stations.h"
-#include "stations/station.h"
-
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "stations/base_stations.h"
+#include "stations/station.h"
 
 class CStationListFile
 {

@@ -1,15 +1,13 @@
 #include "stations/station_services.h"
 
-#include "core/settings/app_folders.h"
-#include "core/settings/packed_pictures.h"
-#include "core/lang/lang_manager.h"
-
-#include "stations/station_constants.h"
-
-#include "platform/secrets/secret_store.h"
-
 #include <QtCore/QDebug>
 #include <QtCore/QStandardPaths>
+
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_folders.h"
+#include "core/settings/packed_pictures.h"
+#include "platform/secrets/secret_store.h"
+#include "stations/station_constants.h"
 
 namespace stations {
 
@@ -18,22 +16,17 @@ namespace {
 QString DataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-           QString::fromUtf16(kUserDataFolderName) + u'/';
+        QString::fromUtf16(kUserDataFolderName) + u'/';
 }
 
 QString DefaultDatabaseFile(int index)
 {
     switch (index) {
-    case kDatabaseStations:
-        return DataFolder() + QString::fromUtf16(kStationDatabaseFileName);
-    case kDatabaseAlbums:
-        return DataFolder() + QString::fromUtf16(kAlbumsDatabaseFileName);
-    case kDatabaseExternal:
-        return DataFolder() + QString::fromUtf16(kExternalDatabaseFileName);
-    case kDatabaseTV:
-        return DataFolder() + QString::fromUtf16(kTVDatabaseFileName);
-    default:
-        return {};
+    case kDatabaseStations: return DataFolder() + QString::fromUtf16(kStationDatabaseFileName);
+    case kDatabaseAlbums: return DataFolder() + QString::fromUtf16(kAlbumsDatabaseFileName);
+    case kDatabaseExternal: return DataFolder() + QString::fromUtf16(kExternalDatabaseFileName);
+    case kDatabaseTV: return DataFolder() + QString::fromUtf16(kTVDatabaseFileName);
+    default: return {};
     }
 }
 

@@ -1,7 +1,8 @@
 #include "stations/stations_record_set1.h"
 
-#include "core/settings/app_folders.h"
+#include <atomic>
 
+#include "core/settings/app_folders.h"
 #include "stations/base_database.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
@@ -10,8 +11,6 @@
 #include "stations/station_id.h"
 #include "stations/station_services.h"
 #include "stations/stations_table.h"
-
-#include <atomic>
 
 using dao::CDaoSql;
 
@@ -35,7 +34,6 @@ void TextFilter(CStationsQuery& q, const char* column, const QString& value, boo
     q.where = QString::fromLatin1(column) + (exact ? QStringLiteral("=?") : kLikeContains);
     q.values = {exact ? value : dao::ContainsPattern(value)};
 }
-
 
 QString FillFormat(QString format, const QStringList& args)
 {
@@ -154,7 +152,7 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
     } else if (!s.m_network.isEmpty()) {
         if (exact && !s.m_name.isEmpty()) {
             q.where = QStringLiteral("(Name") + kLikeContains +
-                      QStringLiteral(" AND (Network='' OR Network IS NULL)) OR Network=?");
+                QStringLiteral(" AND (Network='' OR Network IS NULL)) OR Network=?");
             q.values = {dao::ContainsPattern(s.m_name), s.m_network};
         } else {
             TextFilter(q, "Network", s.m_network, exact);
@@ -250,9 +248,9 @@ bool CStationsRecordSet1::FindByURL(const QString& url, CStation* station, bool 
 {
     if (url.isEmpty())
         return false;
-    m_statement = partMatch ? CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL") + kLikeContains,
-                                      {dao::ContainsPattern(url)})
-                            : CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=?"), {url});
+    m_statement = partMatch
+        ? CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL") + kLikeContains, {dao::ContainsPattern(url)})
+        : CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=?"), {url});
     try {
         Open();
         const bool found = !IsEmpty();
@@ -268,8 +266,8 @@ bool CStationsRecordSet1::FindByURL(const QString& url, CStation* station, bool 
 
 bool CStationsRecordSet1::StationExists(const CStation& station, bool ask)
 {
-    m_statement = CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=? OR Name=?"),
-                          {station.m_url, station.m_name});
+    m_statement =
+        CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE URL=? OR Name=?"), {station.m_url, station.m_name});
     try {
         Open();
         bool exists = !IsEmpty();
@@ -319,8 +317,9 @@ long CStationsRecordSet1::AddToFavorites(CStation& station, bool /*askOnline*/)
     if (station.m_favorite == 0)
         station.m_favorite = stations::kRootFavoriteValue;
     long affected = 0;
-    if (!RunRowStatement(QStringLiteral("UPDATE Stations SET Favorite=? WHERE ID=?"), {station.m_favorite, station.m_id},
-                         OnError::Report, QStringLiteral("Failed to add station to favorites"), &affected))
+    if (!RunRowStatement(QStringLiteral("UPDATE Stations SET Favorite=? WHERE ID=?"),
+                         {station.m_favorite, station.m_id}, OnError::Report,
+                         QStringLiteral("Failed to add station to favorites"), &affected))
         return 0;
     if (affected > 0)
         stations::GetStationServices().postToMainWindow(stations::UM_FAV_FOLDERS_CHANGED);
@@ -382,7 +381,7 @@ bool CStationsRecordSet1::UpdateStationShort(const CStation& s, dao::CDaoDatabas
     long affected = 0;
     return RunStatement(CStationsTable::UpdateStatement(CStationsTable::kUpdateShort, s, UsesOlderForm()), &affected,
                         OnError::Report, QString(), database) &&
-           affected > 0;
+        affected > 0;
 }
 
 bool CStationsRecordSet1::UpdateStation(const CStation& s, bool full)
@@ -404,8 +403,8 @@ bool CStationsRecordSet1::RunUpdate(const CStation& s, bool full, const QString&
 
 bool CStationsRecordSet1::UpdateLogo(const CStation& s)
 {
-    return RunRowStatement(QStringLiteral("UPDATE Stations SET Logo=? WHERE ID=?"), {s.m_logo, s.m_id},
-                           OnError::Report, QStringLiteral("Failed to add station logo"));
+    return RunRowStatement(QStringLiteral("UPDATE Stations SET Logo=? WHERE ID=?"), {s.m_logo, s.m_id}, OnError::Report,
+                           QStringLiteral("Failed to add station logo"));
 }
 
 bool CStationsRecordSet1::SetURL(const CStation& s)
@@ -537,9 +536,7 @@ int CStationsRecordSet1::ImportStations(CBaseStations<CStation>& list, IImportPr
         if (station->IsNew())
             station->m_id = MakeStationID(*station);
         switch (stations::ListActionOf(station->m_actionText)) {
-        case stations::EListAction::Insert:
-            insert(*station);
-            break;
+        case stations::EListAction::Insert: insert(*station); break;
         case stations::EListAction::Delete:
             if (DeleteStation(*station, &db))
                 ++deleted;
@@ -550,8 +547,7 @@ int CStationsRecordSet1::ImportStations(CBaseStations<CStation>& list, IImportPr
             else
                 insert(*station);
             break;
-        case stations::EListAction::Other:
-            break;
+        case stations::EListAction::Other: break;
         }
         ++done;
         if (progress) {

@@ -84,8 +84,7 @@ protected:
     // When the station has a log-in, its password into the secret store; a cleared password removes the stored one.
     void StoreLogin(const CStation& station);
     bool RunRowStatement(const QString& sql, const QVariantList& values, OnError onError = OnError::Silent,
-                         const QString& context = {}, long* affected = nullptr,
-                         dao::CDaoDatabase* database = nullptr);
+                         const QString& context = {}, long* affected = nullptr, dao::CDaoDatabase* database = nullptr);
     bool Rename(const char* column, const QString& oldName, const QString& newName, const QString& context);
     // The full or basic update of the form in use; a failure is reported with `context`.
     bool RunUpdate(const CStation& station, bool full, const QString& context);

@@ -1,10 +1,10 @@
 #include "stations/stations_table.h"
 
+#include <array>
+
 #include "platform/dao/dao_recordset.h"
 #include "stations/station.h"
 #include "stations/table_statements.h"
-
-#include <array>
 
 namespace {
 
@@ -17,7 +17,7 @@ using stations::kSqlNumber;
 using stations::kSqlNumberOne;
 using stations::kSqlText;
 
-constexpr bool kOlder = true;   // the older form has the column
+constexpr bool kOlder = true;    // the older form has the column
 constexpr bool kCurrent = false; // only the current form has it
 
 constexpr unsigned I = CStationsTable::kInsert;
@@ -91,15 +91,9 @@ void CStationsTable::Exchange(dao::CDaoFieldExchange& fx, CStation& station, boo
             continue;
         const QString name = QString::fromLatin1(column.name);
         switch (column.kind) {
-        case Kind::Text:
-            dao::DFX_Text(fx, name, station.*std::get<QString CStation::*>(column.member));
-            break;
-        case Kind::Long:
-            dao::DFX_Long(fx, name, station.*std::get<int CStation::*>(column.member));
-            break;
-        case Kind::YesNo:
-            dao::DFX_Bool(fx, name, station.*std::get<int CStation::*>(column.member));
-            break;
+        case Kind::Text: dao::DFX_Text(fx, name, station.*std::get<QString CStation::*>(column.member)); break;
+        case Kind::Long: dao::DFX_Long(fx, name, station.*std::get<int CStation::*>(column.member)); break;
+        case Kind::YesNo: dao::DFX_Bool(fx, name, station.*std::get<int CStation::*>(column.member)); break;
         case Kind::DateTime:
             dao::DFX_DateTime(fx, name, station.*std::get<QDateTime CStation::*>(column.member));
             break;

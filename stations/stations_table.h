@@ -5,13 +5,13 @@
 // of the columns in a new file. Every value is bound, never written into a statement's text.
 #pragma once
 
-#include "platform/dao/dao_types.h"
-
 #include <span>
 #include <variant>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+
+#include "platform/dao/dao_types.h"
 
 class CStation;
 

@@ -3,9 +3,9 @@
 // `sqlType`; which columns a statement takes, and the value each one binds, are the caller's.
 #pragma once
 
-#include "platform/dao/dao_types.h"
-
 #include <QtCore/QStringList>
+
+#include "platform/dao/dao_types.h"
 
 namespace stations {
 

@@ -1,16 +1,15 @@
 #include "stations/tv_stations_record_set.h"
 
+#include <QtCore/QThread>
+
 #include "core/settings/app_folders.h"
 #include "core/system/status_text.h"
-
 #include "stations/base_database.h"
 #include "stations/import_progress.h"
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
 #include "stations/tv_stations_table.h"
-
-#include <QtCore/QThread>
 
 using dao::CDaoSql;
 
@@ -30,15 +29,12 @@ CDaoSql CTVStationsRecordSet::GetDefaultSQL()
             return CDaoSql(QStringLiteral("SELECT DISTINCT Country FROM Stations WHERE Genre=? ORDER BY Country"),
                            {s.m_genre});
         return CDaoSql("SELECT DISTINCT Country FROM Stations ORDER BY Country");
-    case kSearchGenres:
-        return CDaoSql("SELECT DISTINCT Genre FROM Stations ORDER BY Genre");
+    case kSearchGenres: return CDaoSql("SELECT DISTINCT Genre FROM Stations ORDER BY Genre");
     case kSearchStates:
         return CDaoSql(QStringLiteral("SELECT DISTINCT State FROM Stations WHERE Country=? ORDER BY State"),
                        {s.m_country});
-    case kSearchCount:
-        return {};
-    default:
-        break;
+    case kSearchCount: return {};
+    default: break;
     }
     if (!s.m_comment.isEmpty())
         return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Comment LIKE ? ESCAPE '\\'"),
@@ -67,18 +63,10 @@ CDaoSql CTVStationsRecordSet::GetDefaultSQL()
 void CTVStationsRecordSet::DoFieldExchange(dao::CDaoFieldExchange& fx)
 {
     switch (m_nSearchMode) {
-    case kSearchCountries:
-        dao::DFX_Text(fx, QStringLiteral("Country"), m_tvStation.m_country);
-        break;
-    case kSearchGenres:
-        dao::DFX_Text(fx, QStringLiteral("Genre"), m_tvStation.m_genre);
-        break;
-    case kSearchStates:
-        dao::DFX_Text(fx, QStringLiteral("State"), m_tvStation.m_countryState);
-        break;
-    default:
-        CTVStationsTable::Exchange(fx, m_tvStation);
-        break;
+    case kSearchCountries: dao::DFX_Text(fx, QStringLiteral("Country"), m_tvStation.m_country); break;
+    case kSearchGenres: dao::DFX_Text(fx, QStringLiteral("Genre"), m_tvStation.m_genre); break;
+    case kSearchStates: dao::DFX_Text(fx, QStringLiteral("State"), m_tvStation.m_countryState); break;
+    default: CTVStationsTable::Exchange(fx, m_tvStation); break;
     }
 }
 
@@ -130,9 +118,10 @@ bool CTVStationsRecordSet::UpdateTVStation(const CTVStation* station, dao::CDaoD
 bool CTVStationsRecordSet::UpdateLogo(const CStation& station)
 {
     long affected = 0;
-    return RunStatement(CDaoSql(QStringLiteral("UPDATE Stations SET Logo=? WHERE ID=?"), {station.m_logo, station.m_id}),
-                        &affected, OnError::Report, QStringLiteral("Failed to add station logo")) &&
-           affected > 0;
+    return RunStatement(
+               CDaoSql(QStringLiteral("UPDATE Stations SET Logo=? WHERE ID=?"), {station.m_logo, station.m_id}),
+               &affected, OnError::Report, QStringLiteral("Failed to add station logo")) &&
+        affected > 0;
 }
 
 bool CTVStationsRecordSet::SearchBy(int mode)
@@ -198,8 +187,7 @@ int CTVStationsRecordSet::ImportTVStations(CBaseStations<CStation>& list, IImpor
             else if (AddTVStation(&station, &db))
                 ++added;
             break;
-        case stations::EListAction::Other:
-            break;
+        case stations::EListAction::Other: break;
         }
         ++done;
         if (progress) {

@@ -1,10 +1,10 @@
 #include "stations/tv_stations_table.h"
 
+#include <array>
+
 #include "platform/dao/dao_recordset.h"
 #include "stations/table_statements.h"
 #include "stations/tv_station.h"
-
-#include <array>
 
 namespace {
 
@@ -49,17 +49,14 @@ const std::array<CColumn, 20> kColumns = {{
 QVariant StoredValue(const CColumn& column, const CTVStation& station)
 {
     switch (column.kind) {
-    case Kind::StoredURL:
-        return CTVStationsTable::StoredURL(station);
-    case Kind::YesNo:
-        return station.*std::get<int CTVStation::*>(column.member) != 0;
+    case Kind::StoredURL: return CTVStationsTable::StoredURL(station);
+    case Kind::YesNo: return station.*std::get<int CTVStation::*>(column.member) != 0;
     case Kind::DateTime: {
         // A missing date is stored as no date at all, never as an empty text.
         const QDateTime& date = station.*std::get<QDateTime CTVStation::*>(column.member);
         return date.isValid() ? QVariant(date) : QVariant();
     }
-    default:
-        return std::visit([&station](auto member) { return QVariant::fromValue(station.*member); }, column.member);
+    default: return std::visit([&station](auto member) { return QVariant::fromValue(station.*member); }, column.member);
     }
 }
 
@@ -86,15 +83,9 @@ void CTVStationsTable::Exchange(dao::CDaoFieldExchange& fx, CTVStation& station)
         const QString name = QString::fromLatin1(column.name);
         switch (column.kind) {
         case Kind::Text:
-        case Kind::StoredURL:
-            dao::DFX_Text(fx, name, station.*std::get<QString CTVStation::*>(column.member));
-            break;
-        case Kind::Long:
-            dao::DFX_Long(fx, name, station.*std::get<int CTVStation::*>(column.member));
-            break;
-        case Kind::YesNo:
-            dao::DFX_Bool(fx, name, station.*std::get<int CTVStation::*>(column.member));
-            break;
+        case Kind::StoredURL: dao::DFX_Text(fx, name, station.*std::get<QString CTVStation::*>(column.member)); break;
+        case Kind::Long: dao::DFX_Long(fx, name, station.*std::get<int CTVStation::*>(column.member)); break;
+        case Kind::YesNo: dao::DFX_Bool(fx, name, station.*std::get<int CTVStation::*>(column.member)); break;
         case Kind::DateTime:
             dao::DFX_DateTime(fx, name, station.*std::get<QDateTime CTVStation::*>(column.member));
             break;

@@ -5,13 +5,13 @@
 // and read through StoredURL / the record set, never as the member's plain text. Every value is bound.
 #pragma once
 
-#include "platform/dao/dao_types.h"
-
 #include <span>
 #include <variant>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+
+#include "platform/dao/dao_types.h"
 
 class CTVStation;
 

@@ -36,7 +36,7 @@ public:
     bool IsDialogInitialised() const { return m_dialogInitialised; }
 
     // The dialog's own texts; the base has none.
-    virtual void ApplyLanguage() {}
+    virtual void ApplyLanguage() { }
     virtual void ApplyCommonLanguage();
     // The text in the tip window next to the cursor, hidden after `ms`.
     virtual void ShowTipAtCursor(const QString& text, int ms);

@@ -11,8 +11,8 @@ CBaseSettingsPage::CBaseSettingsPage(int templateId, QWidget* parent)
 
 CBaseSettingsPage::~CBaseSettingsPage() = default;
 
-void CBaseSettingsPage::AttachToSettingsDialog(QWidget* settingsDialog, CAppSettings* settings,
-                                               const QString& caption, int captionControlId)
+void CBaseSettingsPage::AttachToSettingsDialog(QWidget* settingsDialog, CAppSettings* settings, const QString& caption,
+                                               int captionControlId)
 {
     m_settingsDialog = settingsDialog;
     m_settings = settings;

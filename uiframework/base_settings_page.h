@@ -20,10 +20,11 @@ struct CSettingsPageCaption
     int captionControlId;
 };
 inline constexpr CSettingsPageCaption kSettingsPageCaptions[] = {
-    {"SETTINGS_GENERAL", false, 1300},   {"SETTINGS_GENERAL_SHOW", false, 1298}, {"SETTINGS_NETWORK", false, 1476},
-    {"SETTINGS_RECORDING", false, 1477}, {"SETTINGS_TAGS", false, 1478},         {"SETTINGS_ENCODERS", false, 1479},
-    {"SETTINGS_HOTKEYS", false, 1480},   {"SETTINGS_MUSIC_FILES", false, 1543},  {"SETTINGS_TV", false, 1481},
-    {"LastFM", true, 0xFFFF},
+    {"SETTINGS_GENERAL", false, 1300}, {"SETTINGS_GENERAL_SHOW", false, 1298},
+    {"SETTINGS_NETWORK", false, 1476}, {"SETTINGS_RECORDING", false, 1477},
+    {"SETTINGS_TAGS", false, 1478},    {"SETTINGS_ENCODERS", false, 1479},
+    {"SETTINGS_HOTKEYS", false, 1480}, {"SETTINGS_MUSIC_FILES", false, 1543},
+    {"SETTINGS_TV", false, 1481},      {"LastFM", true, 0xFFFF},
 };
 
 class CBaseSettingsPage : public CSAPrefsSubDlg

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <typeinfo>
-
 #include <fcntl.h>
+#include <typeinfo>
 #include <unistd.h>
 
 #include <QtCore/QCoreApplication>
@@ -157,12 +156,14 @@ bool InstallCrashFilter()
         const QString self = QCoreApplication::applicationFilePath();
         SetFatalErrorDialogCommand(self, {kFatalErrorDialogArgument, self});
     }
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = g_altStack;
     stack.ss_size = sizeof(g_altStack);
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

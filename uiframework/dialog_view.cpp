@@ -1,10 +1,10 @@
 #include "uiframework/dialog_view.h"
 
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
-
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QDialog>
+
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
 
 win::LRESULT CDynamicView::SwitchView(QWidget* window, QWidget* view)
 {

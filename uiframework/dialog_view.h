@@ -40,9 +40,9 @@ public:
 
 protected:
     virtual QDialog* CreateDialogs();
-    virtual void PrepareMainPanel() {}
+    virtual void PrepareMainPanel() { }
     // The view's part of a document update (UM_VIEW_UPDATE): hint and hint value.
-    virtual void OnUpdate(win::WPARAM, win::LPARAM) {}
+    virtual void OnUpdate(win::WPARAM, win::LPARAM) { }
 
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

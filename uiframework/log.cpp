@@ -1,7 +1,7 @@
 #include "uiframework/log.h"
 
-#include <unistd.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTime>

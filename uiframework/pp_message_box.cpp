@@ -1,10 +1,5 @@
 #include "uiframework/pp_message_box.h"
 
-#include "platform/win/message_target.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
-#include "uiframework/ui_profile.h"
-
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
@@ -19,6 +14,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
+
+#include "platform/win/message_target.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/ui_profile.h"
 
 namespace {
 
@@ -38,11 +38,25 @@ struct ButtonInfo
 };
 
 constexpr ButtonInfo kBuiltIn[] = {
-    {IDOK, "OK"},           {IDCANCEL, "Cancel"},         {IDABORT, "Abort"},          {IDRETRY, "Retry"},
-    {IDIGNORE, "Ignore"},   {IDYES, "Yes"},               {IDNO, "No"},                {IDHELP, "Help"},
-    {IDTRYAGAIN, "Try again"}, {IDCONTINUE, "Continue"},  {IDSKIP, "Skip"},            {IDSKIPALL, "Skip all"},
-    {IDIGNOREALL, "Ignore all"}, {IDYESTOALL, "Yes to all"}, {IDNOTOALL, "No to all"}, {IDREPORT, "Report"},
-    {IDMOREEXPANDED, "<< More"}, {IDMORE, "More >>"},     {IDCHECKBOXTEXT, "Do not show again"},
+    {IDOK, "OK"},
+    {IDCANCEL, "Cancel"},
+    {IDABORT, "Abort"},
+    {IDRETRY, "Retry"},
+    {IDIGNORE, "Ignore"},
+    {IDYES, "Yes"},
+    {IDNO, "No"},
+    {IDHELP, "Help"},
+    {IDTRYAGAIN, "Try again"},
+    {IDCONTINUE, "Continue"},
+    {IDSKIP, "Skip"},
+    {IDSKIPALL, "Skip all"},
+    {IDIGNOREALL, "Ignore all"},
+    {IDYESTOALL, "Yes to all"},
+    {IDNOTOALL, "No to all"},
+    {IDREPORT, "Report"},
+    {IDMOREEXPANDED, "<< More"},
+    {IDMORE, "More >>"},
+    {IDCHECKBOXTEXT, "Do not show again"},
     {IDTITLECOUNTDOWN, "%s (%d seconds remaining)"},
 };
 
@@ -467,8 +481,7 @@ bool CPPMessageBoxTemplate::OnCommand(int id)
     if (id == 0 || (id == IDCANCEL && !m_cancellable))
         return false;
     switch (id) {
-    case IDHELP:
-        return false; // no help viewer for the old help files here; the box stays open
+    case IDHELP: return false; // no help viewer for the old help files here; the box stays open
     case IDREPORT:
         if (win::HWND owner = HwndOf(m_params.owner))
             win::SendMessage(owner, m_params.reportMessage, 0, 0);
@@ -481,8 +494,7 @@ bool CPPMessageBoxTemplate::OnCommand(int id)
         if (QPushButton* more = Button(IDMORE))
             more->setText(m_expanded ? m_moreExpandedText : m_moreCollapsedText);
         return false;
-    default:
-        break;
+    default: break;
     }
     m_timer.stop();
     int result = id;

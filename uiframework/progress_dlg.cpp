@@ -1,8 +1,5 @@
 #include "uiframework/progress_dlg.h"
 
-#include "platform/win/message_target.h"
-#include "uiframework/ui_constants.h"
-
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
@@ -11,6 +8,9 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include "platform/win/message_target.h"
+#include "uiframework/ui_constants.h"
 
 CProgressDlg::CProgressDlg(const QString& caption)
     : m_caption(caption.isEmpty() ? QString::fromLatin1(ui::kDefaultProgressCaption) : caption)

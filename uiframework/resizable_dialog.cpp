@@ -1,13 +1,7 @@
 #include "uiframework/resizable_dialog.h"
 
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_profile.h"
-#include "uiframework/ui_visual_settings.h"
-#include "uiframework/window_placement.h"
-
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -15,6 +9,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QStyle>
+
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/ui_visual_settings.h"
+#include "uiframework/window_placement.h"
 
 namespace {
 

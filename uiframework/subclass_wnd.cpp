@@ -35,8 +35,9 @@ public:
         } else {
             win::WindowProcHook previous;
             const bool subclassed =
-                hwnd && win::SetWindowProcHook(hwnd, [this, key](const win::Message& msg) { return Dispatch(key, msg); },
-                                               &previous);
+                hwnd &&
+                win::SetWindowProcHook(
+                    hwnd, [this, key](const win::Message& msg) { return Dispatch(key, msg); }, &previous);
             if (!subclassed) {
                 if (!object)
                     return false;

@@ -47,6 +47,6 @@ private:
     const void* m_key = nullptr; // the window's entry in the hook map
     QObject* m_object = nullptr;
     win::HWND m_hwnd = nullptr;
-    CSubclassWnd* m_next = nullptr; // the hook installed before this one on the same window
+    CSubclassWnd* m_next = nullptr;  // the hook installed before this one on the same window
     win::WindowProcHook m_savedProc; // the window's procedure before its first hook; empty: its own WindowProc
 };

@@ -132,7 +132,8 @@ int CThemeHelperST::DrawThemedBackground(HTHEME theme, QWidget* window, QPainter
     if (!clip.isNull())
         painter->setClipRect(clip);
     // Without the parent step the part is drawn on what is there.
-    if (auto* parent = GetThemeProc<theme::DrawThemeParentBackgroundProc>("DrawThemeParentBackground"); parent && window)
+    if (auto* parent = GetThemeProc<theme::DrawThemeParentBackgroundProc>("DrawThemeParentBackground");
+        parent && window)
         parent(window, painter, rect);
     const int result = draw(theme, window, painter, part, state, rect);
     painter->restore();

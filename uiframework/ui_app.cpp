@@ -1,5 +1,12 @@
 #include "uiframework/ui_app.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
+
 #include "core/settings/app_folders.h"
 #include "core/text/text_encoding.h"
 #include "platform/win/message_target.h"
@@ -14,13 +21,6 @@
 #include "uiframework/ui_profile.h"
 #include "uiframework/ui_visual_settings.h"
 #include "uiframework/widget_prompts.h"
-
-#include <cstdarg>
-#include <cstdio>
-
-#include <QtCore/QDeadlineTimer>
-#include <QtCore/QThread>
-#include <QtWidgets/QApplication>
 
 namespace {
 

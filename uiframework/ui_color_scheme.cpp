@@ -1,11 +1,11 @@
 #include "uiframework/ui_color_scheme.h"
 
-#include "uiframework/ui_visual_settings.h"
-
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QWidget>
+
+#include "uiframework/ui_visual_settings.h"
 
 CUIColorScheme::CUIColorScheme()
     : m_background(GetUIVisualSettings().m_windowColor)

@@ -1,13 +1,5 @@
 #include "uiframework/ui_frame_wnd.h"
 
-#include "core/text/text_encoding.h"
-#include "platform/win/window_registry.h"
-#include "uiframework/ui_app.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
-#include "uiframework/ui_profile.h"
-#include "uiframework/window_placement.h"
-
 #include <QtCore/QDataStream>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -17,6 +9,14 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
+
+#include "core/text/text_encoding.h"
+#include "platform/win/window_registry.h"
+#include "uiframework/ui_app.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/window_placement.h"
 
 namespace {
 
@@ -173,9 +173,7 @@ void CUIFrameWnd::AddPane(int paneId, bool visible)
 win::LRESULT CUIFrameWnd::StatusBarProc(const win::Message& msg)
 {
     switch (msg.message) {
-    case ui::SB_SETMINHEIGHT:
-        statusBar()->setMinimumHeight(int(msg.wParam));
-        return 0;
+    case ui::SB_SETMINHEIGHT: statusBar()->setMinimumHeight(int(msg.wParam)); return 0;
     case ui::SB_SETTEXTW: {
         // The low byte is the pane's place on the bar, counted in the order the panes were added.
         const size_t index = msg.wParam & 0xFF;
@@ -184,8 +182,7 @@ win::LRESULT CUIFrameWnd::StatusBarProc(const win::Message& msg)
             return 0;
         return SetPaneText(m_paneOrder[index], text ? *text : QString()) ? 1 : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -226,7 +223,8 @@ void CUIFrameWnd::SetPaneTextFit(int paneId, const QString& text)
 void CUIFrameWnd::AddPaneIcon(int paneId, int iconId)
 {
     auto it = m_panes.find(paneId);
-    if (it != m_panes.end() && std::find(it->second.icons.begin(), it->second.icons.end(), iconId) == it->second.icons.end())
+    if (it != m_panes.end() &&
+        std::find(it->second.icons.begin(), it->second.icons.end(), iconId) == it->second.icons.end())
         it->second.icons.push_back(iconId);
 }
 
@@ -393,14 +391,9 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
             activateWindow();
         }
         return 0;
-    case win::WM_CLOSE:
-        close();
-        return 0;
-    case win::WM_COMMAND:
-        return OnCmdMsg(int(msg.wParam & 0xFFFF)) ? 1 : 0;
-    case ui::UM_ADD_COMMAND_TARGET:
-        AddCommandTarget(reinterpret_cast<win::HWND>(msg.wParam));
-        return 1;
+    case win::WM_CLOSE: close(); return 0;
+    case win::WM_COMMAND: return OnCmdMsg(int(msg.wParam & 0xFFFF)) ? 1 : 0;
+    case ui::UM_ADD_COMMAND_TARGET: AddCommandTarget(reinterpret_cast<win::HWND>(msg.wParam)); return 1;
     case ui::UM_STATUS_TEXT: {
         const auto* text = reinterpret_cast<const QString*>(msg.wParam);
         if (!text)
@@ -410,8 +403,7 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
         SetPaneText(0, *text);
         return 1;
     }
-    case ui::UM_GET_STATUS_BAR:
-        return reinterpret_cast<win::LRESULT>(HwndOf(statusBar()));
+    case ui::UM_GET_STATUS_BAR: return reinterpret_cast<win::LRESULT>(HwndOf(statusBar()));
     case ui::UM_SET_PANE_TEXT_FIT:
     case ui::UM_HTML_LINK_STATUS: {
         const auto* text = reinterpret_cast<const QString*>(msg.lParam);
@@ -435,10 +427,8 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
         return 1;
     case ui::UM_SHELL_FOLDER_CHANGED:
     case ui::UM_SHELL_FOLDER_PICKED:
-    case ui::UM_SHELL_ADDRESS_TEXT:
-        return 1; // the frame has no address box to pass them on to
-    default:
-        return 0;
+    case ui::UM_SHELL_ADDRESS_TEXT: return 1; // the frame has no address box to pass them on to
+    default: return 0;
     }
 }
 

@@ -53,13 +53,13 @@ public:
 
     virtual void LoadBarState();
     virtual void SaveBarState();
-    virtual void LoadBackgroundBitmap() {}
+    virtual void LoadBackgroundBitmap() { }
     QStatusBar* GetStatusBar() const { return statusBar(); }
     QToolBar* GetMainToolBar() const { return m_mainToolBar; }
     virtual void SetMainToolBar(QToolBar* toolbar) { m_mainToolBar = toolbar; }
-    virtual void OnCopyDataText(const QString&) {}
+    virtual void OnCopyDataText(const QString&) { }
     virtual void CreateStatusBar();
-    virtual void SetUpToolBar(QToolBar*) {}
+    virtual void SetUpToolBar(QToolBar*) { }
     virtual void OnToolBarSkinChanged(QToolBar* toolbar, const QString& skinFolder);
     virtual win::LRESULT OnShellNotify(win::WPARAM, win::LPARAM) { return 0; }
 

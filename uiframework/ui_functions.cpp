@@ -1,10 +1,5 @@
 #include "uiframework/ui_functions.h"
 
-#include "core/settings/app_folders.h"
-#include "core/system/error_message.h"
-#include "platform/win/message_target.h"
-#include "uiframework/pp_message_box.h"
-
 #include <cerrno>
 #include <cstdarg>
 #include <map>
@@ -13,13 +8,18 @@
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
-#include <QtCore/QHash>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+
+#include "core/settings/app_folders.h"
+#include "core/system/error_message.h"
+#include "platform/win/message_target.h"
+#include "uiframework/pp_message_box.h"
 
 namespace {
 
@@ -56,18 +56,18 @@ int ErrorOfResult(HRESULT result)
         return 0;
     // A system error of the original platform, by its number there.
     switch (code & 0xFFFF) {
-    case 2:   // file not found
-    case 3:   // path not found
-    case 53:  // network path not found
+    case 2:  // file not found
+    case 3:  // path not found
+    case 53: // network path not found
         return ENOENT;
     case 5: return EACCES;
     case 6: return EBADF;
-    case 8:   // not enough memory
-    case 14:  // out of memory
+    case 8:  // not enough memory
+    case 14: // out of memory
         return ENOMEM;
     case 32: return EBUSY; // sharing violation
-    case 80:  // file exists
-    case 183: // already exists
+    case 80:               // file exists
+    case 183:              // already exists
         return EEXIST;
     case 87: return EINVAL;
     case 112: return ENOSPC;
@@ -281,7 +281,8 @@ QString GetSkinFolder(const QString& skin)
 {
     // The same roots the settings compute, so a look-up before the settings hand theirs over agrees with them.
     if (g_skinRoots.isEmpty())
-        SetSkinFolders(GetUserDataFolder() + QStringLiteral("Skins/"), GetProgramDataFolder() + QStringLiteral("skins/"));
+        SetSkinFolders(GetUserDataFolder() + QStringLiteral("Skins/"),
+                       GetProgramDataFolder() + QStringLiteral("skins/"));
     if (skin.isEmpty())
         return g_skinRoots.first();
     for (const QString& root : std::as_const(g_skinRoots)) {
@@ -389,8 +390,7 @@ bool GetMouseWheelTargets(QWidget** focus, QWidget** underCursor, QWidget** desk
     return false;
 }
 
-WaitResult WaitWithMessageLoop(const std::vector<std::function<bool()>>& conditions, int timeoutMs,
-                               int* signalledIndex)
+WaitResult WaitWithMessageLoop(const std::vector<std::function<bool()>>& conditions, int timeoutMs, int* signalledIndex)
 {
     auto check = [&]() -> int {
         for (size_t i = 0; i < conditions.size(); ++i) {

@@ -1,8 +1,7 @@
 #include "uiframework/ui_profile.h"
 
-#include <mutex>
-
 #include <cstring>
+#include <mutex>
 
 #include "core/text/text_encoding.h"
 #include "platform/registry/reg_api.h"
@@ -42,12 +41,11 @@ std::optional<std::pair<DWORD, QByteArray>> ReadValue(const QString& keyPath, co
 bool WriteValue(const QString& keyPath, const QString& valueName, DWORD type, const QByteArray& data)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, QString(), REG_OPTION_NON_VOLATILE, KEY_WRITE, &key, nullptr)
-        != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, QString(), REG_OPTION_NON_VOLATILE, KEY_WRITE, &key, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     const bool ok = RegSetValueEx(key, valueName, type, reinterpret_cast<const BYTE*>(data.constData()),
-                                  DWORD(data.size()))
-        == ERROR_SUCCESS;
+                                  DWORD(data.size())) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
 }

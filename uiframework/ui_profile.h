@@ -1,6 +1,6 @@
 // The user-profile store of the framework's windows, in the registry: the application's profile entries (section,
-// entry) under HKEY_CURRENT_USER\Software\<registry key>\<profile name>, and plain 32-bit values under any user key (the
-// message box's remembered answers). Profile strings are REG_SZ, numbers REG_DWORD, bar states REG_BINARY.
+// entry) under HKEY_CURRENT_USER\Software\<registry key>\<profile name>, and plain 32-bit values under any user key
+// (the message box's remembered answers). Profile strings are REG_SZ, numbers REG_DWORD, bar states REG_BINARY.
 #pragma once
 
 #include <optional>

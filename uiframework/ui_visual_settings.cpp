@@ -1,7 +1,5 @@
 #include "uiframework/ui_visual_settings.h"
 
-#include "uiframework/theme_helper_st.h"
-
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
@@ -9,6 +7,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
+
+#include "uiframework/theme_helper_st.h"
 
 CUIVisualSettings::CUIVisualSettings()
 {

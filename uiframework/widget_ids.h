@@ -2,9 +2,9 @@
 // ids (dialogs) finds its actions and widgets through these properties, set when a menu or dialog is built.
 #pragma once
 
-#include "platform/win/win_types.h"
-
 #include <QtCore/QString>
+
+#include "platform/win/win_types.h"
 
 class QAction;
 class QWidget;

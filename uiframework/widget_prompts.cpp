@@ -21,23 +21,19 @@ int OnUiThread(int none, F ask)
     if (QThread::currentThread() == app->thread())
         return ask();
     int answer = none;
-    QMetaObject::invokeMethod(app, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 
 QMessageBox::Icon ToQtIcon(EMessageBoxIcon icon)
 {
     switch (icon) {
-    case EMessageBoxIcon::Information:
-        return QMessageBox::Information;
-    case EMessageBoxIcon::Warning:
-        return QMessageBox::Warning;
-    case EMessageBoxIcon::Error:
-        return QMessageBox::Critical;
-    case EMessageBoxIcon::Question:
-        return QMessageBox::Question;
-    case EMessageBoxIcon::None:
-        break;
+    case EMessageBoxIcon::Information: return QMessageBox::Information;
+    case EMessageBoxIcon::Warning: return QMessageBox::Warning;
+    case EMessageBoxIcon::Error: return QMessageBox::Critical;
+    case EMessageBoxIcon::Question: return QMessageBox::Question;
+    case EMessageBoxIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -61,12 +57,9 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
         if (buttons == EQuestionButtons::YesNoCancel)
             choice |= QMessageBox::Cancel;
         switch (QMessageBox::question(nullptr, caption, text, choice)) {
-        case QMessageBox::Yes:
-            return kAnswerYes;
-        case QMessageBox::Cancel:
-            return kAnswerCancel;
-        default:
-            return kAnswerNo;
+        case QMessageBox::Yes: return kAnswerYes;
+        case QMessageBox::Cancel: return kAnswerCancel;
+        default: return kAnswerNo;
         }
     });
 }
@@ -74,28 +67,27 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
 bool CWidgetPrompts::AskLogin(const QString& url, bool proxy, QString& user, QString& password)
 {
     return OnUiThread(0, [&] {
-        QDialog dialog;
-        dialog.setWindowTitle(proxy ? QStringLiteral("Proxy Log-in") : QStringLiteral("Log-in"));
-        auto* layout = new QFormLayout(&dialog);
-        auto* where = new QLabel(
-            (proxy ? QStringLiteral("The proxy needs a user name and password to reach\n%1")
-                   : QStringLiteral("The server needs a user name and password for\n%1"))
-                .arg(url));
-        where->setTextFormat(Qt::PlainText);
-        layout->addRow(where);
-        auto* userEdit = new QLineEdit(user);
-        auto* passwordEdit = new QLineEdit;
-        passwordEdit->setEchoMode(QLineEdit::Password);
-        layout->addRow(QStringLiteral("User name:"), userEdit);
-        layout->addRow(QStringLiteral("Password:"), passwordEdit);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        layout->addRow(buttons);
-        if (dialog.exec() != QDialog::Accepted || userEdit->text().isEmpty())
-            return 0;
-        user = userEdit->text();
-        password = passwordEdit->text();
-        return 1;
-    }) != 0;
+               QDialog dialog;
+               dialog.setWindowTitle(proxy ? QStringLiteral("Proxy Log-in") : QStringLiteral("Log-in"));
+               auto* layout = new QFormLayout(&dialog);
+               auto* where = new QLabel((proxy ? QStringLiteral("The proxy needs a user name and password to reach\n%1")
+                                               : QStringLiteral("The server needs a user name and password for\n%1"))
+                                            .arg(url));
+               where->setTextFormat(Qt::PlainText);
+               layout->addRow(where);
+               auto* userEdit = new QLineEdit(user);
+               auto* passwordEdit = new QLineEdit;
+               passwordEdit->setEchoMode(QLineEdit::Password);
+               layout->addRow(QStringLiteral("User name:"), userEdit);
+               layout->addRow(QStringLiteral("Password:"), passwordEdit);
+               auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+               QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+               QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+               layout->addRow(buttons);
+               if (dialog.exec() != QDialog::Accepted || userEdit->text().isEmpty())
+                   return 0;
+               user = userEdit->text();
+               password = passwordEdit->text();
+               return 1;
+           }) != 0;
 }

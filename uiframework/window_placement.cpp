@@ -1,10 +1,10 @@
 #include "uiframework/window_placement.h"
 
-#include "uiframework/ui_profile.h"
-
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
+
+#include "uiframework/ui_profile.h"
 
 bool CWindowPlacement::Load(const QString& section)
 {
@@ -44,8 +44,7 @@ bool CWindowPlacement::Restore(const QString& section, QWidget* window)
 
 void CWindowPlacement::Take(QWidget* window)
 {
-    const QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
-                                                                         : window->geometry();
+    const QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry() : window->geometry();
     m_left = normal.left();
     m_top = normal.top();
     m_right = normal.left() + normal.width();

@@ -1,12 +1,12 @@
 #include "uiframework/x_gradient_zone_bar.h"
 
-#include "platform/win/message_target.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
-
 #include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+
+#include "platform/win/message_target.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
 
 CXGradientZoneBar::CXGradientZoneBar(QWidget* parent)
     : QWidget(parent)

@@ -10,8 +10,8 @@
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 
-#include "core/system/error_message.h"
 #include "core/lang/lang_keys.h"
+#include "core/system/error_message.h"
 #include "core/system/message_box.h"
 #include "core/system/wait_cursor.h"
 
@@ -81,8 +81,8 @@ struct CNativeLanguageName
 };
 
 constexpr CNativeLanguageName kNativeNames[] = {
-    {"chinese", u"漢語", "Chinese"},   {"japanese", u"日本語", "Japanese"}, {"russian", u"Русско", "Russian"},
-    {"srpski", u"Srpski", "Serbian"}, {"svenska", u"Svenska", "Swedish"}, {"norsk", u"Norsk", "Norwegian"},
+    {"chinese", u"漢語", "Chinese"},  {"japanese", u"日本語", "Japanese"}, {"russian", u"Русско", "Russian"},
+    {"srpski", u"Srpski", "Serbian"}, {"svenska", u"Svenska", "Swedish"},  {"norsk", u"Norsk", "Norwegian"},
 };
 
 } // namespace
@@ -253,8 +253,8 @@ QString CLangManager::FindRegionKey(const QString& name) const
 void CLangManager::ListLanguageFiles(const QString& folder)
 {
     QStringList names;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
-                                                     QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QString& file : files) {
         QString name = file.left(file.indexOf(u'.'));
         if (name.isEmpty())
@@ -302,8 +302,8 @@ QString CLangManager::GetLanguageDisplayName(const QString& name) const
 {
     for (const CNativeLanguageName& entry : kNativeNames) {
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(entry.native) + GetString(lk::L_START_BRACKET)
-                + QLatin1String(entry.english) + GetString(lk::L_END_BRACKET);
+            return QString::fromUtf16(entry.native) + GetString(lk::L_START_BRACKET) + QLatin1String(entry.english) +
+                GetString(lk::L_END_BRACKET);
     }
     return name;
 }

@@ -12,9 +12,6 @@
 // Lookups may come from any thread; a load builds a new table and swaps it in whole.
 #pragma once
 
-#include "core/lang/lang_file.h"
-#include "platform/win/win_types.h"
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +19,9 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "core/lang/lang_file.h"
+#include "platform/win/win_types.h"
 
 // The language file every installation has; settings fall back to it.
 constexpr char kEnglishLanguageFile[] = "english.lng";

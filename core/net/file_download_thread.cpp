@@ -5,8 +5,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 
-#include "core/system/file_paths.h"
 #include "core/net/inet.h"
+#include "core/system/file_paths.h"
 
 CFileDownloadThread::~CFileDownloadThread()
 {

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include <curl/curl.h>
-
 #include <QtCore/QElapsedTimer>
+
+#include <curl/curl.h>
 
 namespace {
 

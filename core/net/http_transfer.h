@@ -12,13 +12,12 @@
 class CHttpTransfer
 {
 public:
-    enum class EResult
-    {
-        Ok,           // the reply arrived whole (whatever its status)
-        Aborted,      // the abort check asked to stop
-        Refused,      // a headers or data handler refused the reply
-        TimedOut,     // no connection in time, or no byte for the idle time-out
-        Failed,       // any other failure: see ErrorText
+    enum class EResult {
+        Ok,       // the reply arrived whole (whatever its status)
+        Aborted,  // the abort check asked to stop
+        Refused,  // a headers or data handler refused the reply
+        TimedOut, // no connection in time, or no byte for the idle time-out
+        Failed,   // any other failure: see ErrorText
     };
 
     // Answers false to end the transfer (EResult::Refused).

@@ -18,8 +18,7 @@ class CInetPrompts;
 class CINet : public CThreadImpl
 {
 public:
-    enum EMode
-    {
+    enum EMode {
         kModeOpenUrl = 1,
         kModePage = 2,
         kModeDownload = 3,

@@ -76,10 +76,9 @@ void UpdateDownloadProgress(CDownloadProgress& p, qint64 doneBytes, qint64 thisR
     }
     if (withText) {
         const QLocale locale;
-        p.text = QString::asprintf("%sKB of %sKB at %0.01f KB/s; %02d:%02d:%02d remain",
-                                   qUtf8Printable(locale.toString(p.kbDone)),
-                                   qUtf8Printable(locale.toString(p.totalKb)), p.rate, p.hoursLeft, p.minutesLeft,
-                                   p.secondsLeft);
+        p.text = QString::asprintf(
+            "%sKB of %sKB at %0.01f KB/s; %02d:%02d:%02d remain", qUtf8Printable(locale.toString(p.kbDone)),
+            qUtf8Printable(locale.toString(p.totalKb)), p.rate, p.hoursLeft, p.minutesLeft, p.secondsLeft);
     }
 }
 
@@ -286,8 +285,7 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
 
     const QString text = raw ? QString()
                              : CPageDecoder::Decode(bytes, transfer.HeaderValue("Content-Type"),
-                                                    m_setup.options.repliesAreUtf8,
-                                                    m_setup.options.detectXmlEncoding);
+                                                    m_setup.options.repliesAreUtf8, m_setup.options.detectXmlEncoding);
     {
         std::lock_guard lock(m_mutex);
         if (raw) {
@@ -321,8 +319,7 @@ void CInetRequest::MakeLinksAbsolute(const QString& url)
     m_results.pageText.replace(href, QStringLiteral("\\1") + origin + QStringLiteral("/"));
 }
 
-bool CInetRequest::DownloadFile(const QString& url, const QString& fileName, win::LPARAM callerValue,
-                                bool sendReferer)
+bool CInetRequest::DownloadFile(const QString& url, const QString& fileName, win::LPARAM callerValue, bool sendReferer)
 {
     m_busy = true;
     {
@@ -331,7 +328,7 @@ bool CInetRequest::DownloadFile(const QString& url, const QString& fileName, win
         m_results.progress = {};
     }
     const QString address = WithScheme(url);
-    CLogin login {m_setup.serverUserName, m_setup.serverPassword, {}, {}};
+    CLogin login{m_setup.serverUserName, m_setup.serverPassword, {}, {}};
     qint64 resumeFrom = 0;
     EDownloadStep step = EDownloadStep::Retry;
     while (step == EDownloadStep::Retry)
@@ -357,11 +354,11 @@ CInetRequest::EDownloadStep CInetRequest::DownloadOnce(const QString& url, const
     transfer.SetResumeFrom(resumeFrom);
 
     QFile file(fileName);
-    QString fileError;           // set when the file could not be opened or written
-    bool declined = false;       // AcceptDownload said no
-    bool resumeOffered = false;  // the user took the resume offer: ask again with a range
-    qint64 offset = 0;           // bytes already in the file before this run
-    qint64 total = 0;            // size of the whole file, 0 when unknown
+    QString fileError;          // set when the file could not be opened or written
+    bool declined = false;      // AcceptDownload said no
+    bool resumeOffered = false; // the user took the resume offer: ask again with a range
+    qint64 offset = 0;          // bytes already in the file before this run
+    qint64 total = 0;           // size of the whole file, 0 when unknown
     qint64 thisRun = 0;
     QElapsedTimer started;
 
@@ -376,8 +373,8 @@ CInetRequest::EDownloadStep CInetRequest::DownloadOnce(const QString& url, const
 
         if (status == 206) {
             qint64 first = -1;
-            if (!ParseContentRange(QString::fromLatin1(transfer.HeaderValue("Content-Range")), first, total)
-                || first != resumeFrom) {
+            if (!ParseContentRange(QString::fromLatin1(transfer.HeaderValue("Content-Range")), first, total) ||
+                first != resumeFrom) {
                 fileError = kResumeProblem;
                 return false;
             }
@@ -391,16 +388,15 @@ CInetRequest::EDownloadStep CInetRequest::DownloadOnce(const QString& url, const
             if (resumeFrom == 0) {
                 bool accepted = false;
                 if (auto owner = CThreadImpl::LockOwner())
-                    accepted = !m_setup.acceptDownload
-                               || m_setup.acceptDownload(fileName, length, contentType, callerValue);
+                    accepted =
+                        !m_setup.acceptDownload || m_setup.acceptDownload(fileName, length, contentType, callerValue);
                 if (!accepted) {
                     declined = true;
                     return false;
                 }
                 const qint64 partSize = fileName.isEmpty() ? 0 : QFileInfo(fileName).size();
-                if (m_setup.options.offerResume && length > 0 && partSize > 0 && partSize < length
-                    && m_setup.prompts && !m_cancel
-                    && m_setup.prompts->Ask(QStringLiteral("Question"), kResumeQuestion)) {
+                if (m_setup.options.offerResume && length > 0 && partSize > 0 && partSize < length && m_setup.prompts &&
+                    !m_cancel && m_setup.prompts->Ask(QStringLiteral("Question"), kResumeQuestion)) {
                     resumeOffered = true;
                     resumeFrom = partSize;
                     return false;
@@ -432,7 +428,7 @@ CInetRequest::EDownloadStep CInetRequest::DownloadOnce(const QString& url, const
         {
             std::lock_guard lock(m_mutex);
             UpdateDownloadProgress(m_results.progress, offset + thisRun, thisRun, total, started.elapsed() / 1000,
-                           m_setup.options.progressText);
+                                   m_setup.options.progressText);
             progress = m_results.progress;
         }
         Notify(core::UM_INET_DOWNLOAD_PROGRESS, 0, callerValue, progress);

@@ -54,10 +54,10 @@ struct CInetStatusTexts
 // Where a file download stands, sent with every piece written.
 struct CDownloadProgress
 {
-    quint64 kbDone = 0;  // includes a resumed part
+    quint64 kbDone = 0; // includes a resumed part
     int kbThisRun = 0;
     int percent = 0;
-    double rate = 0.0;   // KB per second
+    double rate = 0.0; // KB per second
     quint64 totalKb = 0;
     int hoursLeft = 0;
     int minutesLeft = 0;
@@ -132,8 +132,7 @@ public:
     static QString WithScheme(const QString& url);
 
 private:
-    enum class EDownloadStep
-    {
+    enum class EDownloadStep {
         Done,
         Failed,
         Retry, // with a log-in or from a resume offset
@@ -149,8 +148,8 @@ private:
 
     void PrepareTransfer(CHttpTransfer& transfer, const QString& url);
     bool ReadPage(CHttpTransfer& transfer, const QString& url, bool byUrl);
-    EDownloadStep DownloadOnce(const QString& url, const QString& fileName, win::LPARAM callerValue,
-                               bool sendReferer, CLogin& login, qint64& resumeFrom);
+    EDownloadStep DownloadOnce(const QString& url, const QString& fileName, win::LPARAM callerValue, bool sendReferer,
+                               CLogin& login, qint64& resumeFrom);
     void KeepHeaders(const CHttpTransfer& transfer);
     void SetStatusError(const CHttpTransfer& transfer, int status);
     void Cancelled(const QString& status);

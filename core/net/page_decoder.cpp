@@ -1,16 +1,16 @@
 #include "core/net/page_decoder.h"
 
-#include "core/text/text_encoding.h"
-
 #include <QtCore/QStringDecoder>
+
+#include "core/text/text_encoding.h"
 
 namespace {
 
 // Pages that declare Latin-1 or ASCII are in practice Windows-1252, as browsers read them.
 bool IsAnsiName(const QByteArray& name)
 {
-    static const char* const kNames[] = {"iso-8859-1", "iso8859-1", "latin1", "latin-1", "us-ascii", "ascii",
-                                         "windows-1252", "cp1252", "x-cp1252"};
+    static const char* const kNames[] = {"iso-8859-1", "iso8859-1",    "latin1", "latin-1", "us-ascii",
+                                         "ascii",      "windows-1252", "cp1252", "x-cp1252"};
     for (const char* n : kNames) {
         if (name == n)
             return true;
@@ -52,8 +52,7 @@ QString DecodeAs(const QByteArray& bytes, const QByteArray& name)
 
 } // namespace
 
-QByteArray CPageDecoder::DeclaredCharset(const QByteArray& bytes, const QByteArray& contentType,
-                                         bool detectXmlEncoding)
+QByteArray CPageDecoder::DeclaredCharset(const QByteArray& bytes, const QByteArray& contentType, bool detectXmlEncoding)
 {
     QByteArray name = ValueAfter(contentType, "charset=");
     if (!name.isEmpty())

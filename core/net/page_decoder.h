@@ -15,8 +15,7 @@ public:
                           bool detectXmlEncoding);
 
     // The character set the reply names, lower case; empty when it names none.
-    static QByteArray DeclaredCharset(const QByteArray& bytes, const QByteArray& contentType,
-                                      bool detectXmlEncoding);
+    static QByteArray DeclaredCharset(const QByteArray& bytes, const QByteArray& contentType, bool detectXmlEncoding);
 
     // The text between the first "<title>" and the following "</title>" (any case), trimmed; empty when none.
     static QString FindTitle(const QString& page);

@@ -6,8 +6,7 @@
 #include "core/xml/xml_settings_object.h"
 
 // Preset kinds, compared with the album-cover size setting.
-enum EAlbumCoverSize : std::int32_t
-{
+enum EAlbumCoverSize : std::int32_t {
     kAlbumCoverSmall = 1,
     kAlbumCoverMedium = 2,
     kAlbumCoverLarge = 3,

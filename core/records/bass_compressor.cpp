@@ -4,13 +4,12 @@
 
 namespace {
 
-const char16_t* const kFieldNames[] = {u"Gain", u"Attack", u"Release", u"Threshold", u"Ratio", u"Predelay",
-                                       u"Name"};
+const char16_t* const kFieldNames[] = {u"Gain", u"Attack", u"Release", u"Threshold", u"Ratio", u"Predelay", u"Name"};
 
 } // namespace
 
-CBassCompressor::CBassCompressor(float gain, float attack, float release, float threshold, float ratio,
-                                 float predelay, std::uint32_t presetId)
+CBassCompressor::CBassCompressor(float gain, float attack, float release, float threshold, float ratio, float predelay,
+                                 std::uint32_t presetId)
     : m_gain(gain)
     , m_attack(attack)
     , m_release(release)

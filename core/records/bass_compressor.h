@@ -8,8 +8,7 @@
 #include "core/xml/xml_settings_object.h"
 
 // Preset ids: the fixed presets; the settings give their custom presets the ids that follow.
-enum ECompressorPreset : std::uint32_t
-{
+enum ECompressorPreset : std::uint32_t {
     kCompressorLow = 1,
     kCompressorMedium = 2,
     kCompressorHigh = 3,

@@ -8,7 +8,8 @@ const QString kParamsName = QStringLiteral("Params");
 
 } // namespace
 
-CEncoder::CEncoder(const CEncoder& other) : CXmlSettingsObject(other)
+CEncoder::CEncoder(const CEncoder& other)
+    : CXmlSettingsObject(other)
 {
     *this = other;
 }
@@ -31,7 +32,7 @@ CEncoder& CEncoder::operator=(const CEncoder& other)
 bool CEncoder::operator==(const CEncoder& other) const
 {
     return m_name == other.m_name && m_type == other.m_type && m_defParam == other.m_defParam &&
-           m_nativeFlags == other.m_nativeFlags;
+        m_nativeFlags == other.m_nativeFlags;
 }
 
 void CEncoder::Reset()
@@ -48,7 +49,7 @@ void CEncoder::Reset()
 bool CEncoder::IsStreamTypeExcluded(int streamType) const
 {
     return streamType >= 0 && streamType < static_cast<int>(m_nativeFlags.size()) &&
-           m_nativeFlags[streamType] == QLatin1String("1");
+        m_nativeFlags[streamType] == QLatin1String("1");
 }
 
 void CEncoder::SetStreamTypeExcluded(int streamType, bool on)

@@ -10,8 +10,7 @@
 #include "core/records/encoder_param.h"
 
 // Stream types, as encoders and streams number them.
-enum EEncoderType : std::int32_t
-{
+enum EEncoderType : std::int32_t {
     kEncoderMP3 = 1,
     kEncoderWMA = 2,
     kEncoderAAC = 3,

@@ -7,7 +7,10 @@ class CEncoderParam : public CXmlSettingsObject
 {
 public:
     CEncoderParam() = default;
-    explicit CEncoderParam(const QString& parameter) : m_parameter(parameter) {}
+    explicit CEncoderParam(const QString& parameter)
+        : m_parameter(parameter)
+    {
+    }
     CEncoderParam(const CEncoderParam&) = default;
     CEncoderParam& operator=(const CEncoderParam&) = default;
 

@@ -12,10 +12,8 @@ struct CEqualizerPreset
 };
 
 constexpr CEqualizerPreset kPresets[] = {
-    {u"Pop", {-2, -1, 0, 4, 6, 6, 4, 0, -2, -1}},
-    {u"Rock", {4, 2, -3, -5, -2, 2, 5, 6, 6, 6}},
-    {u"Bass Booster", {5, 4, 3, 2, 1, 0, 0, 0, 0, 0}},
-    {u"Treble Booster", {0, 0, 0, 0, 0, 1, 2, 3, 4, 5}},
+    {u"Pop", {-2, -1, 0, 4, 6, 6, 4, 0, -2, -1}},           {u"Rock", {4, 2, -3, -5, -2, 2, 5, 6, 6, 6}},
+    {u"Bass Booster", {5, 4, 3, 2, 1, 0, 0, 0, 0, 0}},      {u"Treble Booster", {0, 0, 0, 0, 0, 1, 2, 3, 4, 5}},
     {u"Vocal Booster", {-2, -3, -3, 3, 4, 4, 3, 2, 0, -1}},
 };
 

@@ -2,12 +2,12 @@
 
 CHtmlColor::CHtmlColor(const QString& elementName, const QString& selector, bool styleRule, bool hasImage,
                        const QString& bgColor, const QString& textColor, const QString& titleKey)
-    : m_bgColor(bgColor),
-      m_textColor(textColor),
-      m_selector(selector),
-      m_titleKey(titleKey),
-      m_isStyleRule(styleRule),
-      m_hasImage(hasImage)
+    : m_bgColor(bgColor)
+    , m_textColor(textColor)
+    , m_selector(selector)
+    , m_titleKey(titleKey)
+    , m_isStyleRule(styleRule)
+    , m_hasImage(hasImage)
 {
     SetElementName(elementName);
 }

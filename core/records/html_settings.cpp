@@ -62,10 +62,10 @@ CHtmlColor* CHtmlSettings::FindPart(const QString& elementName)
 
 CHtmlInfoPanelSettings::CHtmlInfoPanelSettings()
     : m_labels(QStringLiteral("Labels"), QStringLiteral("title"), true, false, kDefaultBackground, kBlack,
-               QStringLiteral("L_TITLE_LABELS")),
-      m_values(QStringLiteral("Values"), QStringLiteral("value"), true, false, kDefaultBackground, kBlue,
-               QStringLiteral("L_TITLE_VALUES")),
-      m_lyrics(QStringLiteral("Lyrics"), QStringLiteral("div_lyrics"), false, true, kDefaultBackground, kBlack,
+               QStringLiteral("L_TITLE_LABELS"))
+    , m_values(QStringLiteral("Values"), QStringLiteral("value"), true, false, kDefaultBackground, kBlue,
+               QStringLiteral("L_TITLE_VALUES"))
+    , m_lyrics(QStringLiteral("Lyrics"), QStringLiteral("div_lyrics"), false, true, kDefaultBackground, kBlack,
                QStringLiteral("L_TITLE_LYRICS"))
 {
     m_elementName = QStringLiteral("HtmlInfoPanelSettings");

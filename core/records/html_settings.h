@@ -28,7 +28,7 @@ public:
     // "@" for a part or the cover size, empty for the unnamed index 1.
     QString GetFieldName(int index) const override;
     QString GetFieldText(int) const override { return {}; }
-    void SetFieldText(int, const QString&) override {}
+    void SetFieldText(int, const QString&) override { }
     // A value read from a part's element goes to that part.
     int SetFieldByName(const QString& name, const QString& text, const QString& elementName) override;
     QString GetElementName() const override { return m_elementName; }

@@ -6,8 +6,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
-#include "core/system/error_message.h"
 #include "core/lang/lang_manager.h"
+#include "core/system/error_message.h"
 #include "core/text/text_encoding.h"
 
 namespace {

@@ -4,8 +4,7 @@
 
 namespace {
 
-const char16_t* const kFieldNames[] = {u"DurationMins", u"Action", kXmlChildRecordField, u"FadeSeconds",
-                                       u"FadeVolume"};
+const char16_t* const kFieldNames[] = {u"DurationMins", u"Action", kXmlChildRecordField, u"FadeSeconds", u"FadeVolume"};
 
 } // namespace
 

@@ -7,7 +7,11 @@ class CUserToolbar : public CXmlSettingsObject
 {
 public:
     CUserToolbar() = default;
-    CUserToolbar(const QString& name, const QString& description) : m_name(name), m_description(description) {}
+    CUserToolbar(const QString& name, const QString& description)
+        : m_name(name)
+        , m_description(description)
+    {
+    }
     CUserToolbar(const CUserToolbar&) = default;
     CUserToolbar& operator=(const CUserToolbar&) = default;
 

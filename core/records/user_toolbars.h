@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "core/xml/xml_settings_object.h"
 #include "core/records/user_toolbar.h"
+#include "core/xml/xml_settings_object.h"
 
 class CUserToolbars
 {

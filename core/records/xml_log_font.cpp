@@ -4,9 +4,9 @@
 
 namespace {
 
-const char16_t* const kFieldNames[] = {u"Height",    u"Width",     u"Escapement", u"Orientation", u"Weight",
-                                       u"Italic",    u"Underline", u"Strikeout",  u"Charset",     u"OutPres",
-                                       u"ClipPres",  u"Quality",   u"Family",     u"FaceName"};
+const char16_t* const kFieldNames[] = {u"Height",   u"Width",     u"Escapement", u"Orientation", u"Weight",
+                                       u"Italic",   u"Underline", u"Strikeout",  u"Charset",     u"OutPres",
+                                       u"ClipPres", u"Quality",   u"Family",     u"FaceName"};
 
 } // namespace
 

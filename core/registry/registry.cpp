@@ -1,10 +1,10 @@
 #include "core/registry/registry.h"
 
-#include "core/text/text_encoding.h"
-
 #include <cstring>
 
 #include <QtCore/QSysInfo>
+
+#include "core/text/text_encoding.h"
 
 using namespace win;
 
@@ -91,8 +91,8 @@ bool CRegistry::Open(const QString& subKeyPath, REGSAM access)
     return Check(ERROR_SUCCESS);
 }
 
-bool CRegistry::Create(const QString& subKey, const QString& className, DWORD options, REGSAM access,
-                       const void*, DWORD* disposition)
+bool CRegistry::Create(const QString& subKey, const QString& className, DWORD options, REGSAM access, const void*,
+                       DWORD* disposition)
 {
     if (subKey.isNull())
         return Check(ERROR_INVALID_PARAMETER);
@@ -100,8 +100,8 @@ bool CRegistry::Create(const QString& subKey, const QString& className, DWORD op
         return false;
     HKEY key = nullptr;
     DWORD created = 0;
-    if (!Check(RegCreateKeyEx(m_hKeyRoot, subKey, className.isNull() ? QString("") : className, options, access,
-                              &key, &created)))
+    if (!Check(RegCreateKeyEx(m_hKeyRoot, subKey, className.isNull() ? QString("") : className, options, access, &key,
+                              &created)))
         return false;
     m_hKey = key;
     if (disposition)

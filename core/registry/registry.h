@@ -5,12 +5,12 @@
 // here: after their argument checks those answer ERROR_CALL_NOT_IMPLEMENTED.
 #pragma once
 
-#include "platform/registry/reg_api.h"
-
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "platform/registry/reg_api.h"
 
 class CRegistry
 {
@@ -22,16 +22,14 @@ public:
     CRegistry& operator=(const CRegistry&) = delete;
 
     virtual bool Create(const QString& subKey, const QString& className = QString(),
-                        win::DWORD options = win::REG_OPTION_NON_VOLATILE,
-                        win::REGSAM access = win::KEY_ALL_ACCESS, const void* security = nullptr,
-                        win::DWORD* disposition = nullptr);
+                        win::DWORD options = win::REG_OPTION_NON_VOLATILE, win::REGSAM access = win::KEY_ALL_ACCESS,
+                        const void* security = nullptr, win::DWORD* disposition = nullptr);
     virtual bool Close();
     virtual bool Connect(win::HKEY root, const QString& computerName = QString());
     virtual bool DeleteKey(const QString& subKeyPath);
     virtual bool DeleteValue(const QString& valueName);
     virtual bool EnumerateKeys(win::DWORD index, QString& name, QString& className);
-    virtual bool EnumerateValues(win::DWORD index, QString& name, win::DWORD& type, win::BYTE* data,
-                                 win::DWORD& size);
+    virtual bool EnumerateValues(win::DWORD index, QString& name, win::DWORD& type, win::BYTE* data, win::DWORD& size);
     virtual bool Flush();
     virtual bool GetBinaryValue(const QString& valueName, QByteArray& bytes);
     virtual bool GetDoubleWordValue(const QString& valueName, win::DWORD& value);

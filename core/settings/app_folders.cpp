@@ -1,13 +1,13 @@
 #include "core/settings/app_folders.h"
 
-#include "core/settings/app_paths.h"
-#include "core/system/file_paths.h"
-
 #include <mutex>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+
+#include "core/settings/app_paths.h"
+#include "core/system/file_paths.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ QString GetProgramListsFolder()
 
 QString GetUserDataFolder()
 {
-    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-           + QString::fromUtf16(kUserDataFolderName) + u'/';
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        QString::fromUtf16(kUserDataFolderName) + u'/';
 }
 
 CSkinsRootHandler SetSkinsRootHandler(CSkinsRootHandler handler)
@@ -69,8 +69,8 @@ void CAppFolders::Compute(QStringList& failed)
 {
     m_programFolder = GetProgramDataFolder();
     const QString userData = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    m_oldSettingsFile = userData + QString::fromUtf16(kOldProductFolderName) + u'/'
-                        + QString::fromUtf16(kDefaultSettingsFileName);
+    m_oldSettingsFile =
+        userData + QString::fromUtf16(kOldProductFolderName) + u'/' + QString::fromUtf16(kDefaultSettingsFileName);
     m_dataFolder = GetUserDataFolder();
 
     // Without a music or video folder the recordings go below the user's data: the program's own folder is not

@@ -30,8 +30,7 @@ inline constexpr char16_t kTVDatabaseFileName[] = u"tv_stations.mdb";
 inline constexpr char16_t kTVProgramFileName[] = u"WexlaTV.exe";
 
 // Database indexes of the record sets.
-enum EDatabaseIndex : int
-{
+enum EDatabaseIndex : int {
     kDatabaseStations = 0,
     kDatabaseAlbums = 1,
     kDatabaseExternal = 2,
@@ -39,8 +38,7 @@ enum EDatabaseIndex : int
 };
 
 // Sub-folders of the HTML folder, by the kind callers pass.
-enum EHtmlFolder : int
-{
+enum EHtmlFolder : int {
     kHtmlMainInfo = 1,
     kHtmlControlPanel = 2,
     kHtmlScripts = 3,

@@ -7,8 +7,7 @@
 QString GetProgramDataDir()
 {
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/kvstreamer");
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/kvstreamer");
         if (QFileInfo(installed).isDir())
             return installed;
     }

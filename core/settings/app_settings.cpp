@@ -6,11 +6,11 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/lang/lang_manager.h"
+#include "core/records/encoder.h"
 #include "core/records/equalizer_presets.h"
-#include "core/text/number_text.h"
 #include "core/settings/settings_report.h"
 #include "core/settings/system_probes.h"
-#include "core/records/encoder.h"
+#include "core/text/number_text.h"
 
 namespace {
 
@@ -31,9 +31,13 @@ constexpr ESettingRead Secret = ESettingRead::Secret;
 // A default is a text for texts and a number for the rest.
 struct CDefault
 {
-    constexpr CDefault(const char16_t* text) : m_text(text) {}
+    constexpr CDefault(const char16_t* text)
+        : m_text(text)
+    {
+    }
     template <typename Number, typename = std::enable_if_t<std::is_arithmetic_v<Number>>>
-    constexpr CDefault(Number number) : m_number(static_cast<std::int64_t>(number))
+    constexpr CDefault(Number number)
+        : m_number(static_cast<std::int64_t>(number))
     {
     }
     const char16_t* m_text = u"";

@@ -16,52 +16,36 @@
 #include <QtCore/QStringList>
 
 #include "core/records/album_cover.h"
-#include "core/settings/app_folders.h"
-#include "core/settings/app_settings_keys.h"
 #include "core/records/auto_scroll.h"
 #include "core/records/bass_compressor.h"
 #include "core/records/encoders.h"
 #include "core/records/hot_key.h"
-#include "core/settings/website_list.h"
-#include "core/settings/packed_pictures.h"
-#include "core/records/peak_meter_settings.h"
-#include "core/settings/profiles.h"
-#include "core/records/shutdown_timer.h"
-#include "core/records/xml_log_font.h"
-#include "core/xml/xml_settings.h"
 #include "core/records/html_settings.h"
+#include "core/records/peak_meter_settings.h"
+#include "core/records/shutdown_timer.h"
 #include "core/records/user_toolbars.h"
+#include "core/records/xml_log_font.h"
+#include "core/settings/app_folders.h"
+#include "core/settings/app_settings_access.h"
+#include "core/settings/app_settings_keys.h"
+#include "core/settings/packed_pictures.h"
+#include "core/settings/profiles.h"
+#include "core/settings/website_list.h"
+#include "core/xml/xml_settings.h"
 
 class CEncoder;
 
 // Indexes of the key table.
-enum ESetting : int
-{
+enum ESetting : int {
 #define KV_SETTING_INDEX(Name, Type, Read, Default, Access) kSetting##Name,
     KV_APP_SETTINGS(KV_SETTING_INDEX)
 #undef KV_SETTING_INDEX
         kSettingCount
 };
 
-enum class ESettingType
-{
-    Text,
-    Bool,
-    UInt,
-    Int,
-    Record
-};
+enum class ESettingType { Text, Bool, UInt, Int, Record };
 
-enum class ESettingRead
-{
-    Keep,
-    Straight,
-    NonEmpty,
-    NoUnderscore,
-    Zeroed,
-    NonZero,
-    Secret
-};
+enum class ESettingRead { Keep, Straight, NonEmpty, NoUnderscore, Zeroed, NonZero, Secret };
 
 // One row of the key table.
 struct CSettingKey
@@ -75,7 +59,6 @@ struct CSettingKey
 
 // The whole table, in the order a save writes it.
 const std::array<CSettingKey, kSettingCount>& GetSettingKeys();
-
 
 class CAppSettings
 {
@@ -102,22 +85,6 @@ public:
     QString GetValueText(ESetting key) const;
     void SetValueText(ESetting key, const QString& text);
 
-#define KV_ACCESS_Own(Name, Type)
-#define KV_ACCESS_Std(Name, Type) KV_ACCESS_##Type(Name)
-#define KV_ACCESS_Text(Name) \
-    QString Get##Name() const { return GetText(kSetting##Name); } \
-    void Set##Name(const QString& value) { SetText(kSetting##Name, value); }
-#define KV_ACCESS_Bool(Name) \
-    bool Get##Name() const { return GetBool(kSetting##Name); } \
-    bool Is##Name() const { return GetBool(kSetting##Name); } \
-    void Set##Name(bool value) { SetBool(kSetting##Name, value); }
-#define KV_ACCESS_UInt(Name) \
-    std::uint32_t Get##Name() const { return GetUInt(kSetting##Name); } \
-    void Set##Name(std::uint32_t value) { SetUInt(kSetting##Name, value); }
-#define KV_ACCESS_Int(Name) \
-    std::int32_t Get##Name() const { return GetInt(kSetting##Name); } \
-    void Set##Name(std::int32_t value) { SetInt(kSetting##Name, value); }
-#define KV_ACCESS(Name, Type, Read, Default, Access) KV_ACCESS_##Access(Name, Type)
     KV_APP_SETTINGS(KV_ACCESS)
 #undef KV_ACCESS
 #undef KV_ACCESS_Own
@@ -134,22 +101,46 @@ public:
     void SetVolumeDownStep(std::uint16_t step);
     // True while the Ctrl key is held, else TVExternal.
     bool UseExternalTVPlayer() const;
-    bool IsFlashMapEnabled() const { return GetUseFlashMap() == 1; }
-    bool IsCreateMetadataLog() const { return GetCreateMetadataLog() != 0; }
+    bool IsFlashMapEnabled() const
+    {
+        return GetUseFlashMap() == 1;
+    }
+    bool IsCreateMetadataLog() const
+    {
+        return GetCreateMetadataLog() != 0;
+    }
     QString GetMetadataLogExtension() const;
     QString GetRecordButtonActionText() const;
     int GetSplitTimeValue() const;
-    bool HasSplitTime() const { return GetSplitTimeValue() != 0; }
+    bool HasSplitTime() const
+    {
+        return GetSplitTimeValue() != 0;
+    }
     int GetRecFolderMaxChars() const;
-    QString GetRecFolderMaxCharsText() const { return GetText(kSettingRecFolderMaxChars); }
-    void SetRecFolderMaxChars(const QString& text) { SetText(kSettingRecFolderMaxChars, text); }
+    QString GetRecFolderMaxCharsText() const
+    {
+        return GetText(kSettingRecFolderMaxChars);
+    }
+    void SetRecFolderMaxChars(const QString& text)
+    {
+        SetText(kSettingRecFolderMaxChars, text);
+    }
     int GetMinRecSize() const;
-    QString GetMinRecSizeText() const { return GetText(kSettingMinRecSize); }
-    void SetMinRecSize(const QString& text) { SetText(kSettingMinRecSize, text); }
+    QString GetMinRecSizeText() const
+    {
+        return GetText(kSettingMinRecSize);
+    }
+    void SetMinRecSize(const QString& text)
+    {
+        SetText(kSettingMinRecSize, text);
+    }
     QString GetMaxStreamsText() const;
     // The lyrics folder, the default cover-art folder while none is set.
     QString GetLyricsFolder() const;
-    void SetLyricsFolder(const QString& folder) { SetText(kSettingLyricsFolder, folder); }
+    void SetLyricsFolder(const QString& folder)
+    {
+        SetText(kSettingLyricsFolder, folder);
+    }
     // The equaliser's bands: the first `count` numbers of the stored list; nothing for a preset name (the presets
     // belong to the sound engine) or an empty value. Answers how many were set.
     int GetEqualizerValues(int* values, int count) const;
@@ -168,65 +159,149 @@ public:
     QString GetLanguageFile(bool withPath = false);
     // An empty name is ignored; any other is stored and marks the language as changed.
     void SetLanguageFile(const QString& name);
-    bool IsLanguageChanged() const { return m_languageChanged; }
+    bool IsLanguageChanged() const
+    {
+        return m_languageChanged;
+    }
 
     // ---- Records and lists. ----
-    CPeakMeterSettings& GetPeakMeterMain() { return m_peakMeterMain; }
-    CPeakMeterSettings& GetPeakMeterPanel() { return m_peakMeterPanel; }
+    CPeakMeterSettings& GetPeakMeterMain()
+    {
+        return m_peakMeterMain;
+    }
+    CPeakMeterSettings& GetPeakMeterPanel()
+    {
+        return m_peakMeterPanel;
+    }
     void SetPeakMeterMain(const CPeakMeterSettings& settings);
     void SetPeakMeterPanel(const CPeakMeterSettings& settings);
-    CAutoScroll& GetAutoScrollLyrics() { return m_autoScrollLyrics; }
-    bool IsAutoScrollLyricsOn() const { return m_autoScrollLyrics.m_on; }
-    void SetAutoScrollLyricsOn(int on) { m_autoScrollLyrics.m_on = on == 1; }
-    CShutdownTimer& GetShutdownTimer() { return m_shutdownTimer; }
+    CAutoScroll& GetAutoScrollLyrics()
+    {
+        return m_autoScrollLyrics;
+    }
+    bool IsAutoScrollLyricsOn() const
+    {
+        return m_autoScrollLyrics.m_on;
+    }
+    void SetAutoScrollLyricsOn(int on)
+    {
+        m_autoScrollLyrics.m_on = on == 1;
+    }
+    CShutdownTimer& GetShutdownTimer()
+    {
+        return m_shutdownTimer;
+    }
     void SetShutdownTimer(const CShutdownTimer& timer);
-    CHtmlInfoPanelSettings& GetHtmlInfoPanelSettings() { return m_htmlInfoPanel; }
-    CHtmlCurrentlyPlayingSettings& GetHtmlCurrentlyPlayingSettings() { return m_htmlCurrentlyPlaying; }
-    void SetHtmlInfoPanelSettings(const CHtmlInfoPanelSettings& settings) { m_htmlInfoPanel = settings; }
+    CHtmlInfoPanelSettings& GetHtmlInfoPanelSettings()
+    {
+        return m_htmlInfoPanel;
+    }
+    CHtmlCurrentlyPlayingSettings& GetHtmlCurrentlyPlayingSettings()
+    {
+        return m_htmlCurrentlyPlaying;
+    }
+    void SetHtmlInfoPanelSettings(const CHtmlInfoPanelSettings& settings)
+    {
+        m_htmlInfoPanel = settings;
+    }
     void SetHtmlCurrentlyPlayingSettings(const CHtmlCurrentlyPlayingSettings& settings)
     {
         m_htmlCurrentlyPlaying = settings;
     }
-    CBassCompressor& GetCompressorLow() { return m_compressorLow; }
-    CBassCompressor& GetCompressorMedium() { return m_compressorMedium; }
-    CBassCompressor& GetCompressorHigh() { return m_compressorHigh; }
+    CBassCompressor& GetCompressorLow()
+    {
+        return m_compressorLow;
+    }
+    CBassCompressor& GetCompressorMedium()
+    {
+        return m_compressorMedium;
+    }
+    CBassCompressor& GetCompressorHigh()
+    {
+        return m_compressorHigh;
+    }
     CBassCompressor* GetCustomCompressor(int index);
-    void SetCompressorLow(const CBassCompressor& preset) { CopyCompressor(m_compressorLow, preset); }
-    void SetCompressorMedium(const CBassCompressor& preset) { CopyCompressor(m_compressorMedium, preset); }
-    void SetCompressorHigh(const CBassCompressor& preset) { CopyCompressor(m_compressorHigh, preset); }
+    void SetCompressorLow(const CBassCompressor& preset)
+    {
+        CopyCompressor(m_compressorLow, preset);
+    }
+    void SetCompressorMedium(const CBassCompressor& preset)
+    {
+        CopyCompressor(m_compressorMedium, preset);
+    }
+    void SetCompressorHigh(const CBassCompressor& preset)
+    {
+        CopyCompressor(m_compressorHigh, preset);
+    }
     void SetCustomCompressor(int index, const CBassCompressor& preset);
     CBassCompressor* FindCustomCompressor(std::uint32_t presetId);
     CBassCompressor* FindCustomCompressorByKey(std::uint32_t key);
     void SetCompressorNames();
-    const LOGFONT& GetStoredMainFont() const { return m_mainFont.m_lf; }
+    const LOGFONT& GetStoredMainFont() const
+    {
+        return m_mainFont.m_lf;
+    }
     // The stored font while it names a face, else the desktop's default font.
     LOGFONT GetMainLogFont() const;
-    void SetMainLogFont(const LOGFONT& font) { m_mainFont.m_lf = font; }
+    void SetMainLogFont(const LOGFONT& font)
+    {
+        m_mainFont.m_lf = font;
+    }
 
-    CHotKeys& GetHotKeys() { return m_hotKeys; }
-    CEncoders& GetEncoders() { return m_encoders; }
+    CHotKeys& GetHotKeys()
+    {
+        return m_hotKeys;
+    }
+    CEncoders& GetEncoders()
+    {
+        return m_encoders;
+    }
     CEncoder* GetDefaultEncoder() const;
     void SetDefaultEncoder(const CEncoder& encoder);
-    QString GetDefaultEncoderName() const { return GetText(kSettingDefaultEncoder); }
-    void SetDefaultEncoderName(const QString& name) { SetText(kSettingDefaultEncoder, name); }
-    CAlbumCovers& GetAlbumCovers() { return m_albumCovers; }
+    QString GetDefaultEncoderName() const
+    {
+        return GetText(kSettingDefaultEncoder);
+    }
+    void SetDefaultEncoderName(const QString& name)
+    {
+        SetText(kSettingDefaultEncoder, name);
+    }
+    CAlbumCovers& GetAlbumCovers()
+    {
+        return m_albumCovers;
+    }
     CAlbumCover* GetCurrentAlbumCover() const;
     void SetAlbumCoverSize(const CAlbumCover* preset);
-    CUserToolbars& GetUserToolbars() { return m_userToolbars; }
+    CUserToolbars& GetUserToolbars()
+    {
+        return m_userToolbars;
+    }
     CUserToolbar* UserToolbarAdd(const QString& name, const QString& description);
     void UserToolbarRemove(const QString& name, bool save);
-    CProfiles& GetProfiles() { return m_profiles; }
+    CProfiles& GetProfiles()
+    {
+        return m_profiles;
+    }
 
     // ---- Folders and databases. ----
     // Computes the folders on the first call; Load, Save and MoveOldSettings call it.
     void EnsureFolders();
     void SetupFolders();
-    const CAppFolders& GetFolders() const { return m_folders; }
-    bool GetDatabase1() const { return GetBool(kSettingDatabase1); }
+    const CAppFolders& GetFolders() const
+    {
+        return m_folders;
+    }
+    bool GetDatabase1() const
+    {
+        return GetBool(kSettingDatabase1);
+    }
     // Switches to or from the older station database file and rebuilds the database table.
     void SetDatabase1(bool value);
     // The database folder.
-    QString GetDatabasePath() const { return GetText(kSettingDatebasePath); }
+    QString GetDatabasePath() const
+    {
+        return GetText(kSettingDatebasePath);
+    }
     // Moves the databases to another folder: the table follows at once.
     void SetDatabasePath(const QString& folder);
     // The file of a database index; empty for an index that has none.
@@ -235,18 +310,45 @@ public:
     // A data file beside the databases; without a name, their folder. The older product's station database
     // ("radio_stations.mdb") lies in its own data folder.
     QString GetDataFilePath(const QString& fileName = QString()) const;
-    QString GetGenresPath() const { return GetDataFilePath(QStringLiteral("genres.txt")); }
-    QString GetPopularGenresPath() const { return GetDataFilePath(QStringLiteral("populargenres.txt")); }
-    QString GetCountriesPath() const { return GetDataFilePath(QStringLiteral("countries.txt")); }
-    QString GetSampleFavsPath() const { return GetDataFilePath(QStringLiteral("sample_favs.txt")); }
+    QString GetGenresPath() const
+    {
+        return GetDataFilePath(QStringLiteral("genres.txt"));
+    }
+    QString GetPopularGenresPath() const
+    {
+        return GetDataFilePath(QStringLiteral("populargenres.txt"));
+    }
+    QString GetCountriesPath() const
+    {
+        return GetDataFilePath(QStringLiteral("countries.txt"));
+    }
+    QString GetSampleFavsPath() const
+    {
+        return GetDataFilePath(QStringLiteral("sample_favs.txt"));
+    }
     // The list file to read: the user's copy beside the databases when there is one, else the program's shipped
     // copy (GetProgramListsFolder), which is only ever read.
     QString FindListFile(const QString& fileName) const;
-    QString GetHtmlFolder(int kind) const { return m_folders.GetHtmlFolder(kind); }
-    QString GetDataFolder() const { return m_folders.GetDataFolder(); }
-    QString GetLanguagesFolder() const { return m_folders.GetLanguagesFolder(); }
-    QString GetSkinFolder() const { return m_folders.GetSkinFolder(); }
-    QString GetDefaultCoverArtFolder() const { return m_folders.GetDefaultCoverArtFolder(); }
+    QString GetHtmlFolder(int kind) const
+    {
+        return m_folders.GetHtmlFolder(kind);
+    }
+    QString GetDataFolder() const
+    {
+        return m_folders.GetDataFolder();
+    }
+    QString GetLanguagesFolder() const
+    {
+        return m_folders.GetLanguagesFolder();
+    }
+    QString GetSkinFolder() const
+    {
+        return m_folders.GetSkinFolder();
+    }
+    QString GetDefaultCoverArtFolder() const
+    {
+        return m_folders.GetDefaultCoverArtFolder();
+    }
     QString GetTVProgramPath() const;
 
     // ---- Pictures, web sites and probes. ----
@@ -258,11 +360,20 @@ public:
     bool ExtractPackedIcon(QString& name);
     bool ExtractPackedBitmap(QString& name);
     bool ExtractFlagIcons(const QStringList& countryCodes);
-    CPackedPictures& GetPackedPictures() { return m_pictures; }
+    CPackedPictures& GetPackedPictures()
+    {
+        return m_pictures;
+    }
 
     // The web-site list (core/settings/website_list.h); each call makes the folders first.
-    QString GetWebsitesFilePath() const { return m_websites.GetFilePath(); }
-    CNetworks& GetNetworks() { return m_websites.GetNetworks(); }
+    QString GetWebsitesFilePath() const
+    {
+        return m_websites.GetFilePath();
+    }
+    CNetworks& GetNetworks()
+    {
+        return m_websites.GetNetworks();
+    }
     bool LoadWebsites();
     bool SaveWebsites();
     bool AddWebsite(const QString& name, const QString& url, bool save);
@@ -272,11 +383,17 @@ public:
     bool RemoveWebsiteById(std::uint32_t menuId, bool save);
 
     int GetIEVersion();
-    bool IsClassicTheme() const { return m_classicTheme; }
+    bool IsClassicTheme() const
+    {
+        return m_classicTheme;
+    }
 
     // ---- The settings file. ----
     virtual QString GetSettingsFileName();
-    const QString& GetSettingsFilePath() const { return m_settingsFilePath; }
+    const QString& GetSettingsFilePath() const
+    {
+        return m_settingsFilePath;
+    }
     void Load();
     // Writes every setting and the file. False (the user told, the modified flag kept) when it could not be
     // written.
@@ -286,12 +403,24 @@ public:
     // The typed name passes the safe-file-name filter; a name with nothing left is refused.
     bool SaveAsProfile(const QString& name);
     // Called after a profile was loaded, so the windows can take the new settings and language.
-    void SetProfileLoadedHandler(std::function<void()> handler) { m_profileLoaded = std::move(handler); }
+    void SetProfileLoadedHandler(std::function<void()> handler)
+    {
+        m_profileLoaded = std::move(handler);
+    }
 
-    void SetModified(bool modified = true) { m_modified = modified; }
-    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified = true)
+    {
+        m_modified = modified;
+    }
+    bool IsModified() const
+    {
+        return m_modified;
+    }
 
-    CXmlSettings& GetXmlSettings() { return m_xml; }
+    CXmlSettings& GetXmlSettings()
+    {
+        return m_xml;
+    }
 
 private:
     struct CValue

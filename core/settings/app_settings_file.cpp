@@ -1,6 +1,5 @@
 // CAppSettings: the settings file, its name, loading and saving, the older product's file and the profiles.
 #include <algorithm>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,14 +7,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include "core/settings/app_settings.h"
-#include "core/system/file_paths.h"
 #include "core/lang/lang_manager.h"
-#include "core/text/number_text.h"
-#include "core/system/wait_cursor.h"
-#include "core/settings/settings_report.h"
-#include "platform/secrets/secret_store.h"
 #include "core/records/encoder.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_report.h"
+#include "core/system/file_paths.h"
+#include "core/system/wait_cursor.h"
+#include "core/text/number_text.h"
+#include "platform/secrets/secret_store.h"
 
 namespace {
 
@@ -100,8 +99,8 @@ QString CAppSettings::GetSettingsFileName()
     const QString user = UserName();
     const QString computer = ComputerName();
     const QString name = user.isEmpty() || computer.isEmpty()
-                             ? QString::fromUtf16(kDefaultSettingsFileName)
-                             : QStringLiteral("app_settings_%1_%2.xml").arg(computer, user);
+        ? QString::fromUtf16(kDefaultSettingsFileName)
+        : QStringLiteral("app_settings_%1_%2.xml").arg(computer, user);
     return SafeFileName(name);
 }
 
@@ -170,9 +169,8 @@ void CAppSettings::ReadValue(const CSettingKey& key, ESetting index)
         if (key.m_read == ESettingRead::Zeroed)
             SetUInt(index, found && !text.isEmpty() ? TextToUInt32(text) : 0);
         else if (found && !text.isEmpty()) {
-            const std::uint32_t value = key.m_type == ESettingType::UInt
-                                            ? TextToUInt32(text)
-                                            : static_cast<std::uint32_t>(TextToInt32(text));
+            const std::uint32_t value =
+                key.m_type == ESettingType::UInt ? TextToUInt32(text) : static_cast<std::uint32_t>(TextToInt32(text));
             if (key.m_read != ESettingRead::NonZero || value != 0)
                 SetUInt(index, value);
         }

@@ -19,7 +19,7 @@ class QIODevice;
 
 struct CPackEntry
 {
-    QString m_name;            // lower case, a plain file name
+    QString m_name;             // lower case, a plain file name
     std::uint64_t m_offset = 0; // from the start of the file
     std::uint32_t m_length = 0;
 };

@@ -84,8 +84,7 @@ bool CPackedPictures::ExtractFlagIcons(const QStringList& countryCodes)
     return true;
 }
 
-bool CPackedPictures::ReadPackFile(const QString& folder, QString& name, const QString& packFileName,
-                                   CPackIndex& index)
+bool CPackedPictures::ReadPackFile(const QString& folder, QString& name, const QString& packFileName, CPackIndex& index)
 {
     name = name.toLower();
     const QString path = folder + packFileName;

@@ -13,8 +13,8 @@ void CProfile::SetFromFileName(const QString& fileName)
     const qsizetype start = at + prefix.size();
     // Up to the final ".xml" only: a profile may have a dot in its name ("my.work").
     const QString extension = QStringLiteral(".xml");
-    const bool hasExtension = fileName.endsWith(extension, Qt::CaseInsensitive) &&
-                              fileName.size() - extension.size() >= start;
+    const bool hasExtension =
+        fileName.endsWith(extension, Qt::CaseInsensitive) && fileName.size() - extension.size() >= start;
     m_name = hasExtension ? fileName.mid(start, fileName.size() - extension.size() - start) : fileName.mid(start);
     m_fileName = fileName;
 }

@@ -39,9 +39,9 @@ void CProfiles::LoadList(const QString& dataFolder)
     const QString pattern = QString::fromUtf16(kProfileFilePrefix) + QStringLiteral("*.xml");
     // Names compare without case, as they did on the file system the profiles were made on.
     QStringList names;
-    const QRegularExpression filePattern(QRegularExpression::anchoredPattern(
-                                             QRegularExpression::wildcardToRegularExpression(pattern)),
-                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression filePattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(pattern)),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (filePattern.match(name).hasMatch())
             names.append(name);

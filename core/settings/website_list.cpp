@@ -2,8 +2,8 @@
 
 #include <QtCore/QFileInfo>
 
-#include "core/settings/app_settings_keys.h"
 #include "core/settings/app_folders.h"
+#include "core/settings/app_settings_keys.h"
 #include "core/settings/settings_report.h"
 
 namespace {

@@ -1,14 +1,13 @@
 #include "core/system/disk_object.h"
 
-#include "core/system/error_message.h"
-
 #include <cerrno>
-
 #include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include "core/system/error_message.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ bool CDiskObject::ListFilesInFolder(QString& error, const QString& mask, const Q
         return false;
     }
     const QString pattern = mask == QStringLiteral("*.*") ? QStringLiteral("*") : mask;
-    const QStringList names =
-        QDir(path).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = QDir(path).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names)
         files.append(fullPath ? path + name : name);
     return true;

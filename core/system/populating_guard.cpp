@@ -9,8 +9,7 @@ CPopulatingGuard::CPopulatingGuard(IPopulatedList* list, const QString& text)
 {
     if (m_list)
         m_list->SetRedraw(false);
-    SetMainStatusText(text.isNull() ? GetLangManager().GetString(lk::L_MESS_POPULATING) : text,
-                      kPopulatingStatusKind);
+    SetMainStatusText(text.isNull() ? GetLangManager().GetString(lk::L_MESS_POPULATING) : text, kPopulatingStatusKind);
     if (m_list)
         m_list->DeleteAllItems();
 }

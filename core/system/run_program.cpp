@@ -6,9 +6,8 @@
 
 int RunProgram(const QString& path, const QStringList& arguments, const CRunProgramOptions& options)
 {
-    const QString program = options.fromProgramFolder
-                                ? QCoreApplication::applicationDirPath() + u'/' + QFileInfo(path).fileName()
-                                : path;
+    const QString program =
+        options.fromProgramFolder ? QCoreApplication::applicationDirPath() + u'/' + QFileInfo(path).fileName() : path;
     if (program.isEmpty())
         return -1;
     if (!options.wait)

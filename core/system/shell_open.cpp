@@ -37,8 +37,8 @@ bool IsOpenableDocument(const QMimeType& type)
 
 bool IsWebAddress(const QString& text)
 {
-    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -9,12 +9,7 @@
 
 #include "platform/win/win_types.h"
 
-enum class EShellOpenKind
-{
-    Refused,
-    WebAddress,
-    LocalFile
-};
+enum class EShellOpenKind { Refused, WebAddress, LocalFile };
 
 struct CShellOpenTarget
 {

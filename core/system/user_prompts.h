@@ -11,21 +11,10 @@
 
 #include <QtCore/QString>
 
-enum class EMessageBoxIcon
-{
-    None,
-    Information,
-    Warning,
-    Error,
-    Question
-};
+enum class EMessageBoxIcon { None, Information, Warning, Error, Question };
 
 // The buttons of a question and its answers, numbered as the program's callers compare them.
-enum class EQuestionButtons
-{
-    YesNo,
-    YesNoCancel
-};
+enum class EQuestionButtons { YesNo, YesNoCancel };
 constexpr int kAnswerOk = 1;
 constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;

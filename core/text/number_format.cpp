@@ -57,10 +57,10 @@ CNumberFormat::CNumberFormat(const QLocale& locale)
     const QString negative = locale.toString(-1);
     if (negative.startsWith(m_negativeSign)) {
         m_negativeOrder = negative.mid(m_negativeSign.size()).startsWith(u' ') ? ENegativeOrder::SignSpaceBefore
-                                                                              : ENegativeOrder::SignBefore;
+                                                                               : ENegativeOrder::SignBefore;
     } else if (negative.endsWith(m_negativeSign)) {
         m_negativeOrder = negative.chopped(m_negativeSign.size()).endsWith(u' ') ? ENegativeOrder::SpaceSignAfter
-                                                                                : ENegativeOrder::SignAfter;
+                                                                                 : ENegativeOrder::SignAfter;
     } else if (negative.startsWith(u'(')) {
         m_negativeOrder = ENegativeOrder::Parentheses;
     }
@@ -125,8 +125,8 @@ QString CNumberFormat::FormatNumberText(QStringView number, int decimals) const
         text += m_decimalSeparator + fraction;
 
     // A number that rounds to zero is written without a minus.
-    const bool zero = integer == u"0"
-        && std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == u'0'; });
+    const bool zero =
+        integer == u"0" && std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == u'0'; });
     if (!negative || zero)
         return text;
     switch (m_negativeOrder) {

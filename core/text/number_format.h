@@ -15,8 +15,7 @@ class CNumberFormat
 {
 public:
     // Where the minus goes, numbered as the Windows setting the design was written against.
-    enum class ENegativeOrder
-    {
+    enum class ENegativeOrder {
         Parentheses = 0,     // (1.1)
         SignBefore = 1,      // -1.1
         SignSpaceBefore = 2, // - 1.1

@@ -22,8 +22,8 @@ bool CTextScanner::IsAtTextAt(qsizetype pos, QStringView text, bool exact) const
 {
     if (text.size() > m_length - pos)
         return false;
-    return QStringView(m_text).mid(pos, text.size()).compare(text, exact ? Qt::CaseSensitive : Qt::CaseInsensitive)
-        == 0;
+    return QStringView(m_text).mid(pos, text.size()).compare(text, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) ==
+        0;
 }
 
 bool CTextScanner::IsAtText(QStringView text, bool exact) const

@@ -152,8 +152,7 @@ std::shared_ptr<CThreadRun> CThreadHandle::HeldRun() const
     return m_run;
 }
 
-bool CThreadHandle::LaunchThread(const std::shared_ptr<CThreadRun>& run,
-                                 const std::function<std::thread()>& create)
+bool CThreadHandle::LaunchThread(const std::shared_ptr<CThreadRun>& run, const std::function<std::thread()>& create)
 {
     CloseHeld(true); // a run whose Run returned has its handle closed first
     std::thread oldThread;
@@ -254,8 +253,8 @@ bool CThreadImpl::AskAbort(const QString& text)
 {
     // Only the user-interface thread asks: a worker waiting on a question while its owner waits on the worker
     // would hold both.
-    if (text.isNull() || !QCoreApplication::instance()
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (text.isNull() || !QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
     return AskUser(QStringLiteral("Abort"), text, EQuestionButtons::YesNoCancel) == kAnswerYes;
 }

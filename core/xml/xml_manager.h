@@ -48,11 +48,10 @@ public:
     // Creates an element named `name` under `parent`; with `indent` a newline text follows it inside `parent`,
     // also when the element could not be created. Answers a null element on failure (for example a name that is
     // no XML name).
-    QDomElement AppendElement(QDomNode parent, const QString& name, int nodeType = kXmlNodeElement,
-                              bool indent = true);
+    QDomElement AppendElement(QDomNode parent, const QString& name, int nodeType = kXmlNodeElement, bool indent = true);
     // As AppendElement, with `text` as the element's text.
-    HRESULT AppendTextElement(QDomNode parent, const QString& name, const QString& text,
-                              int nodeType = kXmlNodeElement, bool indent = true);
+    HRESULT AppendTextElement(QDomNode parent, const QString& name, const QString& text, int nodeType = kXmlNodeElement,
+                              bool indent = true);
     HRESULT AppendNewline(QDomNode node);
     // Appends to the document element; nothing when the document has none.
     HRESULT AppendToRoot(QDomNode node);

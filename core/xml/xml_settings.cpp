@@ -217,8 +217,8 @@ void CXmlSettings::SetObjectList(const QString& key, const CXmlObjectRefs& list,
             continue;
         const int count = record.GetFieldCount();
         for (int index = 0; index < count; ++index) {
-            m_manager.AppendTextElement(member, record.GetFieldName(index), record.GetFieldText(index),
-                                        kXmlNodeElement, true);
+            m_manager.AppendTextElement(member, record.GetFieldName(index), record.GetFieldText(index), kXmlNodeElement,
+                                        true);
         }
         if (const std::optional<CXmlObjectRefs> children = record.GetChildList(static_cast<int>(i)))
             SetObjectList(record.GetChildName(QString()), *children, member);

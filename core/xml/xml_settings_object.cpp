@@ -22,7 +22,9 @@ const CXmlRuntimeClass* CXmlSettingsObject::GetChildClass(const QString&) const
     return nullptr;
 }
 
-void CXmlSettingsObject::SetChildList(CXmlObjectList&, const QString&) {}
+void CXmlSettingsObject::SetChildList(CXmlObjectList&, const QString&)
+{
+}
 
 int CXmlSettingsObject::SetFieldByName(const QString& name, const QString& text, const QString&)
 {

@@ -73,7 +73,7 @@ public:
 
 protected:
     // A copy takes every value but not the element name.
-    CXmlSettingsObject(const CXmlSettingsObject&) {}
+    CXmlSettingsObject(const CXmlSettingsObject&) { }
     CXmlSettingsObject& operator=(const CXmlSettingsObject&) { return *this; }
 
 private:

@@ -1,5 +1,10 @@
 #include "platform/audio/audio_engine.h"
 
+#include <algorithm>
+#include <set>
+
+#include <portaudio.h>
+
 #include "platform/audio/channel.h"
 #include "platform/audio/decoder.h"
 #include "platform/audio/encoder_process.h"
@@ -9,11 +14,6 @@
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 #include "platform/audio/wma_writer.h"
-
-#include <algorithm>
-#include <set>
-
-#include <portaudio.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -142,7 +142,6 @@ std::shared_ptr<CChannel> NewChannel(DWORD flags)
     }
     return channel;
 }
-
 
 // Linked channels follow the transport calls of the channel they are linked to.
 template <class F>
@@ -287,7 +286,7 @@ bool GetDeviceInfo(int device, DeviceInfo* info)
     const PaHostApiInfo* host = Pa_GetHostApiInfo(pa->hostApi);
     info->driver = host ? host->name : "";
     info->flags = DEVICE_ENABLED | (devices[device - 1] == Pa_GetDefaultOutputDevice() ? DEVICE_DEFAULTFLAG : 0) |
-                  (state.mixers.count(device) ? DEVICE_INIT : 0);
+        (state.mixers.count(device) ? DEVICE_INIT : 0);
     return Fail(ERROR_OK, true);
 }
 
@@ -330,29 +329,14 @@ bool SetConfig(DWORD option, DWORD value)
 {
     auto& config = Config();
     switch (option) {
-    case CONFIG_GVOL_STREAM:
-        config.gvolStream = std::min<DWORD>(value, 10000);
-        break;
-    case CONFIG_FLOATDSP:
-        config.floatDsp = value;
-        break;
-    case CONFIG_NET_TIMEOUT:
-        config.netTimeoutMs = std::max<DWORD>(value, 1);
-        break;
-    case CONFIG_NET_BUFFER:
-        config.netBufferMs = std::clamp<DWORD>(value, 1000, 60000);
-        break;
-    case CONFIG_NET_PREBUF:
-        config.netPrebuf = std::min<DWORD>(value, 100);
-        break;
-    case CONFIG_NET_PLAYLIST:
-        config.netPlaylist = value;
-        break;
-    case CONFIG_WMA_PREBUF:
-        config.wmaPrebuf = value;
-        break;
-    default:
-        return Fail(ERROR_ILLTYPE, false);
+    case CONFIG_GVOL_STREAM: config.gvolStream = std::min<DWORD>(value, 10000); break;
+    case CONFIG_FLOATDSP: config.floatDsp = value; break;
+    case CONFIG_NET_TIMEOUT: config.netTimeoutMs = std::max<DWORD>(value, 1); break;
+    case CONFIG_NET_BUFFER: config.netBufferMs = std::clamp<DWORD>(value, 1000, 60000); break;
+    case CONFIG_NET_PREBUF: config.netPrebuf = std::min<DWORD>(value, 100); break;
+    case CONFIG_NET_PLAYLIST: config.netPlaylist = value; break;
+    case CONFIG_WMA_PREBUF: config.wmaPrebuf = value; break;
+    default: return Fail(ERROR_ILLTYPE, false);
     }
     return Fail(ERROR_OK, true);
 }
@@ -361,22 +345,14 @@ DWORD GetConfig(DWORD option)
 {
     const auto& config = Config();
     switch (option) {
-    case CONFIG_GVOL_STREAM:
-        return Fail(ERROR_OK, config.gvolStream.load());
-    case CONFIG_FLOATDSP:
-        return Fail(ERROR_OK, config.floatDsp.load());
-    case CONFIG_NET_TIMEOUT:
-        return Fail(ERROR_OK, config.netTimeoutMs.load());
-    case CONFIG_NET_BUFFER:
-        return Fail(ERROR_OK, config.netBufferMs.load());
-    case CONFIG_NET_PREBUF:
-        return Fail(ERROR_OK, config.netPrebuf.load());
-    case CONFIG_NET_PLAYLIST:
-        return Fail(ERROR_OK, config.netPlaylist.load());
-    case CONFIG_WMA_PREBUF:
-        return Fail(ERROR_OK, config.wmaPrebuf.load());
-    default:
-        return Fail(ERROR_ILLTYPE, DWORD(-1));
+    case CONFIG_GVOL_STREAM: return Fail(ERROR_OK, config.gvolStream.load());
+    case CONFIG_FLOATDSP: return Fail(ERROR_OK, config.floatDsp.load());
+    case CONFIG_NET_TIMEOUT: return Fail(ERROR_OK, config.netTimeoutMs.load());
+    case CONFIG_NET_BUFFER: return Fail(ERROR_OK, config.netBufferMs.load());
+    case CONFIG_NET_PREBUF: return Fail(ERROR_OK, config.netPrebuf.load());
+    case CONFIG_NET_PLAYLIST: return Fail(ERROR_OK, config.netPlaylist.load());
+    case CONFIG_WMA_PREBUF: return Fail(ERROR_OK, config.wmaPrebuf.load());
+    default: return Fail(ERROR_ILLTYPE, DWORD(-1));
     }
 }
 
@@ -497,8 +473,8 @@ HSTREAM WmaStreamCreateFile(bool mem, const void* file, QWORD offset, QWORD leng
     return WmaStreamCreateFileAuth(mem, file, offset, length, flags, nullptr, nullptr);
 }
 
-HSTREAM WmaStreamCreateFileAuth(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags,
-                                const char* user, const char* pass)
+HSTREAM WmaStreamCreateFileAuth(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags, const char* user,
+                                const char* pass)
 {
     if (!file)
         return Fail<HSTREAM>(ERROR_ILLPARAM, 0);
@@ -893,7 +869,7 @@ bool RecordGetDeviceInfo(int device, DeviceInfo* info)
     const PaHostApiInfo* host = Pa_GetHostApiInfo(pa->hostApi);
     info->driver = host ? host->name : "";
     info->flags = DEVICE_ENABLED | (devices[device] == Pa_GetDefaultInputDevice() ? DEVICE_DEFAULTFLAG : 0) |
-                  (state.recordDevices.count(device) ? DEVICE_INIT : 0);
+        (state.recordDevices.count(device) ? DEVICE_INIT : 0);
     return Fail(ERROR_OK, true);
 }
 

@@ -64,7 +64,7 @@ constexpr int ERROR_NOFX = 34;
 constexpr int ERROR_NOTAVAIL = 37;
 constexpr int ERROR_DECODE = 38;
 constexpr int ERROR_DX = 39;
-constexpr int ERROR_TIMEOUT = 40; // no answer within CONFIG_NET_TIMEOUT
+constexpr int ERROR_TIMEOUT = 40;  // no answer within CONFIG_NET_TIMEOUT
 constexpr int ERROR_FILEFORM = 41; // the data is no audio format the engine decodes (an HTML page, ...)
 constexpr int ERROR_SPEAKER = 42;
 constexpr int ERROR_VERSION = 43;
@@ -74,27 +74,27 @@ constexpr int ERROR_CERTIFICATE = 2001; // an https server's certificate could n
 constexpr int ERROR_UNKNOWN = -1;
 
 // ---- creation and channel flags ----
-constexpr DWORD SAMPLE_FLOAT = 256;          // recording / WMA writer: samples are 32-bit floats
-constexpr DWORD RECORD_PAUSE = 0x8000;       // RecordStart: the recording starts paused
-constexpr DWORD STREAM_AUTOFREE = 0x40000;   // the channel frees itself when it ends or is stopped
-constexpr DWORD STREAM_STATUS = 0x800000;    // accepted; status is always available
-constexpr DWORD UNICODE = 0x80000000u;       // accepted and ignored: texts are UTF-8
+constexpr DWORD SAMPLE_FLOAT = 256;        // recording / WMA writer: samples are 32-bit floats
+constexpr DWORD RECORD_PAUSE = 0x8000;     // RecordStart: the recording starts paused
+constexpr DWORD STREAM_AUTOFREE = 0x40000; // the channel frees itself when it ends or is stopped
+constexpr DWORD STREAM_STATUS = 0x800000;  // accepted; status is always available
+constexpr DWORD UNICODE = 0x80000000u;     // accepted and ignored: texts are UTF-8
 
 // ---- device numbers ----
 constexpr int DEVICE_DEFAULT = -1; // the system's default output, else "no sound"
 constexpr int DEVICE_NOSOUND = 0;
 
 // ---- config options (SetConfig / GetConfig / SetConfigPtr) ----
-constexpr DWORD CONFIG_GVOL_STREAM = 5;    // global stream volume 0..10000 (default 10000)
-constexpr DWORD CONFIG_FLOATDSP = 9;       // accepted; DSP callbacks always get float samples
-constexpr DWORD CONFIG_NET_TIMEOUT = 11;   // connect / no-data time-out in ms (default 5000)
-constexpr DWORD CONFIG_NET_BUFFER = 12;    // length of the download buffer in ms of sound (default 5000)
-constexpr DWORD CONFIG_NET_PREBUF = 15;    // percent of the download buffer to fill before a URL stream is
-                                           // returned (default 75; 0 = return as soon as the format is known)
-constexpr DWORD CONFIG_NET_AGENT = 16;     // (ptr) HTTP user agent
-constexpr DWORD CONFIG_NET_PROXY = 17;     // (ptr) "user:pass@host:port" or "host:port"; null or "" = none
-constexpr DWORD CONFIG_NET_PLAYLIST = 21;  // 1: StreamCreateURL follows a playlist (PLS, M3U, ASX, XSPF) that a
-                                           // server answers, trying its entries in order (default 0)
+constexpr DWORD CONFIG_GVOL_STREAM = 5;      // global stream volume 0..10000 (default 10000)
+constexpr DWORD CONFIG_FLOATDSP = 9;         // accepted; DSP callbacks always get float samples
+constexpr DWORD CONFIG_NET_TIMEOUT = 11;     // connect / no-data time-out in ms (default 5000)
+constexpr DWORD CONFIG_NET_BUFFER = 12;      // length of the download buffer in ms of sound (default 5000)
+constexpr DWORD CONFIG_NET_PREBUF = 15;      // percent of the download buffer to fill before a URL stream is
+                                             // returned (default 75; 0 = return as soon as the format is known)
+constexpr DWORD CONFIG_NET_AGENT = 16;       // (ptr) HTTP user agent
+constexpr DWORD CONFIG_NET_PROXY = 17;       // (ptr) "user:pass@host:port" or "host:port"; null or "" = none
+constexpr DWORD CONFIG_NET_PLAYLIST = 21;    // 1: StreamCreateURL follows a playlist (PLS, M3U, ASX, XSPF) that a
+                                             // server answers, trying its entries in order (default 0)
 constexpr DWORD CONFIG_WMA_PREBUF = 0x10101; // accepted
 
 // ---- channel states (ChannelIsActive) ----
@@ -121,11 +121,11 @@ constexpr DWORD CTYPE_STREAM_WAV_FLOAT = 0x50003;
 
 // ---- tag types (ChannelGetTags) ----
 // Lists are zero-terminated strings one after another, ended by an empty string.
-constexpr DWORD TAG_OGG = 2;      // list "KEY=value": Vorbis/Opus/FLAC comments (also the tags of other files)
-constexpr DWORD TAG_HTTP = 3;     // list: the HTTP status line, then "key: value" response headers
-constexpr DWORD TAG_ICY = 4;      // list: the same response headers; present when the server sent icy-* headers
-constexpr DWORD TAG_META = 5;     // one string: the last ICY metadata block, e.g. "StreamTitle='A - B';"
-constexpr DWORD TAG_WMA = 8;      // list "key=value": ASF header tags (title, author, WM/Genre, Bitrate...)
+constexpr DWORD TAG_OGG = 2;       // list "KEY=value": Vorbis/Opus/FLAC comments (also the tags of other files)
+constexpr DWORD TAG_HTTP = 3;      // list: the HTTP status line, then "key: value" response headers
+constexpr DWORD TAG_ICY = 4;       // list: the same response headers; present when the server sent icy-* headers
+constexpr DWORD TAG_META = 5;      // one string: the last ICY metadata block, e.g. "StreamTitle='A - B';"
+constexpr DWORD TAG_WMA = 8;       // list "key=value": ASF header tags (title, author, WM/Genre, Bitrate...)
 constexpr DWORD TAG_WMA_META = 11; // one string: the last mid-stream WMA text; never present: the engine does not
                                    // read the script commands of an ASF stream
 
@@ -146,10 +146,10 @@ constexpr DWORD ATTRIB_VOL = 2;  // 0..1
 constexpr DWORD ATTRIB_PAN = 3;  // -1 (left) .. +1 (right)
 
 // ---- ChannelGetData ----
-constexpr DWORD DATA_AVAILABLE = 0;        // bytes of sound waiting to be played
-constexpr DWORD DATA_FLOAT = 0x40000000;   // with a byte count: the last played samples as floats
-constexpr DWORD DATA_FFT256 = 0x80000000u; // 128 floats
-constexpr DWORD DATA_FFT512 = 0x80000001u; // 256 floats
+constexpr DWORD DATA_AVAILABLE = 0;         // bytes of sound waiting to be played
+constexpr DWORD DATA_FLOAT = 0x40000000;    // with a byte count: the last played samples as floats
+constexpr DWORD DATA_FFT256 = 0x80000000u;  // 128 floats
+constexpr DWORD DATA_FFT512 = 0x80000001u;  // 256 floats
 constexpr DWORD DATA_FFT1024 = 0x80000002u; // 512 floats
 constexpr DWORD DATA_FFT2048 = 0x80000003u; // 1024 floats: magnitudes of the last 2048 played samples (left and
                                             // right averaged, Hann window), bin 0 first; a full-scale sine gives
@@ -162,17 +162,17 @@ constexpr DWORD DATA_FFT4096 = 0x80000004u; // 2048 floats
 // SYNC_MIXTIME: then as soon as the engine meets the change (ICY metadata when it is downloaded, a new bitstream
 // when it is decoded), which for a URL stream is as much earlier as the buffers hold. Either way the callback
 // reads the tags of its own change (ChannelGetTags) and its place (ChannelGetSyncPosition).
-constexpr DWORD SYNC_END = 2;             // the channel reached its end (data 0)
-constexpr DWORD SYNC_META = 4;            // new ICY metadata (read TAG_META), or a new Ogg bitstream whose
-                                          // comments differ from the last (read TAG_OGG); data 0
-constexpr DWORD SYNC_STALL = 6;           // playback stalled (data 0) or resumed (data 1)
-constexpr DWORD SYNC_DOWNLOAD = 7;        // the download finished (data 0)
-constexpr DWORD SYNC_FREE = 8;            // accepted; never fires
-constexpr DWORD SYNC_OGG_CHANGE = 12;     // a new logical bitstream with other comments began in a chained Ogg
-                                          // stream (read TAG_OGG)
-constexpr DWORD SYNC_WMA_CHANGE = 0x10100; // new WMA header tags (read TAG_WMA)
-constexpr DWORD SYNC_WMA_META = 0x10101;   // accepted; never fires (see TAG_WMA_META)
-constexpr DWORD SYNC_MIXTIME = 0x40000000; // flag: fire when the engine meets the change, not when it is heard
+constexpr DWORD SYNC_END = 2;               // the channel reached its end (data 0)
+constexpr DWORD SYNC_META = 4;              // new ICY metadata (read TAG_META), or a new Ogg bitstream whose
+                                            // comments differ from the last (read TAG_OGG); data 0
+constexpr DWORD SYNC_STALL = 6;             // playback stalled (data 0) or resumed (data 1)
+constexpr DWORD SYNC_DOWNLOAD = 7;          // the download finished (data 0)
+constexpr DWORD SYNC_FREE = 8;              // accepted; never fires
+constexpr DWORD SYNC_OGG_CHANGE = 12;       // a new logical bitstream with other comments began in a chained Ogg
+                                            // stream (read TAG_OGG)
+constexpr DWORD SYNC_WMA_CHANGE = 0x10100;  // new WMA header tags (read TAG_WMA)
+constexpr DWORD SYNC_WMA_META = 0x10101;    // accepted; never fires (see TAG_WMA_META)
+constexpr DWORD SYNC_MIXTIME = 0x40000000;  // flag: fire when the engine meets the change, not when it is heard
 constexpr DWORD SYNC_ONETIME = 0x80000000u; // flag: the sync is removed after it fired once
 
 // ---- sync positions (ChannelGetSyncPosition) ----
@@ -204,10 +204,10 @@ struct CompressorParams
 };
 
 // ---- encoders ----
-constexpr DWORD ENCODE_NOHEAD = 1;        // no WAV header before the samples
-constexpr DWORD ENCODE_FP_16BIT = 4;      // float samples become 16-bit integers
-constexpr DWORD ENCODE_FP_24BIT = 6;      // ... 24-bit integers
-constexpr DWORD ENCODE_FP_32BIT = 8;      // ... 32-bit integers (otherwise 32-bit float WAV)
+constexpr DWORD ENCODE_NOHEAD = 1;         // no WAV header before the samples
+constexpr DWORD ENCODE_FP_16BIT = 4;       // float samples become 16-bit integers
+constexpr DWORD ENCODE_FP_24BIT = 6;       // ... 24-bit integers
+constexpr DWORD ENCODE_FP_32BIT = 8;       // ... 32-bit integers (otherwise 32-bit float WAV)
 constexpr DWORD ENCODE_AUTOFREE = 0x40000; // is freed with its channel (every encoder is)
 
 // ---- records ----
@@ -217,7 +217,7 @@ struct ChannelInfo
     DWORD chans = 0;
     DWORD flags = 0;
     DWORD ctype = 0;
-    DWORD origres = 0;       // bits of the source (0 = unknown or compressed)
+    DWORD origres = 0; // bits of the source (0 = unknown or compressed)
     HPLUGIN plugin = 0;
     DWORD sample = 0;
     const char* filename = nullptr; // the path of a file stream; null for URL streams; lives with the channel
@@ -269,7 +269,7 @@ bool Update(DWORD length);
 bool SetVolume(float volume); // master output gain 0..1 applied by the engine (the system mixer is left alone)
 float GetVolume();            // -1 on failure
 bool SetConfig(DWORD option, DWORD value);
-DWORD GetConfig(DWORD option); // DWORD(-1) for an unknown option
+DWORD GetConfig(DWORD option);                      // DWORD(-1) for an unknown option
 bool SetConfigPtr(DWORD option, const char* value); // the text is copied: set it again after it changed
 std::string GetConfigText(DWORD option);
 // Formats that other engines load as add-ons are built in: loading one succeeds and does nothing.
@@ -293,8 +293,8 @@ HSTREAM StreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length,
 HSTREAM AacStreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 // ASF/WMA files and network addresses (http://, mms://) opened through the decoder's own protocols.
 HSTREAM WmaStreamCreateFile(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags);
-HSTREAM WmaStreamCreateFileAuth(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags,
-                                const char* user, const char* pass);
+HSTREAM WmaStreamCreateFileAuth(bool mem, const void* file, QWORD offset, QWORD length, DWORD flags, const char* user,
+                                const char* pass);
 bool StreamFree(HSTREAM handle); // stops the channel's threads (promptly, also mid-connect) and frees it
 // Stream creation has no handle to stop it by until it returns: a thread that creates streams tags its creations
 // (SetCreateTag, kept for the thread until changed; null for none), and StreamAbortCreate with that tag, from any
@@ -317,8 +317,8 @@ bool ChannelSetAttribute(HCHANNEL handle, DWORD attrib, float value);
 bool ChannelGetAttribute(HCHANNEL handle, DWORD attrib, float* value);
 bool ChannelSlideAttribute(HCHANNEL handle, DWORD attrib, float value, DWORD timeMs);
 bool ChannelIsSliding(HCHANNEL handle, DWORD attrib);
-QWORD ChannelGetLength(HCHANNEL handle, DWORD mode);   // QWORD(-1) when unknown (live streams)
-QWORD ChannelGetPosition(HCHANNEL handle, DWORD mode); // bytes played
+QWORD ChannelGetLength(HCHANNEL handle, DWORD mode);             // QWORD(-1) when unknown (live streams)
+QWORD ChannelGetPosition(HCHANNEL handle, DWORD mode);           // bytes played
 bool ChannelSetPosition(HCHANNEL handle, QWORD pos, DWORD mode); // files only
 double ChannelBytes2Seconds(HCHANNEL handle, QWORD pos);
 QWORD ChannelSeconds2Bytes(HCHANNEL handle, double pos);
@@ -352,7 +352,7 @@ bool ChannelRemoveLink(HCHANNEL handle, HCHANNEL other);
 bool RecordInit(int device); // -1: the default input; ERROR_DEVICE when there is none, ERROR_ALREADY twice
 bool RecordFree();           // ends every recording; ERROR_INIT when no device was initialised
 bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
-const char* RecordGetInputName(int input); // inputs are not switchable here: always null (also for -1)
+const char* RecordGetInputName(int input);              // inputs are not switchable here: always null (also for -1)
 DWORD RecordGetInput(int input, float* volume);
 bool RecordSetInput(int input, DWORD flags, float volume);
 // From the device of the last RecordInit: 44,100 Hz (or 0), 1 or 2 channels (else ERROR_FORMAT); 16-bit samples

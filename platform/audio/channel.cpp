@@ -1,27 +1,27 @@
 #include "platform/audio/channel.h"
 
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
 #include "platform/audio/decoder.h"
 #include "platform/audio/net_source.h"
 #include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
 
-#include <cmath>
-#include <cstring>
-#include <strings.h>
-
 namespace audio {
 
 namespace {
 
 constexpr std::size_t kRingCapacity = 1 << 20;
-constexpr std::size_t kPcmFrames = kOutputRate;          // one second decoded ahead at most
+constexpr std::size_t kPcmFrames = kOutputRate; // one second decoded ahead at most
 // The mixer wakes the decode thread only when this many samples have become free; the thread then fills the
 // buffer up and sleeps again. Every wake-up costs more than the decoding it does, so the step is large.
 constexpr std::size_t kDecodeStep = kOutputRate / 2 * kOutputChannels;
-constexpr std::size_t kResumeFrames = kOutputRate / 2;   // a stalled channel resumes with half a second
+constexpr std::size_t kResumeFrames = kOutputRate / 2; // a stalled channel resumes with half a second
 constexpr std::size_t kHistoryFrames = 4096;
-constexpr std::size_t kLevelFrames = kOutputRate / 50;   // 20 ms
+constexpr std::size_t kLevelFrames = kOutputRate / 50; // 20 ms
 constexpr std::int64_t kDefaultBitrate = 128000;
 constexpr QWORD kFrameBytes = kOutputChannels * sizeof(float);
 constexpr std::size_t kMaxPlaylistBytes = 65536;
@@ -191,8 +191,7 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     if (!network && !QFileInfo::exists(QString::fromUtf8(path)))
         return ERROR_FILEOPEN;
     m_decoder = std::make_unique<CDecoder>(m_stop);
-    const int error =
-        m_decoder->OpenUrl(path, user, pass, static_cast<int>(detail::Config().netTimeoutMs.load()));
+    const int error = m_decoder->OpenUrl(path, user, pass, static_cast<int>(detail::Config().netTimeoutMs.load()));
     if (error != ERROR_OK)
         return error;
     if (!network) {
@@ -452,7 +451,8 @@ void CChannel::Render(float* out, std::size_t frames)
         std::memcpy(out, &m_pcm[m_pcmHead], first * sizeof(float));
         std::memcpy(out + first, m_pcm.data(), (count - first) * sizeof(float));
         std::fill(out + count, out + frames * kOutputChannels, 0.0f);
-        const bool stepFreed = m_pcm.size() - m_pcmSize < kDecodeStep && m_pcm.size() - m_pcmSize + count >= kDecodeStep;
+        const bool stepFreed =
+            m_pcm.size() - m_pcmSize < kDecodeStep && m_pcm.size() - m_pcmSize + count >= kDecodeStep;
         m_pcmHead = (m_pcmHead + count) % m_pcm.size();
         m_pcmSize -= count;
         m_playedFrames += got;
@@ -566,12 +566,9 @@ QWORD CChannel::SyncPosition(DWORD mode) const
     if (t_sync.channel != this)
         return QWORD(-1);
     switch (mode) {
-    case SYNCPOS_SOUND:
-        return t_sync.place.sound;
-    case SYNCPOS_DOWNLOAD:
-        return t_sync.place.download;
-    default:
-        return QWORD(-1);
+    case SYNCPOS_SOUND: return t_sync.place.sound;
+    case SYNCPOS_DOWNLOAD: return t_sync.place.download;
+    default: return QWORD(-1);
     }
 }
 
@@ -636,9 +633,8 @@ void CChannel::PlaceTagEvents(QWORD chunkStart, std::size_t chunkFrames)
         if (event.frame != kUnplaced)
             continue;
         // The first packet from the event's byte on carries the first sound under the new tags.
-        const auto mark = std::find_if(marks.begin(), marks.end(), [&](const CDecoder::CPacketMark& m) {
-            return m.sourcePos >= event.sourcePos;
-        });
+        const auto mark = std::find_if(marks.begin(), marks.end(),
+                                       [&](const CDecoder::CPacketMark& m) { return m.sourcePos >= event.sourcePos; });
         if (mark != marks.end())
             event.frame = chunkStart + mark->frame;
         else if (!marks.empty() && marks.back().sourcePos < 0 && m_decoder->BytePosition() > event.sourcePos)
@@ -812,8 +808,7 @@ float CChannel::AttributeNow(DWORD attrib) const
     const Attribute& a = attrib == ATTRIB_PAN ? m_pan : m_volume;
     if (!a.sliding)
         return a.value;
-    const auto elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a.start).count();
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a.start).count();
     if (elapsed >= a.timeMs)
         return a.to;
     return a.from + static_cast<float>((a.to - a.from) * elapsed / a.timeMs);
@@ -871,34 +866,23 @@ QWORD CChannel::FilePosition(DWORD mode) const
 {
     if (m_isUrl && m_ring) {
         switch (mode) {
-        case FILEPOS_CURRENT:
-            return m_ring->ReadCount();
-        case FILEPOS_DOWNLOAD:
-            return m_ring->Written();
-        case FILEPOS_END:
-            return m_bufferBytes;
-        case FILEPOS_START:
-            return 0;
-        case FILEPOS_CONNECTED:
-            return m_net && m_net->IsConnected() ? 1 : 0;
-        case FILEPOS_BUFFER:
-            return m_ring->Buffered();
-        default:
-            return QWORD(-1);
+        case FILEPOS_CURRENT: return m_ring->ReadCount();
+        case FILEPOS_DOWNLOAD: return m_ring->Written();
+        case FILEPOS_END: return m_bufferBytes;
+        case FILEPOS_START: return 0;
+        case FILEPOS_CONNECTED: return m_net && m_net->IsConnected() ? 1 : 0;
+        case FILEPOS_BUFFER: return m_ring->Buffered();
+        default: return QWORD(-1);
         }
     }
     if (m_fileSize < 0)
         return QWORD(-1);
     switch (mode) {
-    case FILEPOS_CURRENT:
-        return static_cast<QWORD>(m_fileBytePos.load());
+    case FILEPOS_CURRENT: return static_cast<QWORD>(m_fileBytePos.load());
     case FILEPOS_DOWNLOAD:
-    case FILEPOS_END:
-        return static_cast<QWORD>(m_fileSize);
-    case FILEPOS_START:
-        return 0;
-    default:
-        return QWORD(-1);
+    case FILEPOS_END: return static_cast<QWORD>(m_fileSize);
+    case FILEPOS_START: return 0;
+    default: return QWORD(-1);
     }
 }
 

@@ -7,10 +7,6 @@
 // hears the new song when it is told of it. Both see the tags and the place of their own event.
 #pragma once
 
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/download_ring.h"
-#include "platform/audio/engine_core.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -19,6 +15,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/download_ring.h"
+#include "platform/audio/engine_core.h"
 
 namespace audio {
 
@@ -177,8 +177,8 @@ private:
     std::string m_fileName;
     bool m_isUrl = false;
     std::unique_ptr<CRecordInput> m_record;
-    std::vector<float> m_recordStereo;    // recording thread only
-    std::vector<char> m_recordOut;        // recording thread only
+    std::vector<float> m_recordStereo; // recording thread only
+    std::vector<char> m_recordOut;     // recording thread only
 
     // Decoded sound waiting to be played; the decode thread fills, the mixer drains.
     mutable std::mutex m_pcmMutex;

@@ -1,8 +1,8 @@
 #include "platform/audio/decoder.h"
 
-#include "platform/audio/engine_core.h"
-
 #include <cstring>
+
+#include "platform/audio/engine_core.h"
 
 namespace audio {
 
@@ -55,18 +55,11 @@ std::int64_t CDecoder::SeekMemory(void* self, std::int64_t offset, int whence)
     auto* decoder = static_cast<CDecoder*>(self);
     const auto length = static_cast<std::int64_t>(decoder->m_memoryLength);
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return length;
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += static_cast<std::int64_t>(decoder->m_memoryPos);
-        break;
-    case SEEK_END:
-        offset += length;
-        break;
-    default:
-        return -1;
+    case AVSEEK_SIZE: return length;
+    case SEEK_SET: break;
+    case SEEK_CUR: offset += static_cast<std::int64_t>(decoder->m_memoryPos); break;
+    case SEEK_END: offset += length; break;
+    default: return -1;
     }
     if (offset < 0 || offset > length)
         return -1;
@@ -202,40 +195,23 @@ int CDecoder::FinishOpen()
 
     const std::string container = m_format->iformat->name;
     switch (m_codec->codec_id) {
-    case AV_CODEC_ID_MP3:
-        m_ctype = container == "asf" ? CTYPE_STREAM_WMA_MP3 : CTYPE_STREAM_MP3;
-        break;
-    case AV_CODEC_ID_MP2:
-        m_ctype = CTYPE_STREAM_MP2;
-        break;
-    case AV_CODEC_ID_MP1:
-        m_ctype = CTYPE_STREAM_MP1;
-        break;
+    case AV_CODEC_ID_MP3: m_ctype = container == "asf" ? CTYPE_STREAM_WMA_MP3 : CTYPE_STREAM_MP3; break;
+    case AV_CODEC_ID_MP2: m_ctype = CTYPE_STREAM_MP2; break;
+    case AV_CODEC_ID_MP1: m_ctype = CTYPE_STREAM_MP1; break;
     case AV_CODEC_ID_AAC:
         m_ctype = container.find("mp4") != std::string::npos ? CTYPE_STREAM_MP4 : CTYPE_STREAM_AAC;
         break;
-    case AV_CODEC_ID_VORBIS:
-        m_ctype = CTYPE_STREAM_OGG;
-        break;
-    case AV_CODEC_ID_OPUS:
-        m_ctype = CTYPE_STREAM_OPUS;
-        break;
-    case AV_CODEC_ID_FLAC:
-        m_ctype = CTYPE_STREAM_FLAC;
-        break;
+    case AV_CODEC_ID_VORBIS: m_ctype = CTYPE_STREAM_OGG; break;
+    case AV_CODEC_ID_OPUS: m_ctype = CTYPE_STREAM_OPUS; break;
+    case AV_CODEC_ID_FLAC: m_ctype = CTYPE_STREAM_FLAC; break;
     case AV_CODEC_ID_WMAV1:
     case AV_CODEC_ID_WMAV2:
     case AV_CODEC_ID_WMAPRO:
     case AV_CODEC_ID_WMALOSSLESS:
-    case AV_CODEC_ID_WMAVOICE:
-        m_ctype = CTYPE_STREAM_WMA;
-        break;
+    case AV_CODEC_ID_WMAVOICE: m_ctype = CTYPE_STREAM_WMA; break;
     case AV_CODEC_ID_PCM_F32LE:
-    case AV_CODEC_ID_PCM_F64LE:
-        m_ctype = CTYPE_STREAM_WAV_FLOAT;
-        break;
-    default:
-        m_ctype = container == "wav" ? CTYPE_STREAM_WAV_PCM : CTYPE_STREAM;
+    case AV_CODEC_ID_PCM_F64LE: m_ctype = CTYPE_STREAM_WAV_FLOAT; break;
+    default: m_ctype = container == "wav" ? CTYPE_STREAM_WAV_PCM : CTYPE_STREAM;
     }
     m_bits = static_cast<DWORD>(stream->codecpar->bits_per_raw_sample);
     // The tags of the header are where changes are measured from; they are no change themselves.
@@ -257,13 +233,13 @@ void CDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)
         update.reset(unpacked);
     }
     const bool flagged = (stream->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) ||
-                         (m_format->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
+        (m_format->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
     stream->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
     m_format->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
     if (packet && !update && !flagged)
         return;
-    const AVDictionary* source = update ? update.get()
-                                        : (av_dict_count(stream->metadata) ? stream->metadata : m_format->metadata);
+    const AVDictionary* source =
+        update ? update.get() : (av_dict_count(stream->metadata) ? stream->metadata : m_format->metadata);
     std::string comments = DictToList(source, nullptr);
     // The demuxer flags the first packet of every bitstream, also the first one, whose comments the header
     // already gave: only other comments are a change.
@@ -361,9 +337,9 @@ bool CDecoder::ReceiveFrames(std::vector<float>& out)
         const std::size_t base = out.size();
         out.resize(base + std::size_t(capacity) * kOutputChannels);
         auto* target = reinterpret_cast<std::uint8_t*>(out.data() + base);
-        const int converted = swr_convert(m_swr.get(), &target, capacity,
-                                          const_cast<const std::uint8_t**>(m_frame->extended_data),
-                                          m_frame->nb_samples);
+        const int converted =
+            swr_convert(m_swr.get(), &target, capacity, const_cast<const std::uint8_t**>(m_frame->extended_data),
+                        m_frame->nb_samples);
         out.resize(base + std::size_t(std::max(converted, 0)) * kOutputChannels);
         av_frame_unref(m_frame.get());
         any = true;

@@ -3,13 +3,13 @@
 // and each packet lies in the decoded sound, so that the channel can tell when they are heard.
 #pragma once
 
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/ffmpeg_holders.h"
-
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/ffmpeg_holders.h"
 
 namespace audio {
 
@@ -50,8 +50,8 @@ public:
 
     DWORD ChannelType() const { return m_ctype; }
     DWORD SourceBits() const { return m_bits; }
-    std::int64_t Bitrate() const; // bits per second; 0 when unknown
-    double Duration() const;      // seconds; negative when unknown
+    std::int64_t Bitrate() const;    // bits per second; 0 when unknown
+    double Duration() const;         // seconds; negative when unknown
     std::string CommentList() const; // TAG_OGG form; empty when the source has none
     std::string AsfTagList() const;  // TAG_WMA form; empty when the source is no ASF
     bool Seek(double seconds);

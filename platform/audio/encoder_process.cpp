@@ -1,7 +1,5 @@
 #include "platform/audio/encoder_process.h"
 
-#include "platform/audio/decoder.h"
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/audio/decoder.h"
 
 extern char** environ;
 
@@ -40,14 +40,10 @@ void Put32(std::vector<char>& out, std::uint32_t value)
 int BitsFor(DWORD flags)
 {
     switch (flags & 0xF) {
-    case ENCODE_FP_16BIT:
-        return 16;
-    case ENCODE_FP_24BIT:
-        return 24;
-    case ENCODE_FP_32BIT:
-        return 32;
-    default:
-        return 0; // float
+    case ENCODE_FP_16BIT: return 16;
+    case ENCODE_FP_24BIT: return 24;
+    case ENCODE_FP_32BIT: return 32;
+    default: return 0; // float
     }
 }
 
@@ -171,8 +167,7 @@ void CEncoderProcess::WriteLoop()
         std::vector<char> block;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, kWriteBatchWait,
-                               [&] { return m_closing || m_queuedBytes >= kWriteBatchBytes; });
+            m_changed.wait_for(lock, kWriteBatchWait, [&] { return m_closing || m_queuedBytes >= kWriteBatchBytes; });
             if (m_queue.empty()) {
                 if (m_closing)
                     break;

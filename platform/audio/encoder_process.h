@@ -1,13 +1,13 @@
 // An encoder program fed with a channel's sound: WAV on its standard input, its standard output to a callback.
 #pragma once
 
-#include "platform/audio/channel.h"
-
 #include <condition_variable>
 #include <deque>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/audio/channel.h"
 
 namespace audio {
 

@@ -2,8 +2,6 @@
 // thread that runs syncs.
 #pragma once
 
-#include "platform/audio/audio_engine.h"
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+
+#include "platform/audio/audio_engine.h"
 
 namespace audio::detail {
 

@@ -1,12 +1,12 @@
 #include "platform/audio/mixer.h"
 
-#include "platform/audio/channel.h"
-#include "platform/audio/decoder.h"
-#include "platform/audio/engine_core.h"
-
 #include <chrono>
 
 #include <portaudio.h>
+
+#include "platform/audio/channel.h"
+#include "platform/audio/decoder.h"
+#include "platform/audio/engine_core.h"
 
 namespace audio {
 
@@ -69,8 +69,8 @@ void CMixer::Remove(const CChannel* channel)
     std::shared_ptr<CChannel> removed; // released outside the locks
     {
         std::lock_guard lock(m_listMutex);
-        auto it = std::find_if(m_channels.begin(), m_channels.end(),
-                               [channel](const auto& c) { return c.get() == channel; });
+        auto it =
+            std::find_if(m_channels.begin(), m_channels.end(), [channel](const auto& c) { return c.get() == channel; });
         if (it != m_channels.end()) {
             removed = std::move(*it);
             m_channels.erase(it);
@@ -124,8 +124,7 @@ void CMixer::Run()
             }
             if (heard) {
                 const auto& config = detail::Config();
-                const float gain =
-                    config.masterVolume.load() * static_cast<float>(config.gvolStream.load()) / 10000.0f;
+                const float gain = config.masterVolume.load() * static_cast<float>(config.gvolStream.load()) / 10000.0f;
                 for (auto& sample : mix)
                     sample = std::clamp(sample * gain, -1.0f, 1.0f);
                 Pa_WriteStream(static_cast<PaStream*>(m_stream), mix.data(), kPeriodFrames);

@@ -1,11 +1,11 @@
 #include "platform/audio/net_source.h"
 
-#include "platform/audio/engine_core.h"
-
 #include <chrono>
 #include <strings.h>
 
 #include <curl/curl.h>
+
+#include "platform/audio/engine_core.h"
 
 namespace audio {
 
@@ -38,20 +38,15 @@ long StatusOf(const std::string& line)
 int ErrorFromCurl(CURLcode code)
 {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return ERROR_TIMEOUT;
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_TIMEOUT;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return ERROR_ILLPARAM;
-    case CURLE_OUT_OF_MEMORY:
-        return ERROR_MEM;
+    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_ILLPARAM;
+    case CURLE_OUT_OF_MEMORY: return ERROR_MEM;
     // The certificate of the server, not a failing connection: the person is told so.
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        return ERROR_CERTIFICATE;
-    default:
-        return ERROR_FILEOPEN;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return ERROR_CERTIFICATE;
+    default: return ERROR_FILEOPEN;
     }
 }
 

@@ -3,9 +3,6 @@
 // sends nothing.
 #pragma once
 
-#include "platform/audio/download_ring.h"
-#include "platform/audio/icy_reader.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -14,6 +11,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/audio/download_ring.h"
+#include "platform/audio/icy_reader.h"
 
 namespace audio {
 

@@ -19,7 +19,7 @@ bool IsAddress(const std::string& text)
 {
     const std::string lower = Lower(text);
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mms://", 0) == 0 ||
-           lower.rfind("mmsh://", 0) == 0;
+        lower.rfind("mmsh://", 0) == 0;
 }
 
 std::string Trimmed(const std::string& text)

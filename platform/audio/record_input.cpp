@@ -1,11 +1,11 @@
 #include "platform/audio/record_input.h"
 
-#include "platform/audio/audio_engine.h"
-
 #include <algorithm>
 #include <vector>
 
 #include <portaudio.h>
+
+#include "platform/audio/audio_engine.h"
 
 namespace audio {
 

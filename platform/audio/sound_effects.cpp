@@ -1,10 +1,10 @@
 #include "platform/audio/sound_effects.h"
 
-#include "platform/audio/decoder.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/audio/decoder.h"
 
 namespace audio {
 
@@ -68,8 +68,8 @@ bool CCompressor::SetParameters(const void* params)
 {
     const auto& p = *static_cast<const CompressorParams*>(params);
     if (p.fGain < -60.0f || p.fGain > 60.0f || p.fAttack < 0.01f || p.fAttack > 500.0f || p.fRelease < 50.0f ||
-        p.fRelease > 3000.0f || p.fThreshold < -60.0f || p.fThreshold > 0.0f || p.fRatio < 1.0f ||
-        p.fRatio > 100.0f || p.fPredelay < 0.0f || p.fPredelay > 4.0f)
+        p.fRelease > 3000.0f || p.fThreshold < -60.0f || p.fThreshold > 0.0f || p.fRatio < 1.0f || p.fRatio > 100.0f ||
+        p.fPredelay < 0.0f || p.fPredelay > 4.0f)
         return false;
     std::lock_guard lock(m_mutex);
     m_params = p;

@@ -1,9 +1,9 @@
 // The channel effects: a peaking equaliser band and a compressor, on interleaved float stereo.
 #pragma once
 
-#include "platform/audio/audio_engine.h"
-
 #include <mutex>
+
+#include "platform/audio/audio_engine.h"
 
 namespace audio {
 

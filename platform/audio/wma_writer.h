@@ -1,12 +1,12 @@
 // The WMA writer: interleaved samples in, WMA (wmav2) in an ASF file out.
 #pragma once
 
-#include "platform/audio/engine_core.h"
-#include "platform/audio/ffmpeg_holders.h"
-
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/audio/engine_core.h"
+#include "platform/audio/ffmpeg_holders.h"
 
 namespace audio {
 

@@ -1,8 +1,8 @@
 #include "platform/dao/dao_database.h"
 
-#include "platform/dao/dao_exception.h"
-
 #include <sqlite3.h>
+
+#include "platform/dao/dao_exception.h"
 
 namespace dao {
 
@@ -86,9 +86,7 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
+    case QMetaType::Bool: sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0); break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -96,13 +94,9 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
+    case QMetaType::UShort: sqlite3_bind_int64(stmt, index, value.toLongLong()); break;
     case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
+    case QMetaType::Float: sqlite3_bind_double(stmt, index, value.toDouble()); break;
     case QMetaType::QDateTime: {
         const QByteArray text = DateToText(value.toDateTime()).toUtf8();
         if (text.isEmpty())
@@ -220,8 +214,7 @@ void CDaoDatabase::OpenWithFlags(const QString& fileName, int flags, bool exclus
     if (fileName.isEmpty())
         throw CDaoException(SQLITE_CANTOPEN, QStringLiteral("No database file name was given."));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -232,8 +225,8 @@ void CDaoDatabase::OpenWithFlags(const QString& fileName, int flags, bool exclus
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     for (int argc : {2, 3})
-        sqlite3_create_function_v2(m_db, "like", argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   LikeFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(m_db, "like", argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
+                                   nullptr, nullptr, nullptr);
     if (exclusive)
         Execute(CDaoSql("PRAGMA locking_mode=EXCLUSIVE"));
     // A file that is not a database is refused here rather than at the first statement.
@@ -267,9 +260,9 @@ sqlite3_stmt* CDaoDatabase::Prepare(const CDaoSql& sql)
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != sql.params.size()) {
         sqlite3_finalize(stmt);
-        throw CDaoException(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given.")
-                                              .arg(expected)
-                                              .arg(sql.params.size()));
+        throw CDaoException(
+            SQLITE_RANGE,
+            QStringLiteral("The statement takes %1 values, %2 were given.").arg(expected).arg(sql.params.size()));
     }
     for (int i = 0; i < expected; ++i)
         Bind(stmt, i + 1, sql.params[i]);
@@ -281,8 +274,7 @@ void CDaoDatabase::Execute(const CDaoSql& sql, int /*options*/)
     m_recordsAffected = 0;
     sqlite3_stmt* stmt = Prepare(sql);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(m_db);
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));

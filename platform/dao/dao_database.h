@@ -2,10 +2,10 @@
 // object stood; the files are SQLite files. Every failure raises a CDaoException with the engine's reason.
 #pragma once
 
-#include "platform/dao/dao_types.h"
-
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+
+#include "platform/dao/dao_types.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,9 +1,9 @@
 #include "platform/dao/dao_recordset.h"
 
+#include <sqlite3.h>
+
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
-
-#include <sqlite3.h>
 
 namespace dao {
 
@@ -22,10 +22,8 @@ QString StripBrackets(const QString& name)
 QVariant ColumnValue(sqlite3_stmt* stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT: {
         const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt, column));
         return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(stmt, column) / 2));
@@ -34,8 +32,7 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column)
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
         return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

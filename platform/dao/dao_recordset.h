@@ -6,8 +6,6 @@
 // sets of the program only read; every write is a statement of its own.
 #pragma once
 
-#include "platform/dao/dao_types.h"
-
 #include <memory>
 #include <vector>
 
@@ -15,6 +13,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+
+#include "platform/dao/dao_types.h"
 
 namespace dao {
 

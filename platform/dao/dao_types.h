@@ -18,8 +18,15 @@ constexpr int dbFailOnError = 128;
 struct CDaoSql
 {
     CDaoSql() = default;
-    CDaoSql(const char* text) : text(QString::fromUtf8(text)) {}
-    CDaoSql(QString sqlText, QVariantList values = {}) : text(std::move(sqlText)), params(std::move(values)) {}
+    CDaoSql(const char* text)
+        : text(QString::fromUtf8(text))
+    {
+    }
+    CDaoSql(QString sqlText, QVariantList values = {})
+        : text(std::move(sqlText))
+        , params(std::move(values))
+    {
+    }
 
     bool IsEmpty() const { return text.isEmpty(); }
     void Clear()

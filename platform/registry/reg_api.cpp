@@ -50,7 +50,7 @@ struct CRegNode
     qint64 lastWriteMs = 0;
     std::uint64_t serial = 0;
     std::map<QString, std::unique_ptr<CRegNode>> subKeys; // by case-folded name, which is also enumeration order
-    std::vector<CRegValue> values;                         // in the order first written
+    std::vector<CRegValue> values;                        // in the order first written
 
     CRegNode* Child(const QString& childName) const
     {
@@ -69,8 +69,8 @@ struct CRegNode
 
 bool IsPredefined(HKEY key)
 {
-    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_USERS
-        || key == HKEY_CURRENT_CONFIG;
+    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_USERS ||
+        key == HKEY_CURRENT_CONFIG;
 }
 
 QStringList SplitPath(const QString& subKey)
@@ -95,8 +95,7 @@ QJsonObject ValueToJson(const CRegValue& value)
     QString unitText(n, Qt::Uninitialized);
     std::memcpy(unitText.data(), d.constData(), size_t(n) * 2);
     const bool endsWithZero = d.size() % 2 == 0 && n >= 1 && unitText.back().isNull();
-    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && endsWithZero
-        && unitText.indexOf(QChar(0)) == n - 1) {
+    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && endsWithZero && unitText.indexOf(QChar(0)) == n - 1) {
         o["text"] = unitText.left(n - 1);
         return o;
     }
@@ -386,9 +385,9 @@ private:
         qint64 written = 0;
         const bool writtenOk =
             !o.contains("written") || IntegerIn(o.value("written"), kEarliestFileTimeMs, kLatestFileTimeMs, &written);
-        if (!writtenOk || (o.contains("class") && !o.value("class").isString())
-            || (o.contains("keys") && !o.value("keys").isObject())
-            || (o.contains("values") && !o.value("values").isArray())) {
+        if (!writtenOk || (o.contains("class") && !o.value("class").isString()) ||
+            (o.contains("keys") && !o.value("keys").isObject()) ||
+            (o.contains("values") && !o.value("values").isArray())) {
             *problem = where + ": damaged key";
             return false;
         }
@@ -436,7 +435,7 @@ private:
 };
 
 // Runs `body` with the store loaded and locked, and the key resolved.
-template<typename Body>
+template <typename Body>
 LSTATUS WithKey(HKEY key, Body body)
 {
     CRegistryStore& store = CRegistryStore::Instance();
@@ -497,8 +496,8 @@ qint64 MSecsSinceEpochFromFileTime(const FILETIME& time)
 
 QString RegistryFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + kFolderName + '/'
-        + kFileName;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + kFolderName + '/' +
+        kFileName;
 }
 
 LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD, REGSAM, HKEY* result)
@@ -639,8 +638,8 @@ LSTATUS RegDeleteValue(HKEY key, const QString& valueName)
     });
 }
 
-LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className,
-                     DWORD classCapacity, FILETIME* lastWrite)
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className, DWORD classCapacity,
+                     FILETIME* lastWrite)
 {
     return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
         if (!target.node || index >= target.node->subKeys.size())
@@ -657,8 +656,7 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, Q
     });
 }
 
-LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data,
-                     DWORD* dataSize)
+LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data, DWORD* dataSize)
 {
     return WithKey(key, [&](CRegistryStore&, CRegistryStore::CTarget& target) {
         if (!target.node || index >= target.node->values.size())

@@ -12,12 +12,12 @@
 // any thread. Hives, change notification and key security have no counterpart here and no call.
 #pragma once
 
-#include "platform/win/win_errors.h"
-#include "platform/win/win_types.h"
-
 #include <cstdint>
 
 #include <QtCore/QString>
+
+#include "platform/win/win_errors.h"
+#include "platform/win/win_types.h"
 
 namespace win {
 
@@ -74,8 +74,8 @@ LSTATUS RegConnectRegistry(const QString& computerName, HKEY root, HKEY* result)
 // A key that still has sub-keys is refused with ERROR_ACCESS_DENIED.
 LSTATUS RegDeleteKey(HKEY key, const QString& subKey);
 LSTATUS RegDeleteValue(HKEY key, const QString& valueName);
-LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className,
-                     DWORD classCapacity, FILETIME* lastWrite);
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, QString* className, DWORD classCapacity,
+                     FILETIME* lastWrite);
 // `data` may be null to ask only for the type and size; a buffer smaller than the value gives ERROR_MORE_DATA with
 // the size needed in `*dataSize`.
 LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data,

@@ -12,7 +12,6 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
-
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -26,8 +25,7 @@ std::atomic<bool> g_keyringMissing{false};
 // Guards the read-modify-write of the file between threads.
 std::mutex g_fileMutex;
 
-enum class KeyringAnswer
-{
+enum class KeyringAnswer {
     Done,
     NotFound,
     Refused,   // the user or the keyring said no: not a reason to put the secret in a file
@@ -68,19 +66,11 @@ JobResult RunJob(QKeychain::Job* job)
         return result;
     }
     switch (error) {
-    case QKeychain::NoError:
-        result.answer = KeyringAnswer::Done;
-        break;
-    case QKeychain::EntryNotFound:
-        result.answer = KeyringAnswer::NotFound;
-        break;
+    case QKeychain::NoError: result.answer = KeyringAnswer::Done; break;
+    case QKeychain::EntryNotFound: result.answer = KeyringAnswer::NotFound; break;
     case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-        result.answer = KeyringAnswer::Refused;
-        break;
-    default:
-        g_keyringMissing = true;
-        result.answer = KeyringAnswer::NoKeyring;
+    case QKeychain::AccessDenied: result.answer = KeyringAnswer::Refused; break;
+    default: g_keyringMissing = true; result.answer = KeyringAnswer::NoKeyring;
     }
     return result;
 }
@@ -162,8 +152,8 @@ CSecretStore::CSecretStore(Backend backend)
 
 QString CSecretStore::FallbackFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/WexlaSoft/secrets.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/WexlaSoft/secrets.json");
 }
 
 bool CSecretStore::UseKeyring() const
@@ -182,11 +172,9 @@ bool CSecretStore::Write(const QString& key, const QString& secret)
         case KeyringAnswer::Done:
             RemoveFromFile(key); // a copy from a time without keyring would shadow nothing but still lie there
             return true;
-        case KeyringAnswer::Refused:
-            return false;
+        case KeyringAnswer::Refused: return false;
         case KeyringAnswer::NotFound:
-        case KeyringAnswer::NoKeyring:
-            break;
+        case KeyringAnswer::NoKeyring: break;
         }
     }
     return WriteFile(key, secret);
@@ -200,13 +188,10 @@ std::optional<QString> CSecretStore::Read(const QString& key)
         auto* job = NewJob<QKeychain::ReadPasswordJob>(key);
         const JobResult result = RunJob(job);
         switch (result.answer) {
-        case KeyringAnswer::Done:
-            return result.text;
-        case KeyringAnswer::Refused:
-            return std::nullopt;
+        case KeyringAnswer::Done: return result.text;
+        case KeyringAnswer::Refused: return std::nullopt;
         case KeyringAnswer::NotFound: // perhaps written while no keyring answered
-        case KeyringAnswer::NoKeyring:
-            break;
+        case KeyringAnswer::NoKeyring: break;
         }
     }
     return ReadFile(key);
@@ -220,8 +205,8 @@ bool CSecretStore::Remove(const QString& key)
     if (UseKeyring()) {
         auto* job = NewJob<QKeychain::DeletePasswordJob>(key);
         const KeyringAnswer answer = RunJob(job).answer;
-        removed = answer == KeyringAnswer::Done || answer == KeyringAnswer::NotFound
-                  || answer == KeyringAnswer::NoKeyring;
+        removed =
+            answer == KeyringAnswer::Done || answer == KeyringAnswer::NotFound || answer == KeyringAnswer::NoKeyring;
     }
     return RemoveFromFile(key) && removed;
 }

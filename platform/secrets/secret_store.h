@@ -13,8 +13,7 @@
 class CSecretStore
 {
 public:
-    enum class Backend
-    {
+    enum class Backend {
         KeyringThenFile, // the keyring; the file when it does not answer
         FileOnly,
     };

@@ -1,12 +1,12 @@
 #include "platform/win/instance_mutex.h"
 
-#include "platform/win/window_registry.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QtCore/QFile>
+
+#include "platform/win/window_registry.h"
 
 namespace win {
 

@@ -109,7 +109,10 @@ UINT g_nextRegistered = kFirstRegisteredMessage;
 
 std::atomic<IForeignWindows*> g_foreign{nullptr};
 
-std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
+std::uintptr_t Key(HWND hwnd)
+{
+    return reinterpret_cast<std::uintptr_t>(hwnd);
+}
 
 void DrainIncoming(const std::shared_ptr<ThreadState>& state);
 

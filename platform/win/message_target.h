@@ -12,13 +12,13 @@
 // WindowProc does not: it may be half torn down by then), on the thread that ends the target.
 #pragma once
 
-#include "platform/win/win_types.h"
-
 #include <any>
 #include <functional>
 #include <memory>
 
 #include <QtCore/QString>
+
+#include "platform/win/win_types.h"
 
 class QObject;
 
@@ -113,8 +113,8 @@ void SetForeignWindows(IForeignWindows* forwarder);
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data = {});
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data = {});
 // As SendMessage, but gives up after timeoutMs; answers false on time-out or a missing target.
-bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs,
-                        LRESULT* result = nullptr, std::any data = {});
+bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result = nullptr,
+                        std::any data = {});
 
 // Same name, same id for the whole run (names compare without case). Answers 0 for an empty name.
 UINT RegisterWindowMessage(const QString& name);

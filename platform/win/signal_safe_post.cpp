@@ -1,9 +1,6 @@
 #include "platform/win/signal_safe_post.h"
 
-#include "platform/win/window_registry.h"
-
 #include <cstring>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,6 +9,8 @@
 #include <unistd.h>
 
 #include <QtCore/QFile>
+
+#include "platform/win/window_registry.h"
 
 namespace win {
 
@@ -86,7 +85,7 @@ int CSignalSafePost::Post() const
             offset += entry->d_reclen;
             if (!NameMatches(entry->d_name, m_classPart, m_titlePart))
                 continue;
-            sockaddr_un address {};
+            sockaddr_un address{};
             address.sun_family = AF_UNIX;
             const size_t folderLength = std::strlen(m_folder);
             const size_t nameLength = std::strlen(entry->d_name);

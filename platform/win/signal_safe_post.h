@@ -4,9 +4,9 @@
 // socket, connect, write, close) and touches no heap, no lock and no Qt object.
 #pragma once
 
-#include "platform/win/win_types.h"
-
 #include <QtCore/QString>
+
+#include "platform/win/win_types.h"
 
 namespace win {
 
@@ -15,8 +15,7 @@ class CSignalSafePost
 public:
     // The window is found by class and title as FindWindow finds it (an empty name matches any) at the time of
     // Post(), so a window that appears after this object is built is reached too.
-    CSignalSafePost(const QString& className, const QString& title, UINT message, WPARAM wParam = 0,
-                    LPARAM lParam = 0);
+    CSignalSafePost(const QString& className, const QString& title, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     CSignalSafePost(const CSignalSafePost&) = delete;
     CSignalSafePost& operator=(const CSignalSafePost&) = delete;

@@ -1,11 +1,8 @@
 #include "platform/win/window_registry.h"
 
-#include "platform/win/message_target.h"
-
 #include <cerrno>
 #include <map>
 #include <mutex>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +16,8 @@
 #include <QtCore/QPointer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
+
+#include "platform/win/message_target.h"
 
 namespace win {
 
@@ -37,7 +36,9 @@ bool EnsurePrivateFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
@@ -47,9 +48,11 @@ bool EnsurePrivateFolder(const QString& path)
 
 bool IsOwnPrivateDir(const QByteArray& native)
 {
-    struct stat st {};
-    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-        && (st.st_mode & 077) == 0;
+    struct stat st
+    {
+    };
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) == 0;
 }
 
 QByteArray Frame(const QByteArray& body)
@@ -161,9 +164,9 @@ public:
     bool Listen(const QString& folder, int serial)
     {
         Close();
-        m_path = folder + "/"
-            + detail::SocketFileName(detail::NameHash(m_className), detail::NameHash(m_title),
-                                     QCoreApplication::applicationPid(), serial);
+        m_path = folder + "/" +
+            detail::SocketFileName(detail::NameHash(m_className), detail::NameHash(m_title),
+                                   QCoreApplication::applicationPid(), serial);
         if (QFile::encodeName(m_path).size() >= int(sizeof(sockaddr_un::sun_path)))
             return false;
         m_server = new QLocalServer(this);
@@ -234,7 +237,7 @@ private:
 
     static bool FromSameUser(QLocalSocket* socket)
     {
-        ucred cred {};
+        ucred cred{};
         socklen_t len = sizeof(cred);
         const int fd = int(socket->socketDescriptor());
         return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
@@ -250,9 +253,7 @@ private:
             return {};
         const bool mine = NamesMatch(r.expectedClass, m_className) && NamesMatch(r.expectedTitle, m_title);
         switch (r.op) {
-        case Op::Query:
-            s << m_className << m_title;
-            break;
+        case Op::Query: s << m_className << m_title; break;
         case Op::Send:
         case Op::Post: {
             const UINT message = r.registeredName.isEmpty() ? r.message : RegisterWindowMessage(r.registeredName);
@@ -428,7 +429,9 @@ HWND RemoteHandle(const QString& path, const QString& className, const QString& 
 
 bool IsStaleSocketFile(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
 }
 
@@ -463,8 +466,7 @@ QString SocketFileName(quint32 classHash, quint32 titleHash, qint64 pid, int ser
         .arg(serial);
 }
 
-QByteArray BuildPostFrame(const QString& className, const QString& title, UINT message, WPARAM wParam,
-                          LPARAM lParam)
+QByteArray BuildPostFrame(const QString& className, const QString& title, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Request r;
     r.op = Op::Post;

@@ -8,9 +8,9 @@
 // A socket left behind by a process that died is removed by the first FindWindow that meets it.
 #pragma once
 
-#include "platform/win/win_types.h"
-
 #include <QtCore/QString>
+
+#include "platform/win/win_types.h"
 
 namespace win {
 
@@ -51,8 +51,7 @@ quint32 NameHash(const QString& name);
 QString NameHashText(const QString& name);
 QString SocketFileName(quint32 classHash, quint32 titleHash, qint64 pid, int serial);
 // The frame that posts `message` to a window whose names must match (empty = any).
-QByteArray BuildPostFrame(const QString& className, const QString& title, UINT message, WPARAM wParam,
-                          LPARAM lParam);
+QByteArray BuildPostFrame(const QString& className, const QString& title, UINT message, WPARAM wParam, LPARAM lParam);
 } // namespace detail
 
 } // namespace win

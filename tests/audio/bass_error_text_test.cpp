@@ -1,14 +1,13 @@
-#include "audio/bass_error_text.h"
-
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "core/settings/app_paths.h"
+#include <gtest/gtest.h>
+
+#include "audio/bass_error_text.h"
 #include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
 #include "platform/audio/audio_engine.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)

@@ -1,14 +1,13 @@
 // The channel wrapper on a real stream: the engine against the local Icecast server.
-#include "audio/bass.h"
-
 #include <algorithm>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
+#include "audio/bass.h"
 #include "audio/stream_messages.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
@@ -56,7 +55,7 @@ public:
     }
 
     int m_openError = 0;
-    std::vector<QString> m_titles; // each title once
+    std::vector<QString> m_titles;   // each title once
     std::vector<MetaInfo> m_notices; // every notice, as it found the record
 };
 
@@ -137,9 +136,9 @@ TEST_F(BassStream, Mp3StationTitlesReachTheUiThreadInOrder)
 
     EXPECT_EQ(bass.GetChannelTypeText(true), QStringLiteral("MP3"));
     EXPECT_EQ(bass.GetStreamKind(), kStreamUrl);
-    ExpectTitlesInOrder(bass.m_titles, {QString::fromUtf8("Ärger - Rock; Roll"),
-                                        QString::fromUtf8("Guns N' Roses - Don't Cry"),
-                                        QString::fromUtf8("Пётр - 日本の歌")});
+    ExpectTitlesInOrder(bass.m_titles,
+                        {QString::fromUtf8("Ärger - Rock; Roll"), QString::fromUtf8("Guns N' Roses - Don't Cry"),
+                         QString::fromUtf8("Пётр - 日本の歌")});
     EXPECT_TRUE(bass.GetHeaderInfo().Text.contains(QStringLiteral("icy-"), Qt::CaseInsensitive))
         << bass.GetHeaderInfo().Text.toStdString();
     EXPECT_GT(owner.downloads, 0);
@@ -163,8 +162,9 @@ TEST_F(BassStream, OggStationTitlesComeFromTheComments)
     ASSERT_TRUE(PlayToEnd(bass, owner, server->Url("/wrapper.ogg")));
 
     EXPECT_EQ(bass.GetChannelTypeText(false), QStringLiteral("Ogg"));
-    ExpectTitlesInOrder(bass.m_titles, {QString::fromUtf8("First - Übung"), QStringLiteral("Second - Song"),
-                                        QStringLiteral("Third - Song")});
+    ExpectTitlesInOrder(
+        bass.m_titles,
+        {QString::fromUtf8("First - Übung"), QStringLiteral("Second - Song"), QStringLiteral("Third - Song")});
 
     // The wrapper's one effect takes and gives back its parameters; a second effect replaces the first.
     const HFX first = bass.SetFx(audio::FX_DX8_COMPRESSOR, 1);
@@ -210,8 +210,9 @@ TEST_F(BassStream, TitlesOfALatin1MountReadAsTheStationSentThem)
     CUrlBass bass;
     ASSERT_TRUE(PlayToEnd(bass, owner, server->Url(CIcecastFixture::kLatin1Mount)));
 
-    ExpectTitlesInOrder(bass.m_titles, {QString::fromUtf8("Пётр - Ärger & Co"),
-                                        QString::fromUtf8("Кино - Группа крови"), QString::fromUtf8("Björk - Jóga")});
+    ExpectTitlesInOrder(bass.m_titles,
+                        {QString::fromUtf8("Пётр - Ärger & Co"), QString::fromUtf8("Кино - Группа крови"),
+                         QString::fromUtf8("Björk - Jóga")});
     // A title that came with a metadata sync knows where it begins, in the sound and in the download.
     std::vector<std::uint64_t> placed;
     for (const MetaInfo& meta : bass.m_notices) {
@@ -241,8 +242,8 @@ TEST_F(BassStream, OggSongWithoutArtistIsItsTitleAndNoTitleComesTwice)
     CUrlBass bass;
     ASSERT_TRUE(PlayToEnd(bass, owner, server->Url("/notices.ogg")));
 
-    ExpectTitlesInOrder(bass.m_titles, {QStringLiteral("First - One"), QStringLiteral("News at Six"),
-                                        QStringLiteral("Third - Song")});
+    ExpectTitlesInOrder(bass.m_titles,
+                        {QStringLiteral("First - One"), QStringLiteral("News at Six"), QStringLiteral("Third - Song")});
     // The title read at the start is not announced again by the stream's first packet.
     for (std::size_t i = 1; i < bass.m_notices.size(); ++i)
         EXPECT_NE(bass.m_notices[i].Title.toStdString(), bass.m_notices[i - 1].Title.toStdString());

@@ -1,17 +1,15 @@
-#include "audio/bass.h"
-
 #include <map>
 #include <new>
-#include <thread>
-#include <vector>
-
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
+#include <vector>
 
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
+#include "audio/bass.h"
 #include "audio/bass_error_text.h"
 #include "audio/stream_messages.h"
 #include "tests/audio/tag_list.h"
@@ -182,7 +180,8 @@ TEST(Bass, MetadataSyncParsesOnItsThreadAndNotifiesOnTheUiThread)
 
     // A mid-stream WMA text comes with the sync itself.
     const char* wmaText = "TUNER=st|Artist|Song";
-    std::thread wmaSync([&] { MetaSyncProc(2, CFakeChannelBass::kFakeChannel, reinterpret_cast<std::uintptr_t>(wmaText), &bass); });
+    std::thread wmaSync(
+        [&] { MetaSyncProc(2, CFakeChannelBass::kFakeChannel, reinterpret_cast<std::uintptr_t>(wmaText), &bass); });
     wmaSync.join();
     ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 3; }));
     EXPECT_EQ(bass.m_titlesSeen.back(), QStringLiteral("Artist - Song"));

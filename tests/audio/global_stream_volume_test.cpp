@@ -1,7 +1,6 @@
-#include "audio/global_stream_volume.h"
-
 #include <gtest/gtest.h>
 
+#include "audio/global_stream_volume.h"
 #include "platform/audio/audio_engine.h"
 
 TEST(GlobalStreamVolume, PercentOfTheEngineValueRoundedUpAndWrittenBack)

@@ -1,8 +1,8 @@
 // Station playlists read into the addresses they name, and addresses shown without their passwords.
+#include <gtest/gtest.h>
+
 #include "audio/playlist_text.h"
 #include "audio/url_mask.h"
-
-#include <gtest/gtest.h>
 
 TEST(PlaylistText, StationPlaylists)
 {
@@ -14,16 +14,21 @@ TEST(PlaylistText, StationPlaylists)
     };
     const Case cases[] = {
         {"PLS stops at the first missing number",
-         "[playlist]\nFile1=http://a/1\nTitle1=One\nFile3=http://a/3\n", {"http://a/1"}},
-        {"PLS entries with blanks and escapes", "[playlist]\r\nfile1 = http://a/x%20y\r\nFile2=http://b/\r\n",
+         "[playlist]\nFile1=http://a/1\nTitle1=One\nFile3=http://a/3\n",
+         {"http://a/1"}},
+        {"PLS entries with blanks and escapes",
+         "[playlist]\r\nfile1 = http://a/x%20y\r\nFile2=http://b/\r\n",
          {"http://a/x y", "http://b/"}},
-        {"ASX references", "<asx><entry><ref href=\"http://a/1\"/></entry><entry><REF HREF = \"mms://b/2\"/></entry>",
+        {"ASX references",
+         "<asx><entry><ref href=\"http://a/1\"/></entry><entry><REF HREF = \"mms://b/2\"/></entry>",
          {"http://a/1", "mms://b/2"}},
         {"ASX of bare mms lines", "[Reference]\nmms://a/1\nmms://b/2\r\n", {"mms://a/1", "mms://b/2"}},
-        {"address list with secure addresses", "#EXTM3U\n#EXTINF:-1,x\nhttp://a/1\nhttps://b/2\n",
+        {"address list with secure addresses",
+         "#EXTM3U\n#EXTINF:-1,x\nhttp://a/1\nhttps://b/2\n",
          {"http://a/1", "https://b/2"}},
         // The address list reader comes before the WPL reader: its addresses end where the markup begins.
-        {"WPL with web addresses", "<smil><media src=\"http://a/1\"/><media src=\"http://b/2\"/></smil>",
+        {"WPL with web addresses",
+         "<smil><media src=\"http://a/1\"/><media src=\"http://b/2\"/></smil>",
          {"http://a/1", "http://b/2"}},
         {"no playlist", "<html>nothing</html>", {}},
     };

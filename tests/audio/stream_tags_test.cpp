@@ -1,9 +1,8 @@
-#include "audio/stream_tags.h"
-
 #include <gtest/gtest.h>
 
 #include "audio/header_info.h"
 #include "audio/meta_info.h"
+#include "audio/stream_tags.h"
 #include "tests/audio/tag_list.h"
 
 using namespace StreamTags;
@@ -25,8 +24,7 @@ const IcyCase kIcyCases[] = {
     {"no quotes: the last letter stays", "StreamTitle=Song;", "Song", ""},
     {"semicolon inside the title", "StreamTitle='Rock; Roll - Live';StreamUrl='';", "Rock; Roll - Live", ""},
     {"apostrophes inside the title", "StreamTitle='Guns N' Roses - Don't Cry';", "Guns N' Roses - Don't Cry", ""},
-    {"quote and semicolon inside", "StreamTitle='It';s Me';StreamUrl='http://x/a.jpg';", "It';s Me",
-     "http://x/a.jpg"},
+    {"quote and semicolon inside", "StreamTitle='It';s Me';StreamUrl='http://x/a.jpg';", "It';s Me", "http://x/a.jpg"},
     {"key case and other keys", "streamtitle='A - B';streamurl='http://s/';adw_ad='true';", "A - B", "http://s/"},
     {"no closing quote", "StreamTitle='Cut - Off", "Cut - Off", ""},
     {"no StreamUrl, trailing padding", "StreamTitle='X - Y';   ", "X - Y", ""},
@@ -37,11 +35,10 @@ const IcyCase kIcyCases[] = {
     // Icecast sends what the mount's character set cannot hold as numeric character references.
     {"Cyrillic of a Latin-1 mount", "StreamTitle='&#1055;&#1105;&#1090;&#1088; - \xC4rger & Co';",
      "\u041F\u0451\u0442\u0440 - \u00C4rger & Co", ""},
-    {"hexadecimal references", "StreamTitle='&#x41A;&#X438;&#x43d;&#x43E; - Song';",
-     "\u041A\u0438\u043D\u043E - Song", ""},
+    {"hexadecimal references", "StreamTitle='&#x41A;&#X438;&#x43d;&#x43E; - Song';", "\u041A\u0438\u043D\u043E - Song",
+     ""},
     {"reference beyond 16 bits", "StreamTitle='Smile &#128512;';", "Smile \U0001F600", ""},
-    {"what is no reference to a character stays",
-     "StreamTitle='AC&#DC &#0; &#xD800; &#12 &amp; &#1114112; &#; &#x;';",
+    {"what is no reference to a character stays", "StreamTitle='AC&#DC &#0; &#xD800; &#12 &amp; &#1114112; &#; &#x;';",
      "AC&#DC &#0; &#xD800; &#12 &amp; &#1114112; &#; &#x;", ""},
     {"references in the title only; the URL stays raw", "StreamTitle='&#1040;';StreamUrl='http://x/?a=1&#38;b';",
      "\u0410", "http://x/?a=1&#38;b"},
@@ -118,7 +115,8 @@ TEST(StreamTags, OtherMetaTextFormats)
 
 TEST(StreamTags, OtherMetaTextRefusesWhatItCannotReadAndChangesNothing)
 {
-    for (const char* text : {"igimptext : A~~C", "text : x&&currentSong=S", "just words", static_cast<const char*>(nullptr)}) {
+    for (const char* text :
+         {"igimptext : A~~C", "text : x&&currentSong=S", "just words", static_cast<const char*>(nullptr)}) {
         MetaInfo meta;
         meta.Title = QStringLiteral("old");
         meta.Text = QStringLiteral("old text");
@@ -130,8 +128,11 @@ TEST(StreamTags, OtherMetaTextRefusesWhatItCannotReadAndChangesNothing)
 
 TEST(StreamTags, HttpHeadersFillStationFields)
 {
-    const std::string list = TagList({"ICY 200 OK", "icy-name: Radio \xC3\x9C" "ber", "ICY-GENRE:Jazz",
-                                      "icy-url: http://radio.example", "icy-br: 128", "icy-metaint: 16000"});
+    const std::string list =
+        TagList({"ICY 200 OK",
+                 "icy-name: Radio \xC3\x9C"
+                 "ber",
+                 "ICY-GENRE:Jazz", "icy-url: http://radio.example", "icy-br: 128", "icy-metaint: 16000"});
     HeaderInfo header;
     header.Author = QStringLiteral("untouched");
     ASSERT_TRUE(ParseHttpHeaders(list.c_str(), header));
@@ -141,8 +142,9 @@ TEST(StreamTags, HttpHeadersFillStationFields)
     EXPECT_EQ(header.Url, QStringLiteral("http://radio.example"));
     EXPECT_EQ(header.Bitrate, QStringLiteral("128"));
     EXPECT_EQ(header.Author, QStringLiteral("untouched"));
-    EXPECT_EQ(header.Text, QStringLiteral("ICY 200 OK\nicy-name: Radio \u00DCber\nICY-GENRE:Jazz\n"
-                                          "icy-url: http://radio.example\nicy-br: 128\nicy-metaint: 16000\n"));
+    EXPECT_EQ(header.Text,
+              QStringLiteral("ICY 200 OK\nicy-name: Radio \u00DCber\nICY-GENRE:Jazz\n"
+                             "icy-url: http://radio.example\nicy-br: 128\nicy-metaint: 16000\n"));
 }
 
 TEST(StreamTags, HeaderTextIsNotCutWhenLong)
@@ -158,9 +160,9 @@ TEST(StreamTags, HeaderTextIsNotCutWhenLong)
 
 TEST(StreamTags, WmaTags)
 {
-    const std::string list = TagList({"title=News", "Bitrate=64000", "WM/Genre=Talk", "author=Desk",
-                                      "copyright=(c) 2009", "Seekable=false", "Broadcast: true",
-                                      "Is_Protected=0", "WMA_Duration=0", "unknown=1"});
+    const std::string list =
+        TagList({"title=News", "Bitrate=64000", "WM/Genre=Talk", "author=Desk", "copyright=(c) 2009", "Seekable=false",
+                 "Broadcast: true", "Is_Protected=0", "WMA_Duration=0", "unknown=1"});
     HeaderInfo header;
     ASSERT_TRUE(ParseWmaTags(list.c_str(), header));
     EXPECT_EQ(header.Name, QStringLiteral("News"));
@@ -210,8 +212,7 @@ TEST(StreamTags, TitleOfOggCommentsAsStationsSendThem)
         const char* title;
     };
     const Case cases[] = {
-        {"a song without artist is its title", TagList({"TITLE=News at Six", "ENCODER=Lavf59.27.100"}),
-         "News at Six"},
+        {"a song without artist is its title", TagList({"TITLE=News at Six", "ENCODER=Lavf59.27.100"}), "News at Six"},
         {"an empty artist counts as none", TagList({"ARTIST=", "TITLE=Jingle"}), "Jingle"},
         {"title with a remark, no artist", TagList({"TITLE=Top of the Hour :: 12:00"}), "Top of the Hour"},
         {"artist without title keeps the separator", TagList({"ARTIST=Band"}), "Band - "},

@@ -1,7 +1,7 @@
 // Stream titles split into artist and title, as stations send them.
-#include "audio/stream_title_split.h"
-
 #include <gtest/gtest.h>
+
+#include "audio/stream_title_split.h"
 
 TEST(StreamTitleSplit, UsualRules)
 {
@@ -17,7 +17,7 @@ TEST(StreamTitleSplit, UsualRules)
         {"Abc-Def - Song", "Abc-Def", "Song"},
         {"A - B - C - D", "A", "B - C - D"},
         {"Only a title", "Only a title", ""},
-        {"AC-DC-Rock", "AC-DC-Rock", ""},                // two '-' but no " -": all of it is the artist
+        {"AC-DC-Rock", "AC-DC-Rock", ""}, // two '-' but no " -": all of it is the artist
         {"AC-DC - Rock", "AC-DC", "Rock"},
         {"Artist -- Title - Mix", "Artist", "Title - Mix"}, // " -- " keeps '-' as the separator
         {"Band (*live*) - Song - Version", "Band (*live*)", "Song - Version"},

@@ -1,6 +1,6 @@
-#include "audio/tag_text.h"
-
 #include <gtest/gtest.h>
+
+#include "audio/tag_text.h"
 
 TEST(TagText, PercentEscapes)
 {

@@ -1,15 +1,18 @@
-#include "core/threads/auto_reset_event.h"
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/threads/auto_reset_event.h"
+
 using namespace std::chrono_literals;
 
 namespace {
-auto Now() { return std::chrono::steady_clock::now(); }
+auto Now()
+{
+    return std::chrono::steady_clock::now();
+}
 } // namespace
 
 TEST(AutoResetEvent, IsCreatedNotSignalled)

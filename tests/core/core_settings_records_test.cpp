@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include "core/records/album_cover.h"
 #include "core/records/auto_scroll.h"
@@ -86,8 +86,8 @@ TEST_F(CoreRecordsTest, AlbumCoverPresetsRoundTripAsAList)
         std::int32_t type;
         const char16_t* name;
         std::int32_t size;
-    } expected[] = {{kAlbumCoverSmall, u"Small", 96}, {kAlbumCoverMedium, u"Medium", 160},
-                    {kAlbumCoverLarge, u"Large", 160}};
+    } expected[] = {
+        {kAlbumCoverSmall, u"Small", 96}, {kAlbumCoverMedium, u"Medium", 160}, {kAlbumCoverLarge, u"Large", 160}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(read[i]->m_sizeType, expected[i].type);
         EXPECT_EQ(read[i]->m_sizeName, QString::fromUtf16(expected[i].name));
@@ -245,7 +245,8 @@ TEST(CoreRecords, EncoderNativeFlagsAndEquality)
     encoder.AddParam(u"--VBR-NEW"_qs); // another text: parameters compare with case
     EXPECT_EQ(encoder.GetParams().size(), 2u);
     // Only exactly "1" records a stream type natively.
-    for (const auto& [text, excluded] : {std::pair{u"1"_qs, true}, {u"1 "_qs, false}, {u"yes"_qs, false}, {QString(), false}}) {
+    for (const auto& [text, excluded] :
+         {std::pair{u"1"_qs, true}, {u"1 "_qs, false}, {u"yes"_qs, false}, {QString(), false}}) {
         encoder.SetFieldByName(u"MP3"_qs, text, QString());
         EXPECT_EQ(encoder.IsStreamTypeExcluded(kEncoderMP3), excluded) << text.toStdString();
     }

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include "core/net/file_download_thread.h"
 #include "core/net/http_download_thread.h"
@@ -52,8 +52,8 @@ TEST(FileDownloadThread, DownloadsIntoTheFileOrTheCacheAndReportsFailure)
     toCache.SetUrl(server.Url("/logos/radio.png"));
     EXPECT_EQ(RunToEnd(toCache), 0);
     const QString cached = toCache.GetFileName();
-    EXPECT_TRUE(cached.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                                  + "/WexlaRadio/"));
+    EXPECT_TRUE(
+        cached.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/WexlaRadio/"));
     EXPECT_TRUE(cached.endsWith("_radio.png"));
     EXPECT_EQ(ReadFile(cached), "PNG");
 

@@ -1,13 +1,12 @@
-#include "core/system/file_paths.h"
-
 #include <cerrno>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <gtest/gtest.h>
+
 #include "core/system/error_message.h"
+#include "core/system/file_paths.h"
 #include "core/system/message_box.h"
 #include "tests/support/temp_home.h"
 

@@ -2,14 +2,14 @@
 // how failures, log-ins, resumes, time-outs and cancels end.
 #include <mutex>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+
+#include <gtest/gtest.h>
 
 #include "core/net/core_messages.h"
 #include "core/net/inet.h"
@@ -149,8 +149,9 @@ protected:
 
 TEST_F(InetTest, GetSendsTheClientsHeadersAndReadsPageAndTitle)
 {
-    server.Route("/page", CHttpReply::Text("<html><head><TITLE> Station list </TITLE></head>body</html>",
-                                           "text/html; charset=utf-8"));
+    server.Route(
+        "/page",
+        CHttpReply::Text("<html><head><TITLE> Station list </TITLE></head>body</html>", "text/html; charset=utf-8"));
     ASSERT_TRUE(client.GetPage(server.Url("/page?x=1")));
     EXPECT_EQ(client.GetPageTitle(), "Station list");
     EXPECT_TRUE(client.GetPageText().endsWith("body</html>"));
@@ -182,8 +183,7 @@ TEST_F(InetTest, PostSendsTheFormBodyInItsEncoding)
         QByteArray expected;
     };
     const Case cases[] = {
-        {2, "artist=Bj\xC3\xB6rk&title=\xE2\x82\xAC"},
-        {1, "artist=Bj\xF6rk&title=\x80"}, // Windows-1252
+        {2, "artist=Bj\xC3\xB6rk&title=\xE2\x82\xAC"}, {1, "artist=Bj\xF6rk&title=\x80"}, // Windows-1252
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(client.GetPage(server.Url("/post"), body, c.encoding));
@@ -251,7 +251,10 @@ TEST_F(InetTest, ErrorPagesFailWithTheStatusInTheErrorText)
 TEST_F(InetTest, StopAtTitleEndsTheReadOnceTheTitleIsIn)
 {
     // Both tags are split between pieces; the body after the title never reaches the page.
-    const QByteArray page = "<html><head><TI" "tle>Top 40</ti" "TLE></head>" "<body>the rest</body></html>";
+    const QByteArray page = "<html><head><TI"
+                            "tle>Top 40</ti"
+                            "TLE></head>"
+                            "<body>the rest</body></html>";
     CHttpReply reply = CHttpReply::Text(page, "text/html");
     reply.splitAt = {15, 29, 40};
     reply.pieceDelayMs = 100;
@@ -272,14 +275,16 @@ TEST_F(InetTest, RawReplyStopsAt512KiB)
 
 TEST_F(InetTest, OpenUrlPageMakesRootLinksAbsolute)
 {
-    server.Route("/links", CHttpReply::Text("<a href=\"/a\">a</a><a HREF='/b'>b</a><a href=\"c\">c</a>"
-                                            "<a href=\"//other/x\">x</a>"));
+    server.Route("/links",
+                 CHttpReply::Text("<a href=\"/a\">a</a><a HREF='/b'>b</a><a href=\"c\">c</a>"
+                                  "<a href=\"//other/x\">x</a>"));
     client.Options().absoluteLinks = true;
     ASSERT_TRUE(client.OpenUrlPage(server.Url("/links")));
     const QString origin = server.Url(QString());
-    EXPECT_EQ(client.GetPageText(), QStringLiteral("<a href=\"%1/a\">a</a><a HREF='%1/b'>b</a><a href=\"c\">c</a>"
-                                                   "<a href=\"//other/x\">x</a>")
-                                        .arg(origin));
+    EXPECT_EQ(client.GetPageText(),
+              QStringLiteral("<a href=\"%1/a\">a</a><a HREF='%1/b'>b</a><a href=\"c\">c</a>"
+                             "<a href=\"//other/x\">x</a>")
+                  .arg(origin));
 }
 
 // ---- addresses and TLS ----
@@ -309,16 +314,17 @@ TEST_F(InetTest, RefusesAServerWhoseCertificateIsNotTrusted)
         GTEST_SKIP() << "openssl is not installed";
     const QString key = FilePath("key.pem");
     const QString cert = FilePath("cert.pem");
-    ASSERT_EQ(QProcess::execute(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                          "/CN=127.0.0.1", "-keyout", key, "-out", cert}),
+    ASSERT_EQ(QProcess::execute(openssl,
+                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                 "/CN=127.0.0.1", "-keyout", key, "-out", cert}),
               0);
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
     QProcess tls;
-    tls.start(openssl, {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(port), "-cert", cert,
-                        "-key", key});
+    tls.start(openssl,
+              {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(port), "-cert", cert, "-key", key});
     ASSERT_TRUE(tls.waitForStarted());
     ASSERT_TRUE(kvtest::RunEventsUntil([&] {
         QTcpSocket socket;
@@ -485,7 +491,7 @@ TEST_F(InetTest, CancelDuringAReadFailsWithoutAFinishMessage)
     {
         bool download;
     };
-    for (const Case c : {Case {false}, Case {true}}) {
+    for (const Case c : {Case{false}, Case{true}}) {
         recorder.messages.clear();
         const bool started = c.download ? client.DownloadToFile(server.Url("/stall"), FilePath("s"), 0, true)
                                         : client.FetchPage(server.Url("/stall"), {}, 7, 1);

@@ -1,15 +1,14 @@
-#include "core/lang/lang_manager.h"
-
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
-#include "core/settings/app_paths.h"
+#include <gtest/gtest.h>
+
 #include "core/lang/lang_keys.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
 #include "core/system/message_box.h"
 #include "tests/support/temp_home.h"
 
@@ -138,7 +137,8 @@ TEST(LangManager, LoadsLongContinuedTexts)
 {
     constexpr int kLines = 200000;
     const QByteArray piece = "|0123456789";
-    QByteArray file = "\xEF\xBB\xBF" "BIG|start\r\n";
+    QByteArray file = "\xEF\xBB\xBF"
+                      "BIG|start\r\n";
     file.reserve(file.size() + kLines * (piece.size() + 2) + 100);
     for (int i = 0; i < kLines; ++i)
         file += piece + "\r\n";
@@ -157,8 +157,8 @@ TEST(LangManager, LoadsLongContinuedTexts)
 TEST(LangFile, LineEndsOfEveryKindReadAlike)
 {
     const QString lf = "A|1\nB|2\nPOPUP|P\nC|3";
-    for (const QString& variant : {QString(lf).replace("\n", "\r\n"), QString(lf).replace("\nB", "\r\nB"),
-                                   QString(lf).replace("\n", "\r")}) {
+    for (const QString& variant :
+         {QString(lf).replace("\n", "\r\n"), QString(lf).replace("\nB", "\r\nB"), QString(lf).replace("\n", "\r")}) {
         const CLangTexts texts = Parse(variant);
         EXPECT_EQ(texts.strings, Parse(lf).strings) << qPrintable(variant);
         EXPECT_EQ(texts.popupCaptions.value("C"), "P");
@@ -172,15 +172,20 @@ TEST(LangFile, EncodingsDecideByMarkFirstLineOrContent)
         const char* what;
         QByteArray bytes;
     };
-    const QByteArray utf8 = "K|Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n";
-    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
-        + QByteArray(reinterpret_cast<const char*>(u"K|Grüße €\n"), 20);
+    const QByteArray utf8 = "K|Gr\xC3\xBC\xC3\x9F"
+                            "e \xE2\x82\xAC\n";
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"K|Grüße €\n"), 20);
     const EncodingCase cases[] = {
         {"byte-order mark", "\xEF\xBB\xBF" + utf8},
-        {"mark and Encoding line", "\xEF\xBB\xBF" "Encoding: UTF-8\n" + utf8},
+        {"mark and Encoding line",
+         "\xEF\xBB\xBF"
+         "Encoding: UTF-8\n" +
+             utf8},
         {"Encoding line without mark, any case", "ENCODING=utf-8\n" + utf8},
         {"valid UTF-8 without any sign", utf8},
-        {"ANSI (Windows-1252)", "K|Gr\xFC\xDF" "e \x80\n"},
+        {"ANSI (Windows-1252)",
+         "K|Gr\xFC\xDF"
+         "e \x80\n"},
         {"UTF-16 with mark", utf16},
     };
     for (const EncodingCase& c : cases) {
@@ -234,9 +239,8 @@ TEST(LangManager, EachFileStartsWithFreshParserState)
     CLangManager manager;
     // The first file ends inside its countries section and with an entry a continuation could extend.
     ASSERT_EQ(manager.Load(WriteFile("one.lng", "A|1\nL_START_COUNTRIES\nDE|Germany\n"), false), 1);
-    EXPECT_EQ(manager.Load(WriteFile("two.lng", "|orphan\nB|2\nL_START_COUNTRIES\nFR|France\nL_END_COUNTRIES\n"),
-                           false),
-              1);
+    EXPECT_EQ(
+        manager.Load(WriteFile("two.lng", "|orphan\nB|2\nL_START_COUNTRIES\nFR|France\nL_END_COUNTRIES\n"), false), 1);
     EXPECT_EQ(manager.GetString("B"), "2");
     EXPECT_EQ(manager.GetString("A"), "") << "texts are replaced";
     EXPECT_EQ(manager.GetCountryName("DE"), "Germany") << "countries add up across files";
@@ -256,8 +260,9 @@ TEST(LangManager, CheckingModeReportsBrokenLinesAndDuplicates)
 TEST(LangManager, CountriesAndRegionsByKeyAndName)
 {
     CLangManager manager;
-    manager.Load(WriteFile("c.lng", "X|x\nL_START_COUNTRIES\nUK|Britain\nGB|britain\nEMPTY|\nL_END_COUNTRIES\n"
-                                    "L_START_REGIONS\nWEU|Western Europe\nL_END_REGIONS\n"),
+    manager.Load(WriteFile("c.lng",
+                           "X|x\nL_START_COUNTRIES\nUK|Britain\nGB|britain\nEMPTY|\nL_END_COUNTRIES\n"
+                           "L_START_REGIONS\nWEU|Western Europe\nL_END_REGIONS\n"),
                  false);
     EXPECT_EQ(manager.GetCountryName("UK"), "Britain");
     EXPECT_EQ(manager.GetCountryName("NOWHERE"), "NOWHERE");

@@ -1,10 +1,9 @@
-#include "core/records/networks.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include "core/records/networks.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {
@@ -80,7 +79,9 @@ TEST(Networks, FileRoundTripsAndEveryLineIsASite)
     EXPECT_EQ(read.FindByUrl(u"https://r.example/?a=1"_qs), read[0].get());
 
     // Windows line ends, a byte-order mark, an empty line and a line without separator.
-    const QString windows = kvtest::WriteTestFile(dir, u"old.txt"_qs, "\xEF\xBB\xBF" "A|a.example|a.ico\r\n\r\nB\r\n");
+    const QString windows = kvtest::WriteTestFile(dir, u"old.txt"_qs,
+                                                  "\xEF\xBB\xBF"
+                                                  "A|a.example|a.ico\r\n\r\nB\r\n");
     CNetworks old;
     ASSERT_TRUE(old.LoadFromFile(windows));
     ASSERT_EQ(old.size(), 3u);

@@ -1,6 +1,6 @@
-#include "core/text/number_format.h"
-
 #include <gtest/gtest.h>
+
+#include "core/text/number_format.h"
 
 namespace {
 
@@ -42,18 +42,18 @@ TEST(NumberFormat, FormatsNumberTextsRoundingOnTheDigits)
     } cases[] = {
         {us, "1234567", 0, "1,234,567"},
         {us, "123", 0, "123"},
-        {us, "1234.5", 2, "1,234.50"},     // fraction padded
-        {us, "0.125", 2, "0.13"},          // half rounds away from zero (a double would give 0.12)
-        {us, "999.96", 1, "1,000.0"},      // the carry reaches a new group
+        {us, "1234.5", 2, "1,234.50"}, // fraction padded
+        {us, "0.125", 2, "0.13"},      // half rounds away from zero (a double would give 0.12)
+        {us, "999.96", 1, "1,000.0"},  // the carry reaches a new group
         {us, "-1234.56", 1, "-1,234.6"},
-        {us, "-0.004", 2, "0.00"},         // a number that rounds to zero has no minus
+        {us, "-0.004", 2, "0.00"}, // a number that rounds to zero has no minus
         {us, "007", 0, "7"},
         {us, ".5", 1, "0.5"},
-        {us, "12.345", -1, "12.345"},      // -1 keeps the number's own fraction digits
+        {us, "12.345", -1, "12.345"}, // -1 keeps the number's own fraction digits
         {us, "12", -1, "12"},
-        {de, "1234.5", -1, "1.234,5"},     // the number's "." counts, not the user's comma
+        {de, "1234.5", -1, "1.234,5"}, // the number's "." counts, not the user's comma
         {de, "1234567.891", 2, "1.234.567,89"},
-        {us, "", 0, ""},                   // no number: unchanged
+        {us, "", 0, ""}, // no number: unchanged
         {us, "1e5", 0, "1e5"},
         {us, "12 KB", 0, "12 KB"},
         {us, "-", 0, "-"},

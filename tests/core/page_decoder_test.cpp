@@ -25,14 +25,19 @@ TEST(PageDecoder, PicksTheCharacterSetTheReplyNames)
         {"other sets by name", "\xCB\xD7\xC1\xDA\xC1\xD2", "text/html; charset=koi8-r", false, false,
          QStringLiteral("\u043a\u0432\u0430\u0437\u0430\u0440")},
         // The page names its set after bytes that an early chunk would have decoded otherwise.
-        {"meta tag late in the head", QByteArray("<html>") + QByteArray(3000, ' ') + "Caf\xC3\xA9"
-                                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+        {"meta tag late in the head",
+         QByteArray("<html>") + QByteArray(3000, ' ') +
+             "Caf\xC3\xA9"
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
          "text/html", false, false,
-         QStringLiteral("<html>") + QString(3000, ' ') + cafe
-             + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")},
+         QStringLiteral("<html>") + QString(3000, ' ') + cafe +
+             QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")},
         {"XML declaration when asked", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>", "text/xml",
          false, true, QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\u20ac</a>")},
-        {"byte-order mark", "\xEF\xBB\xBF" "Caf\xC3\xA9", "text/html; charset=iso-8859-1", false, false, cafe},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9",
+         "text/html; charset=iso-8859-1", false, false, cafe},
         {"undeclared valid UTF-8", "Caf\xC3\xA9", "", false, false, cafe},
         {"undeclared other bytes are Windows-1252", "Caf\xE9 \x93quoted\x94", "", false, false,
          QStringLiteral("Caf\u00e9 \u201cquoted\u201d")},

@@ -1,6 +1,6 @@
-#include "core/text/path_splitter.h"
-
 #include <gtest/gtest.h>
+
+#include "core/text/path_splitter.h"
 
 namespace {
 

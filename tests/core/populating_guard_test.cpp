@@ -1,11 +1,10 @@
-#include "core/system/populating_guard.h"
-
 #include <gtest/gtest.h>
 
-#include "core/settings/app_paths.h"
 #include "core/lang/lang_manager.h"
-#include "core/text/song_display_text.h"
+#include "core/settings/app_paths.h"
+#include "core/system/populating_guard.h"
 #include "core/system/status_text.h"
+#include "core/text/song_display_text.h"
 
 namespace {
 
@@ -37,10 +36,10 @@ TEST(PopulatingGuard, EmptiesTheListAndResortsItWhenFilled)
         CPopulatingGuard guard(&list, "Reading stations");
     }
     SetMainStatusTextHandler(previous);
-    EXPECT_EQ(list.m_calls.mid(0, 7), QStringList({"redraw off", "status", "delete all", "fill", "resort", "status",
-                                                   "redraw on"}));
-    EXPECT_EQ(status, QStringList({"1:" + GetLangManager().GetString("L_MESS_POPULATING"), "1:",
-                                   "1:Reading stations", "1:"}));
+    EXPECT_EQ(list.m_calls.mid(0, 7),
+              QStringList({"redraw off", "status", "delete all", "fill", "resort", "status", "redraw on"}));
+    EXPECT_EQ(status,
+              QStringList({"1:" + GetLangManager().GetString("L_MESS_POPULATING"), "1:", "1:Reading stations", "1:"}));
     EXPECT_FALSE(GetLangManager().GetString("L_MESS_POPULATING").isEmpty());
 }
 
@@ -56,9 +55,9 @@ TEST(SongDisplayText, DurationsBitRatesAndSizes)
     EXPECT_EQ(FormatBitrateText(128), "128");
 
     const std::pair<std::int64_t, const char*> sizes[] = {
-        {0, "0 bytes"},           {532, "532 bytes"},          {1023, "1023 bytes"},
-        {1024, "1.00 KB"},        {1340, "1.30 KB"},           {23506, "22.9 KB"},
-        {1023 * 1024, "0.99 MB"}, {2400016, "2.28 MB"},        {2400000000LL, "2.23 GB"},
+        {0, "0 bytes"},           {532, "532 bytes"},     {1023, "1023 bytes"},
+        {1024, "1.00 KB"},        {1340, "1.30 KB"},      {23506, "22.9 KB"},
+        {1023 * 1024, "0.99 MB"}, {2400016, "2.28 MB"},   {2400000000LL, "2.23 GB"},
         {5LL << 40, "5.00 TB"},   {INT64_MAX, "7.99 EB"},
     };
     for (const auto& [bytes, text] : sizes)

@@ -1,11 +1,11 @@
-#include "core/threads/private_heap.h"
-
 #include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/threads/private_heap.h"
 
 namespace {
 

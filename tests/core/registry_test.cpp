@@ -1,6 +1,6 @@
-#include "core/registry/registry.h"
-
 #include <gtest/gtest.h>
+
+#include "core/registry/registry.h"
 
 using namespace win;
 

@@ -1,12 +1,11 @@
-#include "core/system/run_program.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <gtest/gtest.h>
+
 #include "core/system/folder_tree.h"
+#include "core/system/run_program.h"
 #include "tests/support/temp_home.h"
 
 TEST(RunProgram, ArgumentsArriveAsTheyAreAndTheExitCodeComesBack)

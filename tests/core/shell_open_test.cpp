@@ -1,13 +1,12 @@
-#include "core/system/shell_open.h"
-
 #include <cerrno>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QDesktopServices>
 
+#include <gtest/gtest.h>
+
+#include "core/system/shell_open.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "core/text/text_scanner.h"
-
 #include <limits>
 #include <span>
 
 #include <gtest/gtest.h>
+
+#include "core/text/text_scanner.h"
 
 namespace {
 
@@ -116,30 +116,28 @@ TEST(TextScanner, MovesAnswerMovesPlusOneOnlyWhenStoppingOnTheMatch)
         {"forward skip of an absent char", u"abc", 0, [](CTextScanner& s) { return s.SkipChar(u'x', true); }, 0, 0},
         {"backward skip from the start stays and answers 1", u"xab", 0,
          [](CTextScanner& s) { return s.SkipChar(u'x', false); }, 1, 0},
-        {"backward skip over a run to the start", u"xxxab", 2,
-         [](CTextScanner& s) { return s.SkipChar(u'x', false); }, 3, 0},
+        {"backward skip over a run to the start", u"xxxab", 2, [](CTextScanner& s) { return s.SkipChar(u'x', false); },
+         3, 0},
         {"backward skip stops on the first other char", u"axxb", 2,
          [](CTextScanner& s) { return s.SkipChar(u'x', false); }, 0, 0},
-        {"forward text skip over repeats", u"ababc", 0,
-         [](CTextScanner& s) { return s.SkipText(u"AB", true, false); }, 0, 4},
+        {"forward text skip over repeats", u"ababc", 0, [](CTextScanner& s) { return s.SkipText(u"AB", true, false); },
+         0, 4},
         {"exact text skip does not match other case", u"ababc", 0,
          [](CTextScanner& s) { return s.SkipText(u"AB", true, true); }, 0, 0},
         {"backward text skip", u"ababc", 2, [](CTextScanner& s) { return s.SkipText(u"ab", false, true); }, 2, 0},
         {"backward text skip never before the start", u"aXXX", 1,
          [](CTextScanner& s) { return s.SkipText(u"XXX", false, true); }, 0, 0},
         {"empty text moves nothing", u"abc", 1, [](CTextScanner& s) { return s.SkipText(u"", true, true); }, 0, 1},
-        {"seek forward onto a set char", u"abc,d", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u",;", true); },
-         4, 3},
-        {"seek forward already on a set char", u",a", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u",", true); },
-         1, 0},
+        {"seek forward onto a set char", u"abc,d", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u",;", true); }, 4, 3},
+        {"seek forward already on a set char", u",a", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u",", true); }, 1,
+         0},
         {"seek forward without a match ends at the end", u"abc", 0,
          [](CTextScanner& s) { return s.SeekToAnyOf(u",", true); }, 0, 3},
-        {"seek backward onto a set char", u"a,bcd", 4, [](CTextScanner& s) { return s.SeekToAnyOf(u",", false); },
-         4, 1},
+        {"seek backward onto a set char", u"a,bcd", 4, [](CTextScanner& s) { return s.SeekToAnyOf(u",", false); }, 4,
+         1},
         {"seek backward without a match ends at the start", u"abcd", 3,
          [](CTextScanner& s) { return s.SeekToAnyOf(u",", false); }, 0, 0},
-        {"seek with an empty set answers 0", u"abc", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u"", true); }, 0,
-         3},
+        {"seek with an empty set answers 0", u"abc", 0, [](CTextScanner& s) { return s.SeekToAnyOf(u"", true); }, 0, 3},
     };
     ExpectMoves(cases);
 }
@@ -150,12 +148,10 @@ TEST(TextScanner, SeeksAndSkipsPastRuns)
 {
     const MoveCase cases[] = {
         {"seek char forward", u"ab|c", 0, [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 3, 2},
-        {"seek char already under the cursor", u"|a", 0, [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 1,
-         0},
+        {"seek char already under the cursor", u"|a", 0, [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 1, 0},
         {"seek char forward not found ends at the end", u"abc", 1,
          [](CTextScanner& s) { return s.SeekChar(u'|', true); }, 0, 3},
-        {"seek char backward from the end", u"a|bc", 4, [](CTextScanner& s) { return s.SeekChar(u'|', false); }, 4,
-         1},
+        {"seek char backward from the end", u"a|bc", 4, [](CTextScanner& s) { return s.SeekChar(u'|', false); }, 4, 1},
         {"seek char backward not found ends at the start", u"abc", 2,
          [](CTextScanner& s) { return s.SeekChar(u'|', false); }, 0, 0},
         {"seek text forward ignoring case", u"x StreamURL=", 0,
@@ -165,10 +161,10 @@ TEST(TextScanner, SeeksAndSkipsPastRuns)
         {"seek text backward", u"ab--cd", 5, [](CTextScanner& s) { return s.SeekText(u"--", false, true); }, 4, 2},
         {"seek text backward not found ends at the start", u"abcd", 3,
          [](CTextScanner& s) { return s.SeekText(u"--", false, true); }, 0, 0},
-        {"seek an empty text moves nothing", u"abc", 1, [](CTextScanner& s) { return s.SeekText(u"", true, true); },
-         0, 1},
-        {"seek text longer than the rest", u"ab-", 0, [](CTextScanner& s) { return s.SeekText(u"--", true, true); },
-         0, 3},
+        {"seek an empty text moves nothing", u"abc", 1, [](CTextScanner& s) { return s.SeekText(u"", true, true); }, 0,
+         1},
+        {"seek text longer than the rest", u"ab-", 0, [](CTextScanner& s) { return s.SeekText(u"--", true, true); }, 0,
+         3},
         {"skip past a char run", u"a||b", 0, [](CTextScanner& s) { return s.SkipPastChar(u'|', true); }, 2, 3},
         {"skip past a char right under the cursor", u"|b", 0,
          [](CTextScanner& s) { return s.SkipPastChar(u'|', true); }, 1, 1},
@@ -177,17 +173,17 @@ TEST(TextScanner, SeeksAndSkipsPastRuns)
          [](CTextScanner& s) { return s.SkipPastChar(u'|', false); }, 2, 0},
         {"skip past repeated text", u"StreamTitle=StreamTitle='x'", 0,
          [](CTextScanner& s) { return s.SkipPastText(u"STREAMTITLE=", true, false); }, 1, 24},
-        {"skip past text found later", u"ab::c", 0, [](CTextScanner& s) { return s.SkipPastText(u":", true, true); },
-         3, 4},
+        {"skip past text found later", u"ab::c", 0, [](CTextScanner& s) { return s.SkipPastText(u":", true, true); }, 3,
+         4},
         {"skip past text not found ends at the end", u"abc", 0,
          [](CTextScanner& s) { return s.SkipPastText(u"::", true, true); }, 0, 3},
         {"skip past text backward not found ends at the start", u"abc", 2,
          [](CTextScanner& s) { return s.SkipPastText(u"::", false, true); }, 0, 0},
         {"skip any of a set", u" \t x", 0, [](CTextScanner& s) { return s.SkipAnyOf(u" \t", true); }, 0, 3},
-        {"skip any of a set not under the cursor", u"x ", 0, [](CTextScanner& s) { return s.SkipAnyOf(u" ", true); },
-         0, 0},
-        {"skip any of a set backward to the start", u"  x", 1,
-         [](CTextScanner& s) { return s.SkipAnyOf(u" ", false); }, 2, 0},
+        {"skip any of a set not under the cursor", u"x ", 0, [](CTextScanner& s) { return s.SkipAnyOf(u" ", true); }, 0,
+         0},
+        {"skip any of a set backward to the start", u"  x", 1, [](CTextScanner& s) { return s.SkipAnyOf(u" ", false); },
+         2, 0},
         {"skip any of an empty set", u"abc", 1, [](CTextScanner& s) { return s.SkipAnyOf(u"", true); }, 0, 1},
     };
     ExpectMoves(cases);
@@ -222,14 +218,11 @@ TEST(TextScanner, HexPairToChar)
         const char16_t* text;
         char16_t expected;
     } cases[] = {
-        {u"41", u'A'},
-        {u"e9", u'\u00E9'},
-        {u"ff", u'\u00FF'},
-        {u"E9rest", u'\u00E9'}, // only the first two characters count
-        {u"4G", u'\x04'},       // the digits as far as they go
-        {u"G4", u'G'},          // no number: the first character itself
-        {u"00", u'0'},
-        {u"%", u'%'},           // a single character is its own answer
+        {u"41", u'A'},      {u"e9", u'\u00E9'},
+        {u"ff", u'\u00FF'}, {u"E9rest", u'\u00E9'}, // only the first two characters count
+        {u"4G", u'\x04'},                           // the digits as far as they go
+        {u"G4", u'G'},                              // no number: the first character itself
+        {u"00", u'0'},      {u"%", u'%'},           // a single character is its own answer
         {u"", u'\0'},
     };
     for (const auto& c : cases)

@@ -1,5 +1,3 @@
-#include "core/threads/thread_impl.h"
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -7,17 +5,21 @@
 #include <stdexcept>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QTimer>
 
+#include <gtest/gtest.h>
+
 #include "core/system/user_prompts.h"
+#include "core/threads/thread_impl.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-auto Now() { return std::chrono::steady_clock::now(); }
+auto Now()
+{
+    return std::chrono::steady_clock::now();
+}
 
 // A thread whose Run is a function; the function is copied at the start of Run, so everything it uses lives in
 // what it captured (shared state), as thread_impl.h asks of a Run that may be given up.

@@ -1,5 +1,3 @@
-#include "core/threads/worker_thread.h"
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/threads/worker_thread.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 
@@ -18,7 +17,10 @@ using kvtest::RunEventsUntil;
 
 namespace {
 
-auto Now() { return std::chrono::steady_clock::now(); }
+auto Now()
+{
+    return std::chrono::steady_clock::now();
+}
 
 constexpr win::UINT kJobDone = win::WM_APP + 0x7C;
 
@@ -182,8 +184,8 @@ TEST(WorkerThread, StopWorkOnABusyWorkerDoesNotWakeItAndGivesItUpAfterGraceAndSt
     };
     auto shared = std::make_shared<Shared>();
     DoneMessages done;
-    auto worker = std::make_unique<CTestWorker>(
-        [shared](CWorkerState&) { shared->released.wait(); }, [shared] { shared->ended.set_value(); });
+    auto worker = std::make_unique<CTestWorker>([shared](CWorkerState&) { shared->released.wait(); },
+                                                [shared] { shared->ended.set_value(); });
     worker->SetNotifyWindow(done.target.GetSafeHwnd(), kJobDone);
     ASSERT_TRUE(worker->Start());
     worker->State().wakeUp.Set();

@@ -1,11 +1,10 @@
-#include "core/xml/xml_manager.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include "core/xml/xml_manager.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {
@@ -68,7 +67,7 @@ TEST(XmlManager, RefusesNamesThatAreNoXmlNames)
         bool valid;
     } cases[] = {
         {u"Volume", true}, {u"AlbumCover1", true}, {u"_x.y-z", true}, {u"Größe", true}, {u"@", false},
-        {u"1abc", false},  {u"a b", false},        {u"", false},       {u"a/b", false},
+        {u"1abc", false},  {u"a b", false},        {u"", false},      {u"a/b", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsXmlName(QString::fromUtf16(c.name)), c.valid) << QString::fromUtf16(c.name).toStdString();
@@ -105,7 +104,8 @@ TEST(XmlManager, TextAnXmlFileCannotHoldIsDroppedSoTheFileStaysReadable)
 TEST(XmlManager, SyntaxErrorIsReportedWithLinePositionFileAndReason)
 {
     QTemporaryDir dir;
-    const QString path = kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<?xml version='1.0'?>\n<A>\n<B></C>\n</A>\n");
+    const QString path =
+        kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<?xml version='1.0'?>\n<A>\n<B></C>\n</A>\n");
     CErrorBoxCatcher boxes;
     CXMLManager manager;
     EXPECT_EQ(manager.Load(path, true), E_FAIL);
@@ -116,9 +116,8 @@ TEST(XmlManager, SyntaxErrorIsReportedWithLinePositionFileAndReason)
     EXPECT_EQ(error.line, 3);
     EXPECT_GT(error.linePos, 0);
     EXPECT_FALSE(error.reason.isEmpty());
-    EXPECT_EQ(boxes.m_texts.first(), QStringLiteral("Error on line 3, position %1 in \"%2\".\n%3")
-                                         .arg(error.linePos)
-                                         .arg(path, error.reason));
+    EXPECT_EQ(boxes.m_texts.first(),
+              QStringLiteral("Error on line 3, position %1 in \"%2\".\n%3").arg(error.linePos).arg(path, error.reason));
 
     // Without the report flag the load fails silently; the document is empty afterwards.
     EXPECT_EQ(manager.Load(path, false), E_FAIL);

@@ -1,12 +1,11 @@
-#include "core/xml/xml_settings_object.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include "core/xml/bookmarks.h"
 #include "core/xml/xml_settings.h"
+#include "core/xml/xml_settings_object.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {
@@ -177,8 +176,8 @@ TEST(XmlSettingsObject, ListReaderTakesMembersByContentNotByName)
     ASSERT_EQ(tools.size(), 6u); // Tool3 is empty: no record
 
     EXPECT_EQ(tools[1]->m_name, u"a"_qs);
-    EXPECT_EQ(tools[2]->m_name, u"b"_qs);  // another element name is still a member
-    EXPECT_EQ(tools[2]->m_size, 0);        // an unknown field leaves the default
+    EXPECT_EQ(tools[2]->m_name, u"b"_qs);   // another element name is still a member
+    EXPECT_EQ(tools[2]->m_size, 0);         // an unknown field leaves the default
     EXPECT_EQ(tools[3]->m_name, QString()); // children matching no field: a record with defaults
     // A child list under another name is read as plain fields only.
     EXPECT_EQ(tools[4]->m_name, u"c"_qs);

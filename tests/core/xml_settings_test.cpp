@@ -1,13 +1,12 @@
-#include "core/xml/xml_settings.h"
-
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
+#include "core/xml/xml_settings.h"
 #include "tests/core/xml_test_files.h"
 
 namespace {
@@ -57,8 +56,8 @@ TEST_F(XmlSettingsTest, TypedGettersOnOddText)
         const char* expected; // the value after the call, starting from "init"
     };
     const Case boolCases[] = {
-        {"BoolTrue", true, "1"}, {"BoolCaps", true, "0"}, {"BoolOne", true, "0"}, {"BoolYes", true, "0"},
-        {"Empty", true, "init"}, {"Missing", false, "init"},
+        {"BoolTrue", true, "1"}, {"BoolCaps", true, "0"}, {"BoolOne", true, "0"},
+        {"BoolYes", true, "0"},  {"Empty", true, "init"}, {"Missing", false, "init"},
     };
     for (const auto& c : boolCases) {
         for (const bool init : {false, true}) {
@@ -70,9 +69,8 @@ TEST_F(XmlSettingsTest, TypedGettersOnOddText)
     }
 
     const Case uintCases[] = {
-        {"Digits", true, "42"},      {"MinusOne", true, "4294967295"}, {"TooBig", true, "4294967295"},
-        {"Spaced", true, "7"},       {"Letters", true, "0"},           {"Empty", true, "init"},
-        {"Missing", false, "init"},  {"Nested", true, "0"},
+        {"Digits", true, "42"}, {"MinusOne", true, "4294967295"}, {"TooBig", true, "4294967295"}, {"Spaced", true, "7"},
+        {"Letters", true, "0"}, {"Empty", true, "init"},          {"Missing", false, "init"},     {"Nested", true, "0"},
     };
     for (const auto& c : uintCases) {
         std::uint32_t value = 555;
@@ -81,7 +79,7 @@ TEST_F(XmlSettingsTest, TypedGettersOnOddText)
     }
 
     const Case intCases[] = {
-        {"SignedJunk", true, "-12"}, {"MinusOne", true, "-1"}, {"Letters", true, "0"},
+        {"SignedJunk", true, "-12"}, {"MinusOne", true, "-1"},   {"Letters", true, "0"},
         {"Empty", true, "init"},     {"Missing", false, "init"},
     };
     for (const auto& c : intCases) {
@@ -122,9 +120,9 @@ TEST_F(XmlSettingsTest, SettersChangeTheFirstElementOrAppendAtTheEnd)
         order << e.tagName();
         texts << e.text();
     }
-    EXPECT_EQ(order, QStringList({"BoolCaps", "BoolOne", "BoolYes", "Empty", "Digits", "MinusOne", "TooBig",
-                                  "Spaced", "Letters", "SignedJunk", "Nested", "Dup", "Dup", "Other", "NewInt",
-                                  "NewUInt", "NewBool"}));
+    EXPECT_EQ(order,
+              QStringList({"BoolCaps", "BoolOne", "BoolYes", "Empty", "Digits", "MinusOne", "TooBig", "Spaced",
+                           "Letters", "SignedJunk", "Nested", "Dup", "Dup", "Other", "NewInt", "NewUInt", "NewBool"}));
     EXPECT_EQ(texts.mid(10), QStringList({"flat", "changed", "second", "deep", "-5", "4294967295", "false"}));
     // A new element is followed by a newline inside the root.
     EXPECT_TRUE(root.lastChild().isText());
@@ -194,7 +192,8 @@ TEST(XmlSettings, OpenFailsWhenTheFileCannotBeCreatedOrParsed)
     EXPECT_FALSE(settings.Open(dir.filePath(QStringLiteral("missing/folder/app_settings.xml"))));
     EXPECT_TRUE(Failed(settings.GetLastResult()));
 
-    const QString broken = kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<AppSettings><Volume>5</AppSettings>");
+    const QString broken =
+        kvtest::WriteTestFile(dir, QStringLiteral("broken.xml"), "<AppSettings><Volume>5</AppSettings>");
     CXmlSettings reader;
     EXPECT_FALSE(reader.Open(broken));
     EXPECT_EQ(reader.GetLastResult(), E_FAIL);

@@ -1,10 +1,10 @@
 // Small files the XML tests load.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace kvtest {
 

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t piece = 1;
     while (offset < size) {
         const std::size_t length = std::min(piece, size - offset);
-        reader.Feed(reinterpret_cast<const char*>(data + offset), length,
-                    [&](const char*, std::size_t n) { audioBytes += n; }, [](const std::string&) {});
+        reader.Feed(
+            reinterpret_cast<const char*>(data + offset), length, [&](const char*, std::size_t n) { audioBytes += n; },
+            [](const std::string&) {});
         offset += length;
         piece = piece * 3 % 997 + 1;
     }

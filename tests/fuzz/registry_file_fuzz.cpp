@@ -19,8 +19,8 @@ void MakeSeeds(std::vector<std::string>& seeds)
         values += "{\"name\":\"v" + std::to_string(i) + "\",\"type\":4,\"dword\":" + std::to_string(i) + "}";
     }
     seeds.push_back("{\"format\":\"KvStreamer registry 1\",\"HKEY_CURRENT_USER\":{\"keys\":{\"Software\":"
-                    "{\"values\":["
-                    + values + "]}}}}");
+                    "{\"values\":[" +
+                    values + "]}}}}");
 }
 KV_FUZZ_SEEDS(MakeSeeds);
 

@@ -1,7 +1,3 @@
-#include "mainwindow/kv_streamer_app.h"
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <type_traits>
 
@@ -14,10 +10,13 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 
+#include <gtest/gtest.h>
+
 #include "core/lang/lang_manager.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/top_panel_dlg.h"
@@ -83,7 +82,7 @@ public:
     {
     }
     void WriteLine(const QString& line) override { m_events.lines << "log: " + line.section(QStringLiteral(": "), 1); }
-    void Flush() override {}
+    void Flush() override { }
 
 private:
     CEvents& m_events;
@@ -482,7 +481,7 @@ TEST(KvStreamerApp, AStepOfTheShutDownThatFailsDoesNotKeepTheSettingsFromBeingSa
             if (line.endsWith("Application Ended"))
                 throw std::runtime_error("disk full");
         }
-        void Flush() override {}
+        void Flush() override { }
     } sink;
     CEvents events;
     {

@@ -1,19 +1,18 @@
 // Songs: their derived texts, their pictures when copied, and the song heap under several threads.
-#include "media/song.h"
-
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 
+#include <gtest/gtest.h>
+
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_paths.h"
 #include "core/system/file_paths.h"
 #include "media/media_constants.h"
+#include "media/song.h"
 
 namespace {
 

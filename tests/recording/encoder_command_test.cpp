@@ -1,7 +1,7 @@
 // The encoder programs' command lines and the WMA writer's bit rate.
-#include "recording/encoder_command.h"
-
 #include <gtest/gtest.h>
+
+#include "recording/encoder_command.h"
 
 using namespace recording;
 
@@ -29,10 +29,9 @@ TEST(EncoderCommand, ArgumentVectors)
               (std::vector<std::string>{"oggenc", "-q", "5", "-"}));
     // The program reads raw samples of at most 24 bits; without a bitrate, its default quality.
     EXPECT_EQ(MakeOggRawArguments(QStringLiteral("oggenc"), 96, 44100, 2),
-              (std::vector<std::string>{"oggenc", "-b", "96", "-r", "--raw-bits=16", "--raw-rate=44100",
-                                        "--raw-chan=2", "-"}));
-    EXPECT_EQ(MakeOggRawArguments(QStringLiteral("oggenc"), 0, 44100, 2),
-              (std::vector<std::string>{"oggenc", "-"}));
+              (std::vector<std::string>{"oggenc", "-b", "96", "-r", "--raw-bits=16", "--raw-rate=44100", "--raw-chan=2",
+                                        "-"}));
+    EXPECT_EQ(MakeOggRawArguments(QStringLiteral("oggenc"), 0, 44100, 2), (std::vector<std::string>{"oggenc", "-"}));
 }
 
 TEST(EncoderCommand, WmaBitrate)
@@ -47,11 +46,10 @@ TEST(EncoderCommand, WmaBitrate)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {130, 0, offered, 128000}, // 130 -> 136 kbit/s: the first rate at or below
-        {0, 0, offered, 128000},   // no station bitrate: 128 kbit/s
-        {64, 0, high, 160000},     // none low enough: the lowest
-        {128, 96000, offered, 96000},
-        {128, 100000, offered, 128000}, // not offered
+        {130, 0, offered, 128000},                                    // 130 -> 136 kbit/s: the first rate at or below
+        {0, 0, offered, 128000},                                      // no station bitrate: 128 kbit/s
+        {64, 0, high, 160000},                                        // none low enough: the lowest
+        {128, 96000, offered, 96000}, {128, 100000, offered, 128000}, // not offered
         {128, 0, nullptr, 128000},
     };
     for (const Case& c : cases)

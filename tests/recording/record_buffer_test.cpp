@@ -1,17 +1,15 @@
 // The record buffer: the ring that holds the start of a song, unique file names, cuts at title changes and a
 // disk that is full.
-#include "recording/record_buffer.h"
-
 #include <csignal>
-
-#include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include "recording/record_buffer.h"
 #include "recording/recording_constants.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Track lists beside recordings: what is written, byte for byte where it is fixed, and what is read back.
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include "media/song.h"
 #include "recording/split_file.h"
@@ -78,10 +78,10 @@ TEST(TrackList, TxtLinesParsed)
     };
     const Case cases[] = {
         {"Artist - Title|3:45", true, "Artist", "Title", 225.0f},
-        {"A - B - C|1", true, "A", "B - C", 1.0f},              // everything after the first separator
-        {"A - B|", true, "A", "B", 7.0f},                        // no length: the one before stays
-        {"A - B|1:2:3:4", true, "A", "B", 7.0f},                 // more than three parts: no length
-        {"A - B|1::30|extra", true, "A", "B", 90.0f},            // repeated ':' count as one
+        {"A - B - C|1", true, "A", "B - C", 1.0f},    // everything after the first separator
+        {"A - B|", true, "A", "B", 7.0f},             // no length: the one before stays
+        {"A - B|1:2:3:4", true, "A", "B", 7.0f},      // more than three parts: no length
+        {"A - B|1::30|extra", true, "A", "B", 90.0f}, // repeated ':' count as one
         {"Only a title|  2:00", true, "Only a title", "", 120.0f},
         {"no separator", false, "", "", 7.0f},
     };
@@ -111,11 +111,15 @@ TEST(TrackList, CueSheetsOfTwoRecordingsEachStartAtTheirFirstTrack)
         // A double quote in a title would end it early for every reader.
         ASSERT_TRUE(writer.Write(path, Song(QStringLiteral("Q"), QStringLiteral("Say \"hi\""), 30), 30, state));
         const QByteArray audio = dir.filePath(QString::fromLatin1(name).chopped(4)).toUtf8();
-        EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF" "FILE \"") + audio + "\" MP3\r\n"
-                                     "  TRACK 01 AUDIO\r\n    TITLE \"Song\"\r\n    PERFORMER \"Long\"\r\n"
-                                     "    INDEX 01 00:00:00\r\n    INDEX 02 61:00:00\r\n"
-                                     "  TRACK 02 AUDIO\r\n    TITLE \"Say 'hi'\"\r\n    PERFORMER \"Q\"\r\n"
-                                     "    INDEX 01 61:00:00\r\n    INDEX 02 61:30:00\r\n");
+        EXPECT_EQ(ReadAll(path),
+                  QByteArray("\xEF\xBB\xBF"
+                             "FILE \"") +
+                      audio +
+                      "\" MP3\r\n"
+                      "  TRACK 01 AUDIO\r\n    TITLE \"Song\"\r\n    PERFORMER \"Long\"\r\n"
+                      "    INDEX 01 00:00:00\r\n    INDEX 02 61:00:00\r\n"
+                      "  TRACK 02 AUDIO\r\n    TITLE \"Say 'hi'\"\r\n    PERFORMER \"Q\"\r\n"
+                      "    INDEX 01 61:00:00\r\n    INDEX 02 61:30:00\r\n");
         CSplitMetaDataFileCUE reader;
         const auto entries = ReadEntries(reader, path);
         ASSERT_EQ(entries.size(), 2u);
@@ -139,12 +143,12 @@ TEST(TrackList, CueLinesParsed)
     const Case cases[] = {
         {"  PERFORMER \"Station 42\"", false, "Station 42", "t", 1, 2}, // a name holding "station" is a name
         {"    TITLE \"Radio Station Song\"", false, "a", "Radio Station Song", 1, 2},
-        {"FILE \"/music/title/rec.mp3\" MP3", false, "a", "t", 1, 2},  // "title" in a path is no title
+        {"FILE \"/music/title/rec.mp3\" MP3", false, "a", "t", 1, 2}, // "title" in a path is no title
         {"REM STATION \"x\"", false, "a", "t", 1, 2},
-        {"    INDEX 01 03:45", false, "a", "t", 225, 2},                // minutes and seconds
-        {"    INDEX 01 03:45:60", false, "a", "t", 225, 2},             // frames are not counted
+        {"    INDEX 01 03:45", false, "a", "t", 225, 2},    // minutes and seconds
+        {"    INDEX 01 03:45:60", false, "a", "t", 225, 2}, // frames are not counted
         {"    INDEX 02 61:00:00", true, "a", "t", 1, 3660},
-        {"    index 02 1:2:3:4", true, "a", "t", 1, 2},                 // no readable time
+        {"    index 02 1:2:3:4", true, "a", "t", 1, 2}, // no readable time
         {"  TRACK 03 AUDIO", false, "a", "t", 1, 2},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "recording/base_wish_list.h"
 #include "recording/wish_matcher.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,8 +15,8 @@ CRecordingWish* Wish(const char* artist, const char* title = "")
 }
 
 // The index of the matching entry, or -1.
-int MatchIndex(CWishMatcher& matcher, const CBaseWishList<CRecordingWish>& list, const char* artist,
-               const char* title, bool exact = false)
+int MatchIndex(CWishMatcher& matcher, const CBaseWishList<CRecordingWish>& list, const char* artist, const char* title,
+               bool exact = false)
 {
     const CRecordingWish* found = matcher.FindMatch(list, QString::fromUtf8(artist), QString::fromUtf8(title), exact);
     for (int i = 0; i < list.GetSize(); ++i) {
@@ -31,14 +31,14 @@ int MatchIndex(CWishMatcher& matcher, const CBaseWishList<CRecordingWish>& list,
 TEST(WishMatcher, ComparesArtistAndTitleByTheEntrysMode)
 {
     CBaseWishList<CRecordingWish> list;
-    list.Add(Wish("Artist A", "Title 1"));   // 0
-    list.Add(Wish("Artist B", "Title 2"));   // 1
-    list.Add(Wish("Sun"));                   // 2: no title covers every title; no mode is 'C'
-    list.Add(Wish("<Y>abba"));               // 3
-    list.Add(Wish("<X>b\\a*s"));             // 4: a word that begins with b and ends with s
-    list.Add(Wish("<H>xyz"));                // 5
-    list.Add(Wish("", "Any"));               // 6: no artist never matches
-    list.Add(Wish("<C>Night", "Fever"));     // 7
+    list.Add(Wish("Artist A", "Title 1")); // 0
+    list.Add(Wish("Artist B", "Title 2")); // 1
+    list.Add(Wish("Sun"));                 // 2: no title covers every title; no mode is 'C'
+    list.Add(Wish("<Y>abba"));             // 3
+    list.Add(Wish("<X>b\\a*s"));           // 4: a word that begins with b and ends with s
+    list.Add(Wish("<H>xyz"));              // 5
+    list.Add(Wish("", "Any"));             // 6: no artist never matches
+    list.Add(Wish("<C>Night", "Fever"));   // 7
     const struct
     {
         const char* artist;
@@ -113,14 +113,14 @@ TEST(WishMatcher, RegularExpressionsOfTheOlderDialect)
         {"^The", "Not The Band", false},
         {"band$", "Big Band", true},
         {"band$", "Band Aid", false},
-        {"x$y", "x$y", true},                   // "$" inside the pattern is itself
-        {"T|the", "THE END", true},             // not case-sensitive
-        {"{[0-9]+}-\\0", "12-12", true},        // \0 is the text of the first {} group
+        {"x$y", "x$y", true},            // "$" inside the pattern is itself
+        {"T|the", "THE END", true},      // not case-sensitive
+        {"{[0-9]+}-\\0", "12-12", true}, // \0 is the text of the first {} group
         {"{[0-9]+}-\\0", "12-13", false},
-        {"a!b", "ab", false},                   // an "a" not followed by a "b"
+        {"a!b", "ab", false}, // an "a" not followed by a "b"
         {"a!b", "ac", true},
         {"C\\+\\+", "C++ Blues", true},
-        {"1+1", "11", true},                    // "+" repeats
+        {"1+1", "11", true}, // "+" repeats
         {"\\q", "say \"hi\"", true},
         {"\\w \\z", "Track 12", true},
         {"\\h\\h\\b\\c", "fF\tx", true},
@@ -145,7 +145,20 @@ TEST(WishMatcher, APatternThatDoesNotParseIsReportedOnceAndNeverMatches)
     QStringList reported;
     matcher.SetInvalidPatternHandler([&](const QString& pattern, const QString&) { reported << pattern; });
     const char* broken[] = {
-        "[abc", "(ab", "ab)", "{a", "a}", "*a", "a**", "a*+", "trail\\", "\\1", "{a\\0}", "[]", "a!", "[z-a]",
+        "[abc",
+        "(ab",
+        "ab)",
+        "{a",
+        "a}",
+        "*a",
+        "a**",
+        "a*+",
+        "trail\\",
+        "\\1",
+        "{a\\0}",
+        "[]",
+        "a!",
+        "[z-a]",
         "(*LIMIT_MATCH=1)a", // verbs of QRegularExpression are not part of the dialect
     };
     for (const char* pattern : broken) {
@@ -156,8 +169,8 @@ TEST(WishMatcher, APatternThatDoesNotParseIsReportedOnceAndNeverMatches)
     EXPECT_EQ(reported.size(), int(std::size(broken)));
 
     CBaseWishList<CRecordingWish> list;
-    list.Add(Wish("<X>[abc"));   // already reported above: not again
-    list.Add(Wish("<X>(open"));  // new: reported at its first use
+    list.Add(Wish("<X>[abc"));  // already reported above: not again
+    list.Add(Wish("<X>(open")); // new: reported at its first use
     EXPECT_EQ(matcher.FindMatch(list, "[abc", "", false), nullptr);
     EXPECT_EQ(matcher.FindMatch(list, "(open", "", false), nullptr);
     EXPECT_EQ(reported.size(), int(std::size(broken)) + 1);

@@ -21,8 +21,8 @@ TEST_F(BaseRecordSet, ErrorReportsHaveOneForm)
 {
     CFavFoldersRecordSet set;
     QString out;
-    EXPECT_FALSE(set.ReportError(dao::CDaoException(1, QStringLiteral("disk I/O error")), QStringLiteral("Failed"),
-                                 &out));
+    EXPECT_FALSE(
+        set.ReportError(dao::CDaoException(1, QStringLiteral("disk I/O error")), QStringLiteral("Failed"), &out));
     EXPECT_EQ(out, QStringLiteral("Failed\n\nReason: disk I/O error"));
     EXPECT_TRUE(m_shown.isEmpty()) << "an out text is filled, nothing is shown";
 

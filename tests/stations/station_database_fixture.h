@@ -1,15 +1,15 @@
 // A station database of its own for each test, in the test's temporary HOME, with the services pointed at it.
 #pragma once
 
+#include <QtCore/QDir>
+#include <QtCore/QMap>
+
+#include <gtest/gtest.h>
+
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_services.h"
-
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QMap>
 
 class StationDatabaseTest : public testing::Test
 {
@@ -17,8 +17,8 @@ protected:
     void CreateDatabase(bool olderForm)
     {
         stations::ResetStationServices();
-        m_path = QDir::homePath() + (olderForm ? QStringLiteral("/radio_stations.mdb")
-                                               : QStringLiteral("/radio_stations2.mdb"));
+        m_path = QDir::homePath() +
+            (olderForm ? QStringLiteral("/radio_stations.mdb") : QStringLiteral("/radio_stations2.mdb"));
         QString error;
         ASSERT_TRUE(CStationDatabaseSchema::Create(m_path, olderForm, &error)) << error.toStdString();
         auto& services = stations::GetStationServices();

@@ -1,13 +1,13 @@
 // Station-list files: every header form and encoding reads to the same stations; odd lines stay on their line.
+#include <QtCore/QDir>
+
+#include <gtest/gtest.h>
+
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_list_file.h"
 #include "stations/station_services.h"
 #include "stations/tv_station.h"
-
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
 
 namespace {
 
@@ -58,7 +58,11 @@ void ExpectTheThreeStations(const CBaseStations<CStation>& list, bool withBitrat
 
 TEST(StationListFile, EveryHeaderFormAndEncodingReadsTheSameStations)
 {
-    struct Case { const char* file; bool bitrates; };
+    struct Case
+    {
+        const char* file;
+        bool bitrates;
+    };
     const Case cases[] = {
         {"hash_header_utf16le_bom.txt", true},    // "#" header, UTF-16 with a byte-order mark, CR LF
         {"hash_header_utf16le_no_bom.txt", true}, // the same without a mark, as the older program wrote them
@@ -151,12 +155,22 @@ TEST(StationListFile, RefusedFilesLeaveTheListAsItWas)
 TEST(StationListFile, EncodingRule)
 {
     using E = CStationListFile::Encoding;
-    struct Case { QByteArray bytes; bool force; E expected; };
+    struct Case
+    {
+        QByteArray bytes;
+        bool force;
+        E expected;
+    };
     const Case cases[] = {
-        {QByteArray("\xFF\xFE" "a\0", 4), false, E::Utf16LE},
+        {QByteArray("\xFF\xFE"
+                    "a\0",
+                    4),
+         false, E::Utf16LE},
         {QByteArray("\xFE\xFF\0a", 4), false, E::Utf16BE},
         {QByteArray("a\0|\0b\0", 6), false, E::Utf16LE},
-        {QByteArray("\xEF\xBB\xBF" "abc"), false, E::Utf8},
+        {QByteArray("\xEF\xBB\xBF"
+                    "abc"),
+         false, E::Utf8},
         {QByteArray("Z\xC3\xBCrich"), false, E::Utf8},
         {QByteArray("Z\xFCrich"), false, E::Windows1252},
         {QByteArray("Z\xFCrich"), true, E::Utf8},

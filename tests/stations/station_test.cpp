@@ -1,13 +1,13 @@
 // The station record: URL list, log-in in the comment, option tokens, older-form rating, columns, copies.
+#include <gtest/gtest.h>
+
 #include "stations/base_stations.h"
-#include "stations/station.h"
-#include "stations/station_id.h"
-#include "stations/tv_station.h"
 #include "stations/recording_wish.h"
 #include "stations/schedule.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
 #include "stations/station_services.h"
-
-#include <gtest/gtest.h>
+#include "stations/tv_station.h"
 
 TEST(Station, UrlListDropsEmptyParts)
 {
@@ -141,7 +141,8 @@ TEST(Station, CopyTakesEverythingButTheTempIDAndAnEncoderlessSourceClearsTheEnco
     CStation target;
     // The encoder is an opaque shared copy here; an aliasing pointer stands for one.
     static int token;
-    target.SetEncoder(std::shared_ptr<const CEncoder>(std::shared_ptr<int>(), reinterpret_cast<const CEncoder*>(&token)));
+    target.SetEncoder(
+        std::shared_ptr<const CEncoder>(std::shared_ptr<int>(), reinterpret_cast<const CEncoder*>(&token)));
     ASSERT_TRUE(target.GetOwnEncoder());
     target = source;
     EXPECT_EQ(target.m_name, QStringLiteral("n"));
@@ -160,7 +161,12 @@ TEST(Station, ColumnsReadAndWriteText)
 {
     stations::ResetStationServices();
     CStation s;
-    struct Case { int column; const char* in; const char* out; };
+    struct Case
+    {
+        int column;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {CStation::ColBitrate, "128 kbps", "128"},
         {CStation::ColPlayed, "abc", "0"},
@@ -217,7 +223,8 @@ TEST(StationID, HashIsReproducibleOverUtf16)
     b.m_url = QStringLiteral("http://stream.example/live");
     b.m_name = QStringLiteral("other");
     EXPECT_EQ(MakeStationID(a), MakeStationID(b));
-    EXPECT_EQ(MakeStationID(a), QString::number(HashString(QStringLiteral("http://stream.example/live")), 16).toUpper());
+    EXPECT_EQ(MakeStationID(a),
+              QString::number(HashString(QStringLiteral("http://stream.example/live")), 16).toUpper());
     EXPECT_TRUE(MakeStationID(CStation()).isEmpty());
     CStation long_;
     long_.m_url = QString(5000, u'z');

@@ -1,5 +1,9 @@
 // Table Stations in both forms: every value survives its statements, queries give the rows and order they name,
 // failures are answered as failures.
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/fav_folders.h"
@@ -8,10 +12,6 @@
 #include "stations/station_id.h"
 #include "stations/stations_record_set.h"
 #include "tests/stations/station_database_fixture.h"
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -183,10 +183,20 @@ TEST_F(StationsTable, AwkwardNamesSurviveEveryStatement)
 TEST_F(StationsTable, QueriesFollowTheirFilters)
 {
     CStationsRecordSet set;
-    struct Row { const char* name; int bitrate; int played; int preset; const char* country; const char* state; };
+    struct Row
+    {
+        const char* name;
+        int bitrate;
+        int played;
+        int preset;
+        const char* country;
+        const char* state;
+    };
     const Row table[] = {
-        {"Beta", 128, 5, 1, "Canada", "Ontario"}, {"alpha", 64, 0, 0, "Canada", ""},
-        {"Gamma", 320, 9, 2, "USA", "Texas"},     {"delta", 128, 2, 0, "Canada", "Quebec"},
+        {"Beta", 128, 5, 1, "Canada", "Ontario"},
+        {"alpha", 64, 0, 0, "Canada", ""},
+        {"Gamma", 320, 9, 2, "USA", "Texas"},
+        {"delta", 128, 2, 0, "Canada", "Quebec"},
     };
     for (const Row& r : table) {
         CStation s = MakeStation(QString::fromUtf8(r.name), QStringLiteral("http://") + QString::fromUtf8(r.name));
@@ -410,8 +420,8 @@ TEST_F(StationsTable, ImportedFavouriteFindsTheLocalRowOfItsUrlWhateverItsId)
     ASSERT_NE(localFolder, 0u);
 
     CBaseStations<CStation> list;
-    auto* imported = new CStation(MakeStation(QStringLiteral("Jazz Radio (old)"),
-                                              QStringLiteral("http://jazz/stream|http://jazz/backup")));
+    auto* imported = new CStation(
+        MakeStation(QStringLiteral("Jazz Radio (old)"), QStringLiteral("http://jazz/stream|http://jazz/backup")));
     imported->m_id = QStringLiteral("77");
     imported->m_favorite = 4242;
     list.Add(imported);

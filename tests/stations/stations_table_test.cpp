@@ -1,14 +1,14 @@
 // The column list of table Stations: files written before it still read and write, each update writes exactly its
 // columns, and a new file has the same table as one made before.
+#include <vector>
+
+#include <sqlite3.h>
+
 #include "platform/dao/dao_database.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set.h"
 #include "stations/stations_table.h"
 #include "tests/stations/station_database_fixture.h"
-
-#include <sqlite3.h>
-
-#include <vector>
 
 namespace {
 
@@ -150,12 +150,23 @@ TEST_F(StationsTableColumns, FilesWrittenBeforeStillReadAndWrite)
 TEST_F(StationsTableColumns, EachUpdateWritesItsColumnsAndKeepsTheRest)
 {
     const QStringList basic = {"Name", "Genre", "Country", "CountryState", "Region", "Network", "URL", "WebSite"};
-    const QStringList full = basic + QStringList{"Bitrate", "Logo", "DelaySeconds", "RecLimit", "State",
-                                                 "CompressorLevel", "DownloadAlbumCovers", "DSPPlugin",
-                                                 "DSPPluginEnabled", "Rating", "Comment", "Regex", "Scrobble",
-                                                 "StreamType"};
-    const QStringList shortForm = {"Name", "Genre", "Country", "Region", "Network", "URL", "WebSite", "Bitrate",
-                                   "Logo"};
+    const QStringList full = basic +
+        QStringList{"Bitrate",
+                    "Logo",
+                    "DelaySeconds",
+                    "RecLimit",
+                    "State",
+                    "CompressorLevel",
+                    "DownloadAlbumCovers",
+                    "DSPPlugin",
+                    "DSPPluginEnabled",
+                    "Rating",
+                    "Comment",
+                    "Regex",
+                    "Scrobble",
+                    "StreamType"};
+    const QStringList shortForm = {"Name", "Genre",   "Country", "Region", "Network",
+                                   "URL",  "WebSite", "Bitrate", "Logo"};
     enum class Update { Full, Basic, Short };
     const struct
     {
@@ -176,8 +187,8 @@ TEST_F(StationsTableColumns, EachUpdateWritesItsColumnsAndKeepsTheRest)
             else if (auto date = std::get_if<QDateTime CStation::*>(&column.member))
                 s.*(*date) = QDateTime(QDate(2000 + n, 1, 1), QTime(n, 0));
             else
-                s.*std::get<int CStation::*>(column.member) = column.kind == CStationsTable::Kind::YesNo ? n % 2
-                                                                                                          : number;
+                s.*std::get<int CStation::*>(column.member) =
+                    column.kind == CStationsTable::Kind::YesNo ? n % 2 : number;
         }
         s.m_id = QStringLiteral("ID");
         return s;
@@ -203,9 +214,9 @@ TEST_F(StationsTableColumns, EachUpdateWritesItsColumnsAndKeepsTheRest)
                     marks << QStringLiteral("?");
                     values << ColumnValue(column, before);
                 }
-                db.Execute(dao::CDaoSql(QStringLiteral("INSERT INTO Stations (%1) VALUES(%2)")
-                                            .arg(names.join(u','), marks.join(u',')),
-                                        values));
+                db.Execute(dao::CDaoSql(
+                    QStringLiteral("INSERT INTO Stations (%1) VALUES(%2)").arg(names.join(u','), marks.join(u',')),
+                    values));
             }
             CStationsRecordSet set;
             bool updated = false;

@@ -1,7 +1,9 @@
 #include "tests/support/icecast_fixture.h"
 
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -12,8 +14,6 @@
 #include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kvtest {
 
@@ -103,36 +103,35 @@ bool CIcecastFixture::Start()
     QDir().mkpath(logs);
     ::chmod(logs.toLocal8Bit().constData(), 0777);
     m_port = FreePort();
-    const QString config = QStringLiteral(
-        "<icecast>\n"
-        "  <location>loopback</location><admin>test@localhost</admin><hostname>127.0.0.1</hostname>\n"
-        "  <limits><clients>100</clients><sources>20</sources><queue-size>1048576</queue-size>\n"
-        "    <client-timeout>30</client-timeout><header-timeout>15</header-timeout>\n"
-        "    <source-timeout>10</source-timeout><burst-on-connect>0</burst-on-connect><burst-size>0</burst-size>\n"
-        "  </limits>\n"
-        "  <authentication><source-password>%1</source-password><relay-password>kvrelay</relay-password>\n"
-        "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
-        "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
-        "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
-        // Titles reach a listener at the next metadata block: 2048 bytes place them within a few hundredths of a
-        // second of where a song changes, as the recording tests need.
-        "  <mount type=\"default\"><charset>UTF-8</charset><mp3-metadata-interval>2048</mp3-metadata-interval>"
-        "</mount>\n"
-        "  <fileserve>1</fileserve>\n"
-        "  <paths><basedir>/usr/share/icecast2</basedir><logdir>%3</logdir>\n"
-        "    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>\n"
-        "  </paths>\n"
-        "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel>\n"
-        "  </logging>\n"
-        "  <security><chroot>0</chroot>%4</security>\n"
-        "</icecast>\n")
-                               .arg(kSourcePassword)
-                               .arg(m_port)
-                               .arg(logs)
-                               .arg(::geteuid() == 0
-                                        ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>"
-                                        : "")
-                               .arg(kLatin1Mount);
+    const QString config =
+        QStringLiteral(
+            "<icecast>\n"
+            "  <location>loopback</location><admin>test@localhost</admin><hostname>127.0.0.1</hostname>\n"
+            "  <limits><clients>100</clients><sources>20</sources><queue-size>1048576</queue-size>\n"
+            "    <client-timeout>30</client-timeout><header-timeout>15</header-timeout>\n"
+            "    <source-timeout>10</source-timeout><burst-on-connect>0</burst-on-connect><burst-size>0</burst-size>\n"
+            "  </limits>\n"
+            "  <authentication><source-password>%1</source-password><relay-password>kvrelay</relay-password>\n"
+            "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
+            "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
+            "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
+            // Titles reach a listener at the next metadata block: 2048 bytes place them within a few hundredths of a
+            // second of where a song changes, as the recording tests need.
+            "  <mount type=\"default\"><charset>UTF-8</charset><mp3-metadata-interval>2048</mp3-metadata-interval>"
+            "</mount>\n"
+            "  <fileserve>1</fileserve>\n"
+            "  <paths><basedir>/usr/share/icecast2</basedir><logdir>%3</logdir>\n"
+            "    <webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>\n"
+            "  </paths>\n"
+            "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel>\n"
+            "  </logging>\n"
+            "  <security><chroot>0</chroot>%4</security>\n"
+            "</icecast>\n")
+            .arg(kSourcePassword)
+            .arg(m_port)
+            .arg(logs)
+            .arg(::geteuid() == 0 ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
+            .arg(kLatin1Mount);
     const QString configPath = m_dir->path() + "/icecast.xml";
     if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
         return false;
@@ -157,8 +156,9 @@ bool CIcecastFixture::Start()
 QString CIcecastFixture::MakeWav(const QString& name, double seconds, int hz) const
 {
     const QString path = m_dir->path() + "/" + name + ".wav";
-    Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
-                QString::number(hz), "vol", "0.5"});
+    Run("sox",
+        {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
+         QString::number(hz), "vol", "0.5"});
     return path;
 }
 
@@ -167,8 +167,9 @@ QString CIcecastFixture::MakeMp3(const QString& name, double seconds, int hz, in
 {
     const QString wav = MakeWav(name, seconds, hz);
     const QString path = m_dir->path() + "/" + name + ".mp3";
-    Run("lame", {"--silent", "--cbr", "-b", QString::number(kbps), "--id3v2-only", "--id3v2-utf16", "--ta", artist,
-                 "--tt", title, wav, path});
+    Run("lame",
+        {"--silent", "--cbr", "-b", QString::number(kbps), "--id3v2-only", "--id3v2-utf16", "--ta", artist, "--tt",
+         title, wav, path});
     return path;
 }
 
@@ -184,18 +185,18 @@ QString CIcecastFixture::MakeOgg(const QString& name, double seconds, int hz, co
 bool CIcecastFixture::StartEzstream(const std::string& mount, const char* format, const QString& intake)
 {
     StopSource();
-    const QString config = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ezstream>\n"
-        "  <servers><server><protocol>HTTP</protocol><hostname>127.0.0.1</hostname><port>%1</port>\n"
-        "    <password>%2</password></server></servers>\n"
-        "  <streams><stream><mountpoint>%3</mountpoint><format>%4</format></stream></streams>\n"
-        "  <intakes><intake>%5</intake></intakes>\n"
-        "</ezstream>\n")
-                               .arg(m_port)
-                               .arg(kSourcePassword)
-                               .arg(Escaped(QString::fromStdString(mount)))
-                               .arg(format)
-                               .arg(intake);
+    const QString config =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ezstream>\n"
+                       "  <servers><server><protocol>HTTP</protocol><hostname>127.0.0.1</hostname><port>%1</port>\n"
+                       "    <password>%2</password></server></servers>\n"
+                       "  <streams><stream><mountpoint>%3</mountpoint><format>%4</format></stream></streams>\n"
+                       "  <intakes><intake>%5</intake></intakes>\n"
+                       "</ezstream>\n")
+            .arg(m_port)
+            .arg(kSourcePassword)
+            .arg(Escaped(QString::fromStdString(mount)))
+            .arg(format)
+            .arg(intake);
     const QString path = m_dir->path() + QStringLiteral("/ezstream%1.xml").arg(++m_sources);
     // ezstream refuses a configuration others may write.
     if (!WriteFile(path, config, QFile::ReadOwner | QFile::WriteOwner))
@@ -227,8 +228,7 @@ bool CIcecastFixture::StartSource(const std::string& mount, const char* format, 
     if (!WriteFile(playlist, files.join("\n") + "\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
         return false;
     return StartEzstream(mount, format,
-                         QStringLiteral("<filename>%1</filename><stream_once>1</stream_once>")
-                             .arg(Escaped(playlist)));
+                         QStringLiteral("<filename>%1</filename><stream_once>1</stream_once>").arg(Escaped(playlist)));
 }
 
 bool CIcecastFixture::StartStdinSource(const std::string& mount, const char* format)
@@ -267,9 +267,9 @@ bool CIcecastFixture::SetTitle(const std::string& mount, const QString& title) c
     if (!socket.waitForConnected(2000))
         return false;
     const QByteArray query = "/admin/metadata?mount=" + QUrl::toPercentEncoding(QString::fromStdString(mount)) +
-                             "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
-    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: Basic " +
-                 QByteArray("admin:kvadmin").toBase64() + "\r\n\r\n");
+        "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
+    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: Basic " + QByteArray("admin:kvadmin").toBase64() +
+                 "\r\n\r\n");
     socket.waitForBytesWritten(2000);
     return socket.waitForReadyRead(3000) && socket.readLine().contains(" 200 ");
 }

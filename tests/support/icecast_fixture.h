@@ -26,7 +26,7 @@ public:
 
     int Port() const { return m_port; }
     std::string Url(const std::string& path) const; // "http://127.0.0.1:port" + path
-    QString Folder() const;                          // a scratch folder that lives as long as the server
+    QString Folder() const;                         // a scratch folder that lives as long as the server
 
     // Test audio: `seconds` of a sine at `hz` (amplitude 0.5), stereo 44.1 kHz.
     QString MakeWav(const QString& name, double seconds, int hz) const;

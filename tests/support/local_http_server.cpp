@@ -1,18 +1,17 @@
 #include "tests/support/local_http_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -122,7 +121,7 @@ CLocalHttpServer::CLocalHttpServer()
         throw std::runtime_error("local HTTP server: no socket");
     int one = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
@@ -330,8 +329,7 @@ void CLocalHttpServer::Serve(int fd)
 
     ::shutdown(fd, SHUT_WR);
     // Lets the client read the end of the reply before the socket goes away.
-    while (::recv(fd, chunk, sizeof chunk, 0) > 0) {
-    }
+    while (::recv(fd, chunk, sizeof chunk, 0) > 0) { }
     {
         std::lock_guard lock(m_mutex);
         m_openFds.erase(std::find(m_openFds.begin(), m_openFds.end(), fd));
@@ -352,9 +350,9 @@ bool CLocalHttpServer::SendReply(int fd, const CHttpRequestRecord& request, CHtt
         qsizetype last = 0;
         if (ParseRange(range, body.size(), first, last) && first < body.size() && first <= last) {
             reply.status = 206;
-            reply.headers.append({"Content-Range", QByteArray("bytes ") + QByteArray::number(first) + '-'
-                                                       + QByteArray::number(last) + '/'
-                                                       + QByteArray::number(body.size())});
+            reply.headers.append({"Content-Range",
+                                  QByteArray("bytes ") + QByteArray::number(first) + '-' + QByteArray::number(last) +
+                                      '/' + QByteArray::number(body.size())});
             body = body.mid(first, last - first + 1);
             // Split offsets were given for the whole body.
             QList<qsizetype> split;
@@ -371,8 +369,8 @@ bool CLocalHttpServer::SendReply(int fd, const CHttpRequestRecord& request, CHtt
         }
     }
 
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-                      + (reply.reason.isEmpty() ? ReasonFor(reply.status) : reply.reason) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+        (reply.reason.isEmpty() ? ReasonFor(reply.status) : reply.reason) + "\r\n";
     for (const auto& h : reply.headers)
         head += h.first + ": " + h.second + "\r\n";
     if (reply.chunked)

@@ -43,8 +43,8 @@ struct CHttpReply
     CHttpHeaderList headers;
     QByteArray body;
 
-    bool chunked = false;           // Transfer-Encoding: chunked, one chunk per piece
-    bool sendContentLength = true;  // ignored when chunked; without it the end of the body is the closed connection
+    bool chunked = false;          // Transfer-Encoding: chunked, one chunk per piece
+    bool sendContentLength = true; // ignored when chunked; without it the end of the body is the closed connection
     // The body goes out in pieces ending at these offsets, each written and flushed on its own, `pieceDelayMs` apart,
     // so that the client reads them separately.
     QList<qsizetype> splitAt;

@@ -30,22 +30,19 @@ bool FillSine(AVFrame* frame, std::int64_t first, int rate, int hz, bool noise, 
         const double sine = std::sin(2.0 * M_PI * hz * static_cast<double>(first + i) / rate);
         for (int c = 0; c < 2; ++c) {
             seed = seed * 1664525u + 1013904223u;
-            const double value = noise ? 0.2 * sine + 0.2 * (static_cast<double>(seed >> 8) / (1 << 24) * 2.0 - 1.0)
-                                       : 0.5 * sine;
+            const double value =
+                noise ? 0.2 * sine + 0.2 * (static_cast<double>(seed >> 8) / (1 << 24) * 2.0 - 1.0) : 0.5 * sine;
             const int index = planar ? i : i * 2 + c;
             std::uint8_t* plane = frame->extended_data[planar ? c : 0];
             switch (av_get_packed_sample_fmt(format)) {
-            case AV_SAMPLE_FMT_FLT:
-                reinterpret_cast<float*>(plane)[index] = static_cast<float>(value);
-                break;
+            case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(plane)[index] = static_cast<float>(value); break;
             case AV_SAMPLE_FMT_S16:
                 reinterpret_cast<std::int16_t*>(plane)[index] = static_cast<std::int16_t>(value * 32767.0);
                 break;
             case AV_SAMPLE_FMT_S32:
                 reinterpret_cast<std::int32_t*>(plane)[index] = static_cast<std::int32_t>(value * 2147483647.0);
                 break;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

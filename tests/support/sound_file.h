@@ -14,9 +14,9 @@ struct CSoundFileSpec
     const char* format = "adts"; // an FFmpeg muxer name: "adts", "ipod" (.m4a), "ogg", "flac", "mp3"
     int rate = 44100;            // Opus wants 48000
     double seconds = 1.0;
-    int hz = 440;                // a sine of amplitude 0.5 on both channels
-    bool noise = false;          // a sine of amplitude 0.2 under noise of 0.2, different on each channel: costs
-                                 // an encoder and a decoder what music costs them
+    int hz = 440;       // a sine of amplitude 0.5 on both channels
+    bool noise = false; // a sine of amplitude 0.2 under noise of 0.2, different on each channel: costs
+                        // an encoder and a decoder what music costs them
     int bitrate = 128000;
     QList<QPair<QString, QString>> tags; // e.g. {"artist", "A"}, {"title", "T"}
 };

@@ -1,13 +1,12 @@
-#include "uiframework/base_dlg.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "core/lang/lang_manager.h"
 #include "tests/support/temp_home.h"
+#include "uiframework/base_dlg.h"
 #include "uiframework/base_list_dlg.h"
 #include "uiframework/base_settings_page.h"
 #include "uiframework/lang_widgets.h"
@@ -83,8 +82,8 @@ TEST(BaseDlg, TextsFollowTheLanguageAndReachOnlyChildrenThatAreWindowsOfTheProgr
 {
     LoadLanguage("IDCANCEL|Cancel\nL_LABEL|First\n");
     CTextDlg dialog;
-    auto* child = new CTextDlg(&dialog);     // a direct child dialog: passed on
-    auto* plain = new QWidget(&dialog);      // a plain widget: skipped, and so is the dialog inside it
+    auto* child = new CTextDlg(&dialog); // a direct child dialog: passed on
+    auto* plain = new QWidget(&dialog);  // a plain widget: skipped, and so is the dialog inside it
     auto* unreached = new CTextDlg(plain);
     child->setParent(&dialog, Qt::Widget);
     unreached->setParent(plain, Qt::Widget);
@@ -124,8 +123,10 @@ TEST(BaseDlg, SettingsPagesWriteTheirCaptionAndListDialogsTheirButtons)
     {
         int id;
         const char* text;
-    } buttons[] = {{CBaseListDlg::kNewId, "&New"},         {CBaseListDlg::kEditId, "&Edit"},
-                   {CBaseListDlg::kDeleteId, "&Delete"},   {CBaseListDlg::kHistoryId, "&History"},
+    } buttons[] = {{CBaseListDlg::kNewId, "&New"},
+                   {CBaseListDlg::kEditId, "&Edit"},
+                   {CBaseListDlg::kDeleteId, "&Delete"},
+                   {CBaseListDlg::kHistoryId, "&History"},
                    {CBaseDlg::kCancelId, "Cancel"}};
     for (const auto& button : buttons)
         EXPECT_EQ(list.GetButton(button.id)->text(), button.text) << button.id;

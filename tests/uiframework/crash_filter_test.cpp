@@ -1,22 +1,21 @@
-#include "platform/win/signal_safe_post.h"
-#include "platform/win/window_registry.h"
-#include "uiframework/crash_filter.h"
-#include "uiframework/fatal_error_dlg.h"
-#include "uiframework/log.h"
-#include "uiframework/ui_app.h"
-
 #include <csignal>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QLabel>
 
+#include <gtest/gtest.h>
+
+#include "platform/win/signal_safe_post.h"
+#include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/crash_filter.h"
+#include "uiframework/fatal_error_dlg.h"
+#include "uiframework/log.h"
+#include "uiframework/ui_app.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ TEST(CrashChild, NoCallbackStartsTheDialog)
     qputenv(kRoleVar, "dialog");
     // Out of a function that may not throw: nothing catches it, as with an exception nobody handles.
     static void (*volatile thrower)() = [] { throw std::runtime_error("nobody catches this"); };
-    [] () noexcept { thrower(); }();
+    []() noexcept { thrower(); }();
 }
 
 TEST(CrashChild, Dialog)

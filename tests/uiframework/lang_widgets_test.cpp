@@ -1,7 +1,3 @@
-#include "uiframework/lang_widgets.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
@@ -10,8 +6,11 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "core/lang/lang_manager.h"
 #include "tests/support/temp_home.h"
+#include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -30,8 +29,9 @@ QString WriteFile(const QString& name, const QByteArray& bytes)
 TEST(LangWidgets, TranslatesMenusAndDialogTexts)
 {
     CLangManager manager;
-    manager.Load(WriteFile("m.lng", "POPUP|&Station\nID_PLAY|&Play|Plays the station\nID_STOP|&Stop\n"
-                                    "L_TITLE|Settings\nL_NAME|Name\nL_CANCEL|Cancel\n"),
+    manager.Load(WriteFile("m.lng",
+                           "POPUP|&Station\nID_PLAY|&Play|Plays the station\nID_STOP|&Stop\n"
+                           "L_TITLE|Settings\nL_NAME|Name\nL_CANCEL|Cancel\n"),
                  false);
     manager.SetCommandKey(100, "ID_PLAY");
     manager.SetCommandKey(101, "ID_STOP");

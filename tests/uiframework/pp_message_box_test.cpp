@@ -1,17 +1,16 @@
-#include "uiframework/pp_message_box.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
-#include "uiframework/ui_profile.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/pp_message_box.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/ui_profile.h"
 
 namespace {
 
@@ -29,8 +28,9 @@ PPMessageBoxParams Params(win::UINT style)
 TEST(PPMessageBox, CaptionFollowsTheIconBits)
 {
     const std::pair<win::UINT, const char*> cases[] = {
-        {MB_ICONWARNING, "Warning"}, {MB_ICONQUESTION, "Question"},  {MB_ICONERROR, "Error"},
-        {MB_ICONINFORMATION, "Message"}, {MB_OK, "Message"},
+        {MB_ICONWARNING, "Warning"}, {MB_ICONQUESTION, "Question"},
+        {MB_ICONERROR, "Error"},     {MB_ICONINFORMATION, "Message"},
+        {MB_OK, "Message"},
     };
     for (const auto& [style, caption] : cases)
         EXPECT_EQ(GetMessageBoxDefaultCaption(CPPMessageBoxTemplate::CaptionTypeOfStyle(style)), caption) << style;
@@ -187,7 +187,12 @@ TEST(PPMessageBox, RememberedAnswerIsReturnedWithoutShowingTheBox)
     EXPECT_EQ(CUIProfile::ReadUserDword(key, "AskAgain3"), std::optional<win::DWORD>(IDNO));
 
     bool shown = false;
-    kvtest::OnModal([&](QWidget* w) { shown = true; w->close(); }, 500);
+    kvtest::OnModal(
+        [&](QWidget* w) {
+            shown = true;
+            w->close();
+        },
+        500);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(ShowPPMessageBoxIndirect(p), IDNO);
@@ -222,8 +227,8 @@ TEST(PPMessageBox, TimedMessageAnswersByItselfAndShowsItsTextAsPlainText)
 TEST(PPMessageBox, OnlyWebLinksAreOpened)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"http://example.org/", true},    {"HTTPS://example.org/a?b", true}, {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},   {"/usr/bin/xterm", false},          {"ftp://example.org/", false},
+        {"http://example.org/", true},  {"HTTPS://example.org/a?b", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false}, {"/usr/bin/xterm", false},         {"ftp://example.org/", false},
         {"http:///nohost", false},
     };
     for (const auto& [link, open] : cases)

@@ -1,10 +1,3 @@
-#include "uiframework/dialog_view.h"
-#include "uiframework/progress_dlg.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_modeless_dialog.h"
-
-#include <gtest/gtest.h>
-
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -12,8 +5,14 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/dialog_view.h"
+#include "uiframework/progress_dlg.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_modeless_dialog.h"
 
 TEST(ProgressDlg, CancelIsAFlagTakenOnce)
 {

@@ -1,10 +1,9 @@
-#include "uiframework/registry_lists.h"
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
-#include <QtWidgets/QListWidget>
-
 #include "core/registry/registry.h"
+#include "uiframework/registry_lists.h"
 
 TEST(RegistryLists, ListKeysAndValuesWithTextsAndRefuseANullList)
 {

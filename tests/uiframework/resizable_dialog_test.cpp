@@ -1,15 +1,14 @@
-#include "uiframework/resizable_dialog.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_profile.h"
-
-#include <gtest/gtest.h>
-
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSizeGrip>
 
+#include <gtest/gtest.h>
+
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/resizable_dialog.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_profile.h"
 
 namespace {
 
@@ -70,8 +69,8 @@ TEST(ResizableDialog, ControlsFollowTheirAnchors)
     dlg.Init(false);
     dlg.show();
     dlg.resize(401, 260);
-    EXPECT_EQ(dlg.m_title->geometry(), QRect(10, 10, 100, 20)); // never moves
-    EXPECT_EQ(dlg.m_list->geometry(), QRect(10, 40, 381, 170)); // keeps all four distances
+    EXPECT_EQ(dlg.m_title->geometry(), QRect(10, 10, 100, 20));  // never moves
+    EXPECT_EQ(dlg.m_list->geometry(), QRect(10, 40, 381, 170));  // keeps all four distances
     EXPECT_EQ(dlg.m_close->geometry(), QRect(311, 225, 80, 25)); // moves with the corner
     // 50 % of 300 is 150 (margin -10); 50 % of 401 truncates to 200.
     EXPECT_EQ(dlg.m_fixed->geometry(), QRect(190, 10, 40, 20));
@@ -127,7 +126,7 @@ TEST(ResizableDialog, StoredPlacementOpensNormalAndBadTextsAreIgnored)
 {
     const std::pair<const char*, bool> cases[] = {
         {"40,50,440,350,3,2", true}, // stored maximised: opens normal at the rectangle
-        {"40,50,440,350,1", false},   // five numbers
+        {"40,50,440,350,1", false},  // five numbers
         {"40,50,440,x,1,0", false},
         {"-9000,-9000,-8600,-8700,1,0", false}, // on no screen
         {"", false},

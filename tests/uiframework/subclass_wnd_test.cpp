@@ -1,16 +1,15 @@
-#include "uiframework/subclass_wnd.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_frame_wnd.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
+#include <gtest/gtest.h>
+
 #include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/subclass_wnd.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_frame_wnd.h"
 
 namespace {
 

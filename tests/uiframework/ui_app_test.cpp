@@ -1,17 +1,16 @@
-#include "platform/win/window_registry.h"
-#include "uiframework/ui_app.h"
-#include "uiframework/pp_message_box.h"
-#include "uiframework/ui_frame_wnd.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtWidgets/QMessageBox>
 
+#include <gtest/gtest.h>
+
+#include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/pp_message_box.h"
+#include "uiframework/ui_app.h"
+#include "uiframework/ui_frame_wnd.h"
 
 namespace {
 
@@ -122,7 +121,8 @@ TEST(UIApp, SecondStartHandsItsArgumentsInOrderToTheFirstAndEnds)
     frame.showMaximized();
     frame.showMinimized();
 
-    const QStringList args{"http://radio.example/stream.pls", "Action=Record", QString::fromUtf8("/tmp/ünïcode list.m3u")};
+    const QStringList args{"http://radio.example/stream.pls", "Action=Record",
+                           QString::fromUtf8("/tmp/ünïcode list.m3u")};
     auto child = StartSecondInstance(args);
     ASSERT_TRUE(RunUntilFinished(*child));
     EXPECT_EQ(child->exitCode(), 0);
@@ -170,8 +170,8 @@ TEST(UIApp, SecondStartWaitsForAFirstInstanceThatIsStillStarting)
 TEST(UIApp, AStaleSocketOfAnEndedFirstInstanceDoesNotStopTheNextStart)
 {
     // What a killed first instance leaves: its socket file; its lock went with it.
-    const QString stale = win::GetRuntimeFolder() + "/"
-        + win::detail::SocketFileName(win::detail::NameHash(kClass), win::detail::NameHash("KvStreamer"), 4242, 1);
+    const QString stale = win::GetRuntimeFolder() + "/" +
+        win::detail::SocketFileName(win::detail::NameHash(kClass), win::detail::NameHash("KvStreamer"), 4242, 1);
     QFile(stale).open(QIODevice::WriteOnly);
     CUIApp app;
     ConfigureSingleInstance(app);

@@ -1,10 +1,3 @@
-#include "uiframework/ui_constants.h"
-#include "uiframework/ui_frame_wnd.h"
-#include "uiframework/ui_profile.h"
-#include "uiframework/window_placement.h"
-
-#include <gtest/gtest.h>
-
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -13,9 +6,15 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
+#include <gtest/gtest.h>
+
 #include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_frame_wnd.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/window_placement.h"
 
 namespace {
 
@@ -270,7 +269,8 @@ TEST(UIFrameWnd, CommandsGoToRegisteredTargetsFirst)
         return m.wParam == kStop ? 1 : 0;
     });
     EXPECT_EQ(win::SendMessage(frame.GetSafeHwnd(), ui::UM_ADD_COMMAND_TARGET,
-                               reinterpret_cast<win::WPARAM>(view.GetSafeHwnd()), 0), 1);
+                               reinterpret_cast<win::WPARAM>(view.GetSafeHwnd()), 0),
+              1);
     EXPECT_TRUE(frame.OnCmdMsg(kStop));
     EXPECT_TRUE(frame.OnCmdMsg(kPlay));
     EXPECT_FALSE(frame.OnCmdMsg(kRecord));

@@ -1,8 +1,3 @@
-#include "uiframework/pp_message_box.h"
-#include "uiframework/ui_functions.h"
-
-#include <gtest/gtest.h>
-
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -11,12 +6,15 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 
-#include "core/system/error_message.h"
+#include <gtest/gtest.h>
 
+#include "core/system/error_message.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/pp_message_box.h"
+#include "uiframework/ui_functions.h"
 
 TEST(WaitWithMessageLoop, TimeoutZeroDispatchesTheQueueAndAnswersTimedOut)
 {
@@ -32,8 +30,7 @@ TEST(WaitWithMessageLoop, AnswersWhichConditionHeldWhileMessagesFlow)
     bool done = false;
     QTimer::singleShot(50, [&] { done = true; });
     int index = -1;
-    EXPECT_EQ(WaitWithMessageLoop({[] { return false; }, [&] { return done; }}, 5000, &index),
-              WaitResult::Signalled);
+    EXPECT_EQ(WaitWithMessageLoop({[] { return false; }, [&] { return done; }}, 5000, &index), WaitResult::Signalled);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(WaitWithMessageLoop({[] { return false; }}, 30), WaitResult::TimedOut);
 }
@@ -103,7 +100,8 @@ TEST(Skins, ThumbnailsAreCachedByPath)
 
 TEST(UIFunctions, SystemErrorTextAndFixedProbes)
 {
-    EXPECT_EQ(BuildSystemErrorText("Saving failed", ENOENT), QString::fromLocal8Bit(strerror(ENOENT)) + "\nSaving failed");
+    EXPECT_EQ(BuildSystemErrorText("Saving failed", ENOENT),
+              QString::fromLocal8Bit(strerror(ENOENT)) + "\nSaving failed");
     EXPECT_TRUE(BuildSystemErrorText(QString(), EACCES).endsWith("\n"));
     EXPECT_EQ(GetWindowsPlatform(), kPlatformNt);
 }
@@ -112,7 +110,7 @@ TEST(UIFunctions, FailedResultsReadAsTheSystemErrorTheyStandFor)
 {
     const std::pair<HRESULT, QString> cases[] = {
         {static_cast<HRESULT>(0x80070002u), GetSystemErrorText(ENOENT)}, // a wrapped "file not found"
-        {E_INVALIDARG, GetSystemErrorText(EINVAL)},                     // generic codes that are wrapped errors
+        {E_INVALIDARG, GetSystemErrorText(EINVAL)},                      // generic codes that are wrapped errors
         {static_cast<HRESULT>(0x80070005u), GetSystemErrorText(EACCES)},
         {static_cast<HRESULT>(0x80004001u), GetSystemErrorText(ENOSYS)}, // not implemented
         {E_FAIL, "Unspecified error"},
@@ -167,8 +165,9 @@ TEST(UIFunctions, StringResourceErrorShowsTheTextUnderTheCallersLastError)
         errno = EACCES;
         ShowStringResourceError(id);
     }
-    EXPECT_EQ(shown, (QStringList{GetSystemErrorText(EACCES) + "\nFailed to create local settings key.",
-                                  GetSystemErrorText(EACCES) + "\n"})); // a missing text: the error alone
+    EXPECT_EQ(shown,
+              (QStringList{GetSystemErrorText(EACCES) + "\nFailed to create local settings key.",
+                           GetSystemErrorText(EACCES) + "\n"})); // a missing text: the error alone
 }
 
 TEST(UIFunctions, WheelTargetsAreLeftToTheHookWhileItIsInstalled)

@@ -1,11 +1,11 @@
-#include "uiframework/theme_helper_st.h"
-#include "uiframework/ui_color_scheme.h"
-#include "uiframework/ui_visual_settings.h"
+#include <QtGui/QPainter>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
-#include <QtGui/QPainter>
-#include <QtWidgets/QLineEdit>
+#include "uiframework/theme_helper_st.h"
+#include "uiframework/ui_color_scheme.h"
+#include "uiframework/ui_visual_settings.h"
 
 TEST(UIVisualSettings, SelectionColourIsAQuarterOfTheHighlightOverTheWindow)
 {
@@ -68,8 +68,8 @@ TEST(UIColorScheme, HighlightIsBlueWhenFocusedAndGreyOtherwise)
     scheme.DrawHighlight(painter, &unfocused, QRect(30, 0, 30, 20));
     painter.end();
     auto near = [](const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-            && std::abs(a.blue() - b.blue()) <= 3;
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+            std::abs(a.blue() - b.blue()) <= 3;
     };
     EXPECT_TRUE(near(image.pixelColor(15, 2), scheme.m_focusedGradientTop));
     EXPECT_TRUE(near(image.pixelColor(45, 2), scheme.m_unfocusedGradientTop));
@@ -97,6 +97,8 @@ TEST(ThemeHelperST, FunctionsAreFoundByNameAndShape)
     ASSERT_NE(themed, nullptr);
     EXPECT_EQ(themed(), 1);
     // A loaded library without the function answers none, whatever the caller offers instead.
-    EXPECT_EQ(theme.GetThemeProc<theme::IsAppThemedProc>("GetThemeColor", +[] { return 9; }), nullptr);
+    EXPECT_EQ(theme.GetThemeProc<theme::IsAppThemedProc>(
+                  "GetThemeColor", +[] { return 9; }),
+              nullptr);
     EXPECT_EQ(theme.GetThemeProc<theme::IsAppThemedProc>("DrawThemeBackground"), nullptr); // a name of another shape
 }

@@ -1,8 +1,4 @@
-#include "uiframework/widget_prompts.h"
-
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
@@ -10,6 +6,10 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include "uiframework/widget_prompts.h"
 
 namespace {
 

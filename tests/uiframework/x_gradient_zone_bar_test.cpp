@@ -1,13 +1,12 @@
-#include "uiframework/library_loader.h"
-#include "uiframework/ui_constants.h"
-#include "uiframework/x_gradient_zone_bar.h"
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <QtTest/QTest>
-
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/library_loader.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/x_gradient_zone_bar.h"
 
 using Zone = CXGradientZoneBar::Zone;
 
@@ -44,7 +43,7 @@ TEST(XGradientZoneBar, PaintsGradientUpToTheLevelWithGridAndBorder)
     const QColor left = half.pixelColor(2, 5);
     EXPECT_GT(left.red(), 240); // starts yellow
     const QColor mid = half.pixelColor(97, 5);
-    EXPECT_LT(mid.red(), left.red()); // turning green
+    EXPECT_LT(mid.red(), left.red());                          // turning green
     EXPECT_EQ(half.pixelColor(152, 5), bar.m_backgroundColor); // beyond the level
 
     bar.m_level = 0;

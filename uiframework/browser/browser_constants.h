@@ -119,8 +119,8 @@ inline constexpr std::array<CCommandText, 26> kCommandTexts{{
 // The text sizes of the text-size commands, smallest to largest, as zoom factors of the page.
 constexpr int kTextSizeCount = 5;
 inline constexpr std::array<double, kTextSizeCount> kTextSizeZoom{0.75, 0.875, 1.0, 1.25, 1.5};
-inline constexpr std::array<const char*, kTextSizeCount> kTextSizeMenu{
-    "Smallest", "Smaller", "Medium", "Large", "Largest"};
+inline constexpr std::array<const char*, kTextSizeCount> kTextSizeMenu{"Smallest", "Smaller", "Medium", "Large",
+                                                                       "Largest"};
 
 // The search page of the Search command: a home page, no query.
 inline constexpr char kSearchHomePage[] = "https://duckduckgo.com/";

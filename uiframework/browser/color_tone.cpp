@@ -72,11 +72,11 @@ COLORREF HlsToRgb(HLSCOLOR hls)
         const int grey = ToByte(lightness);
         return MakeColorRef(grey, grey, grey);
     }
-    const double m2
-        = lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
+    const double m2 =
+        lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
     const double m1 = 2.0 * lightness - m2;
     return MakeColorRef(ToByte(HueToComponent(m1, m2, hue + 1.0 / 3.0)), ToByte(HueToComponent(m1, m2, hue)),
-        ToByte(HueToComponent(m1, m2, hue - 1.0 / 3.0)));
+                        ToByte(HueToComponent(m1, m2, hue - 1.0 / 3.0)));
 }
 
 COLORREF AdjustColorTone(COLORREF color, int lightnessChange, int saturationChange)

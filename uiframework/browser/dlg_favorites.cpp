@@ -32,8 +32,8 @@ CDlgFavorites::CDlgFavorites(QWidget* view)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_tree);
     layout->addWidget(m_keepOpen);
-    connect(
-        m_tree, &QTreeView::activated, this, [this](const QModelIndex& index) { OpenItem(m_model->filePath(index)); });
+    connect(m_tree, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { OpenItem(m_model->filePath(index)); });
 }
 
 CDlgFavorites::~CDlgFavorites() = default;

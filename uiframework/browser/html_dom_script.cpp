@@ -288,14 +288,14 @@ QString Json(const QJsonArray& values)
 
 QString CHtmlDomScript::Call(const char* op, const QJsonArray& args)
 {
-    return QString::fromUtf8(kHelpers) + QStringLiteral("window.__kv.ops.") + QString::fromLatin1(op)
-        + QStringLiteral(".apply(null, ") + Json(args) + QStringLiteral(");");
+    return QString::fromUtf8(kHelpers) + QStringLiteral("window.__kv.ops.") + QString::fromLatin1(op) +
+        QStringLiteral(".apply(null, ") + Json(args) + QStringLiteral(");");
 }
 
 QString CHtmlDomScript::Run(const QString& source, const QJsonArray& framePath, bool withFrames)
 {
-    return QString::fromUtf8(kRunner) + QStringLiteral(".apply(null, ")
-        + Json(QJsonArray{source, framePath, withFrames}) + QStringLiteral(");");
+    return QString::fromUtf8(kRunner) + QStringLiteral(".apply(null, ") +
+        Json(QJsonArray{source, framePath, withFrames}) + QStringLiteral(");");
 }
 
 QString CHtmlDomScript::Quote(const QString& text)

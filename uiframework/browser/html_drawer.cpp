@@ -196,8 +196,8 @@ QString ReplaceEntities(const QString& text)
         }
         if (!known && name.startsWith(u'#')) {
             bool ok = false;
-            const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                          : name.mid(1).toUInt(&ok, 10);
+            const uint code =
+                name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0x10FFFF) {
                 const char32_t point = code;
                 out += QString::fromUcs4(&point, 1);
@@ -320,8 +320,8 @@ private:
                 m_font.m_htmlSize -= ParseInteger(value.mid(1));
             else
                 m_font.m_htmlSize = ParseInteger(value);
-            m_font.m_pointSize
-                = m_font.m_pointSize / CHTMLFont::SizeFactor(oldSize) * CHTMLFont::SizeFactor(m_font.m_htmlSize);
+            m_font.m_pointSize =
+                m_font.m_pointSize / CHTMLFont::SizeFactor(oldSize) * CHTMLFont::SizeFactor(m_font.m_htmlSize);
         } else if (name == u"color") {
             ParseColor(value, m_font.m_color);
         }
@@ -483,7 +483,7 @@ private:
 };
 
 void DrawAtoms(QPainter& painter, const std::vector<std::unique_ptr<CHTMLAtom>>& atoms, const QColor& linkColor,
-    bool underlineLinks)
+               bool underlineLinks)
 {
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -505,14 +505,15 @@ void DrawAtoms(QPainter& painter, const std::vector<std::unique_ptr<CHTMLAtom>>&
 
 CHTMLDrawer::~CHTMLDrawer() = default;
 
-std::vector<std::unique_ptr<CHTMLAtom>> CHTMLDrawer::LayOut(
-    const QPaintDevice* device, const QString& text, const CHTMLFont& baseFont, const QRect& rect, int defaultAlign)
+std::vector<std::unique_ptr<CHTMLAtom>> CHTMLDrawer::LayOut(const QPaintDevice* device, const QString& text,
+                                                            const CHTMLFont& baseFont, const QRect& rect,
+                                                            int defaultAlign)
 {
     return CLayOut(device, rect).Run(CRunParser(baseFont, defaultAlign).Parse(text));
 }
 
 void CHTMLDrawer::DrawHtml(QPainter& painter, const QString& text, const CHTMLFont& baseFont, const QRect& rect,
-    COLORREF linkColor, int defaultAlign)
+                           COLORREF linkColor, int defaultAlign)
 {
     m_links.clear();
     m_atoms = LayOut(painter.device(), text, baseFont, rect, defaultAlign);

@@ -34,7 +34,7 @@ public:
     // Lays the text out into `rect` and draws it; links in `linkColor` (kAutomaticColor: blue) and underlined.
     // The atoms and links are kept until the next call.
     void DrawHtml(QPainter& painter, const QString& text, const CHTMLFont& baseFont, const QRect& rect,
-        COLORREF linkColor = kAutomaticColor, int defaultAlign = kHtmlAlignLeft);
+                  COLORREF linkColor = kAutomaticColor, int defaultAlign = kHtmlAlignLeft);
 
     // The first link atom whose rectangle holds the point; null when none.
     const CHTMLAtom* HitTestLink(const QPoint& point) const;
@@ -53,7 +53,8 @@ public:
 
     // The layout alone (no drawing), for DrawHtmlText and tests.
     static std::vector<std::unique_ptr<CHTMLAtom>> LayOut(const QPaintDevice* device, const QString& text,
-        const CHTMLFont& baseFont, const QRect& rect, int defaultAlign);
+                                                          const CHTMLFont& baseFont, const QRect& rect,
+                                                          int defaultAlign);
 
 private:
     std::vector<std::unique_ptr<CHTMLAtom>> m_atoms;
@@ -62,7 +63,7 @@ private:
 
 // Lays the text out and draws it once, keeping nothing; links are drawn black and not underlined.
 void DrawHtmlText(QPainter& painter, const QString& text, const CHTMLFont& font, const QRect& rect,
-    int defaultAlign = kHtmlAlignLeft);
+                  int defaultAlign = kHtmlAlignLeft);
 
 // Opens a link target in the user's web browser; only http and https addresses are opened, nothing is ever run.
 bool OpenUrl(const QString& target);

@@ -8,9 +8,10 @@
 
 namespace {
 
-constexpr std::array<const char*, CHTMLWebPage::kTagCount> kTags{"html", "body", "frameset", "frame", "content",
-    "center", "title", "head", "table", " ", "<", ">", "a", "href", "mailto:", "name", "=", "font", "size", "b", "/",
-    "\"", "#", "br", "p", "tr", "td", "td valign=top", "img ", "pre", "object", "border="};
+constexpr std::array<const char*, CHTMLWebPage::kTagCount> kTags{
+    "html", "body", "frameset", "frame",         "content", "center", "title",  "head",   "table", " ",  "<", ">",
+    "a",    "href", "mailto:",  "name",          "=",       "font",   "size",   "b",      "/",     "\"", "#", "br",
+    "p",    "tr",   "td",       "td valign=top", "img ",    "pre",    "object", "border="};
 
 } // namespace
 
@@ -102,8 +103,8 @@ void CHTMLWebPage::WriteEndTag(int tag, bool endLine)
 
 void CHTMLWebPage::WriteLinkStart(const QString& url)
 {
-    m_line += GetTag(kLess) + GetTag(kA) + GetTag(kSpace) + GetTag(kHref) + GetTag(kEqual) + GetTag(kQuote)
-        + EscapeHtml(url) + GetTag(kQuote) + GetTag(kGreater);
+    m_line += GetTag(kLess) + GetTag(kA) + GetTag(kSpace) + GetTag(kHref) + GetTag(kEqual) + GetTag(kQuote) +
+        EscapeHtml(url) + GetTag(kQuote) + GetTag(kGreater);
 }
 
 void CHTMLWebPage::WriteImage(const CHTMLImage& image)

@@ -22,8 +22,7 @@ class CHTMLWebPage
 {
 public:
     // Indexes of the tag table.
-    enum ETag
-    {
+    enum ETag {
         kHtml = 0,
         kBody,
         kFrameset,

@@ -32,8 +32,8 @@ public:
     // its name is not remembered). An empty path clears the control. With `sizeToPicture` the control takes the
     // picture's size. False when the file cannot be read as a picture (the control stays empty and keeps its
     // size). A web address answers true once its fetch started; the picture, or nothing, follows.
-    bool LoadPicture(
-        const QString& path, COLORREF background = kAutomaticColor, bool force = false, bool sizeToPicture = false);
+    bool LoadPicture(const QString& path, COLORREF background = kAutomaticColor, bool force = false,
+                     bool sizeToPicture = false);
     virtual void Clear();
     virtual void EnableNotify() { m_notify = true; }
     // Hands the picture to the control as its own bitmap, drawn at its natural size from the top left.

@@ -24,13 +24,7 @@ class CPopupText : public QWidget
 {
     Q_OBJECT
 public:
-    enum EKind
-    {
-        kKindRichText = 0,
-        kKindHtml = 1,
-        kKindZyr = 2,
-        kKindQhtm = 3
-    };
+    enum EKind { kKindRichText = 0, kKindHtml = 1, kKindZyr = 2, kKindQhtm = 3 };
 
     explicit CPopupText(int kind = kKindRichText);
     ~CPopupText() override;

@@ -64,9 +64,9 @@ const QString kBlankPage = QStringLiteral("about:blank");
 
 bool IsScriptLanguage(const QString& language)
 {
-    return language.isEmpty() || language.compare(u"JScript", Qt::CaseInsensitive) == 0
-        || language.compare(u"JavaScript", Qt::CaseInsensitive) == 0
-        || language.compare(u"ECMAScript", Qt::CaseInsensitive) == 0;
+    return language.isEmpty() || language.compare(u"JScript", Qt::CaseInsensitive) == 0 ||
+        language.compare(u"JavaScript", Qt::CaseInsensitive) == 0 ||
+        language.compare(u"ECMAScript", Qt::CaseInsensitive) == 0;
 }
 
 QJsonArray PathJson(const QList<int>& path)
@@ -374,8 +374,8 @@ void CUIHtmlView::OnProgressChange(int progress, int maximum)
 
 void CUIHtmlView::OnStatusTextChange(const QString& text)
 {
-    NotifyOwner(
-        WM_UIHTML_STATUSTEXT, reinterpret_cast<win::WPARAM>(&text), reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+    NotifyOwner(WM_UIHTML_STATUSTEXT, reinterpret_cast<win::WPARAM>(&text),
+                reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
 }
 
 void CUIHtmlView::OnTitleChange(const QString& text)
@@ -405,9 +405,8 @@ void CUIHtmlView::OnFileDownload(bool activeDocument, bool& cancel)
         return;
     QPointer<CUIHtmlView> alive(this);
     const QString url = m_lastUrl;
-    if (NotifyOwner(
-            WM_UIHTML_FILEDOWNLOAD, reinterpret_cast<win::WPARAM>(&url), reinterpret_cast<win::LPARAM>(GetSafeHwnd()))
-        != 0)
+    if (NotifyOwner(WM_UIHTML_FILEDOWNLOAD, reinterpret_cast<win::WPARAM>(&url),
+                    reinterpret_cast<win::LPARAM>(GetSafeHwnd())) != 0)
         cancel = true;
     if (!alive)
         return;
@@ -420,15 +419,15 @@ void CUIHtmlView::OnDocumentComplete(const QString& url)
 {
     if (url.isEmpty())
         NotifyOwner(WM_UIHTML_DOCUMENTCOMPLETE, 0, reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
-    if (url.contains(kBlankPage, Qt::CaseInsensitive) && (m_scrollMode != 1 || !m_bodyFontFamily.isEmpty())
-        && m_document != EDocument::None)
+    if (url.contains(kBlankPage, Qt::CaseInsensitive) && (m_scrollMode != 1 || !m_bodyFontFamily.isEmpty()) &&
+        m_document != EDocument::None)
         ApplyBodyStyle();
 }
 
 void CUIHtmlView::OnDocumentReady(const QString& url)
 {
-    NotifyOwner(
-        WM_UIHTML_DOCUMENTCOMPLETE, reinterpret_cast<win::WPARAM>(&url), reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
+    NotifyOwner(WM_UIHTML_DOCUMENTCOMPLETE, reinterpret_cast<win::WPARAM>(&url),
+                reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
 }
 
 void CUIHtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info)
@@ -575,10 +574,10 @@ bool CUIHtmlView::RunAndWait(const QString& script, bool ownWorld, QVariant* val
     };
     auto answer = std::make_shared<CAnswer>();
     m_site->runJavaScript(script, ownWorld ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
-        [answer](const QVariant& result) {
-            answer->value = result;
-            answer->done = true;
-        });
+                          [answer](const QVariant& result) {
+                              answer->value = result;
+                              answer->done = true;
+                          });
     QPointer<CUIHtmlView> alive(this);
     WaitWithMessageLoop({[&answer] { return answer->done; }, [&alive] { return alive.isNull(); }}, kScriptWaitMs);
     if (!alive || !answer->done)
@@ -682,15 +681,15 @@ bool CUIHtmlView::ExecScript(const QString& script, const QString& language, QVa
     return RunAndWait(CHtmlDomScript::Run(script, QJsonArray(), true), false, &answer) && ScriptOutcome(answer, result);
 }
 
-bool CUIHtmlView::ExecScriptInDocument(
-    const CHtmlDocumentRef& document, const QString& script, const QString& language, QVariant* result)
+bool CUIHtmlView::ExecScriptInDocument(const CHtmlDocumentRef& document, const QString& script, const QString& language,
+                                       QVariant* result)
 {
     // A document parsed from text has no window to run scripts in.
     if (m_document == EDocument::None || document.detached || !IsScriptLanguage(language))
         return false;
     QVariant answer;
-    return RunAndWait(CHtmlDomScript::Run(script, PathJson(document.framePath), false), false, &answer)
-        && ScriptOutcome(answer, result);
+    return RunAndWait(CHtmlDomScript::Run(script, PathJson(document.framePath), false), false, &answer) &&
+        ScriptOutcome(answer, result);
 }
 
 void CUIHtmlView::ExecScriptAsync(const QString& script, std::function<void(bool, const QVariant&)> done)
@@ -702,13 +701,13 @@ void CUIHtmlView::ExecScriptAsync(const QString& script, std::function<void(bool
     }
     QPointer<CUIHtmlView> alive(this);
     m_site->runJavaScript(CHtmlDomScript::Run(script, QJsonArray(), true), QWebEngineScript::MainWorld,
-        [alive, done](const QVariant& answer) {
-            if (!alive || !done)
-                return;
-            QVariant result;
-            const bool ok = ScriptOutcome(answer, &result);
-            done(ok, result);
-        });
+                          [alive, done](const QVariant& answer) {
+                              if (!alive || !done)
+                                  return;
+                              QVariant result;
+                              const bool ok = ScriptOutcome(answer, &result);
+                              done(ok, result);
+                          });
 }
 
 // Elements ------------------------------------------------------------------------------------------------------
@@ -718,7 +717,8 @@ bool CUIHtmlView::SetProperty(const char* what, const QString& name, const QStri
     if (m_document == EDocument::None)
         return false;
     return RunDom("set",
-        QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what), value})
+                  QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what),
+                             value})
         .toBool();
 }
 
@@ -726,8 +726,8 @@ QString CUIHtmlView::GetProperty(const char* what, const QString& name, int inde
 {
     if (m_document == EDocument::None)
         return QString();
-    return RunDom(
-        "get", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what)})
+    return RunDom("get",
+                  QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, QString::fromLatin1(what)})
         .toString();
 }
 
@@ -750,8 +750,8 @@ bool CUIHtmlView::SetImage(const QString& name, const QString& source, int width
 {
     if (m_document == EDocument::None)
         return false;
-    return RunDom(
-        "setImage", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, source, width, height})
+    return RunDom("setImage",
+                  QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, source, width, height})
         .toBool();
 }
 
@@ -838,13 +838,14 @@ bool CUIHtmlView::CheckRadioByValue(const QString& name, bool, const QString& va
     return RunDom("checkByValue", QJsonArray{m_document == EDocument::Detached, name, value}).toBool();
 }
 
-bool CUIHtmlView::AddSelectOption(
-    const QString& name, const QString& text, const QString& value, bool selectIt, int index, bool useIndex)
+bool CUIHtmlView::AddSelectOption(const QString& name, const QString& text, const QString& value, bool selectIt,
+                                  int index, bool useIndex)
 {
     if (m_document == EDocument::None)
         return false;
     return RunDom("addOption",
-        QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, text, NullableText(value), selectIt})
+                  QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, text, NullableText(value),
+                             selectIt})
         .toBool();
 }
 
@@ -853,8 +854,8 @@ bool CUIHtmlView::SelectOption(const QString& name, const QString& text, const Q
     if (m_document == EDocument::None)
         return false;
     return RunDom("selectOption",
-        QJsonArray{
-            m_document == EDocument::Detached, name, useIndex ? index : -1, NullableText(text), NullableText(value)})
+                  QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1, NullableText(text),
+                             NullableText(value)})
         .toBool();
 }
 
@@ -862,8 +863,8 @@ bool CUIHtmlView::GetSelectedOption(const QString& name, QString& text, QString&
 {
     if (m_document == EDocument::None)
         return false;
-    const QVariantMap option
-        = RunDom("getSelected", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1}).toMap();
+    const QVariantMap option =
+        RunDom("getSelected", QJsonArray{m_document == EDocument::Detached, name, useIndex ? index : -1}).toMap();
     if (option.isEmpty())
         return false;
     text = option.value(QStringLiteral("text")).toString();
@@ -906,8 +907,8 @@ bool CUIHtmlView::WalkDocument(const CHtmlDocumentRef& document, const QString& 
     if (m_document == EDocument::None)
         return false;
     bool answered = false;
-    const QVariant list
-        = RunDom("walk", QJsonArray{document.detached, PathJson(document.framePath), NullableText(tagName)}, &answered);
+    const QVariant list =
+        RunDom("walk", QJsonArray{document.detached, PathJson(document.framePath), NullableText(tagName)}, &answered);
     if (!answered || list.toString() == u"error") {
         ShowTopMostMessageBox(QStringLiteral("Internal Error"), EMessageBoxIcon::Error);
         return false;
@@ -1038,8 +1039,8 @@ bool CUIHtmlView::IsBrowserCommandEnabled(int commandId) const
 
 bool CUIHtmlView::IsBrowserCommandChecked(int commandId) const
 {
-    return commandId >= ID_WEB_FONT_SMALLEST && commandId <= ID_WEB_FONT_LARGEST
-        && GetTextSize() == commandId - ID_WEB_FONT_SMALLEST;
+    return commandId >= ID_WEB_FONT_SMALLEST && commandId <= ID_WEB_FONT_LARGEST &&
+        GetTextSize() == commandId - ID_WEB_FONT_SMALLEST;
 }
 
 int CUIHtmlView::GetTextSize() const
@@ -1104,8 +1105,8 @@ void CUIHtmlView::ShowProperties()
 {
     if (!m_site)
         return;
-    QMessageBox::information(
-        this, QStringLiteral("Properties"), m_site->title() + QStringLiteral("\n") + m_site->url().toString());
+    QMessageBox::information(this, QStringLiteral("Properties"),
+                             m_site->title() + QStringLiteral("\n") + m_site->url().toString());
 }
 
 void CUIHtmlView::ViewSource()
@@ -1225,7 +1226,7 @@ HRESULT CUIHtmlView::HostShowContextMenu(int, int x, int y)
         const win::UINT id = GetActionCommandId(action);
         if (id != 0)
             connect(action, &QAction::triggered, popup,
-                [target, id] { win::SendMessage(target, win::WM_COMMAND, win::WPARAM(id), 0); });
+                    [target, id] { win::SendMessage(target, win::WM_COMMAND, win::WPARAM(id), 0); });
     }
     popup->popup(QPoint(x, y));
     return S_OK;
@@ -1244,7 +1245,8 @@ bool CUIHtmlView::LoadMenuResource(win::UINT, QMenu&)
 void CUIHtmlView::ShowScriptError(const QString& message, int line, const QString& source)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Script Error"),
-        QStringLiteral("%1\n\nLine: %2\nURL: %3").arg(message).arg(line).arg(source), QMessageBox::Ok, this);
+                                QStringLiteral("%1\n\nLine: %2\nURL: %3").arg(message).arg(line).arg(source),
+                                QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("ScriptErrorBox"));
     box->open();

@@ -140,7 +140,7 @@ public:
     // it; the result is that of the last.
     virtual bool ExecScript(const QString& script, const QString& language = QString(), QVariant* result = nullptr);
     virtual bool ExecScriptInDocument(const CHtmlDocumentRef& document, const QString& script,
-        const QString& language = QString(), QVariant* result = nullptr);
+                                      const QString& language = QString(), QVariant* result = nullptr);
     // Does not wait: `done` (may be empty) gets the outcome later, unless the view is gone by then.
     void ExecScriptAsync(const QString& script, std::function<void(bool ok, const QVariant& result)> done);
 
@@ -150,8 +150,8 @@ public:
     virtual bool SetElementText(const QString& name, const QString& text, int index = 0, bool useIndex = false);
     virtual bool SetElementHtml(const QString& name, const QString& html, int index = 0, bool useIndex = false);
     virtual bool SetElementTitle(const QString& name, const QString& title, int index = 0, bool useIndex = false);
-    virtual bool SetImage(
-        const QString& name, const QString& source, int width, int height, int index = 0, bool useIndex = false);
+    virtual bool SetImage(const QString& name, const QString& source, int width, int height, int index = 0,
+                          bool useIndex = false);
     virtual bool SetImageSource(const QString& name, const QString& source, int index = 0, bool useIndex = false);
     virtual bool SetImageAlt(const QString& name, const QString& text, int index = 0, bool useIndex = false);
     virtual bool SetInputSource(const QString& name, const QString& source, int index = 0, bool useIndex = false);
@@ -170,16 +170,16 @@ public:
     virtual bool CheckRadioByValue(const QString& name, bool checked, const QString& value);
     // A null `value` adds no value attribute.
     virtual bool AddSelectOption(const QString& name, const QString& text, const QString& value, bool selectIt,
-        int index = 0, bool useIndex = false);
+                                 int index = 0, bool useIndex = false);
     // Null texts take no part in the comparison.
-    virtual bool SelectOption(
-        const QString& name, const QString& text, const QString& value, int index = 0, bool useIndex = false);
-    virtual bool GetSelectedOption(
-        const QString& name, QString& text, QString& value, int index = 0, bool useIndex = false);
+    virtual bool SelectOption(const QString& name, const QString& text, const QString& value, int index = 0,
+                              bool useIndex = false);
+    virtual bool GetSelectedOption(const QString& name, QString& text, QString& value, int index = 0,
+                                   bool useIndex = false);
     // Type "text", "select-one", "checkbox" or "radio", compared exactly; a check box is checked by the value
     // "true" exactly.
-    virtual bool SetFormField(
-        const QString& name, const QString& type, const QString& value, int index = 0, bool useIndex = false);
+    virtual bool SetFormField(const QString& name, const QString& type, const QString& value, int index = 0,
+                              bool useIndex = false);
     // For a check box or radio button: its value attribute, not its state.
     virtual QString GetFormField(const QString& name, const QString& type, int index = 0, bool useIndex = false);
 
@@ -272,12 +272,7 @@ protected:
     QWidget* GetParentFrame() const;
 
 private:
-    enum class EDocument
-    {
-        None,
-        Live,
-        Detached
-    };
+    enum class EDocument { None, Live, Detached };
 
     void ConnectPage();
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);

@@ -87,8 +87,8 @@ bool CUIHtmlViewSite::acceptNavigationRequest(const QUrl& url, NavigationType, b
     return !cancel;
 }
 
-void CUIHtmlViewSite::javaScriptConsoleMessage(
-    JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber, const QString& sourceId)
+void CUIHtmlViewSite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                               int lineNumber, const QString& sourceId)
 {
     // Only errors no script caught; the page's own console output is nobody's business.
     if (level != ErrorMessageLevel || !message.startsWith(u"Uncaught"))

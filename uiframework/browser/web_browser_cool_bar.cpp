@@ -97,8 +97,8 @@ bool CWebBrowserCoolBar::CreateBands()
                 if (!m_view || !m_view->GetSite())
                     return;
                 QWebEngineHistory* pages = m_view->GetSite()->history();
-                const QList<QWebEngineHistoryItem> items
-                    = commandId == ID_WEB_BACK ? pages->backItems(10) : pages->forwardItems(10);
+                const QList<QWebEngineHistoryItem> items =
+                    commandId == ID_WEB_BACK ? pages->backItems(10) : pages->forwardItems(10);
                 for (const QWebEngineHistoryItem& item : items) {
                     QAction* entry = history->addAction(item.title().isEmpty() ? item.url().toString() : item.title());
                     connect(entry, &QAction::triggered, this, [pages, item] { pages->goToItem(item); });

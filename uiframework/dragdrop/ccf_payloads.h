@@ -12,9 +12,9 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QPoint>
 
 #include "platform/win/win_types.h"
 

@@ -18,12 +18,12 @@ public:
     CDD_OleDropTargetInfo(win::HWND window, const QPoint& point = {}, const QMimeData* data = nullptr);
 
     win::HWND m_window = nullptr;
-    QPoint m_point;              // in the control's client coordinates
-    win::DWORD m_effect = 0;     // enter and over: the effect accepted; drop: the effect chosen
+    QPoint m_point;          // in the control's client coordinates
+    win::DWORD m_effect = 0; // enter and over: the effect accepted; drop: the effect chosen
     const QMimeData* m_data = nullptr;
-    win::DWORD m_keys = 0;       // MK_... key and mouse-button state
-    HTREEITEM m_item = nullptr;  // the tree item under the pointer
-    int m_listItem = -1;         // a drop on an owner-drawn list: the item and column under the pointer
+    win::DWORD m_keys = 0;      // MK_... key and mouse-button state
+    HTREEITEM m_item = nullptr; // the tree item under the pointer
+    int m_listItem = -1;        // a drop on an owner-drawn list: the item and column under the pointer
     int m_listSubItem = -1;
 };
 

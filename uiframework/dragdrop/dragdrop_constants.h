@@ -54,10 +54,23 @@ constexpr int CF_INDEX_FILENAMEW = 15;
 constexpr int CF_INDEX_PREFERRED_DROPEFFECT = 16;
 
 // The registered names by index (the two standard formats by their Windows names).
-inline constexpr const char* kFormatNames[kFormatCount] = {
-    "CF_TEXT", "CF_HDROP", "InShellDragLoop", "UniformResourceLocator", "CF_QK_WEBSITE", "HTML Format",
-    "CF_QK_WEBSITE_CATEGORY", "CF_QK_RIGHTMENU", "FileGroupDescriptorW", "Shell IDList Array", "CF_QK_ITEM",
-    "CF_QK_ITEMS", "CF_QK_ITEMDATA", "CF_QK_WINDOW", "FileName", "FileNameW", "Preferred DropEffect"};
+inline constexpr const char* kFormatNames[kFormatCount] = {"CF_TEXT",
+                                                           "CF_HDROP",
+                                                           "InShellDragLoop",
+                                                           "UniformResourceLocator",
+                                                           "CF_QK_WEBSITE",
+                                                           "HTML Format",
+                                                           "CF_QK_WEBSITE_CATEGORY",
+                                                           "CF_QK_RIGHTMENU",
+                                                           "FileGroupDescriptorW",
+                                                           "Shell IDList Array",
+                                                           "CF_QK_ITEM",
+                                                           "CF_QK_ITEMS",
+                                                           "CF_QK_ITEMDATA",
+                                                           "CF_QK_WINDOW",
+                                                           "FileName",
+                                                           "FileNameW",
+                                                           "Preferred DropEffect"};
 
 // Standard formats travel under the desktop's MIME types; dropped files and browser addresses share the URI list
 // (a list of local files is format 1, any other list format 3). The program's own formats are private types.

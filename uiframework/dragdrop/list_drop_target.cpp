@@ -41,8 +41,8 @@ void CListDropTarget::OnDrop(QDropEvent* event)
     CDD_OleDropTargetInfo over(hwnd, point, event->mimeData());
     over.m_keys = m_lastKeys;
     over.m_effect = EffectOf(event->proposedAction());
-    const win::DWORD effect = (SendDropMessage(window, UM_DD_DRAGOVER, win::WPARAM(&over), 0) ? over.m_effect : 0)
-        & EffectOf(event->possibleActions());
+    const win::DWORD effect = (SendDropMessage(window, UM_DD_DRAGOVER, win::WPARAM(&over), 0) ? over.m_effect : 0) &
+        EffectOf(event->possibleActions());
     if (effect == 0) {
         event->ignore();
         return;

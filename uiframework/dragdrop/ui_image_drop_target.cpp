@@ -70,8 +70,8 @@ bool CUI_ImageDropTarget::ReadImageBlock(const QByteArray& block, int* kind, int
 bool CUI_ImageDropTarget::OnDragEnter(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (m_imageSwitch && data && data->hasFormat(ImageMime()) && !ReadImageBlock(data->data(ImageMime()), nullptr,
-                                                                                   nullptr)) {
+    if (m_imageSwitch && data && data->hasFormat(ImageMime()) &&
+        !ReadImageBlock(data->data(ImageMime()), nullptr, nullptr)) {
         event->ignore();
         return false;
     }
@@ -93,20 +93,11 @@ void CUI_ImageDropTarget::OnDragLeave(QDragLeaveEvent*)
 bool CUI_ImageDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::DragEnter:
-        OnDragEnter(static_cast<QDragEnterEvent*>(event));
-        return true;
-    case QEvent::DragMove:
-        OnDragMove(static_cast<QDragMoveEvent*>(event));
-        return true;
-    case QEvent::Drop:
-        OnDrop(static_cast<QDropEvent*>(event));
-        return true;
-    case QEvent::DragLeave:
-        OnDragLeave(static_cast<QDragLeaveEvent*>(event));
-        return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    case QEvent::DragEnter: OnDragEnter(static_cast<QDragEnterEvent*>(event)); return true;
+    case QEvent::DragMove: OnDragMove(static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::Drop: OnDrop(static_cast<QDropEvent*>(event)); return true;
+    case QEvent::DragLeave: OnDragLeave(static_cast<QDragLeaveEvent*>(event)); return true;
+    default: return QObject::eventFilter(watched, event);
     }
 }
 

@@ -23,7 +23,7 @@ void CHtmlListDrawer::Draw(QPainter& painter, const QString& html, const QRect& 
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     m_drawer->DrawHtml(painter, html, BaseFont(font, painter.device(), textColor), rect,
-                      linkColor.isValid() ? QColorToColorRef(linkColor) : kAutomaticColor);
+                       linkColor.isValid() ? QColorToColorRef(linkColor) : kAutomaticColor);
     painter.restore();
 }
 

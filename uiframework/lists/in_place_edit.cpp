@@ -25,9 +25,7 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
         End();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        End();
-        return;
+    case Qt::Key_Enter: End(); return;
     default: QLineEdit::keyPressEvent(event);
     }
 }

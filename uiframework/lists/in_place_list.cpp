@@ -129,8 +129,8 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event)
         BackToParent(key);
         return;
     }
-    const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down
-        || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
+        key == Qt::Key_Left || key == Qt::Key_Right;
     if (move && (event->modifiers() & Qt::ControlModifier)) {
         BackToParent(key);
         return;

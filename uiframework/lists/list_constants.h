@@ -27,7 +27,7 @@ constexpr win::UINT UM_COMBO_ENTER = 0x83ED;
 // The tree control: the deferred keyboard selection notice and the refresh of one item, both posted to the tree.
 constexpr win::UINT UM_TREE_SELCHANGED = 0x8FA7;
 constexpr win::UINT UM_TREE_ITEM_REFRESH = 0x8FA9;
-constexpr int kTreeSelChangedCode = 1001;      // the code of UM_VIEW_UPDATE for a new selection
+constexpr int kTreeSelChangedCode = 1001; // the code of UM_VIEW_UPDATE for a new selection
 constexpr int kTreeDefaultIconId = 11008;
 constexpr int kTreeToolTipId = 11018;
 constexpr int kTreeToolTipDelayMs = 200;
@@ -35,12 +35,12 @@ constexpr int kTreeToolTipShowMs = 60000;
 constexpr int kTreeSelectionDelayMs = 100;
 constexpr win::UINT kTreeDeletePromptId = 51226;
 // Keys turned into messages posted to the list (and to a tree), so they run after the key's own handling.
-constexpr win::UINT UM_KEY_CONTEXT_MENU = 0x844C;      // Shift+F10
+constexpr win::UINT UM_KEY_CONTEXT_MENU = 0x844C; // Shift+F10
 constexpr win::UINT UM_KEY_BACKSPACE = 0x844D;
-constexpr win::UINT UM_KEY_EDIT = 0x844E;              // F2
-constexpr win::UINT UM_KEY_REFRESH = 0x844F;           // F5
+constexpr win::UINT UM_KEY_EDIT = 0x844E;    // F2
+constexpr win::UINT UM_KEY_REFRESH = 0x844F; // F5
 constexpr win::UINT UM_KEY_DELETE = 0x8450;
-constexpr win::UINT UM_KEY_PROPERTIES = 0x8451;        // Alt+Enter (shell views)
+constexpr win::UINT UM_KEY_PROPERTIES = 0x8451; // Alt+Enter (shell views)
 constexpr win::UINT UM_KEY_ENTER = 0x8452;
 
 // Menus and commands of the view menu (11062) and the header menu (11064).
@@ -130,7 +130,7 @@ constexpr int LVS_EX_LABELTIP = 0x00004000;
 constexpr int LVS_EX_BORDERSELECT = 0x00008000;
 constexpr int LVS_EX_DOUBLEBUFFER = 0x00010000;
 constexpr int kDefaultExtendedStyle = LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT; // 0x10020
-constexpr int kDefaultStoredViewType = LVS_EDITLABELS | kViewDetails;              // 0x201
+constexpr int kDefaultStoredViewType = LVS_EDITLABELS | kViewDetails;             // 0x201
 
 // Column widths and alignment as the list view takes them.
 constexpr int LVSCW_AUTOSIZE = -1;

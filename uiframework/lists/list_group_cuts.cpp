@@ -68,9 +68,9 @@ std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const 
             month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
         }
         if (row == 0 || month != previous) {
-            const QString name = month < 0 ? undefinedName
-                                           : locale.monthName(day.month(), QLocale::LongFormat) + u' '
-                    + QString::number(day.year());
+            const QString name = month < 0
+                ? undefinedName
+                : locale.monthName(day.month(), QLocale::LongFormat) + u' ' + QString::number(day.year());
             cuts.push_back({int(row), name});
             previous = month;
         }

@@ -84,8 +84,8 @@ const CDateOrder& LocaleDateOrder()
 struct CDateToken
 {
     bool word = false;
-    int value = 0;      // a number's value, or a month word's month
-    int digits = 0;     // a number's digit count
+    int value = 0;  // a number's value, or a month word's month
+    int digits = 0; // a number's digit count
 };
 
 // The tokens of a date text: the first three kept, the rest only counted (a date has three).
@@ -198,8 +198,7 @@ std::optional<QDateTime> ParseDateWords(QStringView text)
                     ++i;
                     s = readNumber(sd);
                     if (i < n && text[i] == u'.')
-                        for (++i; i < n && text[i].isDigit(); ++i) {
-                        }
+                        for (++i; i < n && text[i].isDigit(); ++i) { }
                 }
                 int hours = h;
                 while (i < n && text[i].isSpace())

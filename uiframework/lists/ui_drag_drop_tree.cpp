@@ -252,8 +252,8 @@ bool CUIDragDropTree::CopyBranch(HTREEITEM item, HTREEITEM newParent)
 void CUIDragDropTree::DropItem(bool move)
 {
     HTREEITEM target = m_dropTargetItem;
-    if (m_draggedItem && target && target != m_draggedItem && !IsDescendantOf(target, m_draggedItem)
-        && target != m_draggedItem->parent) {
+    if (m_draggedItem && target && target != m_draggedItem && !IsDescendantOf(target, m_draggedItem) &&
+        target != m_draggedItem->parent) {
         CDD_OleDropTargetInfo info(GetSafeHwnd(), viewport()->mapFromGlobal(m_dragCursor));
         info.m_effect = move ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
         info.m_item = target;
@@ -272,8 +272,7 @@ void CUIDragDropTree::OnBeginDrag(HTREEITEM item, const QPoint& point, bool righ
         return;
     auto data = std::make_unique<QMimeData>();
     CTreeBeginDrag notice{item, point, rightButton};
-    const win::LRESULT effects = SendDropMessage(this, UM_DD_BEGINDRAG, win::WPARAM(&notice),
-                                                 win::LPARAM(data.get()));
+    const win::LRESULT effects = SendDropMessage(this, UM_DD_BEGINDRAG, win::WPARAM(&notice), win::LPARAM(data.get()));
     if (effects != 0 && !m_noOle) {
         m_draggedItem = item;
         auto* drag = new QDrag(this);

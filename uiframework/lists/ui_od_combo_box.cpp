@@ -144,8 +144,7 @@ void CUIODComboBox::SetNotifyParentOnEnter(bool on)
 {
     if (on && !m_editHook) {
         if (CUIApp* app = GetUIApp(); app && app->GetMainWnd())
-            win::PostMessage(HwndOf(app->GetMainWnd()), lists::UM_COMBO_EDIT_HOOKED, win::WPARAM(ControlIdOf(this)),
-                             0);
+            win::PostMessage(HwndOf(app->GetMainWnd()), lists::UM_COMBO_EDIT_HOOKED, win::WPARAM(ControlIdOf(this)), 0);
     }
     m_editHook = on;
 }
@@ -288,10 +287,13 @@ void CUIODComboBox::LoadHistory(int count)
     m_currentText = CUIProfile::GetProfileString(m_section, m_currentValueName);
     if (m_restoreSelection) {
         const int index = std::max(FindString(m_currentText), 0);
-        QMetaObject::invokeMethod(this, [this, index] {
-            setCurrentIndex(index);
-            OnSelChange(index);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, index] {
+                setCurrentIndex(index);
+                OnSelChange(index);
+            },
+            Qt::QueuedConnection);
     }
     m_loading = false;
 }
@@ -302,8 +304,7 @@ void CUIODComboBox::SaveHistory(int count)
         return;
     CUIProfile::DeleteProfileSection(m_section);
     for (int position = 0; position < count && position < this->count(); ++position)
-        CUIProfile::WriteProfileString(m_section, m_entryPrefix + QString::number(position + 1),
-                                       GetItemText(position));
+        CUIProfile::WriteProfileString(m_section, m_entryPrefix + QString::number(position + 1), GetItemText(position));
     if (currentIndex() >= 0)
         CUIProfile::WriteProfileString(m_section, m_currentValueName, GetItemText(currentIndex()));
 }

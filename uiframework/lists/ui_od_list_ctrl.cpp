@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include <QtCore/QSet>
 #include <QtCore/QMimeData>
+#include <QtCore/QSet>
 #include <QtGui/QCursor>
 #include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
@@ -54,8 +54,8 @@
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
-#include "uiframework/widget_ids.h"
 #include "uiframework/ui_visual_settings.h"
+#include "uiframework/widget_ids.h"
 
 using namespace lists;
 
@@ -866,8 +866,8 @@ void CUIODListCtrl::FormatNumber(QString& text) const
 void CUIODListCtrl::FormatDuration(QString& text) const
 {
     const bool real = text.contains(QLocale::system().decimalPoint());
-    const std::uint32_t seconds = real ? std::uint32_t(std::int64_t(TextToDouble(text)))
-                                       : std::uint32_t(TextToInt32(text));
+    const std::uint32_t seconds =
+        real ? std::uint32_t(std::int64_t(TextToDouble(text))) : std::uint32_t(TextToInt32(text));
     if (seconds == 0)
         return;
     text = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -1124,8 +1124,7 @@ void CUIODListCtrl::SetItemCheck(int item, bool check)
 // ---------------------------------------------------------------------------------------------------------------
 // Renderers
 
-void CUIODListCtrl::AttachCellRenderer(int item, int column, std::unique_ptr<CUIODColumnCtrl> renderer,
-                                       int heightLimit)
+void CUIODListCtrl::AttachCellRenderer(int item, int column, std::unique_ptr<CUIODColumnCtrl> renderer, int heightLimit)
 {
     CUIListCtrlData* record = GetItemRecord(item);
     if (!record || !record->IsColumn(column))
@@ -1225,8 +1224,8 @@ void CUIODListCtrl::SetCellCheck(int item, int column, bool ticked)
     if (!IsCheckBoxColumn(column))
         return;
     CUIListCtrlData* record = GetItemRecord(item);
-    auto* button = record && record->IsColumn(column) ? dynamic_cast<CButtonColumnCtrl*>(record->GetRenderer(column))
-                                                      : nullptr;
+    auto* button =
+        record && record->IsColumn(column) ? dynamic_cast<CButtonColumnCtrl*>(record->GetRenderer(column)) : nullptr;
     if (!button)
         return;
     button->SetCheck(ticked);
@@ -1289,8 +1288,8 @@ void CUIODListCtrl::EnsureItemVisible(int item, bool partialOk)
     if (item < 0 || item >= GetItemCount() || m_model->columnCount() == 0)
         return;
     auto* view = m_stack->currentWidget() == m_tree ? static_cast<QAbstractItemView*>(m_tree) : m_iconView;
-    view->scrollTo(m_model->index(item, 0), partialOk ? QAbstractItemView::EnsureVisible
-                                                      : QAbstractItemView::PositionAtCenter);
+    view->scrollTo(m_model->index(item, 0),
+                   partialOk ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
 }
 
 QPoint CUIODListCtrl::ViewportToList(const QPoint& p) const
@@ -1376,8 +1375,7 @@ QRect CUIODListCtrl::GetItemRect(int item) const
         if (!first.isValid())
             return {};
         const QHeaderView* header = m_tree->header();
-        return QRect(ViewportToList(QPoint(-header->offset(), first.top())),
-                     QSize(header->length(), first.height()));
+        return QRect(ViewportToList(QPoint(-header->offset(), first.top())), QSize(header->length(), first.height()));
     }
     const QRect r = m_iconView->visualRect(m_model->index(item, 0));
     return r.isValid() ? QRect(ViewportToList(r.topLeft()), r.size()) : QRect();
@@ -1761,8 +1759,7 @@ void CUIODListCtrl::PaintCell(QPainter& painter, const QRect& rect, int item, in
     DrawCellText(painter, rect, item, column, selected, true);
 }
 
-void CUIODListCtrl::DrawCellText(QPainter& painter, const QRect& rect, int item, int column, bool selected,
-                                 bool centre)
+void CUIODListCtrl::DrawCellText(QPainter& painter, const QRect& rect, int item, int column, bool selected, bool centre)
 {
     const CBaseUIListCtrlData* base = GetItemBaseRecord(item);
     const auto* record = dynamic_cast<const CUIListCtrlData*>(base);
@@ -1804,8 +1801,8 @@ void CUIODListCtrl::DrawCellText(QPainter& painter, const QRect& rect, int item,
             textArea.setLeft(area.left() + smallIcon + kImageGap + 2);
         }
         if (!hidden)
-            painter.drawText(textArea, flags, painter.fontMetrics().elidedText(value, Qt::ElideRight,
-                                                                                 textArea.width()));
+            painter.drawText(textArea, flags,
+                             painter.fontMetrics().elidedText(value, Qt::ElideRight, textArea.width()));
         if (ownImage && after) {
             const int textWidth = std::min(painter.fontMetrics().horizontalAdvance(value), textArea.width());
             QRect imageArea = area;
@@ -2134,8 +2131,8 @@ void CUIODListCtrl::BuildGroups()
     }
     CUIODListColumn none;
     const CUIODListColumn* column = GetColumnRecord(m_groupColumn);
-    const std::vector<CGroupCut> cuts = CutGroups(texts, m_groupColumn, column ? *column : none, m_emptyGroupName,
-                                                  m_undefinedGroupName);
+    const std::vector<CGroupCut> cuts =
+        CutGroups(texts, m_groupColumn, column ? *column : none, m_emptyGroupName, m_undefinedGroupName);
     std::vector<CBaseUIListCtrlData*> grouped;
     grouped.reserve(rows.size() + cuts.size());
     size_t next = 0;
@@ -2383,8 +2380,8 @@ void CUIODListCtrl::SetReportLines(int lines, const std::optional<QFont>& font)
     SetRedraw(false);
     SetViewType(kViewDetails, kKeepView);
     const QFontMetrics metrics(used);
-    m_reportRowHeight = ReportRowHeight(lines, metrics.height(), metrics.leading(),
-                                        GetUIVisualSettings().m_smallIconHeight);
+    m_reportRowHeight =
+        ReportRowHeight(lines, metrics.height(), metrics.leading(), GetUIVisualSettings().m_smallIconHeight);
     m_reportLines = lines;
     m_pseudoView = kViewMultiLineReport;
     m_extendedStyle &= ~LVS_EX_GRIDLINES;
@@ -2590,9 +2587,9 @@ void CUIODListCtrl::EditCell(int item, int column)
     if (record && record->m_editorKind == 1) {
         std::vector<CInPlaceChoice> choices;
         GetCellChoices(choices);
-        auto* list = new CInPlaceList(false, m_tree->viewport(), rect, -1, item, column, choices,
-                                      GetItemText(item, column),
-                                      [onEnd](int i, int c, const QString& text, int) { onEnd(i, c, &text); });
+        auto* list =
+            new CInPlaceList(false, m_tree->viewport(), rect, -1, item, column, choices, GetItemText(item, column),
+                             [onEnd](int i, int c, const QString& text, int) { onEnd(i, c, &text); });
         m_inPlaceEditor = list;
         return;
     }
@@ -3199,10 +3196,10 @@ bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
             const bool onSelected = item >= 0 && IsItemSelected(item);
             m_dragPressButton = onSelected ? mouse->button() : Qt::NoButton;
             m_dragPressPoint = mouse->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove && m_dragPressButton != Qt::NoButton
-                   && (mouse->buttons() & m_dragPressButton)
-                   && (mouse->position().toPoint() - m_dragPressPoint).manhattanLength()
-                       >= QApplication::startDragDistance()) {
+        } else if (event->type() == QEvent::MouseMove && m_dragPressButton != Qt::NoButton &&
+                   (mouse->buttons() & m_dragPressButton) &&
+                   (mouse->position().toPoint() - m_dragPressPoint).manhattanLength() >=
+                       QApplication::startDragDistance()) {
             const bool right = m_dragPressButton == Qt::RightButton;
             m_dragPressButton = Qt::NoButton;
             if (m_dragDrop) {
@@ -3242,16 +3239,12 @@ win::LRESULT CUIODListCtrl::OnNoticeMessage(const win::Message& msg)
     using namespace dragdrop;
     const int item = int(msg.wParam);
     switch (msg.message) {
-    case UM_LIST_ITEM_SELECTED:
-        OnSelChanged(item);
-        return 0;
+    case UM_LIST_ITEM_SELECTED: OnSelChanged(item); return 0;
     case UM_LIST_SELECT_ITEM:
         if (item >= 0)
             SelectItem(item);
         return 0;
-    case UM_LIST_ITEM_FOCUSED:
-        OnFocusChanged(item);
-        return 0;
+    case UM_LIST_ITEM_FOCUSED: OnFocusChanged(item); return 0;
     case UM_KEY_CONTEXT_MENU: {
         const int first = GetFirstSelectedItem();
         QPoint global;
@@ -3260,15 +3253,9 @@ win::LRESULT CUIODListCtrl::OnNoticeMessage(const win::Message& msg)
         ShowContextMenu(first, 0, global);
         return 0;
     }
-    case UM_KEY_BACKSPACE:
-        OnBackspace(GetFirstSelectedItem());
-        return 0;
-    case UM_KEY_EDIT:
-        OnEditKey();
-        return 0;
-    case UM_KEY_REFRESH:
-        Refresh();
-        return 0;
+    case UM_KEY_BACKSPACE: OnBackspace(GetFirstSelectedItem()); return 0;
+    case UM_KEY_EDIT: OnEditKey(); return 0;
+    case UM_KEY_REFRESH: Refresh(); return 0;
     case UM_KEY_DELETE:
         if (ConfirmDelete(GetSelectedCount())) {
             DeleteSelectedItems();
@@ -3279,9 +3266,7 @@ win::LRESULT CUIODListCtrl::OnNoticeMessage(const win::Message& msg)
         for (int selected = GetFirstSelectedItem(); selected >= 0; selected = GetNextSelectedItem(selected))
             ShowItemProperties(selected);
         return 0;
-    case UM_KEY_ENTER:
-        OnEnterKey();
-        return 0;
+    case UM_KEY_ENTER: OnEnterKey(); return 0;
     case UM_DD_DRAGENTER:
     case UM_DD_DRAGLEAVE:
     case UM_DD_DROP:
@@ -3379,7 +3364,8 @@ bool CUIODListCtrl::ConfirmDelete(int count)
         return false;
     const QString text = !m_deleteConfirmText.isEmpty()
         ? m_deleteConfirmText
-        : QString::fromLatin1(kDeleteItemsQuestion).arg(QString::fromLatin1(count == 1 ? kDeleteOneItem : kDeleteSeveralItems));
+        : QString::fromLatin1(kDeleteItemsQuestion)
+              .arg(QString::fromLatin1(count == 1 ? kDeleteOneItem : kDeleteSeveralItems));
     return AppMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, this) == IDYES;
 }
 

@@ -37,8 +37,8 @@
 #include "platform/win/message_target.h"
 #include "uiframework/lists/base_ui_list_ctrl_data.h"
 #include "uiframework/lists/group_info_double.h"
-#include "uiframework/lists/list_images.h"
 #include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_images.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_obj_list.h"
 #include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
@@ -64,10 +64,10 @@ class QStackedLayout;
 struct CListColumnEntry
 {
     QString heading;
-    bool visible = false;  // chooser: the column is shown
-    bool grouped = false;  // group-by menu: the column is the group column
-    int commandId = 0;     // group-by menu: filled by the main window (4001..)
-    int column = -1;       // the column index the entry stands for
+    bool visible = false; // chooser: the column is shown
+    bool grouped = false; // group-by menu: the column is the group column
+    int commandId = 0;    // group-by menu: filled by the main window (4001..)
+    int column = -1;      // the column index the entry stands for
 };
 
 // One distinct value of a column, offered by "Filter By Value".
@@ -279,8 +279,7 @@ public:
     void SetItemCheck(int item, bool check);
 
     // ---- Renderers
-    virtual void AttachCellRenderer(int item, int column, std::unique_ptr<CUIODColumnCtrl> renderer,
-                                    int heightLimit);
+    virtual void AttachCellRenderer(int item, int column, std::unique_ptr<CUIODColumnCtrl> renderer, int heightLimit);
     bool SetCellRenderer(int item, int column, std::unique_ptr<CUIODColumnCtrl> renderer);
     void RemoveCellRenderer(int item, int column);
     bool SetCellIconImage(int item, int column, int image);
@@ -356,8 +355,7 @@ public:
     // Paints one row of the tree view (every shown column, then the multi-line extra text).
     void PaintRow(QPainter& painter, const QRect& rowRect, int item);
     virtual void PaintCell(QPainter& painter, const QRect& rect, int item, int column);
-    virtual void DrawCellText(QPainter& painter, const QRect& rect, int item, int column, bool selected,
-                              bool centre);
+    virtual void DrawCellText(QPainter& painter, const QRect& rect, int item, int column, bool selected, bool centre);
     virtual bool DrawCellBackground(QPainter& painter, const QRect& rect, int item, int column, bool selected,
                                     bool focused, bool imageAfterText);
     virtual bool DrawCellRenderer(QPainter& painter, QRect rect, int item, int column);
@@ -528,7 +526,7 @@ public:
 
     // ---- Notifications and language
     win::LRESULT NotifyParent(win::WPARAM wParam, win::LPARAM lParam);
-    virtual void UpdateLanguage() {}
+    virtual void UpdateLanguage() { }
 
     // The parts, for the views and the tests.
     CUIODListModel* GetModel() const { return m_model; }

@@ -9,7 +9,7 @@
 namespace {
 // The text of a cell starts this far in, and ends as far before the next column.
 constexpr int kCellTextMargins = 12;
-}
+} // namespace
 
 CUIODListDelegate::CUIODListDelegate(CUIODListCtrl* list)
     : QStyledItemDelegate(list)

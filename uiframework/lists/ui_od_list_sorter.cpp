@@ -153,8 +153,8 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         const int column = secondary ? info.m_secondaryColumn : info.m_primaryColumn;
         const int type = secondary ? info.m_secondaryType : info.m_primaryType;
         const bool ascending = secondary ? info.m_secondaryAscending : info.m_primaryAscending;
-        const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column
-            && info.m_fallbackColumn < m_list.GetColumnCount();
+        const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column &&
+            info.m_fallbackColumn < m_list.GetColumnCount();
         CColumnKeys first(m_list, rows, begin, n, column, type);
         first.MakeAll();
         CColumnKeys second(m_list, rows, begin, fallback ? n : 0, info.m_fallbackColumn, info.m_fallbackType);

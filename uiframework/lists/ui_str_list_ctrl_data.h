@@ -16,10 +16,7 @@ public:
 
     // Empty for a column outside the record.
     QString GetText(int column) const;
-    const QString* FindText(int column) const override
-    {
-        return IsColumn(column) ? &m_texts[size_t(column)] : nullptr;
-    }
+    const QString* FindText(int column) const override { return IsColumn(column) ? &m_texts[size_t(column)] : nullptr; }
     // False for a column outside the record.
     bool SetText(int column, const QString& text, bool hide = false);
     bool GetHideText(int column) const;

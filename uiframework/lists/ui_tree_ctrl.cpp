@@ -68,8 +68,9 @@ public:
         int x = row.left();
         const QIcon* image = m_tree.GetImage(selected ? item->selectedImage : item->image);
         if (image && !image->isNull()) {
-            image->paint(painter, QRect(QPoint(x, row.top()), m_tree.m_iconSize).translated(
-                                      0, (row.height() - m_tree.m_iconSize.height()) / 2));
+            image->paint(painter,
+                         QRect(QPoint(x, row.top()), m_tree.m_iconSize)
+                             .translated(0, (row.height() - m_tree.m_iconSize.height()) / 2));
             x += m_tree.m_iconSize.width() + 3;
         }
         const QIcon ownIcon = record ? record->GetIcon(0) : QIcon();
@@ -89,14 +90,15 @@ public:
             painter->fillRect(label, fill);
         }
         painter->setPen(ink.isValid() ? ink : option.palette.text().color());
-        painter->drawText(label.adjusted(kLabelTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          item->text);
+        painter->drawText(label.adjusted(kLabelTextInset, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item->text);
         const QString extra = record ? record->GetExtraText() : QString();
         if (!extra.isEmpty()) {
             painter->setFont(item->bold ? m_tree.m_boldFont : m_tree.font());
             painter->setPen(ColorRefToQColor(record->m_extraTextColor));
-            painter->drawText(QRect(label.right() + kExtraTextGap, row.top(), row.right() - label.right(), row.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, extra);
+            painter->drawText(
+                QRect(label.right() + kExtraTextGap, row.top(), row.right() - label.right(), row.height()),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, extra);
         }
         painter->restore();
     }
@@ -537,9 +539,7 @@ win::LRESULT CUITreeCtrl::WindowProc(const win::Message& msg)
             ShowContextMenu(selected, viewport()->mapToGlobal(row.center()));
         }
         return 0;
-    case UM_KEY_BACKSPACE:
-        OnBackspace(selected);
-        return 0;
+    case UM_KEY_BACKSPACE: OnBackspace(selected); return 0;
     case UM_KEY_EDIT:
         if (selected)
             edit(m_model->IndexOf(selected));
@@ -550,30 +550,20 @@ win::LRESULT CUITreeCtrl::WindowProc(const win::Message& msg)
         else
             RefreshItem(nullptr);
         return 0;
-    case UM_KEY_DELETE:
-        ConfirmDelete(selected);
-        return 0;
-    case UM_KEY_PROPERTIES:
-        OnCommandKey(selected);
-        return 0;
-    case UM_KEY_ENTER:
-        OnItemActivate(selected);
-        return 0;
+    case UM_KEY_DELETE: ConfirmDelete(selected); return 0;
+    case UM_KEY_PROPERTIES: OnCommandKey(selected); return 0;
+    case UM_KEY_ENTER: OnItemActivate(selected); return 0;
     case UM_TREE_SELCHANGED:
         if (m_savedSelection && m_model->Contains(m_savedSelection))
             OnSelChanged(m_savedSelection, GetItemUserData(m_savedSelection));
         return 0;
-    case UM_LIST_LANGUAGE_CHANGED:
-        UpdateLanguage();
-        return 0;
+    case UM_LIST_LANGUAGE_CHANGED: UpdateLanguage(); return 0;
     case UM_DD_DRAGENTER:
     case UM_DD_DRAGLEAVE:
     case UM_DD_DROP:
     case UM_DD_DRAGOVER:
-    case UM_DD_BEGINDRAG:
-        return OnDropMessage(msg);
-    default:
-        return CUIDragDropTree::WindowProc(msg);
+    case UM_DD_BEGINDRAG: return OnDropMessage(msg);
+    default: return CUIDragDropTree::WindowProc(msg);
     }
 }
 
@@ -588,12 +578,9 @@ win::LRESULT CUITreeCtrl::OnDropMessage(const win::Message& msg)
     }
     auto& info = *reinterpret_cast<CDD_OleDropTargetInfo*>(msg.wParam);
     switch (msg.message) {
-    case UM_DD_DRAGENTER:
-        return info.m_data ? OnDragEnterData(info) : 1;
-    case UM_DD_DRAGLEAVE:
-        return OnDragLeaveData(info);
-    case UM_DD_DRAGOVER:
-        return info.m_data ? OnDragOverData(info) : 1;
+    case UM_DD_DRAGENTER: return info.m_data ? OnDragEnterData(info) : 1;
+    case UM_DD_DRAGLEAVE: return OnDragLeaveData(info);
+    case UM_DD_DRAGOVER: return info.m_data ? OnDragOverData(info) : 1;
     case UM_DD_DROP: {
         viewport()->repaint();
         if (info.m_data)
@@ -608,8 +595,7 @@ win::LRESULT CUITreeCtrl::OnDropMessage(const win::Message& msg)
         PostItemRefresh(info.m_item);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

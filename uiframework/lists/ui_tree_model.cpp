@@ -36,8 +36,8 @@ bool CUITreeModel::Contains(HTREEITEM item) const
 int CUITreeModel::RowOf(const CUITreeNode* node)
 {
     const auto& siblings = node->parent->children;
-    const auto found = std::find_if(siblings.begin(), siblings.end(),
-                                    [node](const auto& sibling) { return sibling.get() == node; });
+    const auto found =
+        std::find_if(siblings.begin(), siblings.end(), [node](const auto& sibling) { return sibling.get() == node; });
     return int(found - siblings.begin());
 }
 

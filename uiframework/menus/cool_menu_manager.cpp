@@ -183,9 +183,9 @@ QString CCoolMenuManager::KeyName(std::uint8_t virtFlags, std::uint16_t key)
 {
     if (!(virtFlags & FVIRTKEY))
         return QString(QChar(char16_t(key & 0xFF)));
-    static const std::pair<const char*, const char*> kRenames[] = {
-        {"Num 7", "Home"}, {"Num 1", "End"}, {"Num 9", "PgUp"}, {"Num 3", "PgDn"}, {"Num 0", "Ins"},
-        {"Num Del", "Del"}};
+    static const std::pair<const char*, const char*> kRenames[] = {{"Num 7", "Home"}, {"Num 1", "End"},
+                                                                   {"Num 9", "PgUp"}, {"Num 3", "PgDn"},
+                                                                   {"Num 0", "Ins"},  {"Num Del", "Del"}};
     const QString name = SystemKeyName(key);
     for (const auto& [from, to] : kRenames) {
         if (name == QLatin1String(from))

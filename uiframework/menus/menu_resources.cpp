@@ -19,53 +19,68 @@ std::map<int, std::vector<Item>> BuiltInMenus()
     using namespace lists;
     using namespace menus;
     std::map<int, std::vector<Item>> table;
-    table[kDropMenuId] = {{0, "Drop", "", {
-        {ID_DD_MOVE_HERE, "&Move Here", "ID_DD_MOVE_HERE"},
-        {ID_DD_COPY_HERE, "&Copy Here", "ID_DD_COPY_HERE"},
-        {ID_DD_CANCEL, "Cancel", "ID_DD_CANCEL"},
-    }}};
-    table[kHeaderMenuId] = {{0, "Header", "", {
-        {ID_AUTOSIZE_TEXT, "Auto Size Text", "ID_LIST_AUTOSIZE_TEXT"},
-        {ID_AUTOSIZE_HEADER, "Auto Size Header", "ID_LIST_AUTOSIZE_HEADER"},
-        {},
-        {ID_FILTER_BY_VALUE, "Filter By Value", "ID_LIST_FILTER_BY_VALUE"},
-        {ID_FILTER_BY_TEXT, "Filter By Text", "ID_LIST_FILTER_BY_TEXT"},
-        {ID_CLEAR_FILTER, "Clear Filter", "ID_LIST_CLEAR_FILTER"},
-        {ID_GROUP_BY, "Group By", "ID_LIST_GROUP_BY"},
-        {},
-        {ID_COLUMNS, "Columns...", "ID_LIST_COLUMNS"},
-        {},
-        {ID_HIDE_COLUMN, "Delete", "ID_LIST_HIDE_COLUMN"},
-    }}};
-    table[kViewMenuId] = {{0, "View", "", {
-        {0, "&View", "L_MENU_LIST_VIEW", {
-            {ID_VIEW_LIST, "&List", "ID_VIEW_LIST"},
-            {ID_VIEW_DETAILS, "&Details", "ID_VIEW_DETAILS"},
-            {ID_VIEW_REPORT, "&Report", "ID_VIEW_REPORT"},
-            {ID_VIEW_SMALL_ICONS, "&Small Icons", "ID_VIEW_SMALL_ICONS"},
-            {ID_VIEW_LARGE_ICONS, "&Large Icons", "ID_VIEW_LARGE_ICONS"},
-            {0, "Thumbnail", "L_MENU_LIST_THUMBNAIL", {
-                {ID_THUMBNAILS_48, "48x48", "ID_VIEW_THUMBNAILS_48"},
-                {ID_THUMBNAILS_96, "96x96", "ID_VIEW_THUMBNAILS_96"},
-                {ID_THUMBNAILS_128, "128x128", "ID_VIEW_THUMBNAILS_128"},
-                {ID_THUMBNAILS_256, "256x256", "ID_VIEW_THUMBNAILS_256"},
-            }},
-            {},
-            {ID_GROUPS, "&Groups", "ID_VIEW_GROUPS"},
-        }},
-        {},
-        {ID_ARRANGE, "&Arrange", "ID_VIEW_ARRANGE"},
-        {ID_GRID_LINES, "&Grid Lines", "ID_VIEW_GRID_LINES"},
-        {ID_HOT_TRACKING, "&Hot Tracking", "ID_VIEW_HOT_TRACKING"},
-        {},
-        {ID_FULL_ROW_SELECTION, "&Full Row Selection", "ID_VIEW_FULL_ROW_SELECTION"},
-        {ID_COLUMN_SIZING, "&Column Sizing", "ID_VIEW_COLUMN_SIZING"},
-        {ID_COLUMN_ORDERING, "Column &Ordering", "ID_VIEW_COLUMN_ORDERING"},
-        {},
-        {ID_RENAME, "&Rename", "ID_LIST_RENAME"},
-        {},
-        {ID_CHANGE_FONT, "Change Font...", "ID_LIST_CHANGE_FONT"},
-    }}};
+    table[kDropMenuId] = {{0,
+                           "Drop",
+                           "",
+                           {
+                               {ID_DD_MOVE_HERE, "&Move Here", "ID_DD_MOVE_HERE"},
+                               {ID_DD_COPY_HERE, "&Copy Here", "ID_DD_COPY_HERE"},
+                               {ID_DD_CANCEL, "Cancel", "ID_DD_CANCEL"},
+                           }}};
+    table[kHeaderMenuId] = {{0,
+                             "Header",
+                             "",
+                             {
+                                 {ID_AUTOSIZE_TEXT, "Auto Size Text", "ID_LIST_AUTOSIZE_TEXT"},
+                                 {ID_AUTOSIZE_HEADER, "Auto Size Header", "ID_LIST_AUTOSIZE_HEADER"},
+                                 {},
+                                 {ID_FILTER_BY_VALUE, "Filter By Value", "ID_LIST_FILTER_BY_VALUE"},
+                                 {ID_FILTER_BY_TEXT, "Filter By Text", "ID_LIST_FILTER_BY_TEXT"},
+                                 {ID_CLEAR_FILTER, "Clear Filter", "ID_LIST_CLEAR_FILTER"},
+                                 {ID_GROUP_BY, "Group By", "ID_LIST_GROUP_BY"},
+                                 {},
+                                 {ID_COLUMNS, "Columns...", "ID_LIST_COLUMNS"},
+                                 {},
+                                 {ID_HIDE_COLUMN, "Delete", "ID_LIST_HIDE_COLUMN"},
+                             }}};
+    table[kViewMenuId] = {{0,
+                           "View",
+                           "",
+                           {
+                               {0,
+                                "&View",
+                                "L_MENU_LIST_VIEW",
+                                {
+                                    {ID_VIEW_LIST, "&List", "ID_VIEW_LIST"},
+                                    {ID_VIEW_DETAILS, "&Details", "ID_VIEW_DETAILS"},
+                                    {ID_VIEW_REPORT, "&Report", "ID_VIEW_REPORT"},
+                                    {ID_VIEW_SMALL_ICONS, "&Small Icons", "ID_VIEW_SMALL_ICONS"},
+                                    {ID_VIEW_LARGE_ICONS, "&Large Icons", "ID_VIEW_LARGE_ICONS"},
+                                    {0,
+                                     "Thumbnail",
+                                     "L_MENU_LIST_THUMBNAIL",
+                                     {
+                                         {ID_THUMBNAILS_48, "48x48", "ID_VIEW_THUMBNAILS_48"},
+                                         {ID_THUMBNAILS_96, "96x96", "ID_VIEW_THUMBNAILS_96"},
+                                         {ID_THUMBNAILS_128, "128x128", "ID_VIEW_THUMBNAILS_128"},
+                                         {ID_THUMBNAILS_256, "256x256", "ID_VIEW_THUMBNAILS_256"},
+                                     }},
+                                    {},
+                                    {ID_GROUPS, "&Groups", "ID_VIEW_GROUPS"},
+                                }},
+                               {},
+                               {ID_ARRANGE, "&Arrange", "ID_VIEW_ARRANGE"},
+                               {ID_GRID_LINES, "&Grid Lines", "ID_VIEW_GRID_LINES"},
+                               {ID_HOT_TRACKING, "&Hot Tracking", "ID_VIEW_HOT_TRACKING"},
+                               {},
+                               {ID_FULL_ROW_SELECTION, "&Full Row Selection", "ID_VIEW_FULL_ROW_SELECTION"},
+                               {ID_COLUMN_SIZING, "&Column Sizing", "ID_VIEW_COLUMN_SIZING"},
+                               {ID_COLUMN_ORDERING, "Column &Ordering", "ID_VIEW_COLUMN_ORDERING"},
+                               {},
+                               {ID_RENAME, "&Rename", "ID_LIST_RENAME"},
+                               {},
+                               {ID_CHANGE_FONT, "Change Font...", "ID_LIST_CHANGE_FONT"},
+                           }}};
     return table;
 }
 
@@ -77,8 +92,8 @@ std::map<int, std::vector<Item>>& Table()
 
 QString TextOf(const Item& item)
 {
-    const QString translated = *item.langKey ? GetLangManager().GetString(QString::fromLatin1(item.langKey))
-                                             : QString();
+    const QString translated =
+        *item.langKey ? GetLangManager().GetString(QString::fromLatin1(item.langKey)) : QString();
     return translated.isEmpty() ? QString::fromUtf8(item.text) : translated;
 }
 

@@ -1,10 +1,7 @@
 // Connecting and playing a station, the stream factory and its playlists, stopping, and a recording that runs
 // out of disk: against the local HTTP server, which answers at once.
-#include "tests/audio/stream/stream_test_support.h"
-
 #include <chrono>
 #include <csignal>
-
 #include <sys/resource.h>
 
 #include <QtCore/QDir>
@@ -17,6 +14,7 @@
 #include "audio/stream_factory.h"
 #include "core/system/user_prompts.h"
 #include "media/track_queue.h"
+#include "tests/audio/stream/stream_test_support.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 
@@ -134,8 +132,9 @@ TEST_F(StreamConnect, ALogInTravelsApartAndNoTextShowsThePassword)
         EXPECT_FALSE(request.target.contains("hunter2"));
 
     // A password written into an address by hand is masked wherever the address is shown.
-    CStation inAddress = Station(QStringLiteral("Typed"), QStringLiteral("http://user:secret@127.0.0.1:%1/x")
-                                                              .arg(kvtest::CIcecastFixture::FreePort()));
+    CStation inAddress =
+        Station(QStringLiteral("Typed"),
+                QStringLiteral("http://user:secret@127.0.0.1:%1/x").arg(kvtest::CIcecastFixture::FreePort()));
     CStream typed;
     typed.SetStation(inAddress);
     EXPECT_FALSE(typed.Play(owner.Hwnd(), true, true, false));
@@ -194,8 +193,8 @@ TEST_F(StreamConnect, TheFactoryTurnsPlaylistsIntoAddresses)
     CLocalHttpServer server;
     const QString a = server.Url(QStringLiteral("/a.mp3"));
     const QString b = server.Url(QStringLiteral("/b.mp3"));
-    server.Route("/list.pls", CHttpReply::Text(("[playlist]\nFile1=" + a + "\nFile2=" + b + "\n").toUtf8(),
-                                               "audio/x-scpls"));
+    server.Route("/list.pls",
+                 CHttpReply::Text(("[playlist]\nFile1=" + a + "\nFile2=" + b + "\n").toUtf8(), "audio/x-scpls"));
     server.Route("/outer.pls",
                  CHttpReply::Text(("[playlist]\nFile1=" + server.Url(QStringLiteral("/inner.m3u")) + "\n").toUtf8()));
     server.Route("/inner.m3u", CHttpReply::Text(("#EXTM3U\n" + b + "\n").toUtf8()));
@@ -258,8 +257,8 @@ TEST_F(StreamConnect, APlaylistAddressPlaysAlsoWhenItIsNotFetchedFirst)
     ASSERT_FALSE(mp3.isEmpty());
     CLocalHttpServer server;
     server.Route("/tone.mp3", Audio(mp3));
-    server.Route("/listen.pls", CHttpReply::Text(("[playlist]\nFile1=" + server.Url("/tone.mp3") + "\n").toUtf8(),
-                                                 "audio/x-scpls"));
+    server.Route("/listen.pls",
+                 CHttpReply::Text(("[playlist]\nFile1=" + server.Url("/tone.mp3") + "\n").toUtf8(), "audio/x-scpls"));
     streams::GetStreamServices().isCtrlHeld = [] { return true; };
     audio::SetConfig(audio::CONFIG_NET_PLAYLIST, 1);
     CStation station = Station(QStringLiteral("Listed"), server.Url(QStringLiteral("/listen.pls")));
@@ -347,8 +346,7 @@ TEST_F(StreamConnect, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten)
     rlimit limit = saved;
     limit.rlim_cur = static_cast<rlim_t>(QFileInfo(file).size() + 40'000);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool failed =
-        kvtest::RunEventsUntil([&] { return owner.Count(StreamMsg::UM_RECORDING_FAILED) > 0; }, 20000);
+    const bool failed = kvtest::RunEventsUntil([&] { return owner.Count(StreamMsg::UM_RECORDING_FAILED) > 0; }, 20000);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -356,8 +354,8 @@ TEST_F(StreamConnect, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten)
     EXPECT_FALSE(stream.IsRecording());
     EXPECT_TRUE(stream.IsPlayingNow()); // the stream plays on
     EXPECT_EQ(QFileInfo(file).size(), static_cast<qint64>(limit.rlim_cur));
-    EXPECT_TRUE(owner.Texts(StreamMsg::UM_RECORDING_FAILED).front().startsWith(
-        StreamText(streams::L_MESS_FAILED_SAVE_DATA)));
+    EXPECT_TRUE(
+        owner.Texts(StreamMsg::UM_RECORDING_FAILED).front().startsWith(StreamText(streams::L_MESS_FAILED_SAVE_DATA)));
 }
 
 namespace {
@@ -477,8 +475,8 @@ TEST_F(StreamConnect, TheStationsLimitsEndTheRecordingAtItsSizeAndThePlayOnce)
     COwner owner;
     CStream stream;
     CStation station = Station(QStringLiteral("Limits"), server.Url(QStringLiteral("/tone.mp3")));
-    station.m_recLimit = 1;  // units of 1,024,000 bytes
-    station.m_duration = 1;  // minutes of play
+    station.m_recLimit = 1; // units of 1,024,000 bytes
+    station.m_duration = 1; // minutes of play
     stream.SetStation(station);
     ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false));
     ASSERT_TRUE(stream.StartRecording(true));

@@ -1,8 +1,6 @@
 // Playing and recording real stations of the local Icecast server, whose songs are tones of different pitch: the
 // files are cut where the songs change (the pitch near both ends of each file tells), named after the songs, and
 // natively written files hold exactly the bytes the station sent.
-#include "tests/audio/stream/stream_test_support.h"
-
 #include <filesystem>
 #include <mutex>
 
@@ -16,6 +14,7 @@
 #include "recording/split_meta_data_file_cue.h"
 #include "recording/split_meta_data_file_txt.h"
 #include "recording/utf8_text_file_reader.h"
+#include "tests/audio/stream/stream_test_support.h"
 #include "tests/support/decoded_sound.h"
 #include "tests/support/icecast_fixture.h"
 
@@ -249,8 +248,8 @@ TEST_F(StreamRecording, ContinuousRecordingListsEverySongInItsCueSheetWhereItBeg
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(owner.m_songs[static_cast<int>(i)].toStdString());
         EXPECT_EQ(entries[i].m_artist + QStringLiteral(" - ") + entries[i].m_title, owner.m_songs[static_cast<int>(i)]);
-        const auto tone = std::find_if(kTones.begin(), kTones.end(),
-                                       [&](const CTone& t) { return t.title == entries[i].m_title; });
+        const auto tone =
+            std::find_if(kTones.begin(), kTones.end(), [&](const CTone& t) { return t.title == entries[i].m_title; });
         ASSERT_NE(tone, kTones.end());
         // Whole seconds in the sheet, and the encoder's silence at the start of each song: the song's tone is
         // heard from 0.75 s after the time the sheet gives to 0.75 s before its end.

@@ -1,11 +1,10 @@
 // Song changes as the station's titles come: once per new song, never for an excluded one, with the notices in
 // their order, scrobbling through the scrobble session, and album covers only for the song still playing.
-#include "tests/audio/stream/stream_test_support.h"
-
 #include "audio/stream_constants.h"
 #include "media/album_cover_worker.h"
 #include "media/lastfm_session.h"
 #include "media/track_queue.h"
+#include "tests/audio/stream/stream_test_support.h"
 
 using namespace streamtest;
 
@@ -50,8 +49,8 @@ struct CWorker : IAlbumCoverWorker
 {
     bool Request(const CAlbumCoverRequest&) override { return true; }
     bool Choose(int) override { return true; }
-    void Stop() override {}
-    void Reset() override {}
+    void Stop() override { }
+    void Reset() override { }
     bool IsBusy() const override { return false; }
     int GetStatus() const override { return kSucceeded; }
     std::int32_t GetRequestSongId() const override { return requestSongId; }
@@ -59,7 +58,7 @@ struct CWorker : IAlbumCoverWorker
     int GetResultCount() const override { return 1; }
     QString GetLyrics() const override { return QStringLiteral("la la"); }
     QString GetErrorText() const override { return {}; }
-    void RunPendingRequest() override {}
+    void RunPendingRequest() override { }
     std::int32_t requestSongId = 0;
     CAlbumCoverResult result{QStringLiteral("Album"), QStringLiteral("/covers/a.jpg"), 3};
 };
@@ -94,8 +93,8 @@ TEST_F(StreamSongChange, ANewSongOnlyForANewArtistAndTitle)
     };
     const Step steps[] = {
         {"StreamTitle='Artist - One';", "Artist - One", "Artist - One", 1},
-        {"StreamTitle='Artist - One';", "Artist - One", "Artist - One", 1},                 // the same text
-        {"StreamTitle='Artist - One';StreamUrl='x';", "Artist - One", "Artist - One", 1},   // the same song
+        {"StreamTitle='Artist - One';", "Artist - One", "Artist - One", 1},               // the same text
+        {"StreamTitle='Artist - One';StreamUrl='x';", "Artist - One", "Artist - One", 1}, // the same song
         {"StreamTitle='Station - Artist - Two';", "Station - Artist - Two", "Artist - Two", 2},
         {"StreamTitle='Excluded - Ad';", "Excluded - Ad", "Artist - Two", 2},
         {"StreamTitle='';", "", "Artist - Two", 2},
@@ -114,9 +113,9 @@ TEST_F(StreamSongChange, ANewSongOnlyForANewArtistAndTitle)
         if (m.message == StreamMsg::UM_SONG_FINISHED || m.message == StreamMsg::UM_NEW_SONG)
             order << m.message;
     }
-    EXPECT_EQ(order, (QList<win::UINT>{StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_NEW_SONG,
-                                       StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_NEW_SONG,
-                                       StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_NEW_SONG}));
+    EXPECT_EQ(order,
+              (QList<win::UINT>{StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_NEW_SONG, StreamMsg::UM_SONG_FINISHED,
+                                StreamMsg::UM_NEW_SONG, StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_NEW_SONG}));
     EXPECT_EQ(stream.GetCurrentSong().GetStationName(), QString()); // no header and no station name
 }
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include "audio/stream.h"
 #include "audio/stream_messages.h"

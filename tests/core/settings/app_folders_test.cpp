@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
 
 #include "core/settings/app_settings.h"
 #include "core/system/disk_object.h"
@@ -156,4 +156,3 @@ TEST(AppFolders, UserFilesComeFirstThenTheProgramsCopy)
     ASSERT_TRUE(WriteAll(DataFolder() + "Html/TrayWindows/tray.html", "<p>own</p>"));
     EXPECT_EQ(folders.FindHtmlFile(kHtmlTrayWindows, "tray.html"), DataFolder() + "Html/TrayWindows/tray.html");
 }
-

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <gtest/gtest.h>
+
+#include "core/records/encoder.h"
 #include "core/settings/app_settings.h"
 #include "platform/secrets/secret_store.h"
-#include "core/records/encoder.h"
 #include "tests/core/settings/settings_test_support.h"
 
 using namespace kvtest;
@@ -124,13 +124,14 @@ TEST(AppSettings, AClearTextPasswordOfAnOlderFileMovesToTheStore)
 TEST(AppSettings, ReadingRulesOfOddElements)
 {
     CAppSettings settings;
-    WriteSettingsFile(settings, "<CloseToTray>True</CloseToTray>"
-                                "<TrayIcon>false</TrayIcon>"
-                                "<RecFolderMaxChars>5_0</RecFolderMaxChars>"
-                                "<AlbumCoverSize>0</AlbumCoverSize>"
-                                "<MaxStreams></MaxStreams>"
-                                "<RecordingPath></RecordingPath>"
-                                "<SplitTime>30 minutes</SplitTime>");
+    WriteSettingsFile(settings,
+                      "<CloseToTray>True</CloseToTray>"
+                      "<TrayIcon>false</TrayIcon>"
+                      "<RecFolderMaxChars>5_0</RecFolderMaxChars>"
+                      "<AlbumCoverSize>0</AlbumCoverSize>"
+                      "<MaxStreams></MaxStreams>"
+                      "<RecordingPath></RecordingPath>"
+                      "<SplitTime>30 minutes</SplitTime>");
     settings.SetProxyServer("kept?");
     settings.SetTreeOffset(40);
     settings.Load();
@@ -309,9 +310,10 @@ TEST(AppSettings, TheOlderProductsFileIsTakenOverOnce)
     settings.EnsureFolders();
     const QString older = settings.GetFolders().GetOldSettingsFile();
     ASSERT_NE(older, settings.GetSettingsFilePath());
-    ASSERT_TRUE(WriteAll(older, SettingsXml("<Volume>55</Volume><DatebasePath>C:\\Old\\Database\\</DatebasePath>"
-                                            "<ProxyPassword>old</ProxyPassword>")
-                                    .toUtf8()));
+    ASSERT_TRUE(WriteAll(older,
+                         SettingsXml("<Volume>55</Volume><DatebasePath>C:\\Old\\Database\\</DatebasePath>"
+                                     "<ProxyPassword>old</ProxyPassword>")
+                             .toUtf8()));
     EXPECT_TRUE(settings.MoveOldSettings());
     EXPECT_EQ(settings.GetVolume(), 55u);
     EXPECT_EQ(settings.GetDatabasePath(), DataFolder() + "Database/");
@@ -445,12 +447,8 @@ TEST(AppSettings, StationsUpdateDateKeepsItsCentury)
         const char* stored;
         QDate read;
     } cases[] = {
-        {"1/15/24", QDate(2024, 1, 15)},
-        {"12/31/99", QDate(1999, 12, 31)},
-        {"7/4/29", QDate(2029, 7, 4)},
-        {"7/4/30", QDate(1930, 7, 4)},
-        {"11/2/2023", QDate(2023, 11, 2)},
-        {"", QDate()},
+        {"1/15/24", QDate(2024, 1, 15)}, {"12/31/99", QDate(1999, 12, 31)}, {"7/4/29", QDate(2029, 7, 4)},
+        {"7/4/30", QDate(1930, 7, 4)},   {"11/2/2023", QDate(2023, 11, 2)}, {"", QDate()},
         {"not a date", QDate()},
     };
     for (const auto& entry : cases) {
@@ -459,4 +457,3 @@ TEST(AppSettings, StationsUpdateDateKeepsItsCentury)
         EXPECT_EQ(settings.ReadStationsUpdateDate(), entry.read);
     }
 }
-

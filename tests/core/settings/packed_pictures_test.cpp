@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
+
+#include <gtest/gtest.h>
 
 #include "core/settings/app_settings.h"
 #include "core/settings/packed_pictures.h"
@@ -83,7 +83,8 @@ TEST(PackedPictures, APackedFileThatCannotBeOpenedIsReportedWithItsReason)
         QString name = "us.ico";
         EXPECT_FALSE(pictures.Extract(entry.folder, name));
         ASSERT_EQ(reports.m_lines.size(), 1);
-        EXPECT_TRUE(reports.m_lines.first().contains(entry.folder + "icons.rst")) << reports.m_lines.first().toStdString();
+        EXPECT_TRUE(reports.m_lines.first().contains(entry.folder + "icons.rst"))
+            << reports.m_lines.first().toStdString();
         EXPECT_TRUE(reports.m_lines.first().contains(entry.reason)) << reports.m_lines.first().toStdString();
     }
 }
@@ -110,7 +111,10 @@ TEST(PackIndex, OffsetsLengthsAndNamesAreChecked)
         QByteArray bytes;
     } broken[] = {
         {"shorter than its size field", QByteArray("\x02\x00", 2)},
-        {"index larger than the file", QByteArray("\xff\x00\x00\x00" "abc", 7)},
+        {"index larger than the file",
+         QByteArray("\xff\x00\x00\x00"
+                    "abc",
+                    7)},
         {"index size below four", QByteArray("\x02\x00\x00\x00", 4)},
     };
     for (const auto& entry : broken) {
@@ -120,7 +124,9 @@ TEST(PackIndex, OffsetsLengthsAndNamesAreChecked)
         EXPECT_FALSE(index.Read(file)) << entry.what;
     }
     // A name without its numbers ends the index without reading past it.
-    QByteArray truncated("\x0b\x00\x00\x00" "abc\0\x01\x02\x03", 11);
+    QByteArray truncated("\x0b\x00\x00\x00"
+                         "abc\0\x01\x02\x03",
+                         11);
     QBuffer file(&truncated);
     file.open(QIODevice::ReadOnly);
     EXPECT_TRUE(index.Read(file));
@@ -189,10 +195,11 @@ TEST(Websites, SitesGetTheirFaviconsFromTheFaviconsFolder)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(favicons + "radio.png"));
     ASSERT_TRUE(picture.save(CurrentHome() + "/outside.png"));
-    ASSERT_TRUE(WriteAll(settings.GetWebsitesFilePath(), "With icon|http://a.example/|radio.png\n"
-                                                         "No icon|http://b.example/|\n"
-                                                         "Missing|http://c.example/|gone.png\n"
-                                                         "Climbing|http://d.example/|../../../outside.png\n"));
+    ASSERT_TRUE(WriteAll(settings.GetWebsitesFilePath(),
+                         "With icon|http://a.example/|radio.png\n"
+                         "No icon|http://b.example/|\n"
+                         "Missing|http://c.example/|gone.png\n"
+                         "Climbing|http://d.example/|../../../outside.png\n"));
     ASSERT_TRUE(settings.LoadWebsites());
     const CNetworks& sites = settings.GetNetworks();
     ASSERT_EQ(sites.size(), 4u);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
-#include "core/system/message_box.h"
 #include "core/settings/settings_report.h"
+#include "core/system/message_box.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // What an encoder program wrote to its output, collected from the engine's encoder thread.
 #pragma once
 
-#include "platform/audio/audio_engine.h"
+#include <mutex>
 
 #include <QtCore/QByteArray>
 
-#include <mutex>
+#include "platform/audio/audio_engine.h"
 
 namespace kvtest {
 

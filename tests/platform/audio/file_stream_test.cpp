@@ -1,17 +1,16 @@
-#include "platform/audio/audio_engine.h"
-
-#include "tests/platform/audio/encoded.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/temp_home.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
 
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <atomic>
-#include <mutex>
+#include "platform/audio/audio_engine.h"
+#include "tests/platform/audio/encoded.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -21,8 +20,9 @@ QString Sine(const QString& name, double seconds, int hz, const char* extension 
 {
     const QString path = kvtest::CurrentHome() + "/" + name + "." + extension;
     QProcess sox;
-    sox.start("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
-                      QString::number(hz), "vol", "0.5"});
+    sox.start("sox",
+              {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", QString::number(seconds), "sine",
+               QString::number(hz), "vol", "0.5"});
     EXPECT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0) << sox.readAllStandardError().toStdString();
     return path;
 }

@@ -1,19 +1,18 @@
-#include "platform/audio/audio_engine.h"
-
-#include "tests/support/event_loop.h"
-#include "tests/support/local_http_server.h"
-#include "tests/support/sound_file.h"
-#include "tests/support/temp_home.h"
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <vector>
+#include "platform/audio/audio_engine.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/sound_file.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -84,9 +83,10 @@ protected:
         const QString path = kvtest::CurrentHome() + "/sine." + c.extension;
         if (!c.encoder) {
             QProcess sox;
-            sox.start("sox", {"-n", "-r", QString::number(c.rate), "-c", "2", "-b", "16", "--comment",
-                              "ARTIST=Zoë", "--add-comment", "TITLE=Sinus Größe", path, "synth",
-                              QString::number(seconds), "sine", QString::number(kHz), "vol", "0.5"});
+            sox.start("sox",
+                      {"-n", "-r", QString::number(c.rate), "-c", "2", "-b", "16", "--comment", "ARTIST=Zoë",
+                       "--add-comment", "TITLE=Sinus Größe", path, "synth", QString::number(seconds), "sine",
+                       QString::number(kHz), "vol", "0.5"});
             EXPECT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0) << sox.readAllStandardError().toStdString();
             return path;
         }
@@ -135,7 +135,8 @@ TEST_P(Formats, FileDecodesToTheSineWithLengthTypeAndTags)
         for (std::size_t at = 0; at < tags.size() && tags[at]; at += lines.back().size() + 1)
             lines.emplace_back(tags.c_str() + at);
         auto has = [&](const char* line) {
-            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return strcasecmp(l.c_str(), line) == 0; });
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return strcasecmp(l.c_str(), line) == 0; });
         };
         EXPECT_TRUE(has("ARTIST=Zoë")) << tags;
         EXPECT_TRUE(has("TITLE=Sinus Größe")) << tags;
@@ -186,7 +187,8 @@ TEST_P(FormatUrls, UrlStreamOfTheFormatPlaysAndTapsItsBytes)
     kvtest::CLocalHttpServer server;
     kvtest::CHttpReply reply;
     reply.headers = {{"Content-Type", c.ctype == CTYPE_STREAM_AAC ? "audio/aacp" : "audio/ogg"},
-                     {"icy-name", "Test Radio"}, {"icy-br", "128"}};
+                     {"icy-name", "Test Radio"},
+                     {"icy-br", "128"}};
     reply.body = bytes;
     reply.sendContentLength = false;
     reply.splitAt = {bytes.size() / 4, bytes.size() / 2};

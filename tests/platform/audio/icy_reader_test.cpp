@@ -1,6 +1,6 @@
-#include "platform/audio/icy_reader.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/audio/icy_reader.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(IcyReader, StripsMetadataBlocksAtEveryPieceSize)
     // Latin-1 bytes as a Shoutcast server sends them go through untouched.
     const std::string latin = "StreamTitle='\xC4rger \xFC';StreamUrl='';";
     const std::string body = std::string(8, 'a') + Block(title) + std::string(8, 'b') + std::string(1, '\0') +
-                             std::string(8, 'c') + Block(latin) + std::string(5, 'd');
+        std::string(8, 'c') + Block(latin) + std::string(5, 'd');
     for (std::size_t piece : {0, 1, 3, 8, 9, 17}) {
         SCOPED_TRACE(piece);
         const Split split = Read(8, body, piece);

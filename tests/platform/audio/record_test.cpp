@@ -1,18 +1,17 @@
-#include "platform/audio/audio_engine.h"
-
-#include "tests/platform/audio/encoded.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/temp_home.h"
-
-#include <QtCore/QFile>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio_engine.h"
+#include "tests/platform/audio/encoded.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -79,7 +78,8 @@ void SineDsp(HDSP, DWORD, void* buffer, DWORD length, void* user)
     auto* phase = static_cast<std::size_t*>(user);
     auto* samples = static_cast<float*>(buffer);
     for (std::size_t i = 0; i < length / (2 * sizeof(float)); ++i, ++*phase) {
-        const auto value = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(*phase) / 44100.0));
+        const auto value =
+            static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(*phase) / 44100.0));
         samples[i * 2] = value;
         samples[i * 2 + 1] = value;
     }
@@ -178,10 +178,12 @@ TEST_F(RecordNull, CallbackGetsTheSoundAfterDspsUntilItAnswersFalse)
         ASSERT_TRUE(ChannelPlay(handle, false));
         // Answering false ends the recording and frees its handle.
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ChannelIsActive(handle) == ACTIVE_STOPPED; }, 5000));
-        ASSERT_TRUE(kvtest::RunEventsUntil([&] {
-            ChannelInfo gone;
-            return !ChannelGetInfo(handle, &gone) && ErrorGetCode() == ERROR_HANDLE;
-        }, 5000));
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [&] {
+                ChannelInfo gone;
+                return !ChannelGetInfo(handle, &gone) && ErrorGetCode() == ERROR_HANDLE;
+            },
+            5000));
         kvtest::RunEventsFor(50);
         std::lock_guard lock(rec.mutex);
         EXPECT_EQ(rec.calls, 5);
@@ -208,10 +210,12 @@ TEST_F(RecordNull, EncodersGetTheRecordingAndStopEndsIt)
     const HENCODE encoder = EncodeStart(handle, {"cat"}, ENCODE_FP_16BIT, &Collect, &encoded);
     ASSERT_NE(encoder, 0u) << ErrorGetCode();
     ASSERT_TRUE(ChannelPlay(handle, false));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
-        std::lock_guard lock(encoded.mutex);
-        return encoded.bytes.size() > 100000;
-    }, 5000));
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            std::lock_guard lock(encoded.mutex);
+            return encoded.bytes.size() > 100000;
+        },
+        5000));
     ASSERT_TRUE(ChannelStop(handle));
     EXPECT_EQ(ChannelIsActive(handle), ACTIVE_STOPPED);
     EXPECT_FALSE(ChannelPlay(handle, false)) << "a stopped recording is freed";

@@ -1,8 +1,9 @@
-#include "platform/audio/audio_engine.h"
-
-#include "tests/support/event_loop.h"
-#include "tests/support/icecast_fixture.h"
-#include "tests/support/local_http_server.h"
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -12,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <map>
-#include <mutex>
-#include <thread>
+#include "platform/audio/audio_engine.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/local_http_server.h"
 
 namespace {
 
@@ -196,13 +195,15 @@ public:
         QProcess make;
         make.setStandardOutputFile(QProcess::nullDevice());
         make.setStandardErrorFile(QProcess::nullDevice());
-        make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                             "-keyout", m_keys.filePath("key.pem"), "-out", m_keys.filePath("cert.pem")});
+        make.start(openssl,
+                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout",
+                    m_keys.filePath("key.pem"), "-out", m_keys.filePath("cert.pem")});
         if (!make.waitForFinished(60000) || make.exitCode() != 0)
             return false;
         m_port = CIcecastFixture::FreePort();
-        m_server.start(openssl, {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(m_port),
-                                 "-cert", m_keys.filePath("cert.pem"), "-key", m_keys.filePath("key.pem")});
+        m_server.start(openssl,
+                       {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(m_port), "-cert",
+                        m_keys.filePath("cert.pem"), "-key", m_keys.filePath("key.pem")});
         return m_server.waitForStarted() && kvtest::RunEventsUntil([&] {
                    QTcpSocket socket;
                    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
@@ -291,8 +292,8 @@ protected:
     // Plays `files` from a new source on `mount` to their end, with the download a good two seconds ahead of what
     // is heard, as a listener's is; notes every title change as heard and as met (SYNC_MIXTIME), and the sound
     // played. `atConnect` gets the Ogg title the stream began with.
-    void PlayNotingChanges(const std::string& mount, const char* format, const QStringList& files,
-                           CChanges& changes, CEar& ear, std::string* atConnect = nullptr)
+    void PlayNotingChanges(const std::string& mount, const char* format, const QStringList& files, CChanges& changes,
+                           CEar& ear, std::string* atConnect = nullptr)
     {
         auto* server = CIcecastFixture::Shared();
         ASSERT_TRUE(server->StartSource(mount, format, files));
@@ -339,8 +340,8 @@ TEST_F(UrlStream, Mp3TitlesArriveInOrderAndTheTapHoldsOnlyAudioBytes)
 
     std::lock_guard lock(m_seen.mutex);
     // The listener may join during the first song; whatever it saw must be the later titles, in order.
-    const std::vector<std::string> expected = {"StreamTitle='Ärger - Café Überfall';",
-                                               "StreamTitle='Пётр - 日本の歌';", "StreamTitle='Plain - Third';"};
+    const std::vector<std::string> expected = {"StreamTitle='Ärger - Café Überfall';", "StreamTitle='Пётр - 日本の歌';",
+                                               "StreamTitle='Plain - Third';"};
     ASSERT_GE(m_seen.metas.size(), 2u);
     const auto first = std::find(expected.begin(), expected.end(), m_seen.metas.front());
     ASSERT_NE(first, expected.end()) << m_seen.metas.front();
@@ -465,12 +466,13 @@ TEST_F(UrlStream, PlaylistRepliesAreFollowedWhenAsked)
     kvtest::CLocalHttpServer http;
     const QByteArray tone = http.Url("/tone.mp3").toUtf8();
     http.Route("/tone.mp3", CHttpReply::Text(mp3, "audio/mpeg"));
-    http.Route("/one.pls", CHttpReply::Text("[playlist]\nFile1=" + http.Url("/gone.mp3").toUtf8() + "\nFile2=" + tone +
-                                            "\n", "audio/x-scpls"));
+    http.Route("/one.pls",
+               CHttpReply::Text("[playlist]\nFile1=" + http.Url("/gone.mp3").toUtf8() + "\nFile2=" + tone + "\n",
+                                "audio/x-scpls"));
     http.Route("/outer.m3u", CHttpReply::Text("#EXTM3U\n" + http.Url("/one.pls").toUtf8() + "\n", "text/plain"));
-    http.Route("/loop.xspf", CHttpReply::Text("<playlist><trackList><track><location>" +
-                                              http.Url("/loop.xspf").toUtf8() +
-                                              "</location></track></trackList></playlist>"));
+    http.Route("/loop.xspf",
+               CHttpReply::Text("<playlist><trackList><track><location>" + http.Url("/loop.xspf").toUtf8() +
+                                "</location></track></trackList></playlist>"));
     const struct
     {
         const char* path;
@@ -478,8 +480,8 @@ TEST_F(UrlStream, PlaylistRepliesAreFollowedWhenAsked)
         int error; // ERROR_OK: it plays
     } cases[] = {
         {"/one.pls", 0, ERROR_FILEFORM},
-        {"/one.pls", 1, ERROR_OK},      // a dead first entry, then the tone
-        {"/outer.m3u", 1, ERROR_OK},    // a playlist naming a playlist
+        {"/one.pls", 1, ERROR_OK},         // a dead first entry, then the tone
+        {"/outer.m3u", 1, ERROR_OK},       // a playlist naming a playlist
         {"/loop.xspf", 1, ERROR_FILEFORM}, // a playlist naming itself ends
     };
     for (const auto& c : cases) {
@@ -536,7 +538,7 @@ TEST_F(UrlStream, ALogInTravelsApartFromTheAddress)
     const QByteArray expected = "Basic " + QByteArray("user@mail.example:p@ss:word").toBase64();
     http.Route("/private.mp3", [&](const kvtest::CHttpRequestRecord& request) {
         return request.Header("Authorization") == expected ? CHttpReply::Text(mp3, "audio/mpeg")
-                                                            : CHttpReply::Unauthorized("radio");
+                                                           : CHttpReply::Unauthorized("radio");
     });
     const QByteArray url = http.Url("/private.mp3").toUtf8();
     const HSTREAM stream =
@@ -606,8 +608,7 @@ TEST_F(UrlStream, FreeingReturnsAtOnceWhileTheServerSendsNothing)
     // switching through ten of them stalls the caller for seconds.
     auto* server = CIcecastFixture::Shared();
     ASSERT_TRUE(server);
-    CHttpReply reply = CHttpReply::Text(ReadAll(server->MakeMp3("quiet", 2.0, 440, 64, "Quiet", "Song")),
-                                        "audio/mpeg");
+    CHttpReply reply = CHttpReply::Text(ReadAll(server->MakeMp3("quiet", 2.0, 440, 64, "Quiet", "Song")), "audio/mpeg");
     reply.sendContentLength = false;
     reply.splitAt = {reply.body.size() - 1};
     reply.pieceDelayMs = 600000;
@@ -746,8 +747,9 @@ TEST_F(UrlStream, ATitleStillInTheBufferBecomesTheChannelsTitleWhenHeard)
     QByteArray body;
     for (int at = 0, i = 0; at < audio.size(); at += kMetaInt, ++i) {
         body += audio.mid(at, kMetaInt);
-        body += i == 0 ? block("StreamTitle='Icy - First';") : i == 1 ? block("StreamTitle='Icy - Second';")
-                                                                      : QByteArray(1, '\0');
+        body += i == 0 ? block("StreamTitle='Icy - First';")
+            : i == 1   ? block("StreamTitle='Icy - Second';")
+                       : QByteArray(1, '\0');
     }
     kvtest::CLocalHttpServer http;
     CHttpReply reply = CHttpReply::Text(body, "audio/mpeg");

@@ -1,11 +1,11 @@
 // The database layer over SQLite: bound values, errors with the engine's reason, rows read by column name.
-#include "platform/dao/dao_database.h"
-#include "platform/dao/dao_exception.h"
-#include "platform/dao/dao_recordset.h"
+#include <QtCore/QDir>
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_exception.h"
+#include "platform/dao/dao_recordset.h"
 
 using namespace dao;
 
@@ -71,14 +71,17 @@ TEST(DaoDatabase, BoundValuesSurviveQuotesPercentAndNonLatinLetters)
     EXPECT_EQ(read, names);
 
     // LIKE with escaped wildcards finds the literal text only; case is ignored for every script.
-    EXPECT_EQ(ReadNames(db, CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
-                                    {ContainsPattern(QStringLiteral("100%"))})),
+    EXPECT_EQ(ReadNames(db,
+                        CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
+                                {ContainsPattern(QStringLiteral("100%"))})),
               QStringList{names[0]});
-    EXPECT_TRUE(ReadNames(db, CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
-                                      {ContainsPattern(QStringLiteral("1_0"))}))
+    EXPECT_TRUE(ReadNames(db,
+                          CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
+                                  {ContainsPattern(QStringLiteral("1_0"))}))
                     .isEmpty());
-    EXPECT_EQ(ReadNames(db, CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
-                                    {ContainsPattern(QStringLiteral("радио ё"))})),
+    EXPECT_EQ(ReadNames(db,
+                        CDaoSql(QStringLiteral("SELECT * FROM T WHERE Name LIKE ? ESCAPE '\\'"),
+                                {ContainsPattern(QStringLiteral("радио ё"))})),
               QStringList{names[2]});
 }
 
@@ -95,9 +98,11 @@ TEST(DaoDatabase, FailuresRaiseWithTheEnginesReason)
     EXPECT_THROW(db.Open(QString()), CDaoException);
 
     db.Open(TempDatabase());
-    db.Execute(CDaoSql(QStringLiteral("INSERT INTO T (ID,Name) VALUES(?,?)"), {QStringLiteral("1"), QStringLiteral("a")}));
+    db.Execute(
+        CDaoSql(QStringLiteral("INSERT INTO T (ID,Name) VALUES(?,?)"), {QStringLiteral("1"), QStringLiteral("a")}));
     try {
-        db.Execute(CDaoSql(QStringLiteral("INSERT INTO T (ID,Name) VALUES(?,?)"), {QStringLiteral("1"), QStringLiteral("b")}));
+        db.Execute(
+            CDaoSql(QStringLiteral("INSERT INTO T (ID,Name) VALUES(?,?)"), {QStringLiteral("1"), QStringLiteral("b")}));
         FAIL() << "a duplicate key must fail";
     } catch (const CDaoException& e) {
         EXPECT_TRUE(e.GetDescription().contains(QStringLiteral("UNIQUE")));
@@ -163,8 +168,9 @@ TEST(DaoRecordset, RowLimitAndEveryStoredDateForm)
         {"f", "2021-0x-04 05:06:07", QDateTime()},
     };
     for (const auto& row : rows)
-        db.Execute(CDaoSql(QStringLiteral("INSERT INTO T (ID,Name,D) VALUES(?,?,?)"),
-                           {QString::fromLatin1(row.name), QString::fromLatin1(row.name), QString::fromLatin1(row.stored)}));
+        db.Execute(
+            CDaoSql(QStringLiteral("INSERT INTO T (ID,Name,D) VALUES(?,?,?)"),
+                    {QString::fromLatin1(row.name), QString::fromLatin1(row.name), QString::fromLatin1(row.stored)}));
     CNamesSet set(&db);
     set.Open();
     for (const auto& row : rows) {

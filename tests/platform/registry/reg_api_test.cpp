@@ -1,11 +1,7 @@
-#include "platform/registry/reg_api.h"
-
 #include <csignal>
 #include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,6 +9,9 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include "platform/registry/reg_api.h"
 #include "tests/support/temp_home.h"
 
 using namespace win;
@@ -93,9 +92,9 @@ TEST(RegistryFile, EveryValueTypeRoundTripsThroughTheFileInWriteOrder)
     };
     HKEY key = CreateKey("Software\\WexlaSoft\\Values");
     for (const ValueCase& c : cases)
-        ASSERT_EQ(RegSetValueEx(key, c.name, c.type, reinterpret_cast<const BYTE*>(c.data.constData()),
-                                DWORD(c.data.size())),
-                  ERROR_SUCCESS)
+        ASSERT_EQ(
+            RegSetValueEx(key, c.name, c.type, reinterpret_cast<const BYTE*>(c.data.constData()), DWORD(c.data.size())),
+            ERROR_SUCCESS)
             << c.name;
     RegCloseKey(key);
 
@@ -289,7 +288,7 @@ QByteArray RegistryJson(const QByteArray& values, const QByteArray& written = "1
 {
     return R"({"format": "KvStreamer registry 1", "HKEY_CURRENT_USER": {"written": 0, "keys": {"Software": {"keys":
            {"Test": {"written": )" +
-           written + R"(, "values": )" + values + "}}}}}}";
+        written + R"(, "values": )" + values + "}}}}}}";
 }
 
 QStringList FilesKeptAside()
@@ -368,17 +367,22 @@ TEST(RegistryFile, NumbersAtTheEndsOfTheirRangesLoad)
 
 TEST(RegistryFile, FileTimeConversionsHoldAtEveryInput)
 {
-    const qint64 earliest = -11644473600000LL;  // 1601-01-01
-    const qint64 latest = 910692730085477LL;    // the last millisecond a signed FILETIME holds
+    const qint64 earliest = -11644473600000LL; // 1601-01-01
+    const qint64 latest = 910692730085477LL;   // the last millisecond a signed FILETIME holds
     struct TimeCase
     {
         qint64 ms;
         qint64 back; // what the FILETIME made from it converts back to
     };
     const TimeCase cases[] = {
-        {0, 0}, {1700000000123LL, 1700000000123LL}, {earliest, earliest}, {latest, latest},
-        {latest + 1, latest}, {std::numeric_limits<qint64>::max(), latest},
-        {earliest - 1, earliest}, {std::numeric_limits<qint64>::min(), earliest},
+        {0, 0},
+        {1700000000123LL, 1700000000123LL},
+        {earliest, earliest},
+        {latest, latest},
+        {latest + 1, latest},
+        {std::numeric_limits<qint64>::max(), latest},
+        {earliest - 1, earliest},
+        {std::numeric_limits<qint64>::min(), earliest},
     };
     for (const TimeCase& c : cases) {
         SCOPED_TRACE(c.ms);

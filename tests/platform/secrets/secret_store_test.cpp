@@ -1,16 +1,14 @@
-#include "platform/secrets/secret_store.h"
-
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QFile>
 
+#include <gtest/gtest.h>
+
+#include "platform/secrets/secret_store.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -1,13 +1,12 @@
-#include "platform/win/message_target.h"
-
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+
+#include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 
 using namespace win;
@@ -32,7 +31,8 @@ public:
     }
     ~TargetThread()
     {
-        QMetaObject::invokeMethod(&m_ctx, [this] { m_target.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_ctx, [this] { m_target.reset(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -66,9 +66,8 @@ TEST(MessageTarget, PostedMessagesArriveInOrderFromEachThread)
     for (auto& s : senders)
         s.join();
 
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return seen[0].size() == kPerThread && seen[1].size() == kPerThread && seen[2].size() == kPerThread;
-    }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return seen[0].size() == kPerThread && seen[1].size() == kPerThread && seen[2].size() == kPerThread; }));
     for (const auto& list : seen)
         for (int i = 0; i < kPerThread; ++i)
             ASSERT_EQ(list[i], i);

@@ -1,23 +1,21 @@
-#include "platform/win/instance_mutex.h"
-#include "platform/win/message_target.h"
-#include "platform/win/signal_safe_post.h"
-#include "platform/win/window_registry.h"
-
 #include <csignal>
 #include <cstring>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
+#include <gtest/gtest.h>
+
+#include "platform/win/instance_mutex.h"
+#include "platform/win/message_target.h"
+#include "platform/win/signal_safe_post.h"
+#include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 
 using namespace win;
@@ -60,7 +58,7 @@ bool IsChild(const char* role)
 void MakeStaleSocket(const QString& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()) + 1);
@@ -155,7 +153,9 @@ TEST(WindowRegistry, RuntimeFolderIsPrivateAndFallsBackWhenTheSystemOneIsUnusabl
     const QString folder = GetRuntimeFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -199,9 +199,9 @@ TEST(WindowRegistry, SignalSafePostReachesTheWindowByTitleOnly)
 TEST(WindowRegistry, SignalSafePostDoesNotWaitOnAWindowWhoseConnectionQueueIsFull)
 {
     // A listener that never accepts, with its one queue place taken: what a hung process's window looks like.
-    const QByteArray path = QFile::encodeName(
-        GetRuntimeFolder() + "/" + detail::SocketFileName(detail::NameHash("KvTest_Stuck"), 0, 99998, 1));
-    sockaddr_un address {};
+    const QByteArray path = QFile::encodeName(GetRuntimeFolder() + "/" +
+                                              detail::SocketFileName(detail::NameHash("KvTest_Stuck"), 0, 99998, 1));
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
     ::unlink(path.constData());

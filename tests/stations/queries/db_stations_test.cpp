@@ -1,12 +1,12 @@
 // The station queries on the fixture catalogue: the rows, their order and their counts, radio before TV, the
 // favourites switches, the random pick and the stations of the open streams.
+#include <functional>
+#include <set>
+
 #include "stations/db_stations.h"
 #include "stations/stations_record_set1.h"
 #include "stations/tv_station.h"
 #include "tests/stations/queries/query_fixture.h"
-
-#include <functional>
-#include <set>
 
 namespace {
 
@@ -38,76 +38,122 @@ using StationQueries = QueryCatalogueTest;
 TEST_F(StationQueries, EachQueryGivesItsRowsInOrder)
 {
     RunCases({
-        {"name anywhere, case ignored", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 0, 0); },
+        {"name anywhere, case ignored",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 0, 0); },
          {"Alpha Jazz", "Kappa Jazz"}},
         {"the max count", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 1, 0); }, {"Alpha Jazz"}},
         // LIKE wildcards typed by a person are plain characters.
-        {"a percent sign is no wildcard", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "100%", 0, 0); },
+        {"a percent sign is no wildcard",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "100%", 0, 0); },
          {"Delta 100% Hits"}},
-        {"an underscore is no wildcard", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "zeta_", 0, 0); },
+        {"an underscore is no wildcard",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "zeta_", 0, 0); },
          {"Zeta_Talk"}},
-        {"quotes are plain characters", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "\"Classic\"", 0, 0); },
+        {"quotes are plain characters",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "\"Classic\"", 0, 0); },
          {"Eta \"Classic\""}},
-        {"apostrophe", [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "O'Brien", 0, 0); },
+        {"apostrophe",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "O'Brien", 0, 0); },
          {"Theta O'Brien"}},
         {"ID", [](auto& db, auto& l) { return db.ListStationsByID(l, 3, "A3", 0, 0); }, {"Gamma Lounge"}},
         {"ID, all rows", [](auto& db, auto& l) { return db.GetStationsByID(l, "A10"); }, {"Kappa Jazz"}},
         {"exact name", [](auto& db, auto& l) { return db.ListStationsByName(l, "beta rock"); }, {"Beta Rock"}},
         {"exact name, part only", [](auto& db, auto& l) { return db.ListStationsByName(l, "Beta"); }, {}},
-        {"web site exactly", [](auto& db, auto& l) { return db.GetStationsByWebSite(l, true, 1, "http://beta.example", 0, 0); },
+        {"web site exactly",
+         [](auto& db, auto& l) { return db.GetStationsByWebSite(l, true, 1, "http://beta.example", 0, 0); },
          {"Beta Rock"}},
-        {"web site anywhere", [](auto& db, auto& l) { return db.GetStationsByWebSite(l, false, 1, "gamma", 0, 0); },
+        {"web site anywhere",
+         [](auto& db, auto& l) { return db.GetStationsByWebSite(l, false, 1, "gamma", 0, 0); },
          {"Gamma Lounge"}},
-        {"any URL of the list", [](auto& db, auto& l) { return db.GetStationsByURL(l, 1, "backup", 0, 0); },
+        {"any URL of the list",
+         [](auto& db, auto& l) { return db.GetStationsByURL(l, 1, "backup", 0, 0); },
          {"Gamma Lounge"}},
-        {"network exactly", [](auto& db, auto& l) { return db.GetStationsByNetwork(l, true, 1, "CBC", 0, 0); },
+        {"network exactly",
+         [](auto& db, auto& l) { return db.GetStationsByNetwork(l, true, 1, "CBC", 0, 0); },
          {"Zeta_Talk"}},
-        {"network anywhere", [](auto& db, auto& l) { return db.GetStationsByNetwork(l, false, 1, "CBC", 0, 0); },
+        {"network anywhere",
+         [](auto& db, auto& l) { return db.GetStationsByNetwork(l, false, 1, "CBC", 0, 0); },
          {"Zeta_Talk", "ZetaXTalk"}},
-        {"region", [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "north", 0, 0); },
+        {"region",
+         [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "north", 0, 0); },
          {"Delta 100% Hits", "Iota 1000 Hits", "Zeta_Talk", "ZetaXTalk"}},
-        {"genre anywhere", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); },
+        {"genre anywhere",
+         [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); },
          {"Alpha Jazz", "Gamma Lounge", "Kappa Jazz"}},
-        {"genre with a bit-rate limit", [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 128); },
+        {"genre with a bit-rate limit",
+         [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 128); },
          {"Alpha Jazz", "Gamma Lounge"}},
-        {"country exactly", [](auto& db, auto& l) { return db.GetStationsByCountry(l, true, 1, "germany", 0, 0); },
+        {"country exactly",
+         [](auto& db, auto& l) { return db.GetStationsByCountry(l, true, 1, "germany", 0, 0); },
          {"Alpha Jazz", "Beta Rock", "Kappa Jazz"}},
-        {"country anywhere", [](auto& db, auto& l) { return db.GetStationsByCountry(l, false, 1, "united", 0, 0); },
+        {"country anywhere",
+         [](auto& db, auto& l) { return db.GetStationsByCountry(l, false, 1, "united", 0, 0); },
          {"Delta 100% Hits", "Iota 1000 Hits"}},
-        {"country state", [](auto& db, auto& l) { return db.GetStationsByCountryState(l, true, 1, "Bayern", 0, 0); },
+        {"country state",
+         [](auto& db, auto& l) { return db.GetStationsByCountryState(l, true, 1, "Bayern", 0, 0); },
          {"Alpha Jazz"}},
-        {"national: empty state", [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Germany", 0, 0); },
+        {"national: empty state",
+         [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Germany", 0, 0); },
          {"Beta Rock"}},
-        {"national: no state", [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Austria", 0, 0); },
+        {"national: no state",
+         [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Austria", 0, 0); },
          {"Eta \"Classic\""}},
         {"comment", [](auto& db, auto& l) { return db.GetStationsByComment(l, 1, "NIGHT", 0, 0); }, {"Alpha Jazz"}},
-        {"played at least", [](auto& db, auto& l) { return db.GetStationsByPlayed(l, 1, 5, 0, 0); },
+        {"played at least",
+         [](auto& db, auto& l) { return db.GetStationsByPlayed(l, 1, 5, 0, 0); },
          {"Alpha Jazz", "Eta \"Classic\"", "Gamma Lounge", "Iota 1000 Hits"}},
-        {"added since", [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 0); },
+        {"added since",
+         [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 0); },
          {"Delta 100% Hits", "Kappa Jazz", "Zeta_Talk"}},
-        {"added since, with a limit", [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 200); },
+        {"added since, with a limit",
+         [](auto& db, auto& l) { return db.GetStationsAddedSince(l, 1, "2023-03-01", 0, 200); },
          {"Kappa Jazz", "Zeta_Talk"}},
-        {"bit rate exactly", [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 0, 128); },
+        {"bit rate exactly",
+         [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 0, 128); },
          {"Alpha Jazz", "Iota 1000 Hits", "Theta O'Brien"}},
-        {"presets", [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 0); },
+        {"presets",
+         [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 0); },
          {"Alpha Jazz", "Delta 100% Hits", "Theta O'Brien"}},
-        {"presets with a limit", [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 128); },
+        {"presets with a limit",
+         [](auto& db, auto& l) { return db.GetPresetStations(l, 0, 128); },
          {"Alpha Jazz", "Theta O'Brien"}},
-        {"most played first", [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 0); },
+        {"most played first",
+         [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 0); },
          {"Eta \"Classic\"", "Gamma Lounge", "Iota 1000 Hits", "Alpha Jazz", "Delta 100% Hits", "Kappa Jazz",
           "ZetaXTalk"}},
-        {"most played with a limit", [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 128); },
+        {"most played with a limit",
+         [](auto& db, auto& l) { return db.GetMostPlayedStations(l, 128); },
          {"Gamma Lounge", "Iota 1000 Hits", "Alpha Jazz", "ZetaXTalk"}},
-        {"recently played, newest first", [](auto& db, auto& l) { l.RemoveAll(); return db.GetRecentlyPlayed(l, 0); },
+        {"recently played, newest first",
+         [](auto& db, auto& l) {
+             l.RemoveAll();
+             return db.GetRecentlyPlayed(l, 0);
+         },
          {"Gamma Lounge", "Alpha Jazz", "Eta \"Classic\"", "Iota 1000 Hits"}},
-        {"offline", [](auto& db, auto& l) { l.RemoveAll(); return db.GetStationsByState(l, 0); },
+        {"offline",
+         [](auto& db, auto& l) {
+             l.RemoveAll();
+             return db.GetStationsByState(l, 0);
+         },
          {"Beta Rock", "Theta O'Brien"}},
         {"load by ID", [](auto& db, auto& l) { return db.LoadStationByID(l, "A8", true); }, {"Eta \"Classic\""}},
-        {"root folder", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteRadioStations(l, 1, 0, 0); },
+        {"root folder",
+         [](auto& db, auto& l) {
+             l.RemoveAll();
+             return db.GetFavoriteRadioStations(l, 1, 0, 0);
+         },
          {"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\""}},
-        {"a folder", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteStations(l, 777, 0, 0); },
+        {"a folder",
+         [](auto& db, auto& l) {
+             l.RemoveAll();
+             return db.GetFavoriteStations(l, 777, 0, 0);
+         },
          {"Gamma Lounge", "Zeta_Talk"}},
-        {"root folder by its empty name", [](auto& db, auto& l) { l.RemoveAll(); return db.GetFavoriteStationsByFolder(l, "", 0, 0); },
+        {"root folder by its empty name",
+         [](auto& db, auto& l) {
+             l.RemoveAll();
+             return db.GetFavoriteStationsByFolder(l, "", 0, 0);
+         },
          {"Alpha Jazz", "Delta 100% Hits", "Eta \"Classic\""}},
     });
 }

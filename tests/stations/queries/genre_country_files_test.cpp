@@ -1,14 +1,14 @@
 // The genre and country lists: their line rules, their states, and the shipped files with a flag for every country.
+#include <QtCore/QDir>
+
+#include <gtest/gtest.h>
+
 #include "core/settings/app_folders.h"
 #include "stations/country_codes_file.h"
 #include "stations/genre_file.h"
 #include "stations/station.h"
 #include "stations/station_services.h"
 #include "tests/support/qt_printers.h"
-
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
 
 namespace {
 

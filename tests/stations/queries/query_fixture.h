@@ -2,18 +2,18 @@
 // database beside it, both in the test's HOME with the services pointed at them.
 #pragma once
 
+#include <utility>
+
+#include <QtCore/QFile>
+
+#include <sqlite3.h>
+
 #include "core/system/status_text.h"
 #include "stations/base_stations.h"
 #include "stations/station.h"
 #include "stations/station_database_schema.h"
 #include "tests/stations/station_database_fixture.h"
 #include "tests/support/qt_printers.h"
-
-#include <sqlite3.h>
-
-#include <utility>
-
-#include <QtCore/QFile>
 
 // Runs the statements of a text file of tests/data/stations on the database file at `path`.
 inline void RunSqlFile(const QString& fileName, const QString& path)
@@ -23,8 +23,7 @@ inline void RunSqlFile(const QString& fileName, const QString& path)
     dao::CDaoDatabase db;
     db.Open(path);
     char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(db.GetHandle(), script.readAll().constData(), nullptr, nullptr, &error), SQLITE_OK)
-        << error;
+    ASSERT_EQ(sqlite3_exec(db.GetHandle(), script.readAll().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
 }
 
 // The names of the listed stations, in list order.
@@ -51,8 +50,8 @@ protected:
             return index == 0 ? radio : index == 3 ? tv : QString();
         };
         RunSqlFile(QStringLiteral("query_catalogue.sql"), m_path);
-        m_previousStatus = SetMainStatusTextHandler(
-            [this](const QString& text, int kind) { m_status << std::make_pair(text, kind); });
+        m_previousStatus =
+            SetMainStatusTextHandler([this](const QString& text, int kind) { m_status << std::make_pair(text, kind); });
     }
     void TearDown() override
     {

@@ -1,4 +1,6 @@
 // Networks, regions, countries, counts and the play history read from the fixture catalogue.
+#include <functional>
+
 #include "stations/country_record_set.h"
 #include "stations/network_record_set.h"
 #include "stations/region_record_set.h"
@@ -6,8 +8,6 @@
 #include "stations/station_history_record_set.h"
 #include "stations/station_name_record_set.h"
 #include "tests/stations/queries/query_fixture.h"
-
-#include <functional>
 
 namespace {
 
@@ -44,7 +44,12 @@ TEST_F(SmallRecordSets, CountsFollowTheFirstFilterSet)
         {"region", [](CStation& s) { s.m_region = "Europe"; }, 6},
         {"country", [](CStation& s) { s.m_country = "Germany"; }, 3},
         {"country state", [](CStation& s) { s.m_countryState = "Bayern"; }, 1},
-        {"genre wins over country", [](CStation& s) { s.m_genre = "Pop"; s.m_country = "Germany"; }, 2},
+        {"genre wins over country",
+         [](CStation& s) {
+             s.m_genre = "Pop";
+             s.m_country = "Germany";
+         },
+         2},
         {"Favorite below 0 counts every favourite of any folder", [](CStation& s) { s.m_favorite = -1; }, 5},
         // The root folder (1) holds the stations marked -1; no station is ever marked 1.
         {"Favorite 1 counts the root folder", [](CStation& s) { s.m_favorite = 1; }, 3},
@@ -104,8 +109,8 @@ TEST_F(SmallRecordSets, DistinctListsAndTheCountryCount)
 TEST_F(SmallRecordSets, NameSetKeepsItsStatement)
 {
     CStationNameRecordSet names;
-    names.m_statement = dao::CDaoSql(QStringLiteral("SELECT Name FROM Stations WHERE Genre=? ORDER BY Name"),
-                                     {QStringLiteral("Talk")});
+    names.m_statement =
+        dao::CDaoSql(QStringLiteral("SELECT Name FROM Stations WHERE Genre=? ORDER BY Name"), {QStringLiteral("Talk")});
     EXPECT_EQ(Rows(names, [](CStation& s) { return s.m_name; }), QStringList({"Zeta_Talk", "ZetaXTalk"}));
     EXPECT_EQ(Rows(names, [](CStation& s) { return s.m_name; }), QStringList({"Zeta_Talk", "ZetaXTalk"}))
         << "opened again with the same statement";

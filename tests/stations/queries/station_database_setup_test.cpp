@@ -1,5 +1,10 @@
 // A fresh install: both databases made, the catalogue filled from the shipped files once and only once, a damaged
 // file set aside with its bytes intact.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
 #include "core/settings/app_folders.h"
 #include "platform/dao/dao_database.h"
 #include "stations/db_stations.h"
@@ -7,11 +12,6 @@
 #include "stations/station_database_setup.h"
 #include "stations/station_services.h"
 #include "stations/tv_stations_record_set.h"
-
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 
 namespace {
 
@@ -47,7 +47,8 @@ protected:
 TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
 {
     CStationDatabaseSetup::CReport report;
-    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report)) << report.errors.join('\n').toStdString();
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report))
+        << report.errors.join('\n').toStdString();
     EXPECT_EQ(report.created, QStringList({m_folder + "radio_stations2.mdb", m_folder + "tv_stations.mdb"}));
     EXPECT_TRUE(report.filled);
     EXPECT_EQ(report.failed, 0) << "the shipped files hold no station twice";

@@ -1,13 +1,13 @@
 // The import of the shipped station files: tuples with their URLs, presets merged by name, failures listed and
 // counted, cancel keeping what was written.
+#include <map>
+
 #include "core/system/user_prompts.h"
 #include "stations/db_stations.h"
 #include "stations/memory_mapped_file.h"
 #include "stations/station_files_import.h"
 #include "stations/station_id.h"
 #include "tests/stations/queries/query_fixture.h"
-
-#include <map>
 
 namespace {
 
@@ -19,10 +19,10 @@ QString Fixture(const QString& name)
 class CRecordingView : public IStationFilesImportView
 {
 public:
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
+    void SetProgressRange(int, int) override { }
+    void SetProgressPos(int) override { }
     void SetCountText(const QString& text) override { m_countText = text; }
-    void SetStationName(const QString&) override {}
+    void SetStationName(const QString&) override { }
     void AddFailedRow(const QString& line) override { m_failedRows << line; }
     bool TakeCancelRequest() override { return ++m_asked == m_cancelAt; }
 

@@ -1,4 +1,6 @@
 // The TV table: scrambled URLs that read back exactly, its queries, its statements' answers and its list import.
+#include <optional>
+
 #include "stations/db_stations.h"
 #include "stations/import_progress.h"
 #include "stations/station_id.h"
@@ -6,12 +8,10 @@
 #include "stations/tv_stations_record_set.h"
 #include "tests/stations/queries/query_fixture.h"
 
-#include <optional>
-
 namespace {
 
-CTVStation MakeTV(const QString& name, const QString& urls, const QString& country = {},
-                  const QString& state = {}, const QString& genre = {})
+CTVStation MakeTV(const QString& name, const QString& urls, const QString& country = {}, const QString& state = {},
+                  const QString& genre = {})
 {
     CTVStation s;
     s.m_name = name;
@@ -120,16 +120,21 @@ TEST_F(TVStationsTable, QueriesByGenreCountryAndState)
     };
     const Case cases[] = {
         // Only the country's own stations, not those of every country without a state.
-        {"country", [&](auto& l) { return db.GetTVStationsByCountryExact(l, true, "Germany"); },
+        {"country",
+         [&](auto& l) { return db.GetTVStationsByCountryExact(l, true, "Germany"); },
          {"German Music", "German News", "Short ID"}},
-        {"state and country", [&](auto& l) { return db.GetTVStationsByCountryAndState(l, "Berlin|Germany"); },
+        {"state and country",
+         [&](auto& l) { return db.GetTVStationsByCountryAndState(l, "Berlin|Germany"); },
          {"Berlin TV"}},
         {"state alone", [&](auto& l) { return db.GetTVStationsByCountryAndState(l, "Texas"); }, {"Texas TV"}},
-        {"genre", [&](auto& l) { return db.GetTVStationsByGenre(l, "News"); },
+        {"genre",
+         [&](auto& l) { return db.GetTVStationsByGenre(l, "News"); },
          {"Berlin TV", "German News", "Texas TV"}},
-        {"Unknown is no genre", [&](auto& l) { return db.GetTVStationsByGenre(l, "Unknown"); },
+        {"Unknown is no genre",
+         [&](auto& l) { return db.GetTVStationsByGenre(l, "Unknown"); },
          {"German Music", "Plain Row", "Short ID"}},
-        {"country and genre", [&](auto& l) { return db.GetTVStationsByCountryAndGenre(l, "Germany|News"); },
+        {"country and genre",
+         [&](auto& l) { return db.GetTVStationsByCountryAndGenre(l, "Germany|News"); },
          {"Berlin TV", "German News"}},
         {"states of a country", [&](auto& l) { return db.GetTVStatesOfCountry(l, "Germany"); }, {}},
     };

@@ -60,8 +60,8 @@ TEST_F(BrowserCommands, BrowserBarDrivesTheViewAndBackWaitsForHistory)
     for (QAction* action : bar->actions())
         ids.push_back(int(GetActionCommandId(action)));
     EXPECT_EQ(ids,
-        (std::vector<int>{
-            42587, 42588, 42591, 42590, 42589, 42592, 42593, 42594, 42595, 42596, 42609, 42610, 42611, 42612}));
+              (std::vector<int>{42587, 42588, 42591, 42590, 42589, 42592, 42593, 42594, 42595, 42596, 42609, 42610,
+                                42611, 42612}));
     EXPECT_EQ(bar->GetButton(ID_WEB_BACK)->toolTip(), "Go back one page");
 
     ASSERT_TRUE(view->LoadHtml("<p id=first>first</p>", "kv_first.html"));

@@ -10,9 +10,9 @@
 
 namespace {
 
-const COLORREF kColors[]
-    = {MakeColorRef(255, 0, 0), MakeColorRef(12, 200, 90), MakeColorRef(240, 240, 240), MakeColorRef(128, 128, 128),
-        MakeColorRef(212, 208, 200), MakeColorRef(10, 36, 106), MakeColorRef(0, 0, 0), MakeColorRef(255, 255, 255)};
+const COLORREF kColors[] = {MakeColorRef(255, 0, 0),     MakeColorRef(12, 200, 90),   MakeColorRef(240, 240, 240),
+                            MakeColorRef(128, 128, 128), MakeColorRef(212, 208, 200), MakeColorRef(10, 36, 106),
+                            MakeColorRef(0, 0, 0),       MakeColorRef(255, 255, 255)};
 
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {

@@ -52,31 +52,31 @@ TEST_F(HtmlDocument, ElementSettersChangeTheirKindOfElementOnly)
     };
     const Case cases[] = {
         {"text", [](CUIHtmlView& v) { return v.SetElementText("station", "Radio One"); }, true,
-            "document.getElementById('station').innerHTML", "Radio One"},
+         "document.getElementById('station').innerHTML", "Radio One"},
         {"html", [](CUIHtmlView& v) { return v.SetElementHtml("station", "<b>Bold</b>"); }, true,
-            "document.querySelector('#station b').textContent", "Bold"},
+         "document.querySelector('#station b').textContent", "Bold"},
         {"title", [](CUIHtmlView& v) { return v.SetElementTitle("station", "tip"); }, true,
-            "document.getElementById('station').title", "tip"},
+         "document.getElementById('station').title", "tip"},
         {"image", [](CUIHtmlView& v) { return v.SetImage("logo", "c.png", 32, 0); }, true,
-            "var i = document.getElementById('logo'); i.getAttribute('src') + ' ' + i.getAttribute('width') + ' ' + "
-            "i.getAttribute('height')",
-            "c.png 32 null"},
+         "var i = document.getElementById('logo'); i.getAttribute('src') + ' ' + i.getAttribute('width') + ' ' + "
+         "i.getAttribute('height')",
+         "c.png 32 null"},
         {"image source", [](CUIHtmlView& v) { return v.SetImageSource("logo", "d.png"); }, true,
-            "document.getElementById('logo').getAttribute('src')", "d.png"},
+         "document.getElementById('logo').getAttribute('src')", "d.png"},
         {"image alt", [](CUIHtmlView& v) { return v.SetImageAlt("logo", "Logo!"); }, true,
-            "document.getElementById('logo').alt", "Logo!"},
+         "document.getElementById('logo').alt", "Logo!"},
         {"input source", [](CUIHtmlView& v) { return v.SetInputSource("button", "e.png"); }, true,
-            "document.getElementById('button').getAttribute('src')", "e.png"},
+         "document.getElementById('button').getAttribute('src')", "e.png"},
         {"input alt", [](CUIHtmlView& v) { return v.SetInputAlt("button", "Press"); }, true,
-            "document.getElementById('button').alt", "Press"},
+         "document.getElementById('button').alt", "Press"},
         {"link", [](CUIHtmlView& v) { return v.SetLinkHref("site", "http://127.0.0.1:9/new"); }, true,
-            "document.getElementById('site').href", "http://127.0.0.1:9/new"},
+         "document.getElementById('site').href", "http://127.0.0.1:9/new"},
         {"image source of a paragraph", [](CUIHtmlView& v) { return v.SetImageSource("station", "x.png"); }, false,
-            "String(document.getElementById('station').getAttribute('src'))", "null"},
+         "String(document.getElementById('station').getAttribute('src'))", "null"},
         {"link of an image", [](CUIHtmlView& v) { return v.SetLinkHref("logo", "http://127.0.0.1:9/x"); }, false,
-            "String(document.getElementById('logo').getAttribute('href'))", "null"},
+         "String(document.getElementById('logo').getAttribute('href'))", "null"},
         {"second of a name", [](CUIHtmlView& v) { return v.SetElementText("slot", "TWO", 1, true); }, true,
-            "Array.from(document.getElementsByName('slot')).map(e => e.textContent).join()", "one,TWO,three"},
+         "Array.from(document.getElementsByName('slot')).map(e => e.textContent).join()", "one,TWO,three"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,8 +243,8 @@ TEST_F(HtmlDocument, WalksCallTheHookOfEachKindAndStopWhereTold)
     ASSERT_TRUE(view->EnumParsedElements());
     ASSERT_GE(view->m_seen.size(), 4);
     EXPECT_EQ(view->m_seen.mid(view->m_seen.size() - 4),
-        (QStringList{"P#one", "OBJECT#obj http://127.0.0.1:9/s.swf", "IMG#img http://127.0.0.1:9/i.png",
-            "A#a http://127.0.0.1:9/"}));
+              (QStringList{"P#one", "OBJECT#obj http://127.0.0.1:9/s.swf", "IMG#img http://127.0.0.1:9/i.png",
+                           "A#a http://127.0.0.1:9/"}));
     EXPECT_EQ(view->GetElementText("a"), "renamed");
 }
 
@@ -256,11 +256,11 @@ TEST_F(HtmlDocument, FramesAreSearchedOneLevelAndWalkedToTheBottom)
     const CHtmlDocumentRef top = view->GetCurrentDocument();
     ASSERT_TRUE(WaitFor([view, &top] {
         QVariant ready;
-        return view->ExecScriptInDocument(
-                   top.Frame(0).Frame(0), "document.getElementById('deeper') !== null", {}, &ready)
-            && ready.toBool()
-            && view->ExecScriptInDocument(top.Frame(1), "document.getElementById('pic') !== null", {}, &ready)
-            && ready.toBool();
+        return view->ExecScriptInDocument(top.Frame(0).Frame(0), "document.getElementById('deeper') !== null", {},
+                                          &ready) &&
+            ready.toBool() &&
+            view->ExecScriptInDocument(top.Frame(1), "document.getElementById('pic') !== null", {}, &ready) &&
+            ready.toBool();
     }));
 
     EXPECT_TRUE(view->SetElementText("inner", "found"));
@@ -275,8 +275,8 @@ TEST_F(HtmlDocument, FramesAreSearchedOneLevelAndWalkedToTheBottom)
 
     // A script runs in every document; the answer is the last one's (the second frame's).
     QVariant last;
-    ASSERT_TRUE(view->ExecScript(
-        "window.visits = (window.visits || 0) + 1; document.getElementById('pic') !== null", {}, &last));
+    ASSERT_TRUE(view->ExecScript("window.visits = (window.visits || 0) + 1; document.getElementById('pic') !== null",
+                                 {}, &last));
     EXPECT_TRUE(last.toBool());
     for (const CHtmlDocumentRef& document : {top, top.Frame(0), top.Frame(0).Frame(0), top.Frame(1)}) {
         QVariant visits;
@@ -298,8 +298,8 @@ TEST_F(HtmlDocument, DocumentParsedFromTextRunsNoScriptAndGoesWithTheNextPage)
     ASSERT_TRUE(view->LoadHtml("<title>Live</title><p id=live>live</p>"));
     ASSERT_EQ(view->WriteHtmlDocument("<title>Parsed</title><p id=parsed>parsed</p>"
                                       "<script>parent.document.title = 'ran'; document.title = 'ran';</script>",
-                  "http://127.0.0.1:9/list"),
-        S_OK);
+                                      "http://127.0.0.1:9/list"),
+              S_OK);
     EXPECT_EQ(view->GetLastUrl(), "http://127.0.0.1:9/list");
     EXPECT_EQ(view->GetDocumentTitle(), "Parsed");
     EXPECT_EQ(view->GetElementText("parsed"), "parsed");

@@ -184,9 +184,9 @@ TEST_F(HtmlDrawer, LinksAreFoundReportedAndOpenedOnlyWhenSafe)
     CHTMLDrawer drawer;
     QPainter painter(&m_image);
     drawer.DrawHtml(painter,
-        "Go <a href=\"http://127.0.0.1:9/station\">here</a> or "
-        "<a href=\"javascript:alert(1)\">there</a>",
-        CellFont(), QRect(0, 0, 400, 100));
+                    "Go <a href=\"http://127.0.0.1:9/station\">here</a> or "
+                    "<a href=\"javascript:alert(1)\">there</a>",
+                    CellFont(), QRect(0, 0, 400, 100));
     painter.end();
     ASSERT_EQ(drawer.GetLinks().size(), 2u);
     const QPoint onHere = drawer.GetLinks()[0]->m_rect.center();
@@ -241,9 +241,9 @@ TEST_F(HtmlDrawer, DrawsASampleWithALink)
     CHTMLDrawer drawer;
     QPainter painter(&picture);
     drawer.DrawHtml(painter,
-        "<b>Radio Paradise</b> &amp; <font color=DarkGreen>friends</font><br>"
-        "Now: <i>Song &quot;One&quot;</i> - <a href=\"http://127.0.0.1:9/\">station site</a>",
-        CellFont(), QRect(4, 4, 352, 52));
+                    "<b>Radio Paradise</b> &amp; <font color=DarkGreen>friends</font><br>"
+                    "Now: <i>Song &quot;One&quot;</i> - <a href=\"http://127.0.0.1:9/\">station site</a>",
+                    CellFont(), QRect(4, 4, 352, 52));
     painter.end();
     ASSERT_TRUE(picture.save(kvtest::PicturePath("html_drawer.png")));
 

@@ -36,9 +36,10 @@ TEST(HtmlWebPage, TitleWritesTheHeadBeforeTheBody)
     ASSERT_TRUE(page.Open(PagePath("titled.html"), QString::fromUtf8("L\u00E4nder")));
     page.WriteStartTag(CHTMLWebPage::kTable);
     page.Close();
-    EXPECT_EQ(ReadFile(PagePath("titled.html")),
-        kBom
-            + QString::fromUtf8("<html>\n<head>\n<title>\nL\u00E4nder</title>\n</head>\n<body>\n\n<table>\n").toUtf8());
+    EXPECT_EQ(
+        ReadFile(PagePath("titled.html")),
+        kBom +
+            QString::fromUtf8("<html>\n<head>\n<title>\nL\u00E4nder</title>\n</head>\n<body>\n\n<table>\n").toUtf8());
 }
 
 TEST(HtmlWebPage, ImagesAndLinksEscapeTheirAttributes)
@@ -51,10 +52,12 @@ TEST(HtmlWebPage, ImagesAndLinksEscapeTheirAttributes)
     };
     const Case cases[] = {
         {"size needs both", {"logo.png", QString(), 1, 32, 0, false}, "<img border=1 src=\"logo.png\">\n"},
-        {"local file with size", {"/x/a.png", QString(), 0, 16, 16, true},
-            "<img border=0 src=\"file:///x/a.png\" width=\"16\" height=\"16\">\n"},
-        {"quotes and markup", {"/x/\"q\".png", "Rock & <Roll>", 0, 0, 0, true},
-            "<img border=0 src=\"file:///x/&quot;q&quot;.png\" alt=\"Rock &amp; &lt;Roll&gt;\">\n"},
+        {"local file with size",
+         {"/x/a.png", QString(), 0, 16, 16, true},
+         "<img border=0 src=\"file:///x/a.png\" width=\"16\" height=\"16\">\n"},
+        {"quotes and markup",
+         {"/x/\"q\".png", "Rock & <Roll>", 0, 0, 0, true},
+         "<img border=0 src=\"file:///x/&quot;q&quot;.png\" alt=\"Rock &amp; &lt;Roll&gt;\">\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

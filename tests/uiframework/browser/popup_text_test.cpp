@@ -68,7 +68,7 @@ TEST(PopupText, HtmlTipTakesTheSizeOfItsLayout)
     CPopupText popup(CPopupText::kKindHtml);
     EXPECT_EQ(popup.GetContentKind(), CPopupText::kKindQhtm);
     popup.ShowAt(50, 50, nullptr,
-        "<b>Now playing</b><br>Song &quot;One&quot; on <a href='http://127.0.0.1:9/'>Station site</a>", 60000);
+                 "<b>Now playing</b><br>Song &quot;One&quot; on <a href='http://127.0.0.1:9/'>Station site</a>", 60000);
     ASSERT_TRUE(popup.isVisible());
     const QRect content = popup.GetContentRect();
     EXPECT_GT(content.width(), 40);

@@ -51,7 +51,7 @@ TEST_F(HtmlView, LoadsTextAsBlankDocumentAndTellsItsOwnerOnce)
     EXPECT_EQ(m_owner->Texts(WM_UIHTML_DOCUMENTCOMPLETE), QStringList{"about:blank"});
     ASSERT_GT(m_owner->Count(WM_UIHTML_READYSTATE), 0);
     const auto lastState = std::find_if(m_owner->m_messages.rbegin(), m_owner->m_messages.rend(),
-        [](const COwnerMessage& m) { return m.message == WM_UIHTML_READYSTATE; });
+                                        [](const COwnerMessage& m) { return m.message == WM_UIHTML_READYSTATE; });
     EXPECT_EQ(lastState->number, win::WPARAM(kReadyStateComplete));
     EXPECT_FALSE(view->IsBusy());
     EXPECT_TRUE(view->HasCurrentDocument());
@@ -110,7 +110,7 @@ TEST_F(HtmlView, ParentAnswersFirstThenTheMainWindow)
         bool mainAsked;
     };
     for (const Case c :
-        {Case{0, 1, false, true}, Case{0, 0, true, true}, Case{2, 1, true, false}, Case{1, 0, false, false}}) {
+         {Case{0, 1, false, true}, Case{0, 0, true, true}, Case{2, 1, true, false}, Case{1, 0, false, false}}) {
         SCOPED_TRACE(testing::Message() << c.parent << "/" << c.main);
         kvtest::CRecordingOwner mainWindow;
         mainWindow.m_answer = [&c](const COwnerMessage& m) {
@@ -138,10 +138,8 @@ TEST_F(HtmlView, AppLinksBecomeCommandsWhateverTheOwnerAnswers)
         const char* command; // null: not a command
     };
     const Case cases[] = {
-        {"APP:PlayNow", 0, "PlayNow"},
-        {"app:", 0, ""},
-        {"App:Record", 1, "Record"},
-        {"wexla:station?id=7", 1, nullptr},
+        {"APP:PlayNow", 0, "PlayNow"},  {"app:", 0, ""},
+        {"App:Record", 1, "Record"},    {"wexla:station?id=7", 1, nullptr},
         {"wexla:app:Play", 1, nullptr},
     };
     CCommandCtrl* ctrl = MakeView<CCommandCtrl>();
@@ -362,8 +360,9 @@ TEST_F(HtmlView, DownloadsAreTheOwnersToCancel)
         CUIHtmlView* view = MakeView();
         ASSERT_TRUE(view->LoadHtml("<p>downloads</p>"));
         m_owner->m_messages.clear();
-        m_owner->m_answer
-            = [answer](const COwnerMessage& m) { return m.message == WM_UIHTML_FILEDOWNLOAD ? answer : 0; };
+        m_owner->m_answer = [answer](const COwnerMessage& m) {
+            return m.message == WM_UIHTML_FILEDOWNLOAD ? answer : 0;
+        };
         view->Navigate2(server.Url("/show.bin"));
         ASSERT_TRUE(WaitFor([&] { return m_owner->Count(WM_UIHTML_FILEDOWNLOAD) == 1; }));
         EXPECT_EQ(m_owner->Texts(WM_UIHTML_FILEDOWNLOAD).front(), server.Url("/show.bin"));

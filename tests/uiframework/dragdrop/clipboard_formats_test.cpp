@@ -3,8 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include <gtest/gtest.h>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -16,6 +14,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
 
 #include "platform/win/message_target.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
@@ -148,7 +148,9 @@ std::vector<CRoundTripCase> RoundTripCases()
          path + QStringLiteral("#7")},
         {"no files", CF_INDEX_HDROP, [] { return Files({}); }, ShowFiles, QStringLiteral("0:")},
         {"three files with a long one", CF_INDEX_HDROP,
-         [path] { return Files({QStringLiteral("/a/one.mp3"), QStringLiteral("/b/два #2.ogg"), path}); },
+         [path] {
+             return Files({QStringLiteral("/a/one.mp3"), QStringLiteral("/b/два #2.ogg"), path});
+         },
          ShowFiles, QStringLiteral("3:/a/one.mp3|/b/два #2.ogg|") + path},
         {"right menu 1", CF_INDEX_RIGHTMENU, [] { return RightMenu(1); }, ShowRightMenu, QStringLiteral("on")},
         {"right menu 2", CF_INDEX_RIGHTMENU, [] { return RightMenu(2); }, ShowRightMenu, QStringLiteral("off")},
@@ -264,8 +266,8 @@ TEST(ClipboardFormats, BlocksCutInsideACountOrTextAreRefused)
     const QByteArray wideBlock = wide.Write();
     CCF_TextW wideRead;
     wideRead.m_text = QStringLiteral("kept");
-    EXPECT_FALSE(wideRead.Read(wideBlock.left(8)));  // inside the characters: no end mark
-    EXPECT_FALSE(wideRead.Read(wideBlock.left(wideBlock.size() - 2)));  // inside the value
+    EXPECT_FALSE(wideRead.Read(wideBlock.left(8)));                    // inside the characters: no end mark
+    EXPECT_FALSE(wideRead.Read(wideBlock.left(wideBlock.size() - 2))); // inside the value
     EXPECT_EQ(wideRead.m_text, QStringLiteral("kept"));
 
     CCF_Text text(QStringLiteral("kept"));

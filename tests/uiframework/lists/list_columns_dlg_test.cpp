@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QtWidgets/QListWidget>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
@@ -52,10 +52,12 @@ protected:
 
 TEST_F(ColumnsDialog, LinesAreSortedByHeadingAndClearingEveryBoxHidesEveryColumn)
 {
-    const QStringList first = Choose([](QListWidget* check) {
-        for (int row = 0; row < check->count(); ++row)
-            check->item(row)->setCheckState(Qt::Unchecked);
-    }, true);
+    const QStringList first = Choose(
+        [](QListWidget* check) {
+            for (int row = 0; row < check->count(); ++row)
+                check->item(row)->setCheckState(Qt::Unchecked);
+        },
+        true);
     EXPECT_EQ(first, (QStringList{"Genre+", "Name+", "bitrate+"}));
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(m_list.GetColumnWidth(c), 0);

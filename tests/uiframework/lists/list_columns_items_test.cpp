@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/list_image_list.h"
@@ -134,8 +134,8 @@ TEST_F(ListColumns, HasCellToolTipFollowsTheTooltipColumn)
     {
         int tooltipColumn;
         bool tips[3];
-    } cases[] = {{-1, {false, true, true}}, {2, {false, false, true}}, {0, {true, false, false}},
-                 {9, {false, true, true}}};
+    } cases[] = {
+        {-1, {false, true, true}}, {2, {false, false, true}}, {0, {true, false, false}}, {9, {false, true, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tooltipColumn);
         m_list.SetToolTipColumn(c.tooltipColumn);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"

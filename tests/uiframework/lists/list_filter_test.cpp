@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
@@ -44,11 +44,9 @@ TEST_F(ListFilter, ValueFiltersMatchExactlyAndTextFiltersContainCaseBlind)
         QStringList values;
         const char* text;
         bool match;
-    } cases[] = {{0, {"Rock"}, "Rock", true},       {0, {"rock"}, "Rock", false},
-                 {0, {"Rock"}, "Hard Rock", false}, {0, {"Jazz", "Rock"}, "Rock", true},
-                 {1, {"rock"}, "ROCK", true},       {1, {"rock"}, "Hard Rock", true},
-                 {1, {"rock"}, "Jazz", false},      {1, {""}, "Jazz", false},
-                 {0, {}, "Rock", false}};
+    } cases[] = {{0, {"Rock"}, "Rock", true},         {0, {"rock"}, "Rock", false}, {0, {"Rock"}, "Hard Rock", false},
+                 {0, {"Jazz", "Rock"}, "Rock", true}, {1, {"rock"}, "ROCK", true},  {1, {"rock"}, "Hard Rock", true},
+                 {1, {"rock"}, "Jazz", false},        {1, {""}, "Jazz", false},     {0, {}, "Rock", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(c.mode));
         m_list.FilterByValues(1, c.values, c.mode);

@@ -37,18 +37,23 @@ TEST(ListGroupCuts, FollowTheGroupColumnsContentType)
         QStringList cuts;
         QStringList expected;
     } cases[] = {
-        {"column 0 by first letter", Cuts({"apple", "Avocado", "banana", ""}, 0, kColumnText),
+        {"column 0 by first letter",
+         Cuts({"apple", "Avocado", "banana", ""}, 0, kColumnText),
          {"A@0", "B@2", "EMPTY@3"}},
-        {"other columns by value, case ignored", Cuts({"Jazz", "jazz", "Rock", ""}, 1, kColumnText),
+        {"other columns by value, case ignored",
+         Cuts({"Jazz", "jazz", "Rock", ""}, 1, kColumnText),
          {"Jazz@0", "Rock@2", "Empty@3"}},
         {"ranges", Cuts({"5", "150", "2000"}, 1, kColumnInteger, 0, 100, 1000), {"Low@0", "Medium@1", "High@2"}},
-        {"descending ranges", Cuts({"2000", "150", "5"}, 1, kColumnInteger, 0, 100, 1000),
+        {"descending ranges",
+         Cuts({"2000", "150", "5"}, 1, kColumnInteger, 0, 100, 1000),
          {"High@0", "Medium@1", "Low@2"}},
         // Values below the low threshold get a group of their own instead of none.
-        {"below low", Cuts({"-5", "3", "50", "120"}, 1, kColumnIntegerInText, 10, 100, 1000),
+        {"below low",
+         Cuts({"-5", "3", "50", "120"}, 1, kColumnIntegerInText, 10, 100, 1000),
          {"Below Low@0", "Low@2", "Medium@3"}},
         {"reals are one group", Cuts({"1.5", "2.5"}, 1, kColumnReal), {"Empty@0"}},
-        {"months of two years", Cuts(months, 1, kColumnDate),
+        {"months of two years",
+         Cuts(months, 1, kColumnDate),
          {march2020 + "@0", march2021 + "@1", "Undefined@2", april2021 + "@4"}},
     };
     for (const auto& c : cases) {
@@ -68,10 +73,9 @@ protected:
     }
     void Fill()
     {
-        kvtest::FillRows(m_list, {{"Delta", "Rock", "320"},
-                                  {"alpha", "Jazz", "64"},
-                                  {"Charlie", "Rock", "128"},
-                                  {"bravo", "Jazz", "192"}});
+        kvtest::FillRows(
+            m_list,
+            {{"Delta", "Rock", "320"}, {"alpha", "Jazz", "64"}, {"Charlie", "Rock", "128"}, {"bravo", "Jazz", "192"}});
     }
     CUIODListCtrl m_list{false};
 };
@@ -88,13 +92,11 @@ TEST_F(ListGroups, GroupByCutsSortedGroupsAndTwiceReverses)
     m_list.SetSortColumn(2);
     m_list.GroupByColumn(1);
     EXPECT_TRUE(m_list.IsGroupViewShown());
-    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0),
-              (QStringList{"[Jazz]", "alpha", "bravo", "[Rock]", "Charlie", "Delta"}));
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"[Jazz]", "alpha", "bravo", "[Rock]", "Charlie", "Delta"}));
     EXPECT_TRUE(m_list.IsGroupRow(0));
     EXPECT_FALSE(m_list.IsGroupRow(1));
     m_list.GroupByColumn(1);
-    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0),
-              (QStringList{"[Rock]", "Charlie", "Delta", "[Jazz]", "alpha", "bravo"}));
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"[Rock]", "Charlie", "Delta", "[Jazz]", "alpha", "bravo"}));
 
     // Another column keeps the group direction (now descending).
     m_list.SetColumnGroupRanges(2, 0, 100, 200);

@@ -1,7 +1,5 @@
 // The list's event side: selection notices, group rows skipped by the keyboard, the header menu, deletion of the
 // selected items and drops that ask the list only when the button is released.
-#include <gtest/gtest.h>
-
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
@@ -12,6 +10,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <gtest/gtest.h>
+
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
@@ -19,9 +19,9 @@
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/lc_columns_dlg.h"
-#include "uiframework/menus/menu_resources.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/menus/menu_resources.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/widget_ids.h"
 
@@ -68,11 +68,12 @@ protected:
     {
         m_parent.resize(520, 320);
         kvtest::SetUpList(m_list, {{"Name", 150}, {"Genre", 90}, {"Bitrate", 70}});
-        kvtest::FillRows(m_list, {{"Radio One", "Pop", "128"},
-                                  {"keep", "Jazz", "192"},
-                                  {"Smooth", "Jazz", "128"},
-                                  {"Rock FM", "Rock", "320"},
-                                  {"Classic", "Classical", "256"}});
+        kvtest::FillRows(m_list,
+                         {{"Radio One", "Pop", "128"},
+                          {"keep", "Jazz", "192"},
+                          {"Smooth", "Jazz", "128"},
+                          {"Rock FM", "Rock", "320"},
+                          {"Classic", "Classical", "256"}});
         m_parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
         Pump();
@@ -132,8 +133,9 @@ TEST_F(ListNotices, MouseSelectionIsPostedOnceToParentAndList)
 TEST_F(ListNotices, KeyboardSkipsGroupRowsInTheKeysDirection)
 {
     m_list.GroupByColumn(1);
-    ASSERT_EQ(Names(), QStringList({"[Classical]", "Classic", "[Jazz]", "keep", "Smooth", "[Pop]", "Radio One",
-                                    "[Rock]", "Rock FM"}));
+    ASSERT_EQ(
+        Names(),
+        QStringList({"[Classical]", "Classic", "[Jazz]", "keep", "Smooth", "[Pop]", "Radio One", "[Rock]", "Rock FM"}));
     CUIODListTreeView* view = m_list.GetTreeView();
     // Before any key, a click on a group row selects nothing.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m_list.GetModel()->index(2, 0)).center());
@@ -269,8 +271,8 @@ TEST_F(ListNotices, DraggingSelectedItemsOffersTheirDataToTheParent)
 
     QWidget* viewport = m_list.GetTreeView()->viewport();
     const QPoint start = m_list.GetTreeView()->visualRect(m_list.GetModel()->index(2, 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(viewport, &press);
     const QPoint away = start + QPoint(0, QApplication::startDragDistance() + 3);
     QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::RightButton,

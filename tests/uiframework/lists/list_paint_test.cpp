@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
@@ -40,11 +40,12 @@ TEST(ListPaint, GroupedColouredReportView)
     CUIODListCtrl list(false);
     kvtest::SetUpList(list, {{"Station", 180}, {"Genre", 120}, {"Bitrate", 80, kColumnInteger}}, {520, 300});
     list.SetColumnFormat(2, LVCFMT_RIGHT);
-    kvtest::FillRows(list, {{"Radio One", "Jazz", "128"},
-                            {"Blue Note", "Jazz", "192"},
-                            {"Smooth", "Jazz", "64"},
-                            {"Rock Antenne", "Rock", "320"},
-                            {"Classic Rock", "Rock", "128"}});
+    kvtest::FillRows(list,
+                     {{"Radio One", "Jazz", "128"},
+                      {"Blue Note", "Jazz", "192"},
+                      {"Smooth", "Jazz", "64"},
+                      {"Rock Antenne", "Rock", "320"},
+                      {"Classic Rock", "Rock", "128"}});
     list.GroupByColumn(1);
     const COLORREF a = MakeColorRef(250, 245, 220);
     const COLORREF b = MakeColorRef(225, 240, 255);

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
+#include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/in_place_edit.h"
 #include "uiframework/lists/ui_od_list_column.h"
 #include "uiframework/ui_app.h"
-
-#include <QtTest/QTest>
 
 using namespace lists;
 
@@ -19,10 +18,17 @@ const char* const kGenres[] = {"Jazz", "Rock", "Pop", "Blues", "Classical", "Har
 
 // Columns of every content type the list sorts by.
 const std::vector<std::pair<QString, int>> kColumns{
-    {"Name", kColumnText},        {"Genre", kColumnText},          {"Plays", kColumnInteger},
-    {"Bitrate", kColumnIntegerInText}, {"Rating", kColumnReal},   {"Gain", kColumnRealInText},
-    {"Added", kColumnDate},       {"At", kColumnTime},             {"Last played", kColumnDateTime},
-    {"Length", kColumnDuration},  {"Size", kColumnNumber},
+    {"Name", kColumnText},
+    {"Genre", kColumnText},
+    {"Plays", kColumnInteger},
+    {"Bitrate", kColumnIntegerInText},
+    {"Rating", kColumnReal},
+    {"Gain", kColumnRealInText},
+    {"Added", kColumnDate},
+    {"At", kColumnTime},
+    {"Last played", kColumnDateTime},
+    {"Length", kColumnDuration},
+    {"Size", kColumnNumber},
 };
 
 std::vector<QStringList> MakeRows()
@@ -34,17 +40,12 @@ std::vector<QStringList> MakeRows()
         const int k = (i * 7919) % kItems; // a fixed shuffle
         const QDate day = QDate(2019, 1, 1).addDays(k % 900);
         const QTime time(k % 24, (k * 7) % 60);
-        rows.push_back({QString("Station %1").arg(k, 5, 10, QChar('0')),
-                        kGenres[k % 6],
-                        QString::number((k * 37) % 2000 - 100),
-                        QString("%1 kbit").arg(32 * (1 + k % 10)),
-                        QString::number((k % 50) / 10.0),
-                        QString("%1 dB").arg((k % 21) - 10),
+        rows.push_back({QString("Station %1").arg(k, 5, 10, QChar('0')), kGenres[k % 6],
+                        QString::number((k * 37) % 2000 - 100), QString("%1 kbit").arg(32 * (1 + k % 10)),
+                        QString::number((k % 50) / 10.0), QString("%1 dB").arg((k % 21) - 10),
                         k % 97 == 0 ? QString("not known") : locale.toString(day, QLocale::ShortFormat),
-                        time.toString("H:mm"),
-                        locale.toString(day, QLocale::ShortFormat) + " " + time.toString("H:mm"),
-                        QString::number(k % 600),
-                        QString::number(k * 3)});
+                        time.toString("H:mm"), locale.toString(day, QLocale::ShortFormat) + " " + time.toString("H:mm"),
+                        QString::number(k % 600), QString::number(k * 3)});
     }
     return rows;
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QLocale>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/icon_column_ctrl.h"
@@ -39,8 +39,8 @@ TEST(ListValueKeys, CompareByTheColumnsContentType)
         {kColumnReal, "1.5", "1.25", 1},
         {kColumnReal, "abc", "0", 0},
         {kColumnRealInText, "2.5 kbit", "10", -1},
-        {kColumnDate, "", "5 Mar 2021", -1},                // empty: the zero date, first
-        {kColumnDate, "Mon, 5 Mar 2021", "4 Mar 2021", 1},  // read after the weekday and its comma
+        {kColumnDate, "", "5 Mar 2021", -1},               // empty: the zero date, first
+        {kColumnDate, "Mon, 5 Mar 2021", "4 Mar 2021", 1}, // read after the weekday and its comma
         {kColumnDate, "2021-03-05", "5 Mar 2021", 0},
         {kColumnDate, "5 Mar 2021 23:00", "5 Mar 2021", 0}, // the date part only
         {kColumnDate, "not a date", "5 Mar 2021", 1},       // unreadable: after every date
@@ -67,12 +67,29 @@ TEST(ListValueKeys, PlainTextsOrderAsTheirCaseFoldings)
         GTEST_SKIP() << "texts compare by the user's collation here";
     const QString deseretCapital = QString::fromUcs4(U"\U00010400x");
     const QString deseretSmall = QString::fromUcs4(U"\U00010428x");
-    const QStringList texts = {"", "a", "A", "ab", "Station 000123", "station 000124", "STATION 000123",
-        "Station 0001234567890 Long", "station 0001234567890 long", "Station 0001234567890 M",
-        QString::fromUtf8("\xC3\x84rger"), QString::fromUtf8("\xC3\xA4rger"), "zeta", QString::fromUtf8("\xE2\x84\xAA"),
-        "k", QString::fromUtf8("\xEF\xBC\xA1"), deseretCapital, deseretSmall, QString(1, QChar(0xD800)) + "lone",
-        QString("a") + QChar(0), QString("A") + QChar(0xDC00) + "b", QString("a") + QChar(0xDC00) + "B",
-        QString("Z") + QChar(0xD801) + QChar(0xD801)};
+    const QStringList texts = {"",
+                               "a",
+                               "A",
+                               "ab",
+                               "Station 000123",
+                               "station 000124",
+                               "STATION 000123",
+                               "Station 0001234567890 Long",
+                               "station 0001234567890 long",
+                               "Station 0001234567890 M",
+                               QString::fromUtf8("\xC3\x84rger"),
+                               QString::fromUtf8("\xC3\xA4rger"),
+                               "zeta",
+                               QString::fromUtf8("\xE2\x84\xAA"),
+                               "k",
+                               QString::fromUtf8("\xEF\xBC\xA1"),
+                               deseretCapital,
+                               deseretSmall,
+                               QString(1, QChar(0xD800)) + "lone",
+                               QString("a") + QChar(0),
+                               QString("A") + QChar(0xDC00) + "b",
+                               QString("a") + QChar(0xDC00) + "B",
+                               QString("Z") + QChar(0xD801) + QChar(0xD801)};
     for (const QString& a : texts)
         for (const QString& b : texts) {
             SCOPED_TRACE((a + " / " + b).toStdString());
@@ -87,8 +104,8 @@ TEST(ListValueKeys, FormAStrictWeakOrder)
     std::vector<CListValueKey> keys;
     for (const char* text : {"", "5 Mar 2021", "junk", "4 Mar 2021", "junk", "zzz", "5 Mar 2021"})
         keys.push_back(CListValueKey::Make(text, kColumnDate));
-    for (const std::optional<int> image : {std::optional<int>(2), std::optional<int>(), std::optional<int>(2),
-                                           std::optional<int>(0)})
+    for (const std::optional<int> image :
+         {std::optional<int>(2), std::optional<int>(), std::optional<int>(2), std::optional<int>(0)})
         keys.push_back(CListValueKey::Make({}, kColumnStateIcon, image));
     const size_t dates = 7;
     auto less = [&](size_t a, size_t b) { return CListValueKey::Compare(keys[a], keys[b]) < 0; };
@@ -117,11 +134,12 @@ protected:
     void SetUp() override
     {
         kvtest::SetUpList(m_list, {{"Name", 120}, {"Genre", 100}, {"Listeners", 80, kColumnInteger}});
-        kvtest::FillRows(m_list, {{"Delta", "Rock", "9"},
-                                  {"alpha", "Jazz", "10"},
-                                  {"Charlie", "Rock", "100"},
-                                  {"bravo", "Jazz", "9"},
-                                  {"Echo", "Jazz", "10"}});
+        kvtest::FillRows(m_list,
+                         {{"Delta", "Rock", "9"},
+                          {"alpha", "Jazz", "10"},
+                          {"Charlie", "Rock", "100"},
+                          {"bravo", "Jazz", "9"},
+                          {"Echo", "Jazz", "10"}});
     }
     CUIODListCtrl m_list{false};
 };

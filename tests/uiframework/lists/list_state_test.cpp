@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QtEndian>
 #include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/list_font_blob.h"

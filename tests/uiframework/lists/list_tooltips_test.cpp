@@ -14,8 +14,8 @@ TEST(ListHtmlText, HtmlToTextDropsTagsAndResolvesEntitiesLast)
         const char* html;
         const char* text;
     } cases[] = {
-        {"&amp;lt;", "&lt;"},                  // the ampersand entity is resolved last
-        {"<b>Name:</b> Jazz", "Name:Jazz"},    // the space after a tag goes with the tag
+        {"&amp;lt;", "&lt;"},               // the ampersand entity is resolved last
+        {"<b>Name:</b> Jazz", "Name:Jazz"}, // the space after a tag goes with the tag
         {"a&nbsp;b &quot;c&quot; &apos;d&apos; &gt;", "a b \"c\" 'd' >"},
         {"one<br>\r\n two", "onetwo"},
         {"text <unclosed", "text "},
@@ -98,8 +98,8 @@ TEST_F(ListTips, RowSummariesListHeadingAndValueOnePerLine)
     m_list.SetItemHtmlText(0, "<a href='x'>site</a>");
     EXPECT_EQ(Tip(0, 1), "<b>Name: </b>Radio One<br><b>Genre: </b>Jazz<br><br><a href='x'>site</a>");
 
-    EXPECT_EQ(Tip(5, 0), "");                // no such item
-    EXPECT_EQ(Tip(0, 7), "");                // no such column
+    EXPECT_EQ(Tip(5, 0), "");                                                   // no such item
+    EXPECT_EQ(Tip(0, 7), "");                                                   // no such column
     EXPECT_EQ(CUIODListCtrl::ToolIdOf(0, 1024), CUIODListCtrl::ToolIdOf(0, 0)); // ids share from 1024 columns
 }
 

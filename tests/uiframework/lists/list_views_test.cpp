@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
@@ -46,8 +46,10 @@ TEST_F(ListViews, EveryViewCommandSwitchesTheViewAndTellsTheParent)
         int command;
         int view;
         bool details; // shown by the tree view
-    } cases[] = {{ID_VIEW_LARGE_ICONS, kViewIcon, false}, {ID_VIEW_SMALL_ICONS, kViewSmallIcon, false},
-                 {ID_VIEW_LIST, kViewList, false},         {ID_VIEW_REPORT, kViewMultiLineReport, true},
+    } cases[] = {{ID_VIEW_LARGE_ICONS, kViewIcon, false},
+                 {ID_VIEW_SMALL_ICONS, kViewSmallIcon, false},
+                 {ID_VIEW_LIST, kViewList, false},
+                 {ID_VIEW_REPORT, kViewMultiLineReport, true},
                  {ID_VIEW_DETAILS, kViewDetails, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

@@ -1,11 +1,11 @@
 // The owner-drawn combo box: its history in the profile, the edit field around the drop-down list, type-ahead and
 // Enter reporting.
-#include <gtest/gtest.h>
-
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
@@ -59,8 +59,7 @@ TEST_F(OdComboBox, HistoryComesBackInANewBoxAndStopsAtTheFirstGap)
     CUIODComboBox again;
     again.SetProfileSection(m_name);
     again.LoadHistory(lists::kComboHistoryCount);
-    EXPECT_EQ(Entries(again),
-              QStringList({"http://one.example/", "http://two.example/", "http://three.example/"}));
+    EXPECT_EQ(Entries(again), QStringList({"http://one.example/", "http://two.example/", "http://three.example/"}));
 }
 
 TEST_F(OdComboBox, SavingAfterRemovalsLeavesNoStaleValues)

@@ -1,7 +1,5 @@
 // Converting a popup: command pictures, shortcut texts in the manager's form, tips, the default item, disabled
 // items without pictures; and the menu resources the framework's controls load by id.
-#include <gtest/gtest.h>
-
 #include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -9,12 +7,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
+#include <gtest/gtest.h>
+
+#include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/browser/popup_text.h"
 #include "uiframework/menus/cool_menu_manager.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/menus/menu_xp.h"
 #include "uiframework/widget_ids.h"
-#include "tests/uiframework/ui_test_helpers.h"
 
 using namespace menus;
 
@@ -52,16 +52,17 @@ TEST_F(CoolMenuManager, ShortcutTextsFollowTheAcceleratorTable)
         const char* expected;
     };
     const Case cases[] = {
-        {"letter with every modifier in fixed order", {{FVIRTKEY | FSHIFT | FALT | FCONTROL, 'S', 100}},
+        {"letter with every modifier in fixed order",
+         {{FVIRTKEY | FSHIFT | FALT | FCONTROL, 'S', 100}},
          "\tAlt+Ctrl+Shift+S"},
         {"function key", {{FVIRTKEY, VK_F1 + 4, 100}}, "\tF5"},
         {"cursor keys named by their pad names are renamed", {{FVIRTKEY, VK_HOME, 100}}, "\tHome"},
         {"page down", {{FVIRTKEY | FCONTROL, VK_NEXT, 100}}, "\tCtrl+PgDn"},
-        {"insert and delete", {{FVIRTKEY, VK_INSERT, 100}, {FVIRTKEY | FSHIFT, VK_DELETE, 100}},
-         "\tShift+Del, Ins"},
+        {"insert and delete", {{FVIRTKEY, VK_INSERT, 100}, {FVIRTKEY | FSHIFT, VK_DELETE, 100}}, "\tShift+Del, Ins"},
         {"arrow keeps its pad name", {{FVIRTKEY, VK_UP, 100}}, "\tNum 8"},
         {"plain character", {{0, 'q', 100}}, "\tq"},
-        {"later entry first", {{FVIRTKEY, 'A', 100}, {FVIRTKEY, VK_RETURN, 100}, {FVIRTKEY, 'B', 100}},
+        {"later entry first",
+         {{FVIRTKEY, 'A', 100}, {FVIRTKEY, VK_RETURN, 100}, {FVIRTKEY, 'B', 100}},
          "\tB, Enter, A"},
         {"other command only", {{FVIRTKEY, 'A', 101}}, ""},
     };

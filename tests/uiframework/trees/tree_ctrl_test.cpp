@@ -1,7 +1,5 @@
 // The tree control on real widgets: painting of the items' records, the deferred keyboard selection notice, the
 // keys that reach the hooks, the in-window drag of a branch and drops of another tree's drag data.
-#include <gtest/gtest.h>
-
 #include <QtCore/QMimeData>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -11,6 +9,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
 
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/browser/popup_text.h"
@@ -383,8 +383,8 @@ TEST_F(TreeDrag, ReleaseOutsideTheTreeEndsTheDragAndDropsNothing)
     ASSERT_TRUE(m_tree.IsInWindowDrag());
     const QPoint outside = m_tree.viewport()->mapFromGlobal(m_tree.mapToGlobal(QPoint(m_tree.width() + 80, 10)));
     Move(m_tree.viewport(), outside, Qt::LeftButton);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, m_tree.viewport()->mapToGlobal(outside),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, m_tree.viewport()->mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_tree.viewport(), &release);
     Pump();
     EXPECT_FALSE(m_tree.IsInWindowDrag());
