@@ -44,4 +44,27 @@ inline const QString L_STATUS_SONG_RECORDING = QStringLiteral("L_STATUS_SONG_REC
 inline const QString L_STATUS_SONG_RECORDED = QStringLiteral("L_STATUS_SONG_RECORDED");
 inline const QString L_STATUS_SONG_SKIPPED = QStringLiteral("L_STATUS_SONG_SKIPPED");
 
+// Tags of music files.
+// A downloaded cover larger than this is not embedded: covers are a few hundred KiB, and a reply of many MiB is a
+// page or a stream answering in place of a picture.
+inline constexpr qint64 kMaxCoverBytes = 8 * 1024 * 1024;
+// The picture type of a front cover (ID3v2 APIC, ASF WM/Picture).
+inline constexpr int kPictureFrontCover = 3;
+inline const QString kWmPictureDescription = QStringLiteral("AlbumArt");
+
+// The track-processing queue.
+// Posted to the queue's owner when a song's tags could not be saved: wParam the song ID, lParam kTagSaveFailedKind.
+inline constexpr unsigned int UM_TAG_SAVE_FAILED = 0x8081;
+inline constexpr long kTagSaveFailedKind = 2;
+// Posted to the owner when a submission was not answered "OK" (wParam 1, lParam 0).
+inline constexpr unsigned int UM_SCROBBLE_FAILED = 0x8050;
+// Posted to the status window with the path being written, as a QString value.
+inline constexpr unsigned int UM_FRAME_STATUS_TEXT = 0x85DE;
+inline constexpr int kTrackQueueWaitMs = 2000;
+inline const QString kUnknownTagsMarker = QStringLiteral("Unknown_");
+inline const QString kUnknownTagsError = QStringLiteral("Unknown Tags");
+// Lyrics longer than this get a file of their own beside the covers.
+inline constexpr int kLyricsFileMinChars = 200;
+inline const QString kScrobbleLogName = QStringLiteral("dv_scrobble.txt");
+
 } // namespace media

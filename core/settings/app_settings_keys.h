@@ -82,6 +82,8 @@
     X(LastFMScrobbling, Bool, Keep, false, Std) \
     X(LastFMUserName, Text, NonEmpty, u"", Std) \
     X(LastFMPassword, Text, Secret, u"", Std) \
+    X(LastFMRadioHost, Text, NonEmpty, u"https://ws.audioscrobbler.com", Std) \
+    X(LastFMScrobbleHost, Text, NonEmpty, u"https://post.audioscrobbler.com", Std) \
     X(UseFlashMap, Int, Keep, -1, Std) \
     X(SaveStreams, Bool, Keep, false, Std) \
     X(RecordNativeFormat, Bool, Keep, false, Std) \
