@@ -262,9 +262,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (CStream* stream = OpenStreamOf(msg.wParam))
             OnStreamType(stream);
         return 0;
-    case UM_REFRESH_NOW_PLAYING:
-        m_recordLimitText.clear();
-        return 1;
+    case UM_REFRESH_NOW_PLAYING: m_recordLimitText.clear(); return 1;
     case UM_DISK_SPACE_READ:
         if (const auto* available = std::any_cast<std::uintmax_t>(&msg.data))
             OnDiskSpace(*available);
@@ -278,8 +276,8 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case UM_VOLUME_DOWN:
         // Shift alone arrives with wParam 0: only Ctrl steps the volume.
         if (msg.wParam != 0) {
-            const int step = msg.message == UM_VOLUME_UP ? int(Settings().GetVolumeUpStep())
-                                                         : -int(Settings().GetVolumeDownStep());
+            const int step =
+                msg.message == UM_VOLUME_UP ? int(Settings().GetVolumeUpStep()) : -int(Settings().GetVolumeDownStep());
             StepVolume(step);
         }
         return 0;

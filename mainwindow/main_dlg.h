@@ -131,7 +131,10 @@ public:
     bool StartShutdownTimer(const CShutdownTimer& timer);
     int GetSleepSeconds() const { return m_sleepSeconds; }
     // Who runs the end action ("CloseApp", "Shutdown", ...); the application's RunEndAction when unset.
-    void SetEndActionRunner(std::function<void(const QString& action)> runner) { m_endActionRunner = std::move(runner); }
+    void SetEndActionRunner(std::function<void(const QString& action)> runner)
+    {
+        m_endActionRunner = std::move(runner);
+    }
     // The free space of the recordings folder as the status pane shows it; empty when unknown.
     QString GetDiskSpaceText() const { return m_diskSpaceText; }
 

@@ -79,7 +79,8 @@ void CMainDlg::OnStreamCounters(CStream* stream)
         m_playedText = FormatPlayedLabel(stream->GetPlayedSeconds(), stream->GetCurrentSong().GetDuration());
     const int limit = stream->GetStation().m_recLimit;
     if (limit > 0 && m_recordLimitText.isEmpty())
-        m_recordLimitText = FormatPrintfText(StreamText(QStringLiteral("L_STATUS_REC_LIMIT")), {QString::number(limit)});
+        m_recordLimitText =
+            FormatPrintfText(StreamText(QStringLiteral("L_STATUS_REC_LIMIT")), {QString::number(limit)});
     m_recordedText = FormatRecordedLabel(stream->GetRecordedSeconds(), stream->GetRecordedBytes(),
                                          limit > 0 ? m_recordLimitText : QString());
 }
@@ -146,7 +147,8 @@ void CMainDlg::SaveOpenStreams()
         if (id.isEmpty() || id == u"0")
             continue;
         // Named by the position in the open list, so that positions of skipped streams stay empty.
-        CUIProfile::WriteProfileString(QString::fromLatin1(kOpenStreamsSection), QStringLiteral("Stream%1").arg(i + 1), id);
+        CUIProfile::WriteProfileString(QString::fromLatin1(kOpenStreamsSection), QStringLiteral("Stream%1").arg(i + 1),
+                                       id);
     }
 }
 

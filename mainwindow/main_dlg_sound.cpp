@@ -37,10 +37,9 @@ int CMainDlg::SetVolume(int percent, bool store)
         Settings().SetVolume(std::uint32_t(value));
         m_layoutChanged = true;
     }
-    SetMainStatusText(
-        FormatPrintfText(QStringLiteral("%s %u%%"), {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")),
-                                                     QString::number(value)}),
-        1);
+    SetMainStatusText(FormatPrintfText(QStringLiteral("%s %u%%"),
+                                       {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")), QString::number(value)}),
+                      1);
     return value;
 }
 

@@ -69,7 +69,8 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
         m_currentStream = nullptr;
     if (stream == m_rememberedStream)
         m_rememberedStream = nullptr;
-    const auto it = std::find_if(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
+    const auto it =
+        std::find_if(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
     if (it == m_streams.end())
         return;
     // Taken out of the list first: whatever its destructor dispatches finds it closed already.
@@ -355,8 +356,7 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
         return 1;
     }
     if (stream->IsRecording() && !withoutAsking) {
-        const int answer =
-            AskUser(QString(), Text("L_MESS_STOP_RECORDING_QUESTION"), EQuestionButtons::YesNoCancel);
+        const int answer = AskUser(QString(), Text("L_MESS_STOP_RECORDING_QUESTION"), EQuestionButtons::YesNoCancel);
         if (answer == kAnswerCancel)
             return 0;
         if (answer == kAnswerNo) {

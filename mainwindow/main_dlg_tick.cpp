@@ -199,10 +199,10 @@ void CMainDlg::TickSleepTimer()
         audio::SetConfig(audio::CONFIG_GVOL_STREAM, streamVolume);
     };
     if (timer.m_action != kEndActionCloseApp) {
-        const int answer =
-            AskUser(QString(), FormatPrintfText(StreamText(QStringLiteral("L_MESS_SHUTDOWN_ACTION")),
-                                                {EndActionText(timer.m_action)}),
-                    EQuestionButtons::YesNoCancel);
+        const int answer = AskUser(
+            QString(),
+            FormatPrintfText(StreamText(QStringLiteral("L_MESS_SHUTDOWN_ACTION")), {EndActionText(timer.m_action)}),
+            EQuestionButtons::YesNoCancel);
         if (answer != kAnswerYes) {
             // The person stays: so does the sound.
             restoreVolume();

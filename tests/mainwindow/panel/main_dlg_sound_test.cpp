@@ -94,7 +94,7 @@ TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
         int action;
         int fadeKind;
         int answer;
-        bool ran;            // the end action ran
+        bool ran;              // the end action ran
         bool silentAfterwards; // the faded volume stays 0
     } cases[] = {
         {kSuspend, kFadeStreams, kAnswerNo, false, false},
@@ -129,7 +129,8 @@ TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
         ASSERT_EQ(m_prompts->m_lines.size(), 1);
         EXPECT_TRUE(m_prompts->m_lines.front().startsWith(QStringLiteral("ask: ")));
         if (c.ran)
-            EXPECT_EQ(m_actions, QStringList({c.action == kShutdown ? QStringLiteral("Shutdown") : QStringLiteral("Suspend")}));
+            EXPECT_EQ(m_actions,
+                      QStringList({c.action == kShutdown ? QStringLiteral("Shutdown") : QStringLiteral("Suspend")}));
         else
             EXPECT_TRUE(m_actions.isEmpty());
         const float output = audio::GetVolume();

@@ -120,8 +120,8 @@ TEST_F(MainPanel, ATimedOutStationIsClosedAndOfferedAgain)
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !Panel().IsStarting(); }, kPlayWaitMs));
 
         const QString name = QStringLiteral("Station 101");
-        EXPECT_TRUE(m_prompts->m_lines.front().endsWith(
-            FormatPrintfText(StreamText(QString::fromLatin1(c.asked)), {name})));
+        EXPECT_TRUE(
+            m_prompts->m_lines.front().endsWith(FormatPrintfText(StreamText(QString::fromLatin1(c.asked)), {name})));
         EXPECT_EQ(Panel().GetStreamCount(), c.reopened ? 1 : 0);
         if (c.reopened) {
             ASSERT_TRUE(Panel().GetCurrentStream());

@@ -104,10 +104,7 @@ protected:
         return station;
     }
 
-    QString MountUrl() const
-    {
-        return QString::fromStdString(CIcecastFixture::Shared()->Url(kMount));
-    }
+    QString MountUrl() const { return QString::fromStdString(CIcecastFixture::Shared()->Url(kMount)); }
 
     static bool StartServer()
     {
