@@ -10,6 +10,7 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 
+#include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
 #include "core/lang/lang_manager.h"
 #include "core/records/encoder.h"
@@ -299,6 +300,10 @@ void CKvStreamerApp::ConnectServices()
     };
     services.tempFolder = [] { return GetTempFolderPath(QString()); };
     services.findFlagIcon = [this](QString& fileName) { return m_settings.ExtractPackedIcon(fileName); };
+    // The streams and the main panel read the program's settings and write to its log.
+    streams::CStreamServices& streamServices = streams::GetStreamServices();
+    streamServices.settings = &m_settings;
+    streamServices.logInfo = [this](const QString& line) { LogInfo("%s", qUtf8Printable(line)); };
     SetMainStatusTextHandler([this](const QString& text, int kind) { SetStatusText(text, kind); });
     m_settings.SetProfileLoadedHandler([this] { BroadcastSettingsChanged(true); });
     m_servicesConnected = true;
@@ -310,6 +315,7 @@ void CKvStreamerApp::DisconnectServices()
         return;
     m_servicesConnected = false;
     stations::ResetStationServices();
+    streams::ResetStreamServices();
     SetMainStatusTextHandler(nullptr);
     m_settings.SetProfileLoadedHandler(nullptr);
 }

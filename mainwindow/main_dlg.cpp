@@ -1,13 +1,40 @@
 #include "mainwindow/main_dlg.h"
 
+#include <any>
+#include <cstdint>
+
+#include <QtCore/QByteArray>
+
+#include "audio/stream.h"
+#include "audio/stream_messages.h"
+#include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "platform/audio/audio_engine.h"
+#include "stations/station.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
 
 constexpr int kGenreTreeId = 1001;
 constexpr int kTreeWidth = 220;
+
+// The engine's output: the default device, CD rate.
+constexpr int kDefaultDevice = -1;
+constexpr audio::DWORD kOutputRate = 44100;
+// The user agent of every request the streams make.
+constexpr char kUserAgent[] = "WexlaRadio";
+// NetTimeout is taken only inside this range (seconds); any other value leaves the engine's own.
+constexpr int kMinNetTimeout = 1;
+constexpr int kMaxNetTimeout = 59;
+// What the record button does (RecordButtonAction) while the current stream does not record.
+constexpr std::uint32_t kRecordActionSplit = 1;
+constexpr std::uint32_t kRecordActionNoSplit = 2;
+constexpr std::uint32_t kRecordActionToggle = 3;
 
 } // namespace
 
@@ -20,30 +47,274 @@ CMainDlg::CMainDlg(QWidget* parent)
     SetControlId(m_genreTree, kGenreTreeId);
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg()
+{
+    OnDestroy();
+    // No message may reach a half torn-down panel.
+    DestroyTarget();
+}
+
+CAppSettings& CMainDlg::Settings()
+{
+    return streams::StreamSettings();
+}
 
 bool CMainDlg::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
     m_genreTree->setGeometry(0, 0, kTreeWidth, height());
     AnchorControl(m_genreTree, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_LEFT);
+    InitAudio();
+    StartTimers();
     return true;
 }
 
-bool CMainDlg::StartShutdownTimer(const CShutdownTimer&)
+bool CMainDlg::InitAudio()
 {
-    return false;
+    // A machine without an output device still records and shows its stations: the engine then runs on the
+    // "no sound" device, and the person learns why nothing is heard.
+    bool started = audio::Init(kDefaultDevice, kOutputRate, 0);
+    if (!started && audio::ErrorGetCode() != audio::ERROR_ALREADY) {
+        streams::StreamLog(QStringLiteral("BASS_Init failed (%1); using no sound").arg(audio::ErrorGetCode()));
+        started = audio::Init(audio::DEVICE_NOSOUND, kOutputRate, 0);
+        ShowUserMessageBox(QString(), streams::StreamText(QStringLiteral("L_MESS_NO_SOUND_DEVICE")),
+                           EMessageBoxIcon::Warning);
+    }
+    m_audioStarted = started;
+    if (!started)
+        streams::StreamLog(QStringLiteral("The audio engine could not start (%1)").arg(audio::ErrorGetCode()));
+
+    ApplyProxy();
+    audio::SetConfig(audio::CONFIG_NET_PREBUF, 0);
+    audio::SetConfig(audio::CONFIG_NET_PLAYLIST, 1);
+    audio::SetConfigPtr(audio::CONFIG_NET_AGENT, kUserAgent);
+    const int timeout = Settings().GetNetTimeout();
+    if (timeout >= kMinNetTimeout && timeout <= kMaxNetTimeout)
+        audio::SetConfig(audio::CONFIG_NET_TIMEOUT, audio::DWORD(timeout) * 1000);
+    audio::SetConfig(audio::CONFIG_FLOATDSP, 1);
+    return started;
+}
+
+void CMainDlg::ApplyProxy()
+{
+    // The engine copies the text, so a change (also to none) is simply set again.
+    const QByteArray proxy = Settings().HasProxy() ? Settings().GetProxyString().toUtf8() : QByteArray();
+    audio::SetConfigPtr(audio::CONFIG_NET_PROXY, proxy.constData());
+}
+
+void CMainDlg::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_closing = true;
+    try {
+        StopTimers();
+        SaveOpenStreams();
+        DeleteAllStreams();
+        if (m_audioStarted)
+            audio::Free();
+        m_audioStarted = false;
+        streams::StreamLog(QStringLiteral("BassFree"));
+    } catch (...) {
+        streams::StreamLog(QStringLiteral("Fatal Error: CMainDlg::OnDestroy"));
+    }
+    // Each database is opened per operation and closed with it, so there is no engine left to end; the lines
+    // keep the shut-down log as it always read.
+    streams::StreamLog(QStringLiteral("AfxDaoTerm Start"));
+    streams::StreamLog(QStringLiteral("AfxDaoTerm End"));
+}
+
+void CMainDlg::StartTimers()
+{
+    m_tickTimer = SetTimer(PanelMsg::kTickTimer, PanelMsg::kTickMs);
+    m_meterTimer = SetTimer(PanelMsg::kMeterTimer, PanelMsg::kMeterMs);
+}
+
+void CMainDlg::StopTimers()
+{
+    if (m_tickTimer != 0)
+        KillTimer(m_tickTimer);
+    if (m_meterTimer != 0)
+        KillTimer(m_meterTimer);
+    m_tickTimer = 0;
+    m_meterTimer = 0;
+}
+
+void CMainDlg::ShowStatusText(const QString& text)
+{
+    SetMainStatusText(text, 1);
+}
+
+CStream* CMainDlg::OpenStreamOf(win::WPARAM wParam) const
+{
+    // Compared as an address only: a stream that is gone is never dereferenced.
+    const auto* stream = reinterpret_cast<const CStream*>(wParam);
+    return IsStreamOpen(stream) ? const_cast<CStream*>(stream) : nullptr;
 }
 
 win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
 {
+    using namespace StreamMsg;
+    using namespace PanelMsg;
     switch (msg.message) {
-    case app::UM_STARTUP_FINISHED:
-        // Offering to reopen the streams of the last run needs the streams; nothing to offer yet.
+    case win::WM_TIMER:
+        if (msg.wParam == kTickTimer)
+            OnTick();
         return 0;
-    case app::UM_SETTINGS_CHANGED:
-        // The proxy and the toggles belong to the streams and the panel's buttons, which are not built yet.
+    case win::WM_COMMAND:
+        if (OnCommand(int(msg.wParam & 0xFFFF)))
+            return 0;
+        return CBaseDlg::WindowProc(msg);
+    case app::UM_STARTUP_FINISHED:
+        // Offering to reopen the streams of the last run comes with the sessions.
+        return 0;
+    case app::UM_SETTINGS_CHANGED: ApplyProxy(); return 0;
+    case UM_START_STATION: OnStartStationMessage(msg); return 0;
+    case UM_TICK_DONE: StartPendingStation(); return 0;
+    case UM_CLOSE_STREAM:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            return CloseStream(stream, msg.lParam != 0);
+        return 0;
+    case UM_STREAM_TIMED_OUT:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnStreamTimedOut(stream);
+        return 0;
+    case UM_RECORDING_FAILED: {
+        const auto* text = std::any_cast<QString>(&msg.data);
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnRecordingFailed(stream, text ? *text : QString());
+        return 0;
+    }
+    case UM_STREAM_ENDED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnStreamEnded(stream, msg.lParam);
+        return 0;
+    case UM_DURATION_LIMIT_REACHED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnDurationLimitReached(stream);
+        return 0;
+    case UM_TIMED_STREAM_END:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnTimedStreamEnd(stream);
+        return 0;
+    case UM_NOW_PLAYING:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnNowPlaying(stream, msg.lParam);
+        return 0;
+    case UM_MAKE_CURRENT:
+        if (CStream* stream = OpenStreamOf(msg.wParam); stream && stream != m_currentStream) {
+            DeactivateCurrentStream(false);
+            MakeCurrent(stream, true);
+        }
+        return 0;
+    case UM_SELECT_STREAM:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            SwitchToStream(stream, true);
+        return 0;
+    case UM_NEXT_STREAM:
+        if (msg.wParam != 0)
+            SelectPreviousStream();
+        else
+            SelectNextStream();
+        return 0;
+    case UM_REMEMBER_STREAM:
+        if (m_streams.size() < 2)
+            return 0;
+        if (msg.lParam == 0) {
+            SelectNextStream();
+            m_rememberedStream = OpenStreamOf(msg.wParam);
+        } else if (CStream* stream = OpenStreamOf(reinterpret_cast<win::WPARAM>(m_rememberedStream))) {
+            MakeCurrent(stream, true);
+        }
+        return 0;
+    case UM_MARK_SONG_RECORDED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            stream->MarkSongRecorded();
+        return 0;
+    case UM_READ_META_TAGS:
+        if (m_currentStream)
+            m_currentStream->ReadMetaTags();
+        return 0;
+    case UM_RECORD_CURRENT_SONG:
+        if (m_currentStream && !m_currentStream->IsRecording()) {
+            m_currentStream->SetRecordMode(1);
+            if (m_currentStream->IsPlayingNow())
+                m_currentStream->StartRecording(true);
+        }
+        return 0;
+    case UM_DATA_DOWNLOADED: return 0;
+    case UM_STREAM_COUNTERS:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnStreamCounters(stream);
+        return 0;
+    case UM_STATUS_TEXT:
+        if (CStream* stream = OpenStreamOf(msg.wParam)) {
+            const auto* text = std::any_cast<QString>(&msg.data);
+            OnStatusText(stream, text ? *text : QString());
+        }
+        return 0;
+    case UM_PLAY_RESULT:
+        if (const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&msg.data); station && *station)
+            OnPlayResult(**station, int(msg.lParam));
+        return 1;
+    case UM_STREAM_TYPE:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnStreamType(stream);
+        return 0;
+    case UM_REFRESH_NOW_PLAYING: m_recordLimitText.clear(); return 1;
+    case UM_DISK_SPACE_READ:
+        if (const auto* available = std::any_cast<std::uintmax_t>(&msg.data))
+            OnDiskSpace(*available);
+        return 0;
+    case UM_SET_VOLUME:
+        SetMute(false);
+        if (msg.lParam != 0)
+            SetVolume(int(msg.wParam), true);
+        return 1;
+    case UM_VOLUME_UP:
+    case UM_VOLUME_DOWN:
+        // Shift alone arrives with wParam 0: only Ctrl steps the volume.
+        if (msg.wParam != 0) {
+            const int step =
+                msg.message == UM_VOLUME_UP ? int(Settings().GetVolumeUpStep()) : -int(Settings().GetVolumeDownStep());
+            StepVolume(step);
+        }
         return 0;
     default: return CBaseDlg::WindowProc(msg);
+    }
+}
+
+bool CMainDlg::OnCommand(int id)
+{
+    using namespace PanelMsg;
+    switch (id) {
+    case ID_STOP: CloseCurrentStream(); return true;
+    case ID_RECORD_BUTTON:
+        if (m_currentStream && m_currentStream->IsRecording())
+            StopStreamRecording(m_currentStream);
+        else
+            SetRecordModeCommand(true);
+        return true;
+    case ID_RECORD:
+        if (m_currentStream && m_currentStream->IsRecording()) {
+            StopStreamRecording(m_currentStream);
+            return true;
+        }
+        switch (Settings().GetRecordButtonAction()) {
+        case kRecordActionSplit: SetRecordModeCommand(true); break;
+        case kRecordActionNoSplit: SetRecordModeCommand(false); break;
+        case kRecordActionToggle: ToggleRecordCurrent(); break;
+        default: break;
+        }
+        return true;
+    case ID_MUTE: SetMute(!m_muted); return true;
+    case ID_RECORD_CONTINUOUSLY_SPLIT: SetRecordModeCommand(true); return true;
+    case ID_RECORD_CONTINUOUSLY: SetRecordModeCommand(false); return true;
+    case ID_RECORD_CURRENT_SONG:
+        if (m_currentStream)
+            m_currentStream->QuickRecord(true);
+        return true;
+    default: return false;
     }
 }

@@ -1,15 +1,30 @@
-// The main panel: the owner of the open streams, with the navigation tree and the station list. What the
-// application object and the main window's view need of it is in place: it is a program dialog with its
-// navigation tree, it takes the start-up, settings and language messages, and it answers the questions about
-// its streams. The streams themselves are not built yet: until they are, no stream is open, so none is current,
-// recording or busy, and closing all streams has nothing to close.
+// The main panel: the owner of every open stream and the notify window of each. It starts stations (one start at
+// a time, with a short queue of starts asked for meanwhile), keeps the current stream (the one that is heard and
+// shown; the others play muted or record in the background), answers the streams' notifications and drives them
+// from its one-second tick.
+//
+// Streams arrive in posted messages as pointers in wParam; a handler compares the pointer with the open streams
+// before it touches it, so a stream closed while its messages wait is never used. Streams are deleted only by
+// RemoveStream and DeleteAllStreams, on the user-interface thread.
+//
+// The panel starts the audio engine in OnInitDialog and frees it when it ends; without an output device the
+// engine runs on the "no sound" device and the person is told.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "core/records/shutdown_timer.h"
+#include "platform/win/message_target.h"
 #include "stations/base_stations.h"
 #include "uiframework/base_dlg.h"
 
+class CAppSettings;
 class CGenreTreeCtrl;
-class CShutdownTimer;
 class CStation;
 class CStream;
 
@@ -17,30 +32,176 @@ class CMainDlg : public CBaseDlg
 {
     Q_OBJECT
 public:
+    // At most this many stations wait while another start runs.
+    static constexpr int kMaxPendingStations = 2;
+    // A stream that neither plays nor connects for this long is timed out.
+    static constexpr int kStallTimeoutSeconds = 60;
+
     explicit CMainDlg(QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     bool OnInitDialog() override;
+    // The end of the panel: timers stop, the open streams are deleted and the audio engine is freed. Runs once;
+    // the destructor calls it when nobody did.
+    void OnDestroy();
 
     CGenreTreeCtrl* GetGenreTree() const { return m_genreTree; }
 
-    CStream* GetCurrentStream() const { return nullptr; }
-    // The current stream's name, for the window title; empty without a current stream.
-    QString GetCurrentStreamName() const { return {}; }
-    bool IsStreamOpen(const CStream*) const { return false; }
-    CStream* FindStreamOfStation(const CStation*) const { return nullptr; }
-    int GetRecordingCount() const { return 0; }
-    // A stream connects or fades out.
-    bool IsBusy() const { return false; }
-    void CloseAllStreams() { }
+    // ---- Open streams. ----
+    void AddStream(std::unique_ptr<CStream> stream);
+    void RemoveStream(CStream* stream, bool refresh);
+    void DeleteAllStreams();
+    void GetStreams(std::vector<CStream*>& streams) const;
+    int GetStreamCount() const { return int(m_streams.size()); }
+    bool IsStreamOpen(const CStream* stream) const;
+    CStream* FindStreamByStation(const CStation* station) const;
+    CStream* FindStreamOfStation(const CStation* station) const { return FindStreamByStation(station); }
+    int CountActiveStreams() const;
+    int CountRecordingStreams() const;
+    int GetRecordingCount() const { return CountRecordingStreams(); }
+    bool IsAnyConnectingOrFading() const;
+    // A start runs, or a stream connects or fades out.
+    bool IsBusy() const { return m_starting || IsAnyConnectingOrFading(); }
+    int GetNeighbourStreamIndex(bool forward) const;
     // Copies of the open streams' stations with their run-time status bits.
-    void AppendOpenStreamStations(CBaseStations<CStation>&) const { }
-    // The sleep timer runs in the main panel, which ends the streams when it is up. Not built yet: answers false.
+    void AppendOpenStreamStations(CBaseStations<CStation>& stations) const;
+
+    // ---- The current stream. ----
+    CStream* GetCurrentStream() const { return m_currentStream; }
+    // The current stream's name, for the window title; empty without a current stream.
+    QString GetCurrentStreamName() const;
+    void MakeCurrent(CStream* stream, bool refresh);
+    void SwitchToStream(CStream* stream, bool refresh);
+    void DeactivateStream(CStream* stream, bool refresh);
+    void DeactivateCurrentStream(bool refresh) { DeactivateStream(m_currentStream, refresh); }
+    void SelectNextStream();
+    void SelectPreviousStream();
+
+    // ---- Starting and ending stations. ----
+    // The new or reused stream, or null (refused, queued, failed or cancelled). The station is copied.
+    CStream* StartStation(const CStation* station, bool play, bool scheduled);
+    struct CPlayStep
+    {
+        CStream* stream = nullptr; // null afterwards when the step removed the stream
+        bool makeCurrent = true;
+        bool notify = true;
+        bool scheduled = false;
+    };
+    bool PlayStream(CPlayStep& step);
+    // 1 when the stream was closed (or its connect aborted), 0 when the person kept it.
+    int CloseStream(CStream* stream, bool withoutAsking);
+    int CloseCurrentStream();
+    void CloseAllStreams();
+    // The first connecting stream is told to stop connecting; false when none connects.
+    bool AbortConnecting();
+    void StartPendingStation();
+    const CBaseStations<CStation>& GetPendingStations() const { return m_pendingStations; }
+    bool IsStarting() const { return m_starting; }
+    void StopStreamRecording(CStream* stream);
+    void StopCurrentRecording() { StopStreamRecording(m_currentStream); }
+    void ToggleRecordCurrent();
+
+    // ---- Notifications. ----
+    // The station IDs of the open streams go to the profile section "OpenStreams" as "Stream<position>"
+    // (positions of skipped streams stay empty), when SaveStreams is on.
+    void SaveOpenStreams();
+    void ClearSavedStreams();
+    // By station ID, else the station's temporary ID; exact.
+    CStream* FindStreamByText(const QString& text) const;
+    // By the station's first address; exact.
+    CStream* FindStreamByURL(const QString& url) const;
+    // The played and recorded labels of the current stream.
+    QString GetPlayedText() const { return m_playedText; }
+    QString GetRecordedText() const { return m_recordedText; }
+    static QString FormatPlayedLabel(long played, long duration);
+    static QString FormatRecordedLabel(long seconds, std::uint64_t bytes, const QString& limitText);
+
+    // ---- Sound. ----
+    // Both act on the global stream volume, that is on every open stream; a mute keeps the volume it replaced.
+    bool SetMute(bool mute);
+    bool IsMuted() const { return m_muted; }
+    // Clamped to 0..100; unmutes first; with `store` the Volume setting keeps it.
+    int SetVolume(int percent, bool store);
+    void StepVolume(int step);
+    // Records the current stream continuously, split per song or not.
+    void SetRecordModeCommand(bool split);
+
+    // ---- The sleep timer. ----
+    // Runs `timer` from now on (a timer without duration stops it); true when it runs.
     bool StartShutdownTimer(const CShutdownTimer& timer);
+    int GetSleepSeconds() const { return m_sleepSeconds; }
+    // Who runs the end action ("CloseApp", "Shutdown", ...); the application's RunEndAction when unset.
+    void SetEndActionRunner(std::function<void(const QString& action)> runner)
+    {
+        m_endActionRunner = std::move(runner);
+    }
+    // The free space of the recordings folder as the status pane shows it; empty when unknown.
+    QString GetDiskSpaceText() const { return m_diskSpaceText; }
+
+    // The settings the panel reads: the streams' settings object.
+    static CAppSettings& Settings();
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
+    void StartTimers();
+    void StopTimers();
+    bool InitAudio();
+    void ApplyProxy();
+    void OnTick();
+    void ShowStreamsStatus();
+    void CheckDiskSpace();
+    void OnDiskSpace(std::uintmax_t available);
+    void TickSleepTimer();
+    void RunEndAction(const QString& action);
+    void OnStreamTimedOut(CStream* stream);
+    // A stream that stopped by itself (timed out or dropped by its server): closed, and offered again when the
+    // settings or its schedule ask for it; `lostKey` tells the person what happened.
+    void OnStreamLost(CStream* stream, const char* lostKey);
+    void OnRecordingFailed(CStream* stream, const QString& text);
+    void OnStreamEnded(CStream* stream, win::LPARAM reason);
+    void OnDurationLimitReached(CStream* stream);
+    void OnTimedStreamEnd(CStream* stream);
+    void OnNowPlaying(CStream* stream, win::LPARAM state);
+    void OnStartStationMessage(const win::Message& msg);
+    void OnStreamCounters(CStream* stream);
+    void OnStatusText(CStream* stream, const QString& text);
+    void OnPlayResult(const CStation& played, int result);
+    void OnStreamType(CStream* stream);
+    // False for a command the panel does not take.
+    bool OnCommand(int id);
+    void ShowStatusText(const QString& text);
+    // The open stream that wParam names, or null when it is no longer open.
+    CStream* OpenStreamOf(win::WPARAM wParam) const;
+
     CGenreTreeCtrl* m_genreTree;
+    std::vector<std::unique_ptr<CStream>> m_streams;
+    CBaseStations<CStation> m_pendingStations;
+    CStream* m_currentStream = nullptr;
+    CStream* m_rememberedStream = nullptr;
+    win::UINT_PTR m_tickTimer = 0;
+    win::UINT_PTR m_meterTimer = 0;
+    bool m_closing = false;
+    bool m_destroyed = false;
+    bool m_starting = false;
+    bool m_suspended = false;
+    bool m_audioStarted = false;
+    bool m_muted = false;
+    bool m_layoutChanged = false;
+    int m_savedVolume = -1;
+    // The first tick checks the disk at once.
+    int m_diskCounter = -1;
+    int m_statusCounter = 0;
+    CShutdownTimer m_sleepTimer;
+    int m_sleepSeconds = 0;
+    bool m_fadeStarted = false;
+    float m_savedOutputVolume = 0;
+    std::uint32_t m_savedStreamVolume = 0;
+    std::function<void(const QString&)> m_endActionRunner;
+    QString m_diskSpaceText;
+    QString m_playedText;
+    QString m_recordedText;
+    // Follows the current station: emptied by the now-playing refresh.
+    QString m_recordLimitText;
 };

@@ -1,0 +1,47 @@
+// Messages the main panel takes besides the streams' own (audio/stream_messages.h). Stations travel in posted
+// messages as copies (std::shared_ptr<const CStation> as the message's value), never as pointers into the
+// sender, so a message stays valid however late it is handled; streams travel in wParam and are checked against
+// the open streams before anything of them is touched.
+#pragma once
+
+#include "platform/win/win_types.h"
+
+namespace PanelMsg {
+
+using win::UINT;
+
+constexpr UINT UM_SET_VOLUME = 0x8003;  // wParam 0..100, lParam 1 = store it
+constexpr UINT UM_VOLUME_UP = 0x8004;   // wParam 1: Ctrl held
+constexpr UINT UM_VOLUME_DOWN = 0x8005; // wParam 1: Ctrl held
+constexpr UINT UM_READ_META_TAGS = 0x8007;
+constexpr UINT UM_SELECT_STATION = 0x8016; // value: the station
+constexpr UINT UM_RECORD_CURRENT_SONG = 0x801A;
+constexpr UINT UM_STREAM_TIMED_OUT = 0x801B; // wParam the stream
+constexpr UINT UM_START_STATION = 0x801F;    // value: the station; lParam flags
+constexpr UINT UM_SELECT_STREAM = 0x8020;    // wParam the stream
+constexpr UINT UM_MAKE_CURRENT = 0x8028;     // wParam the stream
+constexpr UINT UM_STOP_STATION = 0x802A;     // value: the station
+constexpr UINT UM_TIMED_STREAM_END = 0x802B; // wParam the stream
+constexpr UINT UM_NEXT_STREAM = 0x8030;      // wParam 0 next, else previous
+constexpr UINT UM_TICK_DONE = 0x8037;        // starts a pending station
+constexpr UINT UM_DISK_SPACE_READ = 0x8038;  // value: the free bytes (std::uintmax_t; all bits set: unknown)
+constexpr UINT UM_CLOSE_STREAM = 0x806D;     // wParam the stream, lParam 1 = without asking
+constexpr UINT UM_REMEMBER_STREAM = 0x8082;  // wParam the stream, lParam 0 remember, 1 return
+
+// Commands of the panel's buttons and menus.
+constexpr int ID_RECORD_BUTTON = 1053;
+constexpr int ID_MUTE = 1054;
+constexpr int ID_STOP = 1064;
+constexpr int ID_PAUSE = 1360;
+constexpr int ID_RECORD_CONTINUOUSLY = 32798;
+constexpr int ID_RECORD_CURRENT_SONG = 32797;
+constexpr int ID_RECORD = 32801;
+constexpr int ID_RECORD_CONTINUOUSLY_SPLIT = 32883;
+
+// Timers: the one-second tick and the meters.
+constexpr UINT kTickTimer = 1;
+constexpr UINT kTickMs = 1000;
+constexpr UINT kMeterTimer = 2;
+constexpr UINT kMeterMs = 75;
+
+} // namespace PanelMsg

@@ -1,0 +1,510 @@
+// The main panel's open streams: starting stations into streams, the play step with its retry, the queue of
+// starts asked for while one runs, closing, and the ends of streams (time-outs, drops, limits, failed recordings).
+#include <algorithm>
+
+#include <QtCore/QTimer>
+
+#include "audio/stream.h"
+#include "audio/stream_factory.h"
+#include "audio/stream_messages.h"
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "stations/station.h"
+
+using streams::StreamLog;
+using streams::StreamText;
+
+namespace {
+
+constexpr int kRecordAtStartDelayMs = 1000;
+
+// Restores a flag on every way out of a scope.
+class CFlagScope
+{
+public:
+    CFlagScope(bool& flag, bool value)
+        : m_flag(flag)
+        , m_saved(flag)
+    {
+        m_flag = value;
+    }
+    ~CFlagScope() { m_flag = m_saved; }
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+QString Text(const char* key)
+{
+    return StreamText(QString::fromLatin1(key));
+}
+
+} // namespace
+
+// ---- Open streams. ----
+
+void CMainDlg::AddStream(std::unique_ptr<CStream> stream)
+{
+    if (!stream)
+        return;
+    stream->SetOwnerWindow(GetSafeHwnd());
+    m_streams.push_back(std::move(stream));
+}
+
+void CMainDlg::RemoveStream(CStream* stream, bool refresh)
+{
+    (void)refresh; // the currently-playing view and the status reset come with the views
+    if (!stream)
+        return;
+    if (stream == m_currentStream)
+        m_currentStream = nullptr;
+    if (stream == m_rememberedStream)
+        m_rememberedStream = nullptr;
+    const auto it =
+        std::find_if(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
+    if (it == m_streams.end())
+        return;
+    // Taken out of the list first: whatever its destructor dispatches finds it closed already.
+    std::unique_ptr<CStream> owned = std::move(*it);
+    m_streams.erase(it);
+    owned.reset();
+}
+
+void CMainDlg::DeleteAllStreams()
+{
+    m_currentStream = nullptr;
+    m_rememberedStream = nullptr;
+    while (!m_streams.empty()) {
+        std::unique_ptr<CStream> owned = std::move(m_streams.back());
+        m_streams.pop_back();
+        owned.reset();
+    }
+}
+
+void CMainDlg::GetStreams(std::vector<CStream*>& streams) const
+{
+    for (const auto& stream : m_streams)
+        streams.push_back(stream.get());
+}
+
+bool CMainDlg::IsStreamOpen(const CStream* stream) const
+{
+    if (!stream)
+        return false;
+    return std::any_of(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
+}
+
+CStream* CMainDlg::FindStreamByStation(const CStation* station) const
+{
+    if (!station)
+        return nullptr;
+    for (const auto& stream : m_streams) {
+        if (!stream->HasNoStation() && stream->GetStation().IsSameStation(*station))
+            return stream.get();
+    }
+    return nullptr;
+}
+
+int CMainDlg::CountActiveStreams() const
+{
+    return int(std::count_if(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->IsActiveInt(); }));
+}
+
+int CMainDlg::CountRecordingStreams() const
+{
+    return int(std::count_if(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->IsRecording(); }));
+}
+
+bool CMainDlg::IsAnyConnectingOrFading() const
+{
+    return std::any_of(m_streams.begin(), m_streams.end(),
+                       [](const auto& s) { return s->IsConnecting() || s->IsFadingOut(); });
+}
+
+int CMainDlg::GetNeighbourStreamIndex(bool forward) const
+{
+    const int count = int(m_streams.size());
+    if (count == 0)
+        return -1;
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        if (m_streams[size_t(i)].get() == m_currentStream)
+            current = i;
+    }
+    if (current < 0)
+        return forward ? 0 : count - 1;
+    return forward ? (current + 1) % count : (current + count - 1) % count;
+}
+
+void CMainDlg::AppendOpenStreamStations(CBaseStations<CStation>& stations) const
+{
+    for (const auto& stream : m_streams) {
+        if (stream->HasNoStation())
+            continue;
+        auto* copy = new CStation(stream->GetStation());
+        if (stream->IsActiveInt())
+            copy->m_statusFlags |= CStation::kStatusPlaying;
+        if (stream->IsRecording())
+            copy->m_statusFlags |= CStation::kStatusRecording;
+        stations.Add(copy);
+    }
+}
+
+// ---- The current stream. ----
+
+QString CMainDlg::GetCurrentStreamName() const
+{
+    return m_currentStream ? m_currentStream->GetStreamName() : QString();
+}
+
+void CMainDlg::MakeCurrent(CStream* stream, bool refresh)
+{
+    if (!IsStreamOpen(stream) || !stream->IsActiveInt())
+        return;
+    // Exactly one stream is heard: the one that was current goes quiet first.
+    if (m_currentStream && m_currentStream != stream)
+        DeactivateStream(m_currentStream, false);
+    stream->SetAudible(true);
+    m_currentStream = stream;
+    m_rememberedStream = nullptr;
+    if (refresh)
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_REFRESH_NOW_PLAYING, 0, 0);
+}
+
+void CMainDlg::SwitchToStream(CStream* stream, bool refresh)
+{
+    if (m_starting || !IsStreamOpen(stream))
+        return;
+    if (stream != m_currentStream)
+        DeactivateCurrentStream(false);
+    MakeCurrent(stream, refresh);
+}
+
+void CMainDlg::DeactivateStream(CStream* stream, bool refresh)
+{
+    if (!IsStreamOpen(stream))
+        return;
+    if (stream->IsActiveInt() && !stream->IsMuted())
+        stream->SetAudible(false);
+    if (stream == m_currentStream)
+        m_currentStream = nullptr;
+    if (refresh)
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_REFRESH_NOW_PLAYING, 0, 0);
+}
+
+void CMainDlg::SelectNextStream()
+{
+    const int index = GetNeighbourStreamIndex(true);
+    if (index >= 0 && m_streams[size_t(index)].get() != m_currentStream)
+        SwitchToStream(m_streams[size_t(index)].get(), true);
+}
+
+void CMainDlg::SelectPreviousStream()
+{
+    const int index = GetNeighbourStreamIndex(false);
+    if (index >= 0 && m_streams[size_t(index)].get() != m_currentStream)
+        SwitchToStream(m_streams[size_t(index)].get(), true);
+}
+
+// ---- Starting. ----
+
+void CMainDlg::OnStartStationMessage(const win::Message& msg)
+{
+    const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&msg.data);
+    if (!station || !*station)
+        return;
+    const CStation copy(**station);
+    StartStation(&copy, true, copy.m_scheduled != 0);
+}
+
+CStream* CMainDlg::StartStation(const CStation* station, bool play, bool scheduled)
+{
+    if (!station)
+        return nullptr;
+    CAppSettings& settings = Settings();
+    if (settings.GetMaxStreams() < GetStreamCount() + 1) {
+        ShowUserMessageBox(QString(), Text("L_MESS_MAX_STREAMS"), EMessageBoxIcon::Information);
+        return nullptr;
+    }
+    if (m_starting) {
+        const bool multiple = settings.IsAllowMultipleStreams();
+        const bool pending = std::any_of(m_pendingStations.begin(), m_pendingStations.end(),
+                                         [station](const CStation* s) { return s->GetID() == station->GetID(); });
+        if (multiple && !pending && m_pendingStations.GetSize() < kMaxPendingStations) {
+            m_pendingStations.Add(new CStation(*station));
+            return nullptr;
+        }
+        if (multiple)
+            ShowUserMessageBox(QString(), Text(lk::L_MESS_APP_BUSY), EMessageBoxIcon::Information);
+        else
+            ShowStatusText(Text(lk::L_MESS_APP_BUSY));
+        return nullptr;
+    }
+    CFlagScope starting(m_starting, true);
+
+    // A station that is open already is selected, not connected again, unless a schedule restarts it.
+    if (CStream* open = FindStreamByStation(station)) {
+        // Not SwitchToStream: that waits while a start runs, and this start is the one running.
+        MakeCurrent(open, true);
+        if (!scheduled)
+            return open;
+        CloseStream(open, true);
+    }
+
+    if (!settings.IsAllowMultipleStreams() && m_currentStream) {
+        if (CloseCurrentStream() == 0)
+            return nullptr;
+    }
+
+    CStream* previous = m_currentStream;
+    DeactivateStream(m_currentStream, false);
+
+    std::unique_ptr<CStream> made = MakeStream(GetSafeHwnd(), station, true);
+    if (!made) {
+        if (IsStreamOpen(previous))
+            MakeCurrent(previous, true);
+        return nullptr;
+    }
+    made->SetBackground(!play);
+    CStream* stream = made.get();
+    AddStream(std::move(made));
+    CPlayStep step{stream, true, play, scheduled};
+    PlayStream(step);
+    stream = step.stream;
+    if (!stream) {
+        if (IsStreamOpen(previous) && !m_currentStream)
+            MakeCurrent(previous, true);
+        return nullptr;
+    }
+    if (stream->GetStation().GetRecordAtStart()) {
+        stream->GetStation().SetRecordAtStart(false);
+        // The recording starts a second later, when the stream has sound buffered; the panel goes on meanwhile.
+        QTimer::singleShot(kRecordAtStartDelayMs, this, [this, stream] {
+            if (IsStreamOpen(stream) && !stream->IsRecording())
+                stream->StartRecording(true);
+        });
+    }
+    return stream;
+}
+
+bool CMainDlg::PlayStream(CPlayStep& step)
+{
+    CStream* stream = step.stream;
+    if (!IsStreamOpen(stream)) {
+        step.stream = nullptr;
+        return false;
+    }
+    CFlagScope starting(m_starting, true);
+    // Only scheduled starts try twice: a person can simply try again.
+    const int tries = step.scheduled ? 2 : 1;
+    bool played = false;
+    for (int attempt = 0; attempt < tries && !played; ++attempt) {
+        played = stream->Play(GetSafeHwnd(), true, step.makeCurrent, !step.scheduled);
+        if (!IsStreamOpen(stream)) {
+            step.stream = nullptr; // closed while it connected
+            return false;
+        }
+    }
+    if (!played) {
+        if (stream->IsActiveInt())
+            CloseStream(stream, true);
+        else
+            RemoveStream(stream, true);
+        step.stream = nullptr;
+        return false;
+    }
+    // Told at once when the server stops sending, instead of only when the tick finds the stream silent.
+    stream->SetEndSync();
+    if (step.makeCurrent) {
+        stream->GetStation().m_played += 1;
+        if (!stream->IsBackground())
+            MakeCurrent(stream, false);
+    }
+    if (step.notify)
+        win::SendMessage(GetSafeHwnd(), StreamMsg::UM_REFRESH_NOW_PLAYING, 0, 0);
+    return true;
+}
+
+void CMainDlg::StartPendingStation()
+{
+    if (m_starting || m_pendingStations.IsEmpty())
+        return;
+    // Taken off the queue before it starts, so that the start may queue others.
+    std::unique_ptr<CStation> station(m_pendingStations.GetAt(0));
+    m_pendingStations.RemoveAt(0);
+    StartStation(station.get(), true, false);
+}
+
+// ---- Closing. ----
+
+int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
+{
+    if (!IsStreamOpen(stream) || stream->IsFadingOut())
+        return 0;
+    if (stream->IsConnecting()) {
+        // Only this stream's connect ends; it is removed when its play step gives up.
+        stream->SetConnectAborted(true);
+        return 1;
+    }
+    if (stream->IsRecording() && !withoutAsking) {
+        const int answer = AskUser(QString(), Text("L_MESS_STOP_RECORDING_QUESTION"), EQuestionButtons::YesNoCancel);
+        if (answer == kAnswerCancel)
+            return 0;
+        if (answer == kAnswerNo) {
+            StopStreamRecording(stream);
+            return 0;
+        }
+    }
+    StopStreamRecording(stream);
+    stream->StopPlaying(!m_suspended && !stream->IsTimedOut());
+    if (!IsStreamOpen(stream))
+        return 1; // closed by a message handled while it faded
+    stream->GetStation().m_scheduledStopTime = QDateTime();
+    if (stream == m_currentStream)
+        ShowStatusText(Text("L_STATUS_SONG_PLAYING") + u' ' + Text("L_STATUS_SONG_STOPPED"));
+    RemoveStream(stream, true);
+    return 1;
+}
+
+int CMainDlg::CloseCurrentStream()
+{
+    if (!m_currentStream)
+        return 1;
+    return CloseStream(m_currentStream, false);
+}
+
+void CMainDlg::CloseAllStreams()
+{
+    while (!m_streams.empty()) {
+        CStream* stream = m_streams.back().get();
+        if (CloseStream(stream, true) == 0 || IsStreamOpen(stream))
+            RemoveStream(stream, true);
+    }
+}
+
+bool CMainDlg::AbortConnecting()
+{
+    for (const auto& stream : m_streams) {
+        if (stream->IsConnecting()) {
+            stream->SetConnectAborted(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainDlg::StopStreamRecording(CStream* stream)
+{
+    if (!IsStreamOpen(stream) || !stream->IsRecording())
+        return;
+    stream->StopRecording(true, true);
+}
+
+void CMainDlg::ToggleRecordCurrent()
+{
+    if (!m_currentStream)
+        return;
+    if (m_currentStream->IsRecording())
+        StopStreamRecording(m_currentStream);
+    else
+        m_currentStream->StartRecording(true);
+}
+
+// ---- Ends of streams. ----
+
+void CMainDlg::OnStreamTimedOut(CStream* stream)
+{
+    if (m_suspended || stream->IsTimedOut())
+        return;
+    stream->SetTimedOut();
+    OnStreamLost(stream, "L_MESS_STATION_TIMED_OUT2");
+}
+
+void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
+{
+    const bool wasCurrent = stream == m_currentStream;
+    CStream* previous = wasCurrent ? nullptr : m_currentStream;
+    const CStation station(stream->GetStation());
+    QString name = station.GetName();
+    name.remove(u'%');
+    StreamLog(FormatPrintfText(Text(lostKey), {name}));
+    CloseStream(stream, true);
+
+    CStream* restarted = nullptr;
+    if (Settings().IsReconnectAfterTimeouts() || station.m_scheduled != 0) {
+        const int answer = AskUser(QString(), FormatPrintfText(Text("L_MESS_STATION_TIMED_OUT1"), {name}),
+                                   EQuestionButtons::YesNoCancel);
+        if (answer == kAnswerYes) {
+            // A scheduled station is started as one again, so that it gets its retry and its recording.
+            restarted = StartStation(&station, wasCurrent, false);
+            if (restarted && station.m_scheduled != 0) {
+                restarted->GetStation().m_scheduled = 1;
+                restarted->StartRecording(true);
+            }
+        }
+    } else {
+        ShowUserMessageBox(QString(), FormatPrintfText(Text(lostKey), {name}), EMessageBoxIcon::Information);
+    }
+    if (!wasCurrent || !restarted) {
+        if (IsStreamOpen(previous))
+            MakeCurrent(previous, true);
+        else if (!m_currentStream)
+            SelectNextStream();
+    }
+}
+
+void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text)
+{
+    // The stream whose recording failed stops recording; a healthy one recording beside it goes on.
+    const QString name = stream->GetStation().GetName();
+    StopStreamRecording(stream);
+    StreamLog(text);
+    ShowUserMessageBox(QString(), FormatPrintfText(Text("L_MESS_RECORDING_FAILED"), {name, text}),
+                       EMessageBoxIcon::Error);
+}
+
+void CMainDlg::OnStreamEnded(CStream* stream, win::LPARAM reason)
+{
+    (void)reason; // the next file or track of local and Last.fm streams comes with those stream kinds
+    // The engine reports a station whose source went away like any other end. A stream that the panel stops
+    // itself is fading or already stopped; one that ended on its own has dropped and is treated as lost.
+    if (m_closing || m_suspended || stream->IsFadingOut() || stream->IsTimedOut() || stream->IsConnecting() ||
+        stream->IsPlayingNow())
+        return;
+    OnStreamLost(stream, "L_MESS_STATION_DROPPED");
+}
+
+void CMainDlg::OnDurationLimitReached(CStream* stream)
+{
+    const QString action = stream->GetStation().m_actionEnd;
+    CloseStream(stream, true);
+    if (!action.isEmpty())
+        RunEndAction(action);
+}
+
+void CMainDlg::OnTimedStreamEnd(CStream* stream)
+{
+    QDateTime& stop = stream->GetStation().m_scheduledStopTime;
+    if (stop.isValid() && stop.toSecsSinceEpoch() != 0 && QDateTime::currentDateTime() >= stop) {
+        stop = QDateTime();
+        CloseStream(stream, true);
+    }
+}
+
+void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
+{
+    if (state != 1)
+        return;
+    MakeCurrent(stream, false);
+    if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
+        stream->SetAudible(false);
+}

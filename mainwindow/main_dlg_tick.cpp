@@ -1,0 +1,226 @@
+// The main panel's one-second tick: stall time-outs and per-second counters of the streams, the free-disk check,
+// the status text and the sleep timer with its fade and end action. Nothing in it waits: the free space is read
+// on a worker and comes back as a message.
+#include <cmath>
+#include <filesystem>
+
+#include <QtCore/QThreadPool>
+
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "platform/audio/audio_engine.h"
+
+using streams::StreamLog;
+using streams::StreamText;
+
+namespace {
+
+constexpr int kDiskCheckSeconds = 30;
+constexpr int kStatusSeconds = 10;
+// Recordings stop below this much free space, before the disk is full and a file is cut mid-write.
+constexpr std::uintmax_t kLowDiskBytes = 100ull * 1024 * 1024;
+constexpr std::uintmax_t kDiskUnknown = std::uintmax_t(-1);
+
+// End actions by code; 2 closes the program and is not asked about, 3 shuts the machine down.
+constexpr int kEndActionCloseApp = 2;
+constexpr int kEndActionShutdown = 3;
+constexpr int kFadeOutput = 2; // the sleep timer fades the output volume; otherwise the global stream volume
+
+QString EndActionWord(int code)
+{
+    switch (code) {
+    case 2: return QString::fromLatin1(app::kEndActionCloseApp);
+    case 3: return QString::fromLatin1(app::kEndActionShutdown);
+    case 4: return QString::fromLatin1(app::kEndActionSuspend);
+    case 5: return QString::fromLatin1(app::kEndActionHibernate);
+    default: return QStringLiteral("NoAction");
+    }
+}
+
+QString EndActionText(int code)
+{
+    switch (code) {
+    case 2: return StreamText(QStringLiteral("L_ACTION_END_CLOSE_APP"));
+    case 3: return StreamText(QStringLiteral("L_ACTION_END_SHUTDOWN"));
+    case 4: return StreamText(QStringLiteral("L_ACTION_END_SUSPEND"));
+    case 5: return StreamText(QStringLiteral("L_ACTION_END_HIBERNATE"));
+    default: return StreamText(QStringLiteral("L_ACTION_END_NOTHING"));
+    }
+}
+
+} // namespace
+
+void CMainDlg::OnTick()
+{
+    if (m_suspended)
+        return;
+    // Streams that neither play nor connect are counted towards their time-out; the list may change while the
+    // messages are handled, so the pass works on a copy.
+    std::vector<CStream*> streams;
+    GetStreams(streams);
+    for (CStream* stream : streams) {
+        if (!IsStreamOpen(stream))
+            continue;
+        if (!stream->IsPlayingNow() && !stream->IsPausedNow()) {
+            if (stream->IsConnecting())
+                continue; // the connect has its own time-out
+            stream->CountStallSecond();
+            if (stream->GetStallSeconds() >= kStallTimeoutSeconds && !m_closing) {
+                stream->ResetStallSeconds();
+                win::PostMessage(GetSafeHwnd(), PanelMsg::UM_STREAM_TIMED_OUT, reinterpret_cast<win::WPARAM>(stream),
+                                 0);
+            }
+        } else {
+            stream->TickSecond();
+            // The split delay counts whole seconds, for the current stream as for the others.
+            stream->TickSplitDelay();
+        }
+    }
+    if (m_diskCounter < 0)
+        CheckDiskSpace();
+    ++m_diskCounter;
+    ++m_statusCounter;
+    if (m_diskCounter >= kDiskCheckSeconds) {
+        m_diskCounter = 0;
+        CheckDiskSpace();
+    }
+    if (m_statusCounter >= kStatusSeconds) {
+        m_statusCounter = 0;
+        ShowStreamsStatus();
+    }
+    if (m_sleepTimer.m_durationMins != 0)
+        TickSleepTimer();
+    win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);
+}
+
+void CMainDlg::ShowStreamsStatus()
+{
+    const int active = CountActiveStreams();
+    QString text;
+    if (active == 0)
+        text = StreamText(QStringLiteral("L_TITLE_NO_STREAMS_ACTIVE"));
+    else if (active == 1)
+        text = StreamText(QStringLiteral("L_TITLE_STREAM_ACTIVE"));
+    else
+        text = QString::number(active) + u' ' + StreamText(QStringLiteral("L_TITLE_STREAMS_ACTIVE"));
+    SetMainStatusText(text, 1);
+}
+
+// ---- Free disk space. ----
+
+void CMainDlg::CheckDiskSpace()
+{
+    const std::filesystem::path folder = Settings().GetRecordingPath().toStdString();
+    const win::HWND panel = GetSafeHwnd();
+    // A recordings folder on a network share may take long to answer: asked on a worker, answered by message.
+    QThreadPool::globalInstance()->start([folder, panel] {
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(folder, error);
+        const std::uintmax_t available = error ? kDiskUnknown : space.available;
+        win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, available);
+    });
+}
+
+void CMainDlg::OnDiskSpace(std::uintmax_t available)
+{
+    if (available == kDiskUnknown) {
+        m_diskSpaceText.clear();
+        return;
+    }
+    m_diskSpaceText = FormatPrintfText(StreamText(QStringLiteral("L_STATUS_DISK_SPACE")),
+                                       {QLocale::system().formattedDataSize(qint64(available))});
+    if (available >= kLowDiskBytes || CountRecordingStreams() == 0)
+        return;
+    // Every recording stops, not only the current stream's: each of them writes to the same disk.
+    std::vector<CStream*> streams;
+    GetStreams(streams);
+    for (CStream* stream : streams)
+        StopStreamRecording(stream);
+    ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_RECORDING_STOPPED_NO_DISK_SPAC")),
+                       EMessageBoxIcon::Warning);
+}
+
+// ---- The sleep timer. ----
+
+bool CMainDlg::StartShutdownTimer(const CShutdownTimer& timer)
+{
+    m_sleepTimer = timer;
+    m_sleepSeconds = timer.GetDurationSeconds();
+    m_fadeStarted = false;
+    return m_sleepSeconds > 0;
+}
+
+void CMainDlg::TickSleepTimer()
+{
+    const int fadeLength = m_sleepTimer.m_fade.m_fadeSeconds;
+    const bool fadeOutput = m_sleepTimer.m_fade.m_fadeVolume == kFadeOutput;
+    if (m_sleepSeconds >= 1 && m_sleepSeconds <= fadeLength) {
+        if (!m_fadeStarted) {
+            m_fadeStarted = true;
+            m_savedOutputVolume = audio::GetVolume();
+            m_savedStreamVolume = audio::GetConfig(audio::CONFIG_GVOL_STREAM);
+        }
+        // Equal steps from the volume at the fade's start, to nothing at its end; exact also when the fade is
+        // longer than the volume has steps.
+        const double left = double(m_sleepSeconds - 1) / fadeLength;
+        if (fadeOutput)
+            audio::SetVolume(float(m_savedOutputVolume * left));
+        else
+            audio::SetConfig(audio::CONFIG_GVOL_STREAM, audio::DWORD(std::lround(m_savedStreamVolume * left)));
+    }
+    if (m_sleepSeconds >= 1)
+        --m_sleepSeconds;
+    if (m_sleepSeconds > 0)
+        return;
+
+    const CShutdownTimer timer = m_sleepTimer;
+    const bool faded = m_fadeStarted;
+    const float outputVolume = faded ? m_savedOutputVolume : audio::GetVolume();
+    const audio::DWORD streamVolume = faded ? m_savedStreamVolume : audio::GetConfig(audio::CONFIG_GVOL_STREAM);
+    if (fadeOutput)
+        audio::SetVolume(0);
+    else
+        audio::SetConfig(audio::CONFIG_GVOL_STREAM, 0);
+    m_sleepTimer = CShutdownTimer();
+    m_fadeStarted = false;
+    if (CKvStreamerApp* app = GetKvStreamerApp())
+        app->ApplyShutdownTimer(m_sleepTimer);
+
+    const auto restoreVolume = [&] {
+        audio::SetVolume(outputVolume);
+        audio::SetConfig(audio::CONFIG_GVOL_STREAM, streamVolume);
+    };
+    if (timer.m_action != kEndActionCloseApp) {
+        const int answer = AskUser(
+            QString(),
+            FormatPrintfText(StreamText(QStringLiteral("L_MESS_SHUTDOWN_ACTION")), {EndActionText(timer.m_action)}),
+            EQuestionButtons::YesNoCancel);
+        if (answer != kAnswerYes) {
+            // The person stays: so does the sound.
+            restoreVolume();
+            return;
+        }
+    }
+    CloseAllStreams();
+    // The machine that shuts down stays silent; after any other action the program sounds as before.
+    if (timer.m_action != kEndActionShutdown)
+        restoreVolume();
+    StreamLog(QStringLiteral("Sleep timer ended: ") + EndActionWord(timer.m_action));
+    RunEndAction(EndActionWord(timer.m_action));
+}
+
+void CMainDlg::RunEndAction(const QString& action)
+{
+    if (m_endActionRunner)
+        m_endActionRunner(action);
+    else if (CKvStreamerApp* app = GetKvStreamerApp())
+        app->RunEndAction(action);
+}

@@ -1,0 +1,157 @@
+// Mute, volume and the record commands of the main panel, and its one-second tick: the sleep timer with its fade
+// and end action, and the free-disk check. The tick is driven by sending the panel its timer message.
+#include <QtCore/QDir>
+
+#include "audio/global_stream_volume.h"
+#include "core/records/shutdown_timer.h"
+#include "core/text/printf_text.h"
+#include "platform/audio/audio_engine.h"
+#include "tests/mainwindow/panel/main_dlg_test_support.h"
+#include "tests/support/event_loop.h"
+
+using namespace paneltest;
+using streams::StreamText;
+
+namespace {
+
+class MainPanelSound : public MainPanel
+{
+protected:
+    void SetUp() override
+    {
+        MainPanel::SetUp();
+        Panel().SetEndActionRunner([this](const QString& action) { m_actions << action; });
+        SetGlobalStreamVolume(100);
+        audio::SetVolume(1.0f);
+    }
+
+    void Tick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            win::SendMessage(Panel().GetSafeHwnd(), win::WM_TIMER, PanelMsg::kTickTimer, 0);
+    }
+
+    static CShutdownTimer SleepTimer(int action, int fadeSeconds, int fadeKind)
+    {
+        CShutdownTimer timer;
+        timer.m_durationMins = 1;
+        timer.m_action = action;
+        timer.m_fade.m_fadeSeconds = fadeSeconds;
+        timer.m_fade.m_fadeVolume = fadeKind;
+        return timer;
+    }
+
+    QStringList m_actions;
+};
+
+} // namespace
+
+TEST_F(MainPanelSound, MuteAndVolumeActOnTheGlobalStreamVolume)
+{
+    EXPECT_EQ(Panel().SetVolume(40, true), 40);
+    EXPECT_EQ(GetGlobalStreamVolume(), 40);
+    EXPECT_EQ(m_settings.GetVolume(), 40u);
+
+    // Muting twice keeps the volume of the first mute; unmuting brings it back.
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_MUTE, 0);
+    EXPECT_TRUE(Panel().IsMuted());
+    EXPECT_EQ(audio::GetConfig(audio::CONFIG_GVOL_STREAM), 0u);
+    Panel().SetMute(true);
+    EXPECT_EQ(GetGlobalStreamVolume(), 0);
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_MUTE, 0);
+    EXPECT_FALSE(Panel().IsMuted());
+    EXPECT_EQ(GetGlobalStreamVolume(), 40);
+
+    // Any volume change unmutes; values outside 0..100 are held at the ends.
+    Panel().SetMute(true);
+    const struct
+    {
+        int asked;
+        int set;
+    } cases[] = {{130, 100}, {-5, 0}, {55, 55}};
+    for (const auto& c : cases) {
+        win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_SET_VOLUME, win::WPARAM(c.asked), 1);
+        EXPECT_FALSE(Panel().IsMuted());
+        EXPECT_EQ(GetGlobalStreamVolume(), c.set) << c.asked;
+        EXPECT_EQ(m_settings.GetVolume(), std::uint32_t(c.set)) << c.asked;
+    }
+
+    // Shift with an arrow key arrives without the Ctrl flag and leaves the volume alone.
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_VOLUME_UP, 0, 0);
+    EXPECT_EQ(GetGlobalStreamVolume(), 55);
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_VOLUME_DOWN, 1, 0);
+    EXPECT_EQ(GetGlobalStreamVolume(), 55 - int(m_settings.GetVolumeDownStep()));
+}
+
+TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
+{
+    constexpr int kSuspend = 4;
+    constexpr int kShutdown = 3;
+    constexpr int kFadeStreams = 1;
+    constexpr int kFadeOutput = 2;
+    const struct
+    {
+        int action;
+        int fadeKind;
+        int answer;
+        bool ran;              // the end action ran
+        bool silentAfterwards; // the faded volume stays 0
+    } cases[] = {
+        {kSuspend, kFadeStreams, kAnswerNo, false, false},
+        {kSuspend, kFadeOutput, kAnswerCancel, false, false},
+        {kSuspend, kFadeStreams, kAnswerYes, true, false},
+        {kShutdown, kFadeOutput, kAnswerYes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " fade " << c.fadeKind << " answer " << c.answer);
+        SetGlobalStreamVolume(100);
+        audio::SetVolume(1.0f);
+        m_actions.clear();
+        m_prompts->m_lines.clear();
+        m_prompts->m_answer = c.answer;
+        ASSERT_TRUE(Panel().StartShutdownTimer(SleepTimer(c.action, 10, c.fadeKind)));
+
+        // Nothing fades before the last ten seconds; then each second takes a tenth.
+        Tick(50);
+        EXPECT_EQ(GetGlobalStreamVolume(), 100);
+        EXPECT_FLOAT_EQ(audio::GetVolume(), 1.0f);
+        for (int step = 1; step < 10; ++step) {
+            Tick(1);
+            const double expected = 1.0 - step / 10.0;
+            if (c.fadeKind == kFadeStreams)
+                EXPECT_NEAR(audio::GetConfig(audio::CONFIG_GVOL_STREAM), expected * 10000, 1) << step;
+            else
+                EXPECT_NEAR(audio::GetVolume(), expected, 0.001) << step;
+        }
+        Tick(1);
+
+        EXPECT_EQ(Panel().GetSleepSeconds(), 0);
+        ASSERT_EQ(m_prompts->m_lines.size(), 1);
+        EXPECT_TRUE(m_prompts->m_lines.front().startsWith(QStringLiteral("ask: ")));
+        if (c.ran)
+            EXPECT_EQ(m_actions,
+                      QStringList({c.action == kShutdown ? QStringLiteral("Shutdown") : QStringLiteral("Suspend")}));
+        else
+            EXPECT_TRUE(m_actions.isEmpty());
+        const float output = audio::GetVolume();
+        const int streams = GetGlobalStreamVolume();
+        if (c.silentAfterwards) {
+            EXPECT_EQ(output, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(output, 1.0f);
+            EXPECT_EQ(streams, 100);
+        }
+        // The timer has stopped: further ticks do nothing.
+        Tick(2);
+        EXPECT_EQ(m_prompts->m_lines.size(), 1);
+    }
+}
+
+TEST_F(MainPanelSound, TheFirstTickReadsTheFreeDiskSpaceWithoutWaiting)
+{
+    QDir().mkpath(m_settings.GetRecordingPath());
+    Tick(1);
+    const QString prefix = StreamText(QStringLiteral("L_STATUS_DISK_SPACE")).section(u'%', 0, 0);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !Panel().GetDiskSpaceText().isEmpty(); }));
+    EXPECT_TRUE(Panel().GetDiskSpaceText().startsWith(prefix)) << Panel().GetDiskSpaceText().toStdString();
+}
