@@ -12,6 +12,11 @@ const QString* CBaseUIListCtrlData::FindText(int) const
     return nullptr;
 }
 
+CBaseUIListCtrlData::CCellKey* CBaseUIListCtrlData::FindKey(int, const QString*) const
+{
+    return nullptr;
+}
+
 void CBaseUIListCtrlData::SetToolTip(const QString& text)
 {
     if (text.isEmpty())

@@ -622,7 +622,7 @@ void CUIODListCtrl::SetSortArrow(int column, bool ascending)
 
 int CUIODListCtrl::GetItemCount() const
 {
-    return m_model->rowCount();
+    return m_model->Count();
 }
 
 int CUIODListCtrl::GetRowCount() const
@@ -730,7 +730,7 @@ void CUIODListCtrl::OnDeleteAllItems()
 
 void CUIODListCtrl::DeleteAllRecords()
 {
-    if (m_model->rowCount() > 0)
+    if (m_model->Count() > 0)
         m_model->RemoveAllRows();
     m_headings.clear();
     m_records.DeleteAll();
@@ -751,7 +751,8 @@ CUIListCtrlData* CUIODListCtrl::GetItemRecord(int item) const
 
 CUIStrListCtrlData* CUIODListCtrl::GetStrRecord(int item) const
 {
-    return dynamic_cast<CUIStrListCtrlData*>(GetItemBaseRecord(item));
+    CBaseUIListCtrlData* record = GetItemBaseRecord(item);
+    return record ? record->AsStrRecord() : nullptr;
 }
 
 bool CUIODListCtrl::IsGroupRow(int item) const
@@ -1432,6 +1433,7 @@ void CUIODListCtrl::SetRedraw(bool on)
     const bool enabled = m_redrawOff == 0;
     m_tree->setUpdatesEnabled(enabled);
     m_iconView->setUpdatesEnabled(enabled);
+    m_model->SetHoldingBack(!enabled);
 }
 
 QWidget* CUIODListCtrl::GetActiveViewport() const

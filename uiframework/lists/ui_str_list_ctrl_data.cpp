@@ -20,7 +20,9 @@ bool CUIStrListCtrlData::SetText(int column, const QString& text, bool hide)
 {
     if (!IsColumn(column))
         return false;
-    m_texts[size_t(column)] = text;
+    CTextCell& cell = m_texts[size_t(column)];
+    cell.text = text;
+    cell.key = {};
     SetHideText(column, hide);
     return true;
 }
