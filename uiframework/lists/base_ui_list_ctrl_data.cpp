@@ -12,9 +12,14 @@ const QString* CBaseUIListCtrlData::FindText(int) const
     return nullptr;
 }
 
-CBaseUIListCtrlData::CCellKey* CBaseUIListCtrlData::FindKey(int, const QString*) const
+CBaseUIListCtrlData::CCellKey CBaseUIListCtrlData::GetKey(int, const QString*) const
 {
-    return nullptr;
+    return {};
+}
+
+bool CBaseUIListCtrlData::KeepKey(int, const QString*, const CCellKey&) const
+{
+    return false;
 }
 
 void CBaseUIListCtrlData::SetToolTip(const QString& text)

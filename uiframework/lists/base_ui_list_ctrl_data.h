@@ -56,9 +56,12 @@ public:
     virtual CUIStrListCtrlData* AsStrRecord() { return nullptr; }
     // The text of a cell, for records that hold cell texts; none here.
     virtual const QString* FindText(int column) const;
-    // The key kept with the cell whose text is `text` (as FindText gave it); null when the record keeps none for
-    // that text. The record forgets the key whenever the text changes.
-    virtual CCellKey* FindKey(int column, const QString* text) const;
+    // The key kept with the cell whose text is `text` (as FindText gave it); of type -1 when the record keeps none
+    // for that text. The record forgets the key whenever the text changes.
+    virtual CCellKey GetKey(int column, const QString* text) const;
+    // Keeps `key` with the cell whose text is `text`; false when the record keeps no key for that text or cannot
+    // hold this one (it then keeps none). Keys are a cache of what the text gives: keeping one changes no value.
+    virtual bool KeepKey(int column, const QString* text, const CCellKey& key) const;
 
     // Empty for none.
     QString GetToolTip() const { return m_toolTip ? *m_toolTip : QString(); }

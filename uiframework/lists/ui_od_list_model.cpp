@@ -175,6 +175,19 @@ void CUIODListModel::ShowHeldRows()
     endInsertRows();
 }
 
+void CUIODListModel::FindRowsOf(const std::vector<CBaseUIListCtrlData*>& rows,
+                                std::unordered_map<const CBaseUIListCtrlData*, int>& rowOf)
+{
+    size_t left = rowOf.size();
+    for (size_t i = 0; i < rows.size() && left > 0; ++i) {
+        const auto found = rowOf.find(rows[i]);
+        if (found != rowOf.end()) {
+            found->second = int(i);
+            --left;
+        }
+    }
+}
+
 void CUIODListModel::ReorderRows(std::vector<CBaseUIListCtrlData*> rows)
 {
     Q_ASSERT(rows.size() == m_rows.size());
@@ -182,10 +195,12 @@ void CUIODListModel::ReorderRows(std::vector<CBaseUIListCtrlData*> rows)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     if (!before.isEmpty()) {
+        // The views keep few indexes (the current item, the selection's ends): only their records are looked for.
         std::unordered_map<const CBaseUIListCtrlData*, int> newRow;
-        newRow.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            newRow.emplace(rows[i], int(i));
+        newRow.reserve(size_t(before.size()));
+        for (const QModelIndex& index : before)
+            newRow.emplace(m_rows[size_t(index.row())], -1);
+        FindRowsOf(rows, newRow);
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& index : before)

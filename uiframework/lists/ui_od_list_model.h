@@ -6,6 +6,7 @@
 // otherwise: a fill of many items costs one notice, not one per item. The list counts them at once (Count).
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
@@ -44,6 +45,9 @@ public:
 
     // On: rows added at the end are held back; off: they are told to the views.
     void SetHoldingBack(bool on);
+    // Sets the row in `rows` of each record `rowOf` holds, in one pass; a record not found keeps its value.
+    static void FindRowsOf(const std::vector<CBaseUIListCtrlData*>& rows,
+                           std::unordered_map<const CBaseUIListCtrlData*, int>& rowOf);
 
     void InsertColumn(int column, const QString& heading, int format);
     void RemoveAllColumns();

@@ -66,9 +66,8 @@ public:
             if (i > 0 && Compare(sorted[i - 1].index, row, info) != 0)
                 place += ascending ? 1 : -1;
             const CBaseUIListCtrlData* record = m_rows[m_begin + row];
-            if (CBaseUIListCtrlData::CCellKey* kept =
-                    record->FindKey(m_column, m_list.GetCellString(-1, m_column, record)))
-                *kept = {place, lastRanking, 0, std::int16_t(m_type)};
+            record->KeepKey(m_column, m_list.GetCellString(-1, m_column, record),
+                            {place, lastRanking, 0, std::int16_t(m_type)});
         }
     }
 
@@ -100,12 +99,12 @@ private:
         std::uint32_t ranking = 0;
         for (size_t i = 0; i < m_numbers.size(); ++i) {
             const CBaseUIListCtrlData* record = m_rows[m_begin + i];
-            const CBaseUIListCtrlData::CCellKey* kept =
-                record->FindKey(m_column, m_list.GetCellString(-1, m_column, record));
-            if (!kept || kept->type != m_type || kept->ranking == 0 || (i > 0 && kept->ranking != ranking))
+            const CBaseUIListCtrlData::CCellKey kept =
+                record->GetKey(m_column, m_list.GetCellString(-1, m_column, record));
+            if (kept.type != m_type || kept.ranking == 0 || (i > 0 && kept.ranking != ranking))
                 return;
-            ranking = kept->ranking;
-            m_numbers[i] = {kept->number, 0};
+            ranking = kept.ranking;
+            m_numbers[i] = {kept.number, 0};
         }
         std::fill(m_made.begin(), m_made.end(), std::uint8_t(1));
         m_places = true;
@@ -137,11 +136,14 @@ private:
         const CBaseUIListCtrlData* record = m_rows[m_begin + i];
         const QString* cell = m_list.GetCellString(-1, m_column, record);
         // A key without a text part is kept with the cell: the next sort by this column reads it from there.
-        CBaseUIListCtrlData::CCellKey* kept = m_keepable && !m_texts ? record->FindKey(m_column, cell) : nullptr;
-        if (kept && kept->type == m_type && kept->ranking == 0) {
-            m_numbers[i] = {kept->number, kept->rank};
-            m_made[i] = 1;
-            return;
+        const bool keep = m_keepable && !m_texts;
+        if (keep) {
+            const CBaseUIListCtrlData::CCellKey kept = record->GetKey(m_column, cell);
+            if (kept.type == m_type && kept.ranking == 0) {
+                m_numbers[i] = {kept.number, kept.rank};
+                m_made[i] = 1;
+                return;
+            }
         }
         const QString text = cell ? *cell : QString();
         // Reading a date costs far more than finding its text again: a list has many rows of one day.
@@ -151,8 +153,8 @@ private:
                 m_numbers[i] = m_numbers[seen.value()];
                 if (m_numbers[i].rank != 0)
                     m_keys[i] = m_keys[seen.value()];
-                else if (kept)
-                    *kept = {m_numbers[i].value, 0, 0, std::int16_t(m_type)};
+                else if (keep)
+                    record->KeepKey(m_column, cell, {m_numbers[i].value, 0, 0, std::int16_t(m_type)});
                 m_made[i] = 1;
                 return;
             }
@@ -160,8 +162,8 @@ private:
         }
         CListValueKey key = CListValueKey::Make(text, m_type, image);
         m_numbers[i] = {key.GetNumber(), key.GetRank()};
-        if (kept && !(m_date && key.GetRank() != 0))
-            *kept = {key.GetNumber(), 0, std::int16_t(key.GetRank()), std::int16_t(m_type)};
+        if (keep && !(m_date && key.GetRank() != 0))
+            record->KeepKey(m_column, cell, {key.GetNumber(), 0, std::int16_t(key.GetRank()), std::int16_t(m_type)});
         // Dates keep whole keys only once one does not read (most lists have none).
         if ((m_texts || (m_date && key.GetRank() != 0)) && m_keys.empty())
             m_keys.resize(m_numbers.size());
