@@ -112,6 +112,13 @@ void BM_Fill(benchmark::State& state)
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A column of each content type.
+void SortColumns(benchmark::internal::Benchmark* bench)
+{
+    for (const int column : {kName, kPlays, kBitrate, kRating, kAdded, kAt, kLastPlayed})
+        bench->Arg(column);
+}
+
 void BM_SortBy(benchmark::State& state)
 {
     static auto list = MakeList();
@@ -121,15 +128,23 @@ void BM_SortBy(benchmark::State& state)
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
 BENCHMARK(BM_SortBy)
-    ->Arg(kName)
-    ->Arg(kPlays)
-    ->Arg(kBitrate)
-    ->Arg(kRating)
-    ->Arg(kAdded)
-    ->Arg(kAt)
-    ->Arg(kLastPlayed)
+    ->Apply(SortColumns)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The first sort by each column: no keys kept with the cells yet (a repeated sort reads them, see BM_SortBy).
+void BM_FirstSortBy(benchmark::State& state)
+{
+    static auto list = MakeList();
+    const int column = int(state.range(0));
+    for (auto _ : state)
+        list->OnColumnClick(column);
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
+}
+BENCHMARK(BM_FirstSortBy)
+    ->Apply(SortColumns)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Both passes: sorted by the group column and cut into groups, then sorted by the sort column inside them.
 void BM_GroupBy(benchmark::State& state)
@@ -149,6 +164,19 @@ void BM_GroupBy(benchmark::State& state)
     list->EnableGroupView(false);
 }
 BENCHMARK(BM_GroupBy)->Arg(kGenre)->Arg(kPlays)->Arg(kAdded)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first grouping of a fresh list by each column, sorted by name inside the groups: no keys kept yet.
+void BM_FirstGroupBy(benchmark::State& state)
+{
+    const int column = int(state.range(0));
+    auto list = MakeList();
+    list->SetSortColumn(kName);
+    for (auto _ : state)
+        list->GroupByColumn(column);
+    state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
+    list->EnableGroupView(false);
+}
+BENCHMARK(BM_FirstGroupBy)->Arg(kGenre)->Arg(kPlays)->Arg(kAdded)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The list refills from its 100,000-row model, keeping the rows that pass.
 void BM_Filter(benchmark::State& state)

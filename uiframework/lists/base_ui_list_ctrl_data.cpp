@@ -12,6 +12,16 @@ const QString* CBaseUIListCtrlData::FindText(int) const
     return nullptr;
 }
 
+CBaseUIListCtrlData::CCellKey CBaseUIListCtrlData::GetKey(int, const QString*) const
+{
+    return {};
+}
+
+bool CBaseUIListCtrlData::KeepKey(int, const QString*, const CCellKey&) const
+{
+    return false;
+}
+
 void CBaseUIListCtrlData::SetToolTip(const QString& text)
 {
     if (text.isEmpty())

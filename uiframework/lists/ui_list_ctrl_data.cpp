@@ -1,6 +1,7 @@
 #include "uiframework/lists/ui_list_ctrl_data.h"
 
 #include <algorithm>
+#include <new>
 
 #include <QtGui/QImageReader>
 
@@ -24,28 +25,46 @@ struct CUIListCtrlData::CCellExtra
 };
 
 CUIListCtrlData::CUIListCtrlData(int columnCount)
-    : m_defaultTextColor(lists::GetSysColor(lists::COLOR_WINDOWTEXT))
-    , m_defaultBackColor(lists::GetSysColor(lists::COLOR_WINDOW))
-    , m_cells(size_t(std::clamp(columnCount, 0, lists::kMaxRecordColumns)))
+    : CUIListCtrlData(columnCount, nullptr)
 {
-    for (CCell& cell : m_cells) {
-        cell.back = m_defaultBackColor;
-        cell.text = m_defaultTextColor;
-    }
 }
 
-CUIListCtrlData::~CUIListCtrlData() = default;
+int CUIListCtrlData::HeldColumns(int columnCount)
+{
+    return std::clamp(columnCount, 0, lists::kMaxRecordColumns);
+}
+
+CUIListCtrlData::CUIListCtrlData(int columnCount, void* cells)
+    : m_defaultTextColor(lists::GetSysColor(lists::COLOR_WINDOWTEXT))
+    , m_defaultBackColor(lists::GetSysColor(lists::COLOR_WINDOW))
+    , m_columnCount(HeldColumns(columnCount))
+    , m_ownsCells(cells == nullptr && m_columnCount > 0)
+{
+    if (m_ownsCells)
+        cells = ::operator new(sizeof(CCell) * size_t(m_columnCount));
+    m_cells = static_cast<CCell*>(cells);
+    for (int c = 0; c < m_columnCount; ++c)
+        new (&m_cells[c]) CCell{m_defaultBackColor, m_defaultTextColor, nullptr};
+}
+
+CUIListCtrlData::~CUIListCtrlData()
+{
+    for (int c = 0; c < m_columnCount; ++c)
+        m_cells[c].~CCell();
+    if (m_ownsCells)
+        ::operator delete(m_cells);
+}
 
 CUIListCtrlData::CCell& CUIListCtrlData::Cell(int column)
 {
     Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
-    return m_cells[size_t(column)];
+    return m_cells[column];
 }
 
 const CUIListCtrlData::CCell& CUIListCtrlData::Cell(int column) const
 {
     Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
-    return m_cells[size_t(column)];
+    return m_cells[column];
 }
 
 CUIListCtrlData::CCellExtra& CUIListCtrlData::Extra(int column)
@@ -64,8 +83,8 @@ const CUIListCtrlData::CCellExtra* CUIListCtrlData::FindExtra(int column) const
 void CUIListCtrlData::SetBackColor(COLORREF color, int column)
 {
     if (column < 0) {
-        for (CCell& cell : m_cells)
-            cell.back = color;
+        for (int c = 0; c < m_columnCount; ++c)
+            m_cells[c].back = color;
     } else {
         Cell(column).back = color;
     }
@@ -74,8 +93,8 @@ void CUIListCtrlData::SetBackColor(COLORREF color, int column)
 void CUIListCtrlData::SetTextColor(COLORREF color, int column)
 {
     if (column < 0) {
-        for (CCell& cell : m_cells)
-            cell.text = color;
+        for (int c = 0; c < m_columnCount; ++c)
+            m_cells[c].text = color;
     } else {
         Cell(column).text = color;
     }

@@ -2,7 +2,8 @@
 // of up to 50 columns (a record asked for more holds 50), plus the item's HTML text with its drawer, the tree's
 // extra text and the multi-line view's own font. Cells hold what they own (bitmaps, pictures, derived fonts,
 // renderers) by value or unique pointer; a column index outside the record is a programming error of the caller
-// and asserts.
+// and asserts. A derived record may hand its cells a place in its own block (a list makes one record per item, and
+// one allocation for each is what a fill of many items can afford).
 #pragma once
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
     explicit CUIListCtrlData(int columnCount);
     ~CUIListCtrlData() override;
 
-    int GetColumnCount() const { return int(m_cells.size()); }
+    int GetColumnCount() const { return m_columnCount; }
     bool IsColumn(int column) const { return column >= 0 && column < GetColumnCount(); }
 
     // Colours of one cell, or of every cell for column -1.
@@ -86,8 +87,7 @@ public:
     COLORREF m_extraTextColor = 0x00FF0000;
     int m_groupId = 0;
 
-private:
-    enum class OwnFont { Bold, Italic, StrikeOut };
+protected:
     struct CCellExtra;
     struct CCell
     {
@@ -96,13 +96,24 @@ private:
         std::unique_ptr<CCellExtra> extra; // made when the cell first needs more than its colours
     };
 
+    // The columns a record asked for `columnCount` holds.
+    static int HeldColumns(int columnCount);
+    // `cells`: room for HeldColumns(columnCount) cells, aligned for them, that the record builds and destroys but
+    // does not free; null: the record allocates its cells itself.
+    CUIListCtrlData(int columnCount, void* cells);
+
+private:
+    enum class OwnFont { Bold, Italic, StrikeOut };
+
     CCell& Cell(int column);
     const CCell& Cell(int column) const;
     CCellExtra& Extra(int column);
     const CCellExtra* FindExtra(int column) const;
     void SetOwnFontOf(OwnFont kind, const QFont& base, int column, bool on);
 
-    std::vector<CCell> m_cells;
+    CCell* m_cells = nullptr;
+    int m_columnCount = 0;
+    bool m_ownsCells = false;
     std::unique_ptr<QString> m_extraText;
     std::unique_ptr<QString> m_htmlText;
     std::unique_ptr<IListHtmlDrawer> m_htmlDrawer;

@@ -16,9 +16,14 @@ bool CUIObjList::Contains(const CBaseUIListCtrlData* record) const
 
 void CUIObjList::Add(std::unique_ptr<CBaseUIListCtrlData> record)
 {
-    if (!record || Contains(record.get()))
+    if (!record)
         return;
-    m_slots.insert(record.get(), m_records.size());
+    // One look-up: a fill adds every item through here.
+    const qsizetype count = m_slots.size();
+    size_t& slot = m_slots[record.get()];
+    if (m_slots.size() == count)
+        return; // already in the list
+    slot = m_records.size();
     m_records.push_back(std::move(record));
 }
 

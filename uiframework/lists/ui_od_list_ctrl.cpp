@@ -622,7 +622,7 @@ void CUIODListCtrl::SetSortArrow(int column, bool ascending)
 
 int CUIODListCtrl::GetItemCount() const
 {
-    return m_model->rowCount();
+    return m_model->Count();
 }
 
 int CUIODListCtrl::GetRowCount() const
@@ -651,7 +651,7 @@ int CUIODListCtrl::InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData
 
 int CUIODListCtrl::AddItem(int image, int index)
 {
-    auto record = std::make_unique<CUIStrListCtrlData>(GetColumnCount());
+    auto record = CUIStrListCtrlData::Create(GetColumnCount());
     record->SetBackColor(m_bkColor, -1);
     record->SetTextColor(m_textColor, -1);
     record->m_itemImage = image;
@@ -730,7 +730,7 @@ void CUIODListCtrl::OnDeleteAllItems()
 
 void CUIODListCtrl::DeleteAllRecords()
 {
-    if (m_model->rowCount() > 0)
+    if (m_model->Count() > 0)
         m_model->RemoveAllRows();
     m_headings.clear();
     m_records.DeleteAll();
@@ -751,7 +751,8 @@ CUIListCtrlData* CUIODListCtrl::GetItemRecord(int item) const
 
 CUIStrListCtrlData* CUIODListCtrl::GetStrRecord(int item) const
 {
-    return dynamic_cast<CUIStrListCtrlData*>(GetItemBaseRecord(item));
+    CBaseUIListCtrlData* record = GetItemBaseRecord(item);
+    return record ? record->AsStrRecord() : nullptr;
 }
 
 bool CUIODListCtrl::IsGroupRow(int item) const
@@ -781,14 +782,20 @@ bool CUIODListCtrl::SetCellText(int item, int column, const QString& text, int k
     CUIStrListCtrlData* record = GetStrRecord(item);
     if (!record || !record->IsColumn(column))
         return false;
-    QString value = text;
-    if (kind == kColumnNumber || kind == kColumnNumber2)
-        FormatNumber(value);
-    else if (kind == kColumnDuration || kind == kColumnDuration2)
-        FormatDuration(value);
-    if (*record->FindText(column) == value)
+    // Most texts are kept as given: no copy of them is made (a fill sets every cell of every item).
+    QString formatted;
+    const QString* value = &text;
+    if (kind == kColumnNumber || kind == kColumnNumber2 || kind == kColumnDuration || kind == kColumnDuration2) {
+        formatted = text;
+        if (kind == kColumnNumber || kind == kColumnNumber2)
+            FormatNumber(formatted);
+        else
+            FormatDuration(formatted);
+        value = &formatted;
+    }
+    if (*record->FindText(column) == *value)
         return false;
-    record->SetText(column, value, record->GetHideText(column));
+    record->SetText(column, *value, record->GetHideText(column));
     RedrawCell(item, column);
     return true;
 }
@@ -1432,6 +1439,7 @@ void CUIODListCtrl::SetRedraw(bool on)
     const bool enabled = m_redrawOff == 0;
     m_tree->setUpdatesEnabled(enabled);
     m_iconView->setUpdatesEnabled(enabled);
+    m_model->SetHoldingBack(!enabled);
 }
 
 QWidget* CUIODListCtrl::GetActiveViewport() const
@@ -2030,11 +2038,11 @@ void CUIODListCtrl::Resort()
         info.m_primaryType = GetColumnType(m_groupColumn);
         info.m_primaryAscending = m_groupAscending;
         info.m_secondaryAscending = m_groupAscending;
-        SortItems(GetCompareFunction(), info, true);
-        info.m_secondaryColumn = m_sortColumn;
-        info.m_secondaryType = GetColumnType(m_sortColumn);
-        info.m_secondaryAscending = m_sortAscending;
-        SortItems(GetCompareFunction(), info, false);
+        CUIODListCtrlSortInfo inside = info;
+        inside.m_secondaryColumn = m_sortColumn;
+        inside.m_secondaryType = GetColumnType(m_sortColumn);
+        inside.m_secondaryAscending = m_sortAscending;
+        SortIntoGroups(GetCompareFunction(), info, inside);
     } else {
         info.m_primaryColumn = m_sortColumn;
         info.m_primaryType = GetColumnType(m_sortColumn);
@@ -2075,6 +2083,18 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
     if (regroup)
         RemoveGroupRows();
     std::vector<CBaseUIListCtrlData*> rows = m_model->Rows();
+    SortBetweenGroupRows(rows, compare, info);
+    m_model->ReorderRows(std::move(rows));
+    if (regroup && wasShown)
+        BuildGroups();
+    if (m_altColorA != kAutomaticColor && m_altColorB != kAutomaticColor)
+        ApplyAlternateColors();
+    SetRedraw(true);
+}
+
+void CUIODListCtrl::SortBetweenGroupRows(std::vector<CBaseUIListCtrlData*>& rows, CompareFunction compare,
+                                         const CUIODListCtrlSortInfo& info) const
+{
     // Group rows stay where their groups begin: the items are sorted between them.
     size_t begin = 0;
     for (size_t i = 0; i <= rows.size(); ++i) {
@@ -2084,9 +2104,36 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
             begin = i + 1;
         }
     }
-    m_model->ReorderRows(std::move(rows));
-    if (regroup && wasShown)
-        BuildGroups();
+}
+
+// What sorting with regrouping and then inside the groups does, on the rows alone: the views are reset once, where
+// removing the old group rows, the sort, adding the new ones and the sort inside them each told them on its own.
+void CUIODListCtrl::SortIntoGroups(CompareFunction compare, const CUIODListCtrlSortInfo& groupInfo,
+                                   const CUIODListCtrlSortInfo& info)
+{
+    SetRedraw(false);
+    std::vector<CBaseUIListCtrlData*> rows;
+    rows.reserve(m_model->Rows().size());
+    for (CBaseUIListCtrlData* record : m_model->Rows()) {
+        if (record->m_groupRow)
+            continue;
+        if (auto* data = dynamic_cast<CUIListCtrlData*>(record))
+            data->m_groupId = 0;
+        rows.push_back(record);
+    }
+    if (!rows.empty())
+        CUIODListSorter(*this).Sort(rows, 0, rows.size(), compare, groupInfo);
+    std::vector<std::unique_ptr<CBaseUIListCtrlData>> headers;
+    std::vector<CBaseUIListCtrlData*> grouped = rows.empty() ? rows : WithGroupRows(rows, headers);
+    SortBetweenGroupRows(grouped, compare, info);
+    // The old group rows live on until the views have let go of them.
+    const CSavedSelection saved = SaveSelection();
+    m_model->ResetRows(std::move(grouped));
+    RestoreSelection(saved);
+    m_groupRecords.DeleteAll();
+    for (std::unique_ptr<CBaseUIListCtrlData>& header : headers)
+        m_groupRecords.Add(std::move(header));
+    m_groupsShown = true;
     if (m_altColorA != kAutomaticColor && m_altColorB != kAutomaticColor)
         ApplyAlternateColors();
     SetRedraw(true);
@@ -2123,6 +2170,16 @@ void CUIODListCtrl::BuildGroups()
     m_groupsShown = true;
     if (rows.empty())
         return;
+    std::vector<std::unique_ptr<CBaseUIListCtrlData>> headers;
+    std::vector<CBaseUIListCtrlData*> grouped = WithGroupRows(rows, headers);
+    for (std::unique_ptr<CBaseUIListCtrlData>& header : headers)
+        m_groupRecords.Add(std::move(header));
+    ReplaceRows(std::move(grouped));
+}
+
+std::vector<CBaseUIListCtrlData*> CUIODListCtrl::WithGroupRows(
+    const std::vector<CBaseUIListCtrlData*>& rows, std::vector<std::unique_ptr<CBaseUIListCtrlData>>& headers)
+{
     std::vector<QStringView> texts;
     texts.reserve(rows.size());
     for (const CBaseUIListCtrlData* record : rows) {
@@ -2138,20 +2195,20 @@ void CUIODListCtrl::BuildGroups()
     size_t next = 0;
     for (size_t row = 0; row <= rows.size(); ++row) {
         while (next < cuts.size() && size_t(cuts[next].firstRow) == row) {
-            auto header = std::make_unique<CUIStrListCtrlData>(std::max(1, GetColumnCount()));
+            auto header = CUIStrListCtrlData::Create(std::max(1, GetColumnCount()));
             header->m_groupRow = true;
             header->SetText(0, cuts[next].name);
             header->SetBackColor(m_bkColor, -1);
             header->SetTextColor(m_textColor, -1);
             header->m_insertOrder = m_nextInsertOrder++;
             grouped.push_back(header.get());
-            m_groupRecords.Add(std::move(header));
+            headers.push_back(std::move(header));
             ++next;
         }
         if (row < rows.size())
             grouped.push_back(rows[row]);
     }
-    ReplaceRows(std::move(grouped));
+    return grouped;
 }
 
 bool CUIODListCtrl::RemoveGroupRows()
@@ -2252,14 +2309,20 @@ void CUIODListCtrl::RestoreSelection(const CSavedSelection& saved)
 {
     if (m_model->columnCount() == 0 || (saved.selected.empty() && !saved.current && !saved.top))
         return;
+    // Only the saved records are looked for, in one pass over the rows: a map of every row would cost a long
+    // list more than the reset it follows.
     std::unordered_map<const CBaseUIListCtrlData*, int> rowOf;
-    rowOf.reserve(m_model->Rows().size());
-    for (size_t i = 0; i < m_model->Rows().size(); ++i)
-        rowOf.emplace(m_model->Rows()[i], int(i));
+    rowOf.reserve(saved.selected.size() + 2);
+    for (const CBaseUIListCtrlData* record : saved.selected)
+        rowOf.emplace(record, -1);
+    for (const CBaseUIListCtrlData* record : {saved.current, saved.top})
+        if (record)
+            rowOf.emplace(record, -1);
+    CUIODListModel::FindRowsOf(m_model->Rows(), rowOf);
     std::vector<int> rows;
     for (const CBaseUIListCtrlData* record : saved.selected) {
         const auto found = rowOf.find(record);
-        if (found != rowOf.end())
+        if (found != rowOf.end() && found->second >= 0)
             rows.push_back(found->second);
     }
     std::sort(rows.begin(), rows.end());
@@ -2274,9 +2337,9 @@ void CUIODListCtrl::RestoreSelection(const CSavedSelection& saved)
     }
     QItemSelectionModel* model = m_tree->selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (const auto found = rowOf.find(saved.current); saved.current && found != rowOf.end())
+    if (const auto found = rowOf.find(saved.current); saved.current && found->second >= 0)
         model->setCurrentIndex(m_model->index(found->second, 0), QItemSelectionModel::NoUpdate);
-    if (const auto found = rowOf.find(saved.top); saved.top && found != rowOf.end())
+    if (const auto found = rowOf.find(saved.top); saved.top && found->second >= 0)
         m_tree->verticalScrollBar()->setValue(found->second);
 }
 

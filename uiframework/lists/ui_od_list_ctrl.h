@@ -573,6 +573,16 @@ private:
     CSavedSelection SaveSelection() const;
     void RestoreSelection(const CSavedSelection& saved);
     void BuildGroups();
+    // The rows, sorted by the group column, with a group row made into `headers` before each group.
+    std::vector<CBaseUIListCtrlData*> WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
+                                                    std::vector<std::unique_ptr<CBaseUIListCtrlData>>& headers);
+    // Sorts each run of items between group rows by `info`.
+    void SortBetweenGroupRows(std::vector<CBaseUIListCtrlData*>& rows, CompareFunction compare,
+                              const CUIODListCtrlSortInfo& info) const;
+    // Sorts the items by the group column (`groupInfo`), cuts them into groups and sorts inside the groups by
+    // `info`, telling the views once.
+    void SortIntoGroups(CompareFunction compare, const CUIODListCtrlSortInfo& groupInfo,
+                        const CUIODListCtrlSortInfo& info);
     void ApplyAlternateColors();
     void OpenFilterByValue(int column);
     void OpenFilterByText(int column);

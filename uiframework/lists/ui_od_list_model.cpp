@@ -52,7 +52,16 @@ CUIODListModel::CUIODListModel(CUIODListCtrl* list)
 
 int CUIODListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown);
+}
+
+QModelIndex CUIODListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // Only the list asks for a held-back row (the views know none): they are told of it first, so that the
+    // index is valid for them. The model itself is not const to the list, which owns it.
+    if (row >= int(m_shown) && row < int(m_rows.size()) && !parent.isValid())
+        const_cast<CUIODListModel*>(this)->ShowHeldRows();
+    return QAbstractTableModel::index(row, column, parent);
 }
 
 int CUIODListModel::columnCount(const QModelIndex& parent) const
@@ -120,8 +129,14 @@ int CUIODListModel::FindRow(const CBaseUIListCtrlData* record) const
 void CUIODListModel::InsertRow(int row, CBaseUIListCtrlData* record)
 {
     row = std::clamp(row, 0, int(m_rows.size()));
+    if (m_holdingBack && row == int(m_rows.size())) {
+        m_rows.push_back(record);
+        return;
+    }
+    ShowHeldRows();
     beginInsertRows({}, row, row);
     m_rows.insert(m_rows.begin() + row, record);
+    m_shown = m_rows.size();
     endInsertRows();
 }
 
@@ -129,8 +144,10 @@ void CUIODListModel::RemoveRow(int row)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
+    ShowHeldRows();
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
+    m_shown = m_rows.size();
     endRemoveRows();
 }
 
@@ -138,19 +155,52 @@ void CUIODListModel::RemoveAllRows()
 {
     beginResetModel();
     m_rows.clear();
+    m_shown = 0;
     endResetModel();
+}
+
+void CUIODListModel::SetHoldingBack(bool on)
+{
+    m_holdingBack = on;
+    if (!on)
+        ShowHeldRows();
+}
+
+void CUIODListModel::ShowHeldRows()
+{
+    if (m_shown == m_rows.size())
+        return;
+    beginInsertRows({}, int(m_shown), int(m_rows.size()) - 1);
+    m_shown = m_rows.size();
+    endInsertRows();
+}
+
+void CUIODListModel::FindRowsOf(const std::vector<CBaseUIListCtrlData*>& rows,
+                                std::unordered_map<const CBaseUIListCtrlData*, int>& rowOf)
+{
+    size_t left = rowOf.size();
+    for (size_t i = 0; i < rows.size() && left > 0; ++i) {
+        const auto found = rowOf.find(rows[i]);
+        if (found != rowOf.end()) {
+            found->second = int(i);
+            --left;
+        }
+    }
 }
 
 void CUIODListModel::ReorderRows(std::vector<CBaseUIListCtrlData*> rows)
 {
     Q_ASSERT(rows.size() == m_rows.size());
+    ShowHeldRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     if (!before.isEmpty()) {
+        // The views keep few indexes (the current item, the selection's ends): only their records are looked for.
         std::unordered_map<const CBaseUIListCtrlData*, int> newRow;
-        newRow.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            newRow.emplace(rows[i], int(i));
+        newRow.reserve(size_t(before.size()));
+        for (const QModelIndex& index : before)
+            newRow.emplace(m_rows[size_t(index.row())], -1);
+        FindRowsOf(rows, newRow);
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& index : before)
@@ -167,6 +217,7 @@ void CUIODListModel::ResetRows(std::vector<CBaseUIListCtrlData*> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_shown = m_rows.size();
     endResetModel();
 }
 
@@ -225,11 +276,13 @@ void CUIODListModel::RowChanged(int row)
 {
     if (row < 0 || row >= int(m_rows.size()) || m_columns.empty())
         return;
+    ShowHeldRows();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void CUIODListModel::AllRowsChanged()
 {
+    ShowHeldRows();
     if (!m_rows.empty() && !m_columns.empty())
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
 }

@@ -17,6 +17,9 @@ namespace {
 // numbers, dates and icons compare without touching the whole key; whole keys are kept only for the text types
 // and for dates that do not read. Keys are made all at once (MakeAll) or when first compared: a column that
 // decides at once never makes the fallback column's keys.
+// The cells keep number and date keys between sorts. Text keys are too large to keep: after a sort the cells keep
+// their places in the column's order instead, tagged with that sort's ranking; a later sort of rows that all bear
+// one ranking (the same rows or some of them, none changed since) orders by those places without reading a text.
 class CColumnKeys
 {
 public:
@@ -29,19 +32,43 @@ public:
         , m_type(type)
         , m_date(type == kColumnDate || type == kColumnTime || type == kColumnDateTime)
         , m_texts(CListValueKey::TypeHasTextKeys(type) && !m_date)
+        , m_keepable(type != kColumnStateIcon && type != kColumnCustom)
     {
         if (type == kColumnCustom || n == 0)
             return;
         m_numbers.resize(n);
         m_made.resize(n, 0);
         if (m_texts)
-            m_keys.resize(n);
+            ReadPlaces();
     }
 
     void MakeAll()
     {
+        if (m_places)
+            return;
         for (size_t i = 0; i < m_made.size(); ++i)
             Make(i);
+    }
+
+    // After a sort by this column: each cell keeps its place in the order, equal keys sharing one. `sorted` are
+    // the rows in the order sorted, by this column's keys rising or (not `ascending`) falling.
+    template <typename Row>
+    void KeepPlaces(const std::vector<Row>& sorted, bool ascending, const CUIODListCtrlSortInfo& info)
+    {
+        if (!m_texts || !m_keepable || m_places || sorted.empty())
+            return;
+        static std::uint32_t lastRanking = 0; // the UI thread's
+        if (++lastRanking == 0)
+            ++lastRanking;
+        double place = 0;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const size_t row = sorted[i].index;
+            if (i > 0 && Compare(sorted[i - 1].index, row, info) != 0)
+                place += ascending ? 1 : -1;
+            const CBaseUIListCtrlData* record = m_rows[m_begin + row];
+            record->KeepKey(m_column, m_list.GetCellString(-1, m_column, record),
+                            {place, lastRanking, 0, std::int16_t(m_type)});
+        }
     }
 
     int Compare(size_t a, size_t b, const CUIODListCtrlSortInfo& info)
@@ -56,7 +83,7 @@ public:
         const CNumber& y = m_numbers[b];
         if (x.rank != y.rank)
             return x.rank < y.rank ? -1 : 1;
-        if (m_texts || (m_date && x.rank != 0))
+        if ((m_texts && !m_places) || (m_date && x.rank != 0))
             return CListValueKey::Compare(m_keys[a], m_keys[b]);
         if (x.value != y.value)
             return x.value < y.value ? -1 : 1;
@@ -64,6 +91,25 @@ public:
     }
 
 private:
+    // Every row's kept place, when all bear one ranking.
+    void ReadPlaces()
+    {
+        if (!m_keepable)
+            return;
+        std::uint32_t ranking = 0;
+        for (size_t i = 0; i < m_numbers.size(); ++i) {
+            const CBaseUIListCtrlData* record = m_rows[m_begin + i];
+            const CBaseUIListCtrlData::CCellKey kept =
+                record->GetKey(m_column, m_list.GetCellString(-1, m_column, record));
+            if (kept.type != m_type || kept.ranking == 0 || (i > 0 && kept.ranking != ranking))
+                return;
+            ranking = kept.ranking;
+            m_numbers[i] = {kept.number, 0};
+        }
+        std::fill(m_made.begin(), m_made.end(), std::uint8_t(1));
+        m_places = true;
+    }
+
     struct CNumber
     {
         double value = 0;
@@ -87,7 +133,18 @@ private:
             if (icon)
                 image = icon->GetImage();
         }
-        const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
+        const CBaseUIListCtrlData* record = m_rows[m_begin + i];
+        const QString* cell = m_list.GetCellString(-1, m_column, record);
+        // A key without a text part is kept with the cell: the next sort by this column reads it from there.
+        const bool keep = m_keepable && !m_texts;
+        if (keep) {
+            const CBaseUIListCtrlData::CCellKey kept = record->GetKey(m_column, cell);
+            if (kept.type == m_type && kept.ranking == 0) {
+                m_numbers[i] = {kept.number, kept.rank};
+                m_made[i] = 1;
+                return;
+            }
+        }
         const QString text = cell ? *cell : QString();
         // Reading a date costs far more than finding its text again: a list has many rows of one day.
         if (m_date) {
@@ -96,6 +153,8 @@ private:
                 m_numbers[i] = m_numbers[seen.value()];
                 if (m_numbers[i].rank != 0)
                     m_keys[i] = m_keys[seen.value()];
+                else if (keep)
+                    record->KeepKey(m_column, cell, {m_numbers[i].value, 0, 0, std::int16_t(m_type)});
                 m_made[i] = 1;
                 return;
             }
@@ -103,8 +162,10 @@ private:
         }
         CListValueKey key = CListValueKey::Make(text, m_type, image);
         m_numbers[i] = {key.GetNumber(), key.GetRank()};
+        if (keep && !(m_date && key.GetRank() != 0))
+            record->KeepKey(m_column, cell, {key.GetNumber(), 0, std::int16_t(key.GetRank()), std::int16_t(m_type)});
         // Dates keep whole keys only once one does not read (most lists have none).
-        if (m_date && key.GetRank() != 0 && m_keys.empty())
+        if ((m_texts || (m_date && key.GetRank() != 0)) && m_keys.empty())
             m_keys.resize(m_numbers.size());
         if (m_texts || (m_date && key.GetRank() != 0))
             m_keys[i] = std::move(key);
@@ -118,6 +179,8 @@ private:
     int m_type;
     bool m_date;
     bool m_texts; // every key may order as text
+    bool m_keepable; // keys the cells keep between sorts (icons are not in the text)
+    bool m_places = false; // texts ordered by the places the cells kept
     std::vector<CNumber> m_numbers;
     std::vector<std::uint8_t> m_made;
     std::vector<CListValueKey> m_keys;
@@ -166,6 +229,7 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
                 return ascending ? c < 0 : c > 0;
             return lastTies(a, b);
         });
+        first.KeepPlaces(order, ascending, info);
     }
     std::vector<CBaseUIListCtrlData*> sorted(n);
     for (size_t i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 // Orders a run of a list's item records by a sort description: by the list's own compare function when it has
 // one, else by the cells' values under their columns' content types (keys made once per run, custom columns by the
-// list's CompareItems). Equal rows fall back to the fallback column, then to the order they were added in, so the
+// list's CompareItems). Number and date keys are left with the cells that keep keys, and read from there by the
+// next sort until the text changes. Equal rows fall back to the fallback column, then to the order they were added in, so the
 // result is the same whatever order the rows came in.
 #pragma once
 

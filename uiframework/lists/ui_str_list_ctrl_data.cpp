@@ -1,13 +1,76 @@
 #include "uiframework/lists/ui_str_list_ctrl_data.h"
 
+#include <bit>
+#include <cstring>
+#include <new>
+
 #include "uiframework/lists/list_constants.h"
 
 static_assert(lists::kMaxRecordColumns <= 64, "one hide bit per column");
+static_assert(lists::kColumnCustom < 31, "a column type fits a key tag");
+
+namespace {
+
+// A key tag: the column type plus one in the low five bits (0: no key kept), the key's rank in the next two, and
+// the top bit set for a place.
+constexpr std::uint8_t kTypeBits = 0x1F;
+constexpr int kRankShift = 5;
+constexpr std::uint8_t kRankBits = 0x3;
+constexpr std::uint8_t kPlaceBit = 0x80;
+
+constexpr std::size_t RoundUp(std::size_t n, std::size_t to)
+{
+    return (n + to - 1) / to * to;
+}
+
+} // namespace
 
 CUIStrListCtrlData::CUIStrListCtrlData(int columnCount)
-    : CUIListCtrlData(columnCount)
-    , m_texts(size_t(GetColumnCount()))
+    : CUIStrListCtrlData(columnCount, nullptr, nullptr)
 {
+}
+
+CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* cells, void* texts)
+    : CUIListCtrlData(columnCount, cells)
+    , m_ownsTexts(texts == nullptr)
+{
+    const int n = GetColumnCount();
+    if (m_ownsTexts)
+        texts = ::operator new(TextBytes(n));
+    m_texts = static_cast<CTextCell*>(texts);
+    for (int c = 0; c < n; ++c)
+        new (&m_texts[c]) CTextCell;
+    std::memset(Tags(), 0, size_t(n));
+}
+
+CUIStrListCtrlData::~CUIStrListCtrlData()
+{
+    for (int c = 0; c < GetColumnCount(); ++c)
+        m_texts[c].~CTextCell();
+    if (m_ownsTexts)
+        ::operator delete(m_texts);
+}
+
+std::size_t CUIStrListCtrlData::TextBytes(int columns)
+{
+    return RoundUp((sizeof(CTextCell) + 1) * size_t(columns), alignof(CTextCell));
+}
+
+std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount)
+{
+    const int n = HeldColumns(columnCount);
+    const std::size_t cellsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CCell));
+    const std::size_t textsAt = RoundUp(cellsAt + sizeof(CCell) * size_t(n), alignof(CTextCell));
+    static_assert(alignof(CCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                  alignof(CTextCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    char* block = static_cast<char*>(::operator new(textsAt + TextBytes(n)));
+    try {
+        return std::unique_ptr<CUIStrListCtrlData>(
+            ::new (block) CUIStrListCtrlData(columnCount, block + cellsAt, block + textsAt));
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
 }
 
 QString CUIStrListCtrlData::GetText(int column) const
@@ -16,11 +79,54 @@ QString CUIStrListCtrlData::GetText(int column) const
     return text ? *text : QString();
 }
 
+CBaseUIListCtrlData::CCellKey CUIStrListCtrlData::GetKey(int column, const QString* text) const
+{
+    if (!IsColumn(column) || text != &m_texts[column].text)
+        return {};
+    const std::uint8_t tag = Tags()[column];
+    if (tag == 0)
+        return {};
+    const std::uint64_t bits = m_texts[column].key;
+    CCellKey key;
+    key.type = std::int16_t((tag & kTypeBits) - 1);
+    if (tag & kPlaceBit) {
+        key.number = double(std::int32_t(std::uint32_t(bits)));
+        key.ranking = std::uint32_t(bits >> 32);
+    } else {
+        key.number = std::bit_cast<double>(bits);
+        key.rank = std::int16_t((tag >> kRankShift) & kRankBits);
+    }
+    return key;
+}
+
+bool CUIStrListCtrlData::KeepKey(int column, const QString* text, const CCellKey& key) const
+{
+    if (!IsColumn(column) || text != &m_texts[column].text)
+        return false;
+    std::uint8_t& tag = Tags()[column];
+    tag = 0;
+    if (key.type < 0 || key.type >= kTypeBits || key.rank < 0 || key.rank > kRankBits)
+        return false;
+    if (key.ranking != 0) {
+        // A place is a whole number of steps from the first row.
+        const auto place = std::int32_t(key.number);
+        if (key.rank != 0 || double(place) != key.number)
+            return false;
+        m_texts[column].key = std::uint64_t(std::uint32_t(place)) | std::uint64_t(key.ranking) << 32;
+        tag = std::uint8_t(kPlaceBit | (key.type + 1));
+    } else {
+        m_texts[column].key = std::bit_cast<std::uint64_t>(key.number);
+        tag = std::uint8_t(key.rank << kRankShift | (key.type + 1));
+    }
+    return true;
+}
+
 bool CUIStrListCtrlData::SetText(int column, const QString& text, bool hide)
 {
     if (!IsColumn(column))
         return false;
-    m_texts[size_t(column)] = text;
+    m_texts[column].text = text;
+    Tags()[column] = 0;
     SetHideText(column, hide);
     return true;
 }

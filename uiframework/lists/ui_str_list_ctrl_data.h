@@ -1,9 +1,12 @@
 // The record of a list item that holds its own cell texts: one text and one hide-text flag per column. The list
-// shows these texts and sorts, groups, filters and summarises by them.
+// shows these texts and sorts, groups, filters and summarises by them. Each text keeps its sort key beside it
+// once a sort made one, until the text changes: eight bytes and a tag byte a cell, as a list holds many.
+// Create makes the record, its cells and its texts in one allocation (what a list does for each item); a record
+// made otherwise (on the stack, by make_unique) holds its cells and texts in blocks of their own.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include <QtCore/QString>
 
@@ -13,16 +16,39 @@ class CUIStrListCtrlData : public CUIListCtrlData
 {
 public:
     explicit CUIStrListCtrlData(int columnCount);
+    ~CUIStrListCtrlData() override;
 
+    static std::unique_ptr<CUIStrListCtrlData> Create(int columnCount);
+    // Frees what either way of making the record allocated (Create's block comes from the global operator new).
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* record) { ::operator delete(record); }
+
+    CUIStrListCtrlData* AsStrRecord() override { return this; }
     // Empty for a column outside the record.
     QString GetText(int column) const;
-    const QString* FindText(int column) const override { return IsColumn(column) ? &m_texts[size_t(column)] : nullptr; }
+    const QString* FindText(int column) const override { return IsColumn(column) ? &m_texts[column].text : nullptr; }
+    CCellKey GetKey(int column, const QString* text) const override;
+    bool KeepKey(int column, const QString* text, const CCellKey& key) const override;
     // False for a column outside the record.
     bool SetText(int column, const QString& text, bool hide = false);
     bool GetHideText(int column) const;
     void SetHideText(int column, bool hide);
 
 private:
-    std::vector<QString> m_texts;
+    struct CTextCell
+    {
+        QString text;
+        // The kept key: a number's bits, or a place (low half) with its ranking (high half); what it is says the
+        // cell's tag (0: none kept).
+        mutable std::uint64_t key = 0;
+    };
+
+    CUIStrListCtrlData(int columnCount, void* cells, void* texts);
+    // Room for the texts of `columns` cells and their key tags.
+    static std::size_t TextBytes(int columns);
+    std::uint8_t* Tags() const { return reinterpret_cast<std::uint8_t*>(m_texts + GetColumnCount()); }
+
+    CTextCell* m_texts;
     std::uint64_t m_hiddenTexts = 0; // one bit per column
+    bool m_ownsTexts;
 };

@@ -187,6 +187,41 @@ TEST_F(ListSort, InAGroupedListAClickSortsInsideTheGroupsOnly)
               (QStringList{"[Jazz]", "Echo", "alpha", "bravo", "[Rock]", "Charlie", "Delta"}));
 }
 
+// A sort leaves keys with the cells; a changed text or column type must not sort by the old key.
+TEST_F(ListSort, KeptKeysFollowChangedTextsRowsAndColumnTypes)
+{
+    m_list.OnColumnClick(2);
+    ASSERT_EQ(kvtest::ColumnTexts(m_list, 2), (QStringList{"9", "9", "10", "10", "100"}));
+    m_list.SetCellText(4, 2, "1");
+    m_list.OnColumnClick(2);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 2), (QStringList{"10", "10", "9", "9", "1"}));
+    m_list.SetColumnType(2, kColumnText);
+    m_list.OnColumnClick(2);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 2), (QStringList{"1", "10", "10", "9", "9"}));
+
+    // Texts keep their places in the last order: a changed text or a new row sends the sort back to the texts.
+    m_list.OnColumnClick(0);
+    ASSERT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"alpha", "bravo", "Charlie", "Delta", "Echo"}));
+    m_list.SetCellText(0, 0, "zulu");
+    kvtest::FillRows(m_list, {{"Able", "Jazz", "5"}});
+    m_list.OnColumnClick(0);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"zulu", "Echo", "Delta", "Charlie", "bravo", "Able"}));
+    m_list.OnColumnClick(0);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Able", "bravo", "Charlie", "Delta", "Echo", "zulu"}));
+
+    // Dates of one day share one reading within a sort; each cell still keeps its own key.
+    CUIODListCtrl dates(false);
+    kvtest::SetUpList(dates, {{"Name", 120}, {"Added", 100, kColumnDate}});
+    kvtest::FillRows(dates, {{"a", "2021-03-05"}, {"b", "2021-03-04"}, {"c", "2021-03-05"}, {"d", "2021-03-06"}});
+    dates.SetFallbackSortColumn(-1);
+    dates.OnColumnClick(1);
+    ASSERT_EQ(kvtest::ColumnTexts(dates, 0), (QStringList{"b", "a", "c", "d"}));
+    dates.SetCellText(2, 1, "2021-03-01");
+    dates.OnColumnClick(1);
+    dates.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(dates, 0), (QStringList{"c", "b", "a", "d"}));
+}
+
 TEST(ListSortIcons, StateIconColumnsSortByTheRenderersImageAndCellsWithoutOneLast)
 {
     CUIODListCtrl list(false);
