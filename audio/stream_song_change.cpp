@@ -163,7 +163,8 @@ void CStream::ScrobbleSong()
     const auto session = GetLastFmSession();
     if (session && session->GetLoginAttempts() == 0)
         ConnectLastFm();
-    if (session && !session->GetScrobbleSessionKey().isEmpty())
+    // A log-in under way decides on the queue's thread whether the song goes out.
+    if (session && (!session->GetScrobbleSessionKey().isEmpty() || session->IsLoginPending()))
         QueueScrobble(m_currentSong);
     m_scrobbleThisSong = false;
 }

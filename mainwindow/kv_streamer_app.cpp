@@ -24,6 +24,8 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "media/lastfm.h"
+#include "media/track_processing.h"
 #include "platform/secrets/secret_store.h"
 #include "platform/win/signal_safe_post.h"
 #include "platform/win/window_registry.h"
@@ -148,6 +150,7 @@ bool CKvStreamerApp::InitInstance()
     if (!m_settings.MoveOldSettings())
         m_settings.Load();
     ConnectServices();
+    StartTrackProcessing();
 
     if (HandleUninstall())
         return false;
@@ -309,6 +312,15 @@ void CKvStreamerApp::ConnectServices()
     m_servicesConnected = true;
 }
 
+void CKvStreamerApp::StartTrackProcessing()
+{
+    m_trackProcessing = std::make_unique<CTrackProcessing>(m_settings);
+    // A log-in may end on the connect worker: the flag is the UI thread's.
+    m_trackProcessing->LastFm().SetBusyHandler([this](bool busy) {
+        QMetaObject::invokeMethod(this, [this, busy] { m_busy = busy; });
+    });
+}
+
 void CKvStreamerApp::DisconnectServices()
 {
     if (!m_servicesConnected)
@@ -350,6 +362,8 @@ int CKvStreamerApp::ExitInstance()
         SetMainWnd(nullptr);
         m_docTemplate.CloseAllDocuments();
     });
+    // After the windows, whose streams hand over their last songs; the streams' seams are emptied first.
+    GuardedStep(*this, "track queue", [this] { m_trackProcessing.reset(); });
     DisconnectServices();
     return CUIApp::ExitInstance();
 }

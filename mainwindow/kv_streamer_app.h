@@ -15,7 +15,8 @@
 //
 // While it runs, the services that earlier layers left open are pointed at the real ones: the station library's
 // (database files, the older-database switch, encoders, boxes, log, temporary folder, flag icons), the main status
-// text, and the settings' profile-loaded notice. ExitInstance puts them back.
+// text, the settings' profile-loaded notice, and the track-processing queue with the Last.fm session (made once
+// the settings are loaded; a Last.fm log-in sets the busy flag while it runs). ExitInstance puts them back.
 //
 // The services every subsystem uses (status panes, end actions, temporary files, the connect log...) do nothing,
 // or answer null, false or 0, while the main window does not exist: they are safe during start-up and shut-down.
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QDateTime>
@@ -51,6 +53,7 @@ class CMainDlg;
 class CMainFrame;
 class CStream;
 class CTopPanelDlg;
+class CTrackProcessing;
 
 class CKvStreamerApp : public CUIApp
 {
@@ -181,17 +184,21 @@ public:
     bool m_exitRequested = false;
     bool m_tempFilesDeleted = false;
     bool m_presetsLoaded = false;
-    // A station connection is under way.
+    // A station connection or a Last.fm log-in is under way.
     bool m_busy = false;
     // Station queries are answered by the online directory while set.
     bool m_onlineQuery = false;
     CWinampEmulation m_winampEmulation;
     CShutdownTimer m_shutdownTimer;
     COnlineDatabaseThread m_onlineDatabaseThread;
+    // The queue that tags and scrobbles finished songs, and the Last.fm session; from the settings' load to
+    // ExitInstance. Declared after the settings, which it uses.
+    std::unique_ptr<CTrackProcessing> m_trackProcessing;
 
 private:
     void ConnectServices();
     void DisconnectServices();
+    void StartTrackProcessing();
     // True when the program is to end here (the argument was given).
     bool HandleUninstall();
     bool CreateMainWindow();

@@ -10,8 +10,11 @@
 #include "core/lang/lang_manager.h"
 #include "core/net/inet.h"
 #include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "media/md5_checksum.h"
+#include "platform/win/message_target.h"
 
 namespace {
 
@@ -64,6 +67,20 @@ bool AskLogin(QString& user, QString& password, bool& save)
 void ShowError(const QString& text)
 {
     OnUiThread([&] { ShowUserMessageBox(QStringLiteral("Last.fm"), text, EMessageBoxIcon::Error); });
+}
+
+// A progress text for the main status bar: the UI thread shows it at once and handles what waits meanwhile; a
+// worker hands it over as a value.
+void ShowProgress(const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        SetMainStatusText(text, 1);
+        if (app)
+            win::PumpPendingMessages();
+        return;
+    }
+    QMetaObject::invokeMethod(app, [text] { SetMainStatusText(text, 1); }, Qt::QueuedConnection);
 }
 
 // The reply's lines without their line ends.
@@ -131,13 +148,37 @@ bool CLastFm::LastFMLoginFromSettings(bool showProgress, bool ask)
 void CLastFm::LoginFromSettings()
 {
     std::lock_guard lock(m_workerLock);
+    {
+        std::lock_guard done(m_doneLock);
+        if (!m_loginDone)
+            return; // one log-in at a time: the running one answers for this request too
+    }
     if (m_worker.joinable())
         m_worker.join();
-    m_loginDone = false;
+    {
+        std::lock_guard done(m_doneLock);
+        m_loginDone = false;
+    }
     m_worker = std::thread([this] {
         LastFMLoginFromSettings(true, false);
-        m_loginDone = true;
+        {
+            std::lock_guard done(m_doneLock);
+            m_loginDone = true;
+        }
+        m_doneChanged.notify_all();
     });
+}
+
+bool CLastFm::IsLoginPending() const
+{
+    std::lock_guard done(m_doneLock);
+    return !m_loginDone;
+}
+
+bool CLastFm::WaitForLoginOutcome(std::chrono::milliseconds limit) const
+{
+    std::unique_lock done(m_doneLock);
+    return m_doneChanged.wait_for(done, limit, [this] { return m_loginDone; });
 }
 
 void CLastFm::WaitForLogin()
@@ -148,19 +189,29 @@ void CLastFm::WaitForLogin()
     // The log-in may be waiting for the UI thread to show a box: keep that thread's events going meanwhile.
     QCoreApplication* app = QCoreApplication::instance();
     const bool onUiThread = app && QThread::currentThread() == app->thread();
-    while (!m_loginDone) {
+    while (!WaitForLoginOutcome(std::chrono::milliseconds(10))) {
         if (onUiThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_worker.join();
 }
 
 bool CLastFm::LastFMLogin(QString user, QString passwordMd5, bool showProgress, bool ask)
 {
-    (void)showProgress; // the progress texts belong to the window that started the log-in
     if ((user.isEmpty() || passwordMd5.isEmpty()) && !ask)
         return false;
+
+    if (m_loginsRunning++ == 0 && m_busyHandler)
+        m_busyHandler(true);
+    struct CBusyEnd
+    {
+        CLastFm& lastFm;
+        ~CBusyEnd()
+        {
+            if (--lastFm.m_loginsRunning == 0 && lastFm.m_busyHandler)
+                lastFm.m_busyHandler(false);
+        }
+    } busyEnd{*this};
 
     CINet inet;
     // Its own boxes would show the request, digest included: errors are told here, masked.
@@ -191,6 +242,8 @@ bool CLastFm::LastFMLogin(QString user, QString passwordMd5, bool showProgress, 
             QStringLiteral("/radio/handshake.php?version=1.4.2.58376&platform=win32&platformversion=Windows%20Vista"
                            "&username=") +
             Encode(user) + QStringLiteral("&passwordmd5=") + passwordMd5 + QStringLiteral("&language=en&player=winamp");
+        if (showProgress)
+            ShowProgress(FormatPrintfText(Text("L_MESS_LOGGING_IN"), {user}));
         if (!inet.GetPage(radioUrl, QString(), 1)) {
             ShowError(MaskSecrets(inet.GetLastErrorText()));
             return false;
@@ -211,6 +264,8 @@ bool CLastFm::LastFMLogin(QString user, QString passwordMd5, bool showProgress, 
         const QString scrobbleUrl = WithoutSlash(m_settings.GetLastFMScrobbleHost()) +
             QStringLiteral("/?hs=true&p=1.2&c=tst&v=1.3.1.1&u=") + Encode(user) + QStringLiteral("&t=") + time +
             QStringLiteral("&a=") + CMD5Checksum::Md5Hex((passwordMd5 + time).toUtf8());
+        if (showProgress)
+            ShowProgress(Text("L_MESS_VERIFYING"));
         inet.GetPage(scrobbleUrl, QString(), 1);
         const QStringList lines = ReplyLines(inet.GetPageText());
         const QString status = lines.value(0);

@@ -6,10 +6,18 @@
 // message or the settings file: logged requests show them as "***". A log-in asks through the registered
 // ILastFmLoginPrompt (none registered: Cancel) and shows its boxes through core/system/user_prompts.h. Hosts come
 // from the settings LastFMRadioHost and LastFMScrobbleHost.
+//
+// With progress shown, "L_MESS_LOGGING_IN" and "L_MESS_VERIFYING" go to the main status text (core/system/
+// status_text.h) as values: at once on the UI thread, posted to it from a worker. The busy handler hears true when
+// the first of the log-ins under way begins and false when the last one ends, on whichever thread that is, on
+// every way out.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,8 +63,13 @@ public:
     void LoginFromSettings() override;
     QString GetScrobbleSessionKey() const override;
     void ResetSession() override { ResetLastFMSession(); }
+    bool IsLoginPending() const override;
     // Waits for a log-in started by LoginFromSettings.
     void WaitForLogin();
+    // Waits at most `limit` for such a log-in to end; true when none is under way any more.
+    bool WaitForLoginOutcome(std::chrono::milliseconds limit) const;
+    // Told whether a log-in is under way (the application's busy flag). Set it before the first log-in.
+    void SetBusyHandler(std::function<void(bool busy)> handler) { m_busyHandler = std::move(handler); }
 
     // The request texts with session keys, tokens and digests made "***", for logs and messages.
     static QString MaskSecrets(QString text);
@@ -68,5 +81,9 @@ private:
     int m_loginAttempts = 0;
     std::mutex m_workerLock;
     std::thread m_worker;
-    std::atomic<bool> m_loginDone{true};
+    mutable std::mutex m_doneLock;
+    mutable std::condition_variable m_doneChanged;
+    bool m_loginDone = true;
+    std::function<void(bool)> m_busyHandler;
+    std::atomic<int> m_loginsRunning{0};
 };

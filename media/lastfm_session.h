@@ -2,7 +2,8 @@
 // made with, and the log-in itself.
 //
 // The log-in and the submissions belong to the Last.fm subsystem, which installs itself here. Until one is
-// installed no log-in is made and there is no session key, so no song is queued for scrobbling.
+// installed no log-in is made and there is no session key, so no song is queued for scrobbling. A song that ends
+// while a log-in is under way is queued all the same: the queue waits for the log-in's outcome before it submits.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,8 @@ public:
     virtual int GetLoginAttempts() const = 0;
     // Starts a log-in with the stored account on a worker of the session (never blocks the caller).
     virtual void LoginFromSettings() = 0;
+    // A log-in started by LoginFromSettings has not ended yet.
+    virtual bool IsLoginPending() const = 0;
     // The key submissions are made with; empty while there is none.
     virtual QString GetScrobbleSessionKey() const = 0;
     virtual void ResetSession() = 0;

@@ -25,6 +25,8 @@ namespace {
 // A failed submission is sent again after later handshakes, this many times at most; this many wait at most.
 constexpr int kMaxSubmissionTries = 3;
 constexpr std::size_t kMaxFailedSubmissions = 50;
+// How often a song waiting for a log-in's outcome looks whether the queue is being stopped.
+constexpr int kLoginWaitSliceMs = 100;
 
 void Log(const QString& line)
 {
@@ -231,8 +233,20 @@ bool CTrackProcessQueueThread::SaveTags(CSong& song)
     return m_tags.WriteTags(song);
 }
 
+void CTrackProcessQueueThread::WaitForLoginOutcome()
+{
+    // The first song of a run ends while the log-in that it started is still under way.
+    while (m_lastFm && !m_lastFm->WaitForLoginOutcome(std::chrono::milliseconds(kLoginWaitSliceMs))) {
+        std::lock_guard lock(m_lock);
+        if (m_stop)
+            return;
+    }
+}
+
 void CTrackProcessQueueThread::Scrobble(const CSong& song)
 {
+    if (m_lastFm && m_lastFm->GetScrobbleSessionKey().isEmpty())
+        WaitForLoginOutcome();
     const CLastFmSessionValues session = m_lastFm ? m_lastFm->GetSessionValues() : CLastFmSessionValues();
     if (session.scrobbleKey.isEmpty() || song.GetSecondsPlayed() <= 29) {
         const QString line = QStringLiteral("%1: %2 - ")
@@ -245,13 +259,12 @@ void CTrackProcessQueueThread::Scrobble(const CSong& song)
         Log(line);
         return;
     }
-    Submit(song, true);
+    Submit(song, true, QDateTime::currentSecsSinceEpoch() - song.GetDuration());
 }
 
-bool CTrackProcessQueueThread::Submit(const CSong& song, bool firstTry)
+bool CTrackProcessQueueThread::Submit(const CSong& song, bool firstTry, qint64 start)
 {
     const CLastFmSessionValues session = m_lastFm->GetSessionValues();
-    const qint64 start = QDateTime::currentSecsSinceEpoch() - song.GetDuration();
     const QString source =
         song.GetTrackAuth().isEmpty() ? QStringLiteral("U") : QStringLiteral("L") + song.GetTrackAuth();
     auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
@@ -286,8 +299,10 @@ bool CTrackProcessQueueThread::Submit(const CSong& song, bool firstTry)
         if (firstTry) {
             if (m_failed.size() >= kMaxFailedSubmissions)
                 m_failed.pop_front();
-            m_failed.push_back({std::make_unique<CSong>(song), session.handshakes, 1});
+            m_failed.push_back({std::make_unique<CSong>(song), session.handshakes, 1, start});
         }
+    } else if (firstTry && !m_failed.empty()) {
+        m_serviceAnswered = true;
     }
     Log(QStringLiteral("Scrobbling Header=%1").arg(QString::fromLatin1(m_inet->GetResponseHeaders())));
     Log(QStringLiteral("Scrobbling GetPage Returned: %1").arg(CLastFm::MaskSecrets(reply)));
@@ -305,16 +320,17 @@ void CTrackProcessQueueThread::RetryFailedSubmissions()
     while (!m_failed.empty()) {
         CFailedSubmission failed = std::move(m_failed.front());
         m_failed.pop_front();
-        if (failed.handshake == session.handshakes) { // no new handshake since it failed
+        if (failed.handshake == session.handshakes && !m_serviceAnswered) { // nothing changed since it failed
             waiting.push_back(std::move(failed));
             continue;
         }
-        if (!Submit(*failed.song, false) && ++failed.tries < kMaxSubmissionTries) {
+        if (!Submit(*failed.song, false, failed.startTime) && ++failed.tries < kMaxSubmissionTries) {
             failed.handshake = m_lastFm->GetSessionValues().handshakes;
             waiting.push_back(std::move(failed));
         }
     }
     m_failed = std::move(waiting);
+    m_serviceAnswered = false;
 }
 
 void CTrackProcessQueueThread::SendNowPlaying(const CSong& song)

@@ -5,10 +5,12 @@
 // Any thread may push. A push starts the thread when it is not running, so no song is lost to a stopped queue;
 // songs with neither artist nor title are refused. Notices to the owner are posted values: UM_TAG_SAVE_FAILED
 // (song ID, 2) and UM_SCROBBLE_FAILED (1, 0); the path being written goes to the status window as a QString.
-// StopTrackQueue lets the song in hand finish and keeps the others queued for the next start; songs still queued
-// when the object is destroyed are dropped unprocessed.
+// A song to submit while a log-in is under way waits for its outcome (a stop ends the wait; the song is then
+// logged as not submitted). StopTrackQueue lets the song in hand finish and keeps the others queued for the next
+// start; songs still queued when the object is destroyed are dropped unprocessed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -55,9 +57,12 @@ public:
 private:
     void Run();
     void ProcessSong(CSong& song);
-    // Sends the submissions that failed before a new handshake.
+    // Sends the submissions that failed before a new handshake or before the service answered OK again.
     void RetryFailedSubmissions();
-    bool Submit(const CSong& song, bool firstTry);
+    // `startTime`: when the song began (seconds since 1970); a retry keeps the one of its first try.
+    bool Submit(const CSong& song, bool firstTry, qint64 startTime);
+    // Until no log-in is under way or the queue is stopped.
+    void WaitForLoginOutcome();
     void AnnounceStatus(const QString& path);
     QString DataFolder() const;
 
@@ -66,7 +71,7 @@ private:
     std::unique_ptr<CINet> m_inet;
     CMediaTags m_tags;
     win::HWND m_owner = nullptr;
-    win::HWND m_statusWindow = nullptr;
+    std::atomic<win::HWND> m_statusWindow{nullptr};
 
     std::mutex m_startStopLock; // one start or stop at a time: a restart joins the stopped thread
     mutable std::mutex m_lock;  // the queue, the run state and the owner
@@ -84,6 +89,9 @@ private:
         std::unique_ptr<CSong> song;
         std::uint64_t handshake = 0; // the handshake it failed under
         int tries = 1;
+        qint64 startTime = 0;
     };
     std::deque<CFailedSubmission> m_failed;
+    // A first submission was answered OK after others had failed: the service is back.
+    bool m_serviceAnswered = false;
 };

@@ -1,7 +1,11 @@
 // Installs the program's track-processing queue and Last.fm session behind the streams' seams
 // (media/track_queue.h, media/lastfm_session.h) for as long as it lives, and takes them out again when it ends:
-// the queue is stopped, and songs still queued are dropped unprocessed. The application makes one at start-up
-// after its settings are loaded and ends it at shut-down.
+// the seams are emptied first, so no stream reaches a queue being stopped; then the queue is stopped and songs
+// still queued are dropped unprocessed. The application makes one on the UI thread at start-up after its settings
+// are loaded and ends it at shut-down.
+//
+// The queue's path announcements go to a hidden target of the UI thread that shows them as the main status text
+// (core/system/status_text.h), kind 1.
 #pragma once
 
 #include <memory>
@@ -11,6 +15,9 @@
 class CAppSettings;
 class CLastFm;
 class CTrackProcessQueueThread;
+namespace win {
+class CFunctionTarget;
+}
 
 class CTrackProcessing
 {
@@ -27,4 +34,5 @@ public:
 private:
     std::shared_ptr<CLastFm> m_lastFm;
     std::shared_ptr<CTrackProcessQueueThread> m_queue;
+    std::unique_ptr<win::CFunctionTarget> m_statusTarget;
 };

@@ -8,55 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "media/lastfm.h"
 #include "media/md5_checksum.h"
 #include "media/song.h"
 #include "media/track_process_queue_thread.h"
+#include "tests/media/fake_lastfm.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
-const QString kPasswordMd5 = CMD5Checksum::Md5Hex("s3cret");
-
-QUrlQuery Query(const kvtest::CHttpRequestRecord& request)
-{
-    return QUrlQuery(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)));
-}
-
-// The two services: `status` is what the submission handshake answers to a correct token.
-class CFakeLastFm
-{
-public:
-    CFakeLastFm()
-    {
-        m_server.Route("/radio/handshake.php", kvtest::CHttpReply::Text("session=RADIOKEY\nstream_url=x\n"));
-        m_server.Route("/", [this](const kvtest::CHttpRequestRecord& request) {
-            const QUrlQuery query = Query(request);
-            const QString token = CMD5Checksum::Md5Hex((kPasswordMd5 + query.queryItemValue("t")).toUtf8());
-            if (query.queryItemValue("a") != token)
-                return kvtest::CHttpReply::Text("BADAUTH\n", "text/plain");
-            return kvtest::CHttpReply::Text(m_status + "\nSESSIONKEY\n" + m_server.Url("/np").toUtf8() + "\n" +
-                                                m_server.Url("/submit").toUtf8() + "\n",
-                                            "text/plain");
-        });
-        m_server.Route("/submit", [this](const kvtest::CHttpRequestRecord&) {
-            return kvtest::CHttpReply::Text(m_submitReply, "text/plain");
-        });
-        m_server.Route("/np", kvtest::CHttpReply::Text("OK\n", "text/plain"));
-        m_settings.Load();
-        m_settings.SetLastFMRadioHost(m_server.Url(""));
-        m_settings.SetLastFMScrobbleHost(m_server.Url("/"));
-    }
-
-    kvtest::CLocalHttpServer m_server;
-    CAppSettings m_settings;
-    QByteArray m_status = "OK";
-    QByteArray m_submitReply = "OK\n";
-};
+using kvtest::CFakeLastFm;
+const QString kPasswordMd5 = kvtest::kLastFmPasswordMd5;
 
 class CBoxes : public IUserPrompts
 {
@@ -144,6 +114,12 @@ protected:
     QtMessageHandler m_previousHandler = nullptr;
     std::shared_ptr<IUserPrompts> m_previousPrompts;
 };
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 CSong Played(const QString& artist, int seconds)
 {
@@ -340,4 +316,122 @@ TEST_F(LastFm, NowPlayingNamesTheSongAndAlbum)
             EXPECT_EQ(request.body, "s=SESSIONKEY&a=A%26B&t=Title&b=%C3%9C&l=&n=&m=");
         }
     }
+}
+
+TEST_F(LastFm, ALogInShowsItsProgressAndIsBusyUntilItEndsWhateverTheOutcome)
+{
+    const QString loggingIn =
+        FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_LOGGING_IN")), {QStringLiteral("me")});
+    const QString verifying = GetLangManager().GetString(QStringLiteral("L_MESS_VERIFYING"));
+    const struct
+    {
+        const char* name;
+        const char* status;
+        bool serviceDown;
+        const char* user;
+        bool result;
+        QStringList texts;
+    } cases[] = {
+        {"accepted", "OK", false, "me", true, {loggingIn, verifying}},
+        {"refused", "BANNED", false, "me", false, {loggingIn, verifying}},
+        {"radio service down", "OK", true, "me", false, {loggingIn}},
+        {"no account: nothing starts", "OK", false, "", false, {}},
+    };
+    QStringList texts;
+    const StatusTextHandler previous = SetMainStatusTextHandler([&](const QString& text, int) { texts << text; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        texts.clear();
+        m_fake.m_status = c.status;
+        m_fake.m_settings.SetLastFMRadioHost(c.serviceDown
+                                                 ? QStringLiteral("http://127.0.0.1:%1").arg(kvtest::CIcecastFixture::FreePort())
+                                                 : m_fake.m_server.Url(""));
+        CLastFm lastFm(m_fake.m_settings);
+        std::vector<bool> busy;
+        lastFm.SetBusyHandler([&](bool on) { busy.push_back(on); });
+        EXPECT_EQ(lastFm.LastFMLogin(QString::fromLatin1(c.user), kPasswordMd5, true, false), c.result);
+        EXPECT_EQ(texts, c.texts);
+        const std::vector<bool> expectedBusy =
+            QString::fromLatin1(c.user).isEmpty() ? std::vector<bool>{} : std::vector<bool>{true, false};
+        EXPECT_EQ(busy, expectedBusy);
+    }
+
+    // From the connect worker the texts are handed to this thread.
+    texts.clear();
+    m_fake.m_status = "OK";
+    m_fake.m_settings.SetLastFMRadioHost(m_fake.m_server.Url(""));
+    m_fake.m_settings.SetLastFMUserName(QStringLiteral("me"));
+    m_fake.m_settings.SetLastFMPassword(kPasswordMd5);
+    CLastFm lastFm(m_fake.m_settings);
+    lastFm.LoginFromSettings();
+    lastFm.WaitForLogin();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return texts.size() == 2; }, 5000));
+    EXPECT_EQ(texts, (QStringList{loggingIn, verifying}));
+    SetMainStatusTextHandler(previous);
+}
+
+TEST_F(LastFm, TheFirstSongWaitsForTheLogInThatItsEndStarted)
+{
+    m_fake.m_settings.SetLastFMUserName(QStringLiteral("me"));
+    m_fake.m_settings.SetLastFMPassword(kPasswordMd5);
+    // A slow radio service keeps the log-in under way while the song reaches the queue.
+    m_fake.m_radioDelayMs = 1500;
+    auto lastFm = std::make_shared<CLastFm>(m_fake.m_settings);
+    CTrackProcessQueueThread queue(m_fake.m_settings, lastFm);
+    lastFm->LoginFromSettings();
+    lastFm->LoginFromSettings(); // asked again meanwhile: still one log-in
+    EXPECT_TRUE(lastFm->IsLoginPending());
+    ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("First"), 40), nullptr));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_fake.m_server.RequestCount("/submit") == 1; }, 20000));
+    EXPECT_TRUE(m_fake.Submissions()[0].body.contains("&a[0]=First&"));
+    EXPECT_EQ(m_fake.m_server.RequestCount("/radio/handshake.php"), 1);
+    queue.StopTrackQueue();
+    EXPECT_TRUE(ReadAll(queue.GetScrobbleLogPath()).startsWith("First - Title - OK|"));
+
+    // Stopping the queue ends a song's wait for a log-in: it is logged as not sent, and nothing hangs.
+    m_fake.m_radioDelayMs = 3000;
+    lastFm->ResetLastFMSession();
+    lastFm->LoginFromSettings();
+    ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("Late"), 40), nullptr));
+    kvtest::RunEventsFor(300);
+    queue.StopTrackQueue();
+    EXPECT_FALSE(queue.IsRunning());
+    EXPECT_EQ(m_fake.m_server.RequestCount("/submit"), 1);
+    lastFm->WaitForLogin();
+}
+
+TEST_F(LastFm, ASubmissionTheServiceDidNotTakeGoesOutAgainOnceItAnswersWithItsStartTime)
+{
+    const auto lastFm = LoggedIn();
+    ASSERT_TRUE(lastFm);
+    {
+        std::lock_guard lock(m_fake.m_lock);
+        kvtest::CHttpReply down;
+        down.status = 503;
+        m_fake.m_submitReplies.push_back(down);
+    }
+    CTrackProcessQueueThread queue(m_fake.m_settings, lastFm);
+    ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("Kept"), 60), nullptr));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_fake.m_server.RequestCount("/submit") == 1; }, 20000));
+    kvtest::RunEventsFor(1000);
+    ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("Next"), 60), nullptr));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_fake.m_server.RequestCount("/submit") == 3; }, 20000));
+    queue.StopTrackQueue();
+
+    const auto submissions = m_fake.Submissions();
+    ASSERT_EQ(submissions.size(), 3u);
+    const auto field = [](const QByteArray& body, const QByteArray& key) {
+        for (const QByteArray& item : body.split('&')) {
+            if (item.startsWith(key + '='))
+                return item.mid(key.size() + 1);
+        }
+        return QByteArray();
+    };
+    EXPECT_EQ(field(submissions[0].body, "a[0]"), "Kept");
+    EXPECT_EQ(field(submissions[1].body, "a[0]"), "Next");
+    EXPECT_EQ(field(submissions[2].body, "a[0]"), "Kept");
+    EXPECT_EQ(field(submissions[2].body, "i[0]"), field(submissions[0].body, "i[0]"));
+    const QByteArray log = ReadAll(queue.GetScrobbleLogPath());
+    EXPECT_TRUE(log.contains("Kept - Title - OK|")) << log.toStdString();
+    EXPECT_EQ(m_fake.m_server.RequestCount("/"), 1); // no new handshake was needed
 }

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "media/lastfm_session.h"
 #include "media/media_constants.h"
 #include "media/song.h"
 #include "media/track_process_queue_thread.h"
+#include "media/track_processing.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
@@ -203,4 +206,31 @@ TEST(TrackQueue, StopEndsAfterTheSongInHandAndKeepsTheRestForTheNextStart)
     ASSERT_TRUE(queue.PushTrack(last, nullptr));
     EXPECT_TRUE(queue.IsRunning());
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ReadAll(queue.GetScrobbleLogPath()).count('\n') == 201; }, 20000));
+}
+
+TEST(TrackQueue, TheInstalledQueueShowsItsPathsInTheStatusBarUntilItEnds)
+{
+    CAppSettings settings;
+    settings.SetAutoSaveAlbumCovers(1);
+    settings.SetValueText(kSettingLyricsFolder, Home(QStringLiteral("lyrics")));
+    QStringList texts;
+    const StatusTextHandler previous = SetMainStatusTextHandler([&](const QString& text, int kind) {
+        texts << text;
+        EXPECT_EQ(kind, 1);
+    });
+    CSong song = TagSong(Mp3(QStringLiteral("rec/installed.mp3")));
+    song.SetLyrics(QString(201, QLatin1Char('x')));
+    {
+        CTrackProcessing processing(settings);
+        EXPECT_TRUE(GetLastFmSession());
+        ASSERT_TRUE(PushTrack(song, nullptr));
+        // Announced by the queue's thread, shown on this one.
+        EXPECT_TRUE(kvtest::RunEventsUntil(
+            [&] { return texts.contains(Home(QStringLiteral("lyrics/Artist - Title.txt"))); }, 20000))
+            << texts.join('\n').toStdString();
+    }
+    // Ended: the streams reach neither the queue nor the session any more.
+    EXPECT_FALSE(GetLastFmSession());
+    EXPECT_FALSE(PushTrack(song, nullptr));
+    SetMainStatusTextHandler(previous);
 }

@@ -41,8 +41,10 @@ struct CSession : ILastFmSession
     void LoginFromSettings() override { ++attempts; }
     QString GetScrobbleSessionKey() const override { return key; }
     void ResetSession() override { attempts = 0; }
+    bool IsLoginPending() const override { return pending; }
     int attempts = 0;
     QString key;
+    bool pending = false;
 };
 
 struct CWorker : IAlbumCoverWorker
@@ -131,28 +133,33 @@ TEST_F(StreamSongChange, SongsAreScrobbledWithTheScrobbleSessionAlone)
     station.SetScrobble(true);
     stream.SetStation(station);
 
-    // No session key (a log-in under way, or one whose radio part failed): nothing is queued.
+    // No session key and no log-in under way (the log-in failed): nothing is queued.
     stream.Announce(QStringLiteral("1"), QStringLiteral("A - One"));
     stream.Announce(QStringLiteral("2"), QStringLiteral("B - Two"));
     EXPECT_EQ(session->attempts, 1); // one log-in, started once
     EXPECT_TRUE(queue->songs.empty());
 
-    session->key = QStringLiteral("scrobble-key");
+    // A log-in under way: the song is queued, and the queue waits for the outcome.
+    session->pending = true;
     stream.Announce(QStringLiteral("3"), QStringLiteral("C - Three"));
-    ASSERT_EQ(queue->songs.size(), 1u);
+    session->pending = false;
+    session->key = QStringLiteral("scrobble-key");
+    stream.Announce(QStringLiteral("4"), QStringLiteral("D - Four"));
+    ASSERT_EQ(queue->songs.size(), 2u);
     EXPECT_EQ(queue->songs[0].GetArtistTitle(), QStringLiteral("B - Two"));
+    EXPECT_EQ(queue->songs[1].GetArtistTitle(), QStringLiteral("C - Three"));
     EXPECT_TRUE(queue->songs[0].IsScrobbleRequested());
     EXPECT_FALSE(queue->songs[0].IsSaveTagsRequested());
     EXPECT_EQ(session->attempts, 1);
 
     // A station that does not scrobble: only a song the person marked goes.
     stream.GetStation().SetScrobble(false);
-    stream.Announce(QStringLiteral("4"), QStringLiteral("D - Four"));
-    EXPECT_EQ(queue->songs.size(), 1u);
-    EXPECT_TRUE(stream.ToggleScrobbleSong());
     stream.Announce(QStringLiteral("5"), QStringLiteral("E - Five"));
-    ASSERT_EQ(queue->songs.size(), 2u);
-    EXPECT_EQ(queue->songs[1].GetArtistTitle(), QStringLiteral("D - Four"));
+    EXPECT_EQ(queue->songs.size(), 2u);
+    EXPECT_TRUE(stream.ToggleScrobbleSong());
+    stream.Announce(QStringLiteral("6"), QStringLiteral("F - Six"));
+    ASSERT_EQ(queue->songs.size(), 3u);
+    EXPECT_EQ(queue->songs[2].GetArtistTitle(), QStringLiteral("E - Five"));
     EXPECT_TRUE(stream.ToggleScrobbleSong()); // the mark went with its song
 }
 
