@@ -1,56 +1,42 @@
 #include "uiframework/ui_frame_wnd.h"
 
-#include <QtCore/QDataStream>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
 #include "core/text/text_encoding.h"
 #include "platform/win/window_registry.h"
+#include "uiframework/bars/bar_constants.h"
+#include "uiframework/bars/menu_bar.h"
+#include "uiframework/bars/sizable_re_bar.h"
+#include "uiframework/bars/tool_bar_ex.h"
+#include "uiframework/bars/ui_status_bar.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
+#include "uiframework/widget_ids.h"
 #include "uiframework/window_placement.h"
 
 namespace {
 
 constexpr int kStatusMinHeight = 24;
-constexpr int kIconWidth = 20;
-constexpr int kBarStateVersion = 1;
-constexpr int kToolbarStateVersion = 1;
 // A command-line argument is a path or an address; nothing a sender may hand over needs more.
 constexpr win::DWORD kMaxCopyDataBytes = 64 * 1024;
-
-// The frame's status bar is a window of its own that views and shell views send status-bar messages to.
-class CFrameStatusBar : public QStatusBar, public win::CMessageTarget
-{
-public:
-    CFrameStatusBar(QWidget* parent, std::function<win::LRESULT(const win::Message&)> handler)
-        : QStatusBar(parent)
-        , m_handler(std::move(handler))
-    {
-    }
-    ~CFrameStatusBar() override { DestroyTarget(); }
-
-protected:
-    win::LRESULT WindowProc(const win::Message& msg) override { return m_handler(msg); }
-
-private:
-    std::function<win::LRESULT(const win::Message&)> m_handler;
-};
 
 } // namespace
 
 CUIFrameWnd::CUIFrameWnd(QWidget* parent)
     : QMainWindow(parent)
 {
-    setStatusBar(new CFrameStatusBar(this, [this](const win::Message& msg) { return StatusBarProc(msg); }));
+    m_statusBar = new CUIStatusBar(this);
+    m_statusBar->SetMessageHandler([this](const win::Message& msg) { return StatusBarProc(msg); });
+    setStatusBar(m_statusBar);
     qApp->installEventFilter(this);
 }
 
@@ -63,8 +49,8 @@ CUIFrameWnd::~CUIFrameWnd()
     if (m_registered)
         win::UnregisterTopLevelWindow(GetSafeHwnd());
     // The status bar's messages are handled by this frame, which is going now.
-    if (auto* bar = dynamic_cast<win::CMessageTarget*>(statusBar()))
-        bar->DestroyTarget();
+    m_statusBar->SetMessageHandler({});
+    m_statusBar->DestroyTarget();
     DestroyTarget();
 }
 
@@ -86,23 +72,10 @@ bool CUIFrameWnd::LoadFrame()
         setGeometry(placement.NormalRect());
 
     CreateStatusBar();
-    if (m_hasMenuBar)
-        menuBar()->setObjectName("MenuBar");
-    if (!m_toolBarButtons.empty() || m_mainToolBar) {
-        if (!m_mainToolBar)
-            m_mainToolBar = new QToolBar(QString::fromLatin1(ui::kMainToolbarBandName), this);
-        m_mainToolBar->setObjectName("MainToolbar");
-        m_mainToolBar->setWindowTitle(QString::fromLatin1(ui::kMainToolbarBandName));
-        addToolBar(Qt::TopToolBarArea, m_mainToolBar);
-        for (int id : m_toolBarButtons) {
-            if (id == 0)
-                m_mainToolBar->addSeparator();
-            else
-                m_mainToolBar->addAction(CommandAction(id));
-        }
-        m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        SetUpToolBar(m_mainToolBar);
-    }
+    const bool hasPictures = !m_smallBitmaps[0].isEmpty() || !m_largeBitmaps[0].isEmpty();
+    if ((hasPictures || !m_toolBarButtons.empty() || m_mainToolBar) && !CreateBars())
+        return false;
+    m_statusBar->RebuildPanes(false);
     LoadBackgroundBitmap();
     LoadBarState();
     m_built = true;
@@ -145,42 +118,79 @@ void CUIFrameWnd::DestroyWindow()
     hide();
 }
 
+bool CUIFrameWnd::CreateBars()
+{
+    if (!m_mainToolBar)
+        m_mainToolBar = new CToolBarEx(this);
+    else
+        m_mainToolBar->setParent(this);
+    if (m_mainToolBar->objectName().isEmpty())
+        m_mainToolBar->setObjectName(QStringLiteral("MainToolbar"));
+    m_mainToolBar->setWindowTitle(QString::fromLatin1(ui::kMainToolbarBandName));
+    SetControlId(m_mainToolBar, ui::kMainToolbarId);
+    m_reBar = new CSizableReBar(this);
+    m_reBar->setObjectName(QStringLiteral("ReBar"));
+    if (m_menuResourceId != 0) {
+        m_menuBar = new CMenuBar;
+        // A menu the program does not have leaves an empty bar: the frame still works by its keys and tool bar.
+        m_menuBar->LoadMenuResource(m_menuResourceId);
+        QToolBar* band = m_menuBar->MakeBand(this);
+        SetControlId(m_menuBar, ui::kMenuBarId);
+        if (!m_reBar->AddBar(band, ui::kMenuBarId, {}, true, true))
+            return false;
+    }
+    if (!m_reBar->AddBar(m_mainToolBar, ui::kMainToolbarId, QString::fromLatin1(ui::kMainToolbarBandName), false,
+                         true))
+        return false;
+    m_mainToolBar->SetImageSizes(m_smallImageSize, m_largeImageSize);
+    m_mainToolBar->SetBitmaps(m_smallBitmaps[0], m_smallBitmaps[1], m_smallBitmaps[2], m_largeBitmaps[0],
+                              m_largeBitmaps[1], m_largeBitmaps[2], m_iconOption, m_skinFolder);
+    if (!m_toolBarButtons.empty())
+        m_mainToolBar->SetButtonIds(m_toolBarButtons);
+    m_mainToolBar->SetTextOptions(bars::kTextBelow, true);
+    SetUpToolBar(m_mainToolBar);
+    return true;
+}
+
+QMenu* CUIFrameWnd::createPopupMenu()
+{
+    if (!m_reBar)
+        return QMainWindow::createPopupMenu();
+    auto* menu = new QMenu(this);
+    m_reBar->BuildContextMenu(menu, nullptr);
+    return menu;
+}
+
 void CUIFrameWnd::CreateStatusBar()
 {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName("StatusBar");
-    bar->setMinimumHeight(kStatusMinHeight);
+    m_statusBar->setObjectName("StatusBar");
+    SetControlId(m_statusBar, ui::kStatusBarId);
+    m_statusBar->setMinimumHeight(kStatusMinHeight);
     AddPane(0, true);
 }
 
 void CUIFrameWnd::AddPane(int paneId, bool visible)
 {
-    if (m_panes.count(paneId))
+    // Id 0 stands for the first pane, which every frame has.
+    if (m_statusBar->FindPane(paneId))
         return;
-    Pane pane;
-    pane.label = new QLabel(statusBar());
-    pane.label->setTextFormat(Qt::PlainText);
-    pane.label->setVisible(visible);
-    // Pane 0 is the message pane that takes the free width; the others sit at the right.
-    if (paneId == 0)
-        statusBar()->addWidget(pane.label, 1);
-    else
-        statusBar()->addPermanentWidget(pane.label);
-    m_panes[paneId] = pane;
-    m_paneOrder.push_back(paneId);
+    m_statusBar->AddPane(paneId, visible);
+    // Panes added to a built frame show at once; LoadFrame shows the ones added while it ran.
+    if (m_built)
+        m_statusBar->RebuildPanes(false);
 }
 
 win::LRESULT CUIFrameWnd::StatusBarProc(const win::Message& msg)
 {
     switch (msg.message) {
-    case ui::SB_SETMINHEIGHT: statusBar()->setMinimumHeight(int(msg.wParam)); return 0;
+    case ui::SB_SETMINHEIGHT: m_statusBar->setMinimumHeight(int(msg.wParam)); return 0;
     case ui::SB_SETTEXTW: {
-        // The low byte is the pane's place on the bar, counted in the order the panes were added.
-        const size_t index = msg.wParam & 0xFF;
+        // The low byte is the pane's place among the shown panes.
+        const CStatusBarPane* pane = m_statusBar->PaneAtIndex(int(msg.wParam & 0xFF));
         const auto* text = reinterpret_cast<const QString*>(msg.lParam);
-        if (index >= m_paneOrder.size())
+        if (!pane)
             return 0;
-        return SetPaneText(m_paneOrder[index], text ? *text : QString()) ? 1 : 0;
+        return SetPaneText(pane->m_id, text ? *text : QString()) ? 1 : 0;
     }
     default: return 0;
     }
@@ -188,75 +198,80 @@ win::LRESULT CUIFrameWnd::StatusBarProc(const win::Message& msg)
 
 QLabel* CUIFrameWnd::GetPane(int paneId) const
 {
-    auto it = m_panes.find(paneId);
-    return it == m_panes.end() ? nullptr : it->second.label;
+    return m_statusBar->GetPaneLabel(paneId);
+}
+
+bool CUIFrameWnd::IsFirstPane(int paneId) const
+{
+    return paneId == 0 || m_statusBar->FindPane(paneId) == m_statusBar->FindPane(0);
 }
 
 void CUIFrameWnd::SetPaneHandCursor(int paneId, bool on)
 {
-    if (QLabel* pane = GetPane(paneId))
-        on ? pane->setCursor(Qt::PointingHandCursor) : pane->unsetCursor();
+    m_statusBar->SetPaneHandCursor(paneId, on);
 }
 
 bool CUIFrameWnd::SetPaneText(int paneId, const QString& text)
 {
-    QLabel* pane = GetPane(paneId);
-    if (!pane)
+    if (!GetPane(paneId))
         return false;
-    pane->setText(text);
+    m_statusBar->UpdatePaneText(paneId, text, false, false);
     return true;
 }
 
 void CUIFrameWnd::SetPaneTextFit(int paneId, const QString& text)
 {
-    auto it = m_panes.find(paneId);
-    if (it == m_panes.end() || it->second.lastFitText == text)
-        return;
-    Pane& pane = it->second;
-    pane.lastFitText = text;
-    pane.label->setText(text);
-    const int width = pane.label->fontMetrics().horizontalAdvance(text) + kIconWidth * int(pane.icons.size());
-    pane.label->setMinimumWidth(width);
-    pane.label->repaint();
+    m_statusBar->UpdatePaneText(paneId, text, true, true);
 }
 
 void CUIFrameWnd::AddPaneIcon(int paneId, int iconId)
 {
-    auto it = m_panes.find(paneId);
-    if (it != m_panes.end() &&
-        std::find(it->second.icons.begin(), it->second.icons.end(), iconId) == it->second.icons.end())
-        it->second.icons.push_back(iconId);
+    const CStatusBarPane* pane = m_statusBar->FindPane(paneId);
+    if (!pane)
+        return;
+    std::vector<int>& icons = m_paneIcons[pane->m_id];
+    // The first pane shows one icon at a time, also when the new one has no picture.
+    if (IsFirstPane(paneId)) {
+        icons.clear();
+        m_statusBar->ClearPaneIcons(paneId);
+    }
+    if (std::find(icons.begin(), icons.end(), iconId) == icons.end())
+        icons.push_back(iconId);
+    m_statusBar->AddPaneIcon(paneId, iconId);
 }
 
 void CUIFrameWnd::RemovePaneIcon(int paneId, int iconId)
 {
-    auto it = m_panes.find(paneId);
-    if (it != m_panes.end())
-        std::erase(it->second.icons, iconId);
+    const CStatusBarPane* pane = m_statusBar->FindPane(paneId);
+    if (!pane)
+        return;
+    std::erase(m_paneIcons[pane->m_id], iconId);
+    m_statusBar->RemovePaneIcon(paneId, iconId);
 }
 
 void CUIFrameWnd::RedrawStatusBar()
 {
-    statusBar()->repaint();
+    m_statusBar->repaint();
 }
 
 void CUIFrameWnd::ClearPaneIcons()
 {
-    auto it = m_panes.find(0);
-    if (it != m_panes.end())
-        it->second.icons.clear();
+    if (const CStatusBarPane* pane = m_statusBar->FindPane(0)) {
+        m_paneIcons.erase(pane->m_id);
+        m_statusBar->ClearPaneIcons(0);
+    }
 }
 
 QString CUIFrameWnd::GetPaneText(int paneId) const
 {
-    QLabel* pane = GetPane(paneId);
-    return pane ? pane->text() : QString();
+    return m_statusBar->GetPaneText(paneId);
 }
 
 std::vector<int> CUIFrameWnd::GetPaneIcons(int paneId) const
 {
-    auto it = m_panes.find(paneId);
-    return it == m_panes.end() ? std::vector<int>{} : it->second.icons;
+    const CStatusBarPane* pane = m_statusBar->FindPane(paneId);
+    auto it = pane ? m_paneIcons.find(pane->m_id) : m_paneIcons.end();
+    return it == m_paneIcons.end() ? std::vector<int>{} : it->second;
 }
 
 void CUIFrameWnd::AddCommandTarget(win::HWND window)
@@ -312,42 +327,18 @@ void CUIFrameWnd::AddAccelerator(Qt::KeyboardModifiers modifiers, int key, int c
 
 void CUIFrameWnd::SaveBarState()
 {
-    if (m_mainToolBar) {
-        QByteArray state;
-        QDataStream s(&state, QIODevice::WriteOnly);
-        QList<qint32> ids;
-        for (QAction* action : m_mainToolBar->actions())
-            ids << (action->isSeparator() ? 0 : action->data().toInt());
-        s << quint8(kToolbarStateVersion) << qint32(m_mainToolBar->toolButtonStyle()) << ids;
-        CUIProfile::WriteProfileBinary(ui::kMainFrameSection, ui::kToolbarMainState, state);
-    }
-    CUIProfile::WriteProfileBinary(ui::kMainFrameSection, ui::kRebarState, saveState(kBarStateVersion));
+    if (m_mainToolBar)
+        m_mainToolBar->SaveState(QString::fromLatin1(ui::kToolbarMainState));
+    if (m_reBar)
+        m_reBar->SaveState(QString::fromLatin1(ui::kRebarState));
 }
 
 void CUIFrameWnd::LoadBarState()
 {
-    if (m_mainToolBar) {
-        const QByteArray state = CUIProfile::GetProfileBinary(ui::kMainFrameSection, ui::kToolbarMainState);
-        QDataStream s(state);
-        quint8 version = 0;
-        qint32 style = 0;
-        QList<qint32> ids;
-        s >> version >> style >> ids;
-        if (s.status() == QDataStream::Ok && version == kToolbarStateVersion) {
-            m_mainToolBar->setToolButtonStyle(Qt::ToolButtonStyle(style));
-            // Buttons the program no longer has are left out; the stored order holds for the rest.
-            m_mainToolBar->clear();
-            for (qint32 id : ids) {
-                if (id == 0)
-                    m_mainToolBar->addSeparator();
-                else if (m_actions.count(id))
-                    m_mainToolBar->addAction(m_actions[id]);
-            }
-        }
-    }
-    const QByteArray bars = CUIProfile::GetProfileBinary(ui::kMainFrameSection, ui::kRebarState);
-    if (!bars.isEmpty())
-        restoreState(bars, kBarStateVersion);
+    if (m_mainToolBar)
+        m_mainToolBar->RestoreState(QString::fromLatin1(ui::kToolbarMainState));
+    if (m_reBar)
+        m_reBar->LoadState(QString::fromLatin1(ui::kRebarState));
 }
 
 void CUIFrameWnd::OnToolBarSkinChanged(QToolBar* toolbar, const QString&)
@@ -392,7 +383,14 @@ win::LRESULT CUIFrameWnd::WindowProc(const win::Message& msg)
         }
         return 0;
     case win::WM_CLOSE: close(); return 0;
-    case win::WM_COMMAND: return OnCmdMsg(int(msg.wParam & 0xFFFF)) ? 1 : 0;
+    case win::WM_COMMAND: {
+        // A pane click carries its mouse message in the high word; handlers read it through GetCommandCode.
+        const int previous = m_commandCode;
+        m_commandCode = int((msg.wParam >> 16) & 0xFFFF);
+        const bool handled = OnCmdMsg(int(msg.wParam & 0xFFFF));
+        m_commandCode = previous;
+        return handled ? 1 : 0;
+    }
     case ui::UM_ADD_COMMAND_TARGET: AddCommandTarget(reinterpret_cast<win::HWND>(msg.wParam)); return 1;
     case ui::UM_STATUS_TEXT: {
         const auto* text = reinterpret_cast<const QString*>(msg.wParam);

@@ -1,7 +1,9 @@
-// The main-frame base: status bar with panes by id, a menu bar and the main toolbar, the frame's place and the
-// bar layout kept between runs, commands offered to registered windows first, and the messages the framework's
-// views and bars send to their frame. A frame that the application names with a window class can be found by a
-// second start of the program (see CUIApp).
+// The main-frame base: the status bar (0xE801) with panes by id, the band area (0xE8FE) holding the menu bar
+// (0xE80B, an unnamed band the band menu cannot hide) and the main tool bar (0xE80A, "&Main Toolbar"), the frame's
+// place and the bars' state kept between runs (the main tool bar under "ToolbarMainStateU", the band layout under
+// "RebarStateU", each through the bar's own state functions), commands offered to registered windows first, and
+// the messages the framework's views and bars send to their frame. A frame that the application names with a window
+// class can be found by a second start of the program (see CUIApp).
 #pragma once
 
 #include <map>
@@ -12,9 +14,13 @@
 
 #include "platform/win/message_target.h"
 
+class CMenuBar;
+class CSizableReBar;
+class CToolBarEx;
+class CUIStatusBar;
 class QLabel;
+class QMenu;
 class QToolBar;
-struct QtStatusPane;
 
 class CUIFrameWnd : public QMainWindow, public win::CMessageTarget
 {
@@ -23,7 +29,8 @@ public:
     explicit CUIFrameWnd(QWidget* parent = nullptr);
     ~CUIFrameWnd() override;
 
-    // Builds the window: the stored size and place (when on a screen), status bar, main toolbar, bar state.
+    // Builds the window: the stored size and place (when on a screen), status bar, the bars (when a tool-bar picture
+    // or button list is configured), bar state.
     bool LoadFrame();
     void ActivateFrame(int showCmd);
     virtual void ShowFrame(int showCmd);
@@ -40,12 +47,17 @@ public:
     virtual void RedrawStatusBar();
     virtual void ClearPaneIcons();
     QString GetPaneText(int paneId) const;
+    // The icon resource ids shown on the pane, in the order they were added.
     std::vector<int> GetPaneIcons(int paneId) const;
+    // The label of a shown pane; null for a hidden or unknown one.
     QLabel* GetPane(int paneId) const;
 
     // Commands: targets first, in the order they were added, then the frame's own handlers.
     virtual void AddCommandTarget(win::HWND window);
     bool OnCmdMsg(int commandId);
+    // The notification code (high word of WM_COMMAND) of the command being routed: the mouse message of a pane
+    // click, 0 for menus, buttons and keys.
+    int GetCommandCode() const { return m_commandCode; }
     void SetCommandHandler(int commandId, std::function<void()> handler);
     QAction* CommandAction(int commandId);
     virtual void AddAccelerator(Qt::KeyboardModifiers modifiers, int key, int commandId);
@@ -54,9 +66,14 @@ public:
     virtual void LoadBarState();
     virtual void SaveBarState();
     virtual void LoadBackgroundBitmap() { }
-    QStatusBar* GetStatusBar() const { return statusBar(); }
-    QToolBar* GetMainToolBar() const { return m_mainToolBar; }
-    virtual void SetMainToolBar(QToolBar* toolbar) { m_mainToolBar = toolbar; }
+    CUIStatusBar* GetStatusBar() const { return m_statusBar; }
+    CToolBarEx* GetMainToolBar() const { return m_mainToolBar; }
+    // Before LoadFrame: the tool bar to use as the main tool bar instead of a plain CToolBarEx.
+    virtual void SetMainToolBar(CToolBarEx* toolbar) { m_mainToolBar = toolbar; }
+    CSizableReBar* GetReBar() const { return m_reBar; }
+    // The band menu of the bar area, as a right click on a band gives it.
+    QMenu* createPopupMenu() override;
+    CMenuBar* GetMenuBar() const { return m_menuBar; }
     virtual void OnCopyDataText(const QString&) { }
     virtual void CreateStatusBar();
     virtual void SetUpToolBar(QToolBar*) { }
@@ -67,10 +84,16 @@ public:
     // not (odd size, no NUL at the end, or beyond the size limit).
     static std::optional<QString> DecodeCopyDataText(const void* data, win::DWORD size);
 
-    // Bar configuration set by the derived frame before LoadFrame: the main toolbar's buttons (command ids,
-    // 0 = separator) and whether there is a menu bar.
+    // Bar configuration set by the derived frame before LoadFrame: the main tool bar's pictures (normal, hot and
+    // disabled strips, small then large; file names in the skin folder when one is set), their sizes, the icon
+    // option, its buttons (command ids, 0 = separator) and the menu resource of the menu bar (0: none).
+    QString m_smallBitmaps[3];
+    QString m_largeBitmaps[3];
+    QSize m_smallImageSize{16, 16};
+    QSize m_largeImageSize{32, 32};
+    int m_iconOption = 0;
     std::vector<int> m_toolBarButtons;
-    bool m_hasMenuBar = false;
+    int m_menuResourceId = 0;
     QString m_skinFolder;
 
 protected:
@@ -80,23 +103,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Pane
-    {
-        QLabel* label = nullptr;
-        std::vector<int> icons;
-        QString lastFitText;
-    };
-
+    bool CreateBars();
     void SaveBarStateOnce();
+    bool IsFirstPane(int paneId) const;
     // Messages to the status bar's own handle.
     win::LRESULT StatusBarProc(const win::Message& msg);
 
-    QToolBar* m_mainToolBar = nullptr;
-    std::map<int, Pane> m_panes;
-    std::vector<int> m_paneOrder;
+    CUIStatusBar* m_statusBar = nullptr;
+    CToolBarEx* m_mainToolBar = nullptr;
+    CSizableReBar* m_reBar = nullptr;
+    CMenuBar* m_menuBar = nullptr;
+    std::map<int, std::vector<int>> m_paneIcons; // pane id -> icon resource ids
     std::vector<win::HWND> m_commandTargets;
     std::map<int, QAction*> m_actions;
     std::map<int, std::function<void()>> m_handlers;
+    int m_commandCode = 0;
     bool m_built = false;
     bool m_barStateSaved = false;
     bool m_registered = false;

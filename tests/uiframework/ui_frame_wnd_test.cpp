@@ -11,7 +11,14 @@
 #include "platform/win/window_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/bars/bar_constants.h"
+#include "uiframework/bars/menu_bar.h"
+#include "uiframework/bars/sizable_re_bar.h"
+#include "uiframework/bars/tool_bar_ex.h"
+#include "uiframework/bars/ui_status_bar.h"
+#include "uiframework/menus/menu_resources.h"
 #include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/ui_frame_wnd.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/window_placement.h"
@@ -21,16 +28,18 @@ namespace {
 constexpr int kPlay = 32771;
 constexpr int kStop = 32772;
 constexpr int kRecord = 32773;
+constexpr int kMenuId = 4301;
 
 class CTestFrame : public CUIFrameWnd
 {
 public:
     CTestFrame()
     {
+        RegisterMenuResource(kMenuId, {CMenuResourceItem(0, "&File", "", {CMenuResourceItem(32801, "&Open", "")})});
+        m_menuResourceId = kMenuId;
         m_toolBarButtons = {kPlay, kStop, 0, kRecord};
-        m_hasMenuBar = true;
         for (int id : {kPlay, kStop, kRecord})
-            CommandAction(id)->setText(QString("Command %1").arg(id));
+            SetStringResource(win::UINT(id), QString("Command %1\nCommand %1").arg(id));
     }
     QStringList m_texts;
 
@@ -38,12 +47,20 @@ protected:
     void OnCopyDataText(const QString& text) override { m_texts << text; }
 };
 
-std::vector<int> ToolbarIds(QToolBar* bar)
+std::vector<int> BandOrder(const CUIFrameWnd& frame)
 {
     std::vector<int> ids;
-    for (QAction* a : bar->actions())
-        ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+    for (QToolBar* bar : frame.GetReBar()->GetBands())
+        ids.push_back(frame.GetReBar()->GetBandId(bar));
     return ids;
+}
+
+QAction* MenuItem(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -95,54 +112,91 @@ TEST(UIFrameWnd, PlaceOffEveryScreenIsIgnoredAtCreationAndShowing)
     EXPECT_TRUE(CWindowPlacement::IsOnScreen(frame.geometry()));
 }
 
+TEST(UIFrameWnd, BarsAreTheMenuBarAndTheMainToolBarInTheBandArea)
+{
+    CTestFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.ActivateFrame(SW_SHOW);
+    ASSERT_NE(frame.GetMenuBar(), nullptr);
+    EXPECT_EQ(frame.GetMenuBar()->actions().size(), 1);
+    EXPECT_EQ(BandOrder(frame), (std::vector<int>{ui::kMenuBarId, ui::kMainToolbarId}));
+    EXPECT_EQ(frame.GetMainToolBar()->GetShownIds(), (std::vector<int>{kPlay, kStop, 0, kRecord}));
+    EXPECT_EQ(frame.GetMainToolBar()->GetTextOptions(), bars::kTextBelow);
+    EXPECT_EQ(frame.GetMainToolBar()->windowTitle(), "&Main Toolbar");
+
+    // The band menu offers the main tool bar, never the menu bar's band, and the lock.
+    std::unique_ptr<QMenu> menu(frame.createPopupMenu());
+    QStringList offered;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"&Main Toolbar", "Lock the Toolbars"}));
+
+    // A frame configured with neither pictures nor buttons has a status bar only.
+    CUIFrameWnd bare;
+    bare.LoadFrame();
+    EXPECT_EQ(bare.GetMainToolBar(), nullptr);
+    EXPECT_EQ(bare.GetMenuBar(), nullptr);
+    EXPECT_NE(bare.GetPane(0), nullptr);
+}
+
 TEST(UIFrameWnd, BarLayoutIsSavedAndRestored)
 {
     {
         CTestFrame frame;
         frame.LoadFrame();
         frame.ActivateFrame(SW_SHOW);
-        QToolBar* bar = frame.GetMainToolBar();
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(ToolbarIds(bar), (std::vector<int>{kPlay, kStop, 0, kRecord}));
-        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        // The user moves Record first, switches labels off and moves the bar to the left edge.
-        bar->clear();
-        bar->addAction(frame.CommandAction(kRecord));
-        bar->addAction(frame.CommandAction(kPlay));
-        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        frame.addToolBar(Qt::LeftToolBarArea, bar);
+        CToolBarEx* bar = frame.GetMainToolBar();
+        QToolBar* menuBand = frame.GetReBar()->GetBar(ui::kMenuBarId);
+        // The user drags the tool bar before the menu bar onto a row of its own, drops Stop, turns labels off,
+        // then hides the tool bar and locks the bands from the band menu.
+        frame.insertToolBar(menuBand, bar);
+        frame.insertToolBarBreak(menuBand);
+        bar->SetShownButtons({CToolButtonRecord{kRecord}, CToolButtonRecord{kPlay}});
+        bar->SetTextOptions(bars::kNoText);
+        QTest::qWait(10);
+        EXPECT_EQ(BandOrder(frame), (std::vector<int>{ui::kMainToolbarId, ui::kMenuBarId}));
         frame.grab().save(kvtest::PicturePath("frame_bars_before.png"));
+        std::unique_ptr<QMenu> menu(frame.createPopupMenu());
+        MenuItem(menu.get(), "&Main Toolbar")->trigger();
+        MenuItem(menu.get(), "Lock the Toolbars")->trigger();
+        EXPECT_TRUE(bar->isHidden());
         frame.close();
     }
+    // The registry holds the values by their names.
+    const QString rebar = ui::kRebarState;
+    EXPECT_EQ(CUIProfile::GetProfileInt(rebar, "Version", 0), 1);
+    EXPECT_EQ(CUIProfile::GetProfileInt(rebar, "Locked", 0), 1);
+    const QStringList lines = CUIProfile::GetProfileString(rebar, "BandStateInfo").split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("wID=E80A,cx=")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("wID=E80B,cx=")) << lines[1].toStdString();
+    const bool mainHidden = lines[0].section("fStyle=", 1).toUInt(nullptr, 16) & bars::RBBS_HIDDEN;
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(lines[1].section("fStyle=", 1).toUInt(nullptr, 16) & bars::RBBS_BREAK);
+    EXPECT_EQ(CUIProfile::GetProfileBinary(ui::kToolbarMainState, "ToolbarStateInfo").size(), 8 + 2 * 4);
+
     CTestFrame frame;
     frame.LoadFrame();
     frame.ActivateFrame(SW_SHOW);
-    QToolBar* bar = frame.GetMainToolBar();
-    EXPECT_EQ(ToolbarIds(bar), (std::vector<int>{kRecord, kPlay}));
-    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(frame.toolBarArea(bar), Qt::LeftToolBarArea);
-    frame.grab().save(kvtest::PicturePath("frame_bars_restored.png"));
-
-    // Hidden from the bar menu, and hidden again at the next start.
-    std::unique_ptr<QMenu> menu(frame.createPopupMenu());
-    QStringList offered;
-    for (QAction* a : menu->actions())
-        offered << a->text();
-    EXPECT_EQ(offered, QStringList{"&Main Toolbar"}); // the menu bar is not offered
-    menu->actions().first()->trigger();
+    CToolBarEx* bar = frame.GetMainToolBar();
+    EXPECT_EQ(bar->GetShownIds(), (std::vector<int>{kRecord, kPlay}));
+    EXPECT_EQ(bar->GetTextOptions(), bars::kNoText);
     EXPECT_TRUE(bar->isHidden());
-    frame.close();
-    CTestFrame again;
-    again.LoadFrame();
-    again.ActivateFrame(SW_SHOW);
-    EXPECT_TRUE(again.GetMainToolBar()->isHidden());
+    EXPECT_TRUE(frame.GetReBar()->IsLocked());
+    EXPECT_FALSE(frame.GetReBar()->GetBar(ui::kMenuBarId)->isMovable());
+    EXPECT_TRUE(frame.toolBarBreak(frame.GetReBar()->GetBar(ui::kMenuBarId)));
+    bar->show();
+    QTest::qWait(10);
+    EXPECT_EQ(BandOrder(frame), (std::vector<int>{ui::kMainToolbarId, ui::kMenuBarId}));
+    frame.grab().save(kvtest::PicturePath("frame_bars_restored.png"));
 }
 
 TEST(UIFrameWnd, AltDNeverReachesTheMenuBarOrAShortcut)
 {
     CTestFrame frame;
     frame.LoadFrame();
-    QMenu* data = frame.menuBar()->addMenu("&Data");
+    QMenu* data = frame.GetMenuBar()->addMenu("&Data");
     data->addAction("Item");
     bool triggered = false;
     QAction* altD = new QAction(&frame);
@@ -239,12 +293,12 @@ TEST(UIFrameWnd, TheStatusBarsHandleTakesStatusBarMessages)
 
 TEST(UIFrameWnd, BarLayoutIsKeptWhenTheFrameGoesWithoutAClose)
 {
-    const auto stored = [] { return CUIProfile::GetProfileBinary(ui::kMainFrameSection, ui::kRebarState); };
+    const auto stored = [] { return CUIProfile::GetProfileString(ui::kRebarState, "BandStateInfo"); };
     {
         CTestFrame frame;
         frame.LoadFrame();
         frame.ActivateFrame(SW_SHOW);
-        frame.addToolBar(Qt::BottomToolBarArea, frame.GetMainToolBar());
+        frame.GetMainToolBar()->hide();
     }
     ASSERT_FALSE(stored().isEmpty());
     {
@@ -253,7 +307,21 @@ TEST(UIFrameWnd, BarLayoutIsKeptWhenTheFrameGoesWithoutAClose)
     CTestFrame frame;
     frame.LoadFrame();
     frame.ActivateFrame(SW_SHOW);
-    EXPECT_EQ(frame.toolBarArea(frame.GetMainToolBar()), Qt::BottomToolBarArea);
+    EXPECT_TRUE(frame.GetMainToolBar()->isHidden());
+}
+
+TEST(UIFrameWnd, PaneClickReachesTheFrameWithItsMouseMessage)
+{
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.AddPane(59141);
+    frame.ActivateFrame(SW_SHOW);
+    std::vector<int> codes;
+    frame.SetCommandHandler(59141, [&] { codes.push_back(frame.GetCommandCode()); });
+    QTest::mouseClick(frame.GetPane(59141), Qt::LeftButton);
+    frame.GetStatusBar()->OnPaneClick(1, bars::WM_LBUTTONDBLCLK);
+    EXPECT_EQ(codes, (std::vector<int>{int(bars::WM_LBUTTONDOWN), int(bars::WM_LBUTTONDBLCLK)}));
+    EXPECT_EQ(frame.GetCommandCode(), 0);
 }
 
 TEST(UIFrameWnd, CommandsGoToRegisteredTargetsFirst)

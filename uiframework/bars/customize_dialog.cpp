@@ -98,7 +98,7 @@ QListWidgetItem* CCustomizeDialog::MakeItem(int tableIndex) const
     } else {
         const CToolButtonRecord& record = table[size_t(tableIndex)];
         item->setText(m_bar->GetButtonText(record.commandId));
-        item->setIcon(m_bar->GetImage(record.image));
+        item->setIcon(m_bar->GetImage(m_bar->GetCommandImage(record)));
     }
     return item;
 }
@@ -194,6 +194,9 @@ void CCustomizeDialog::done(int result)
 {
     if (!m_ended) {
         m_ended = true;
+        // The bar is no longer being customised when it shows its buttons again (labels differ while it is).
+        if (g_active == this)
+            g_active = nullptr;
         m_bar->Refresh();
         m_bar->SendToOwner(bars::UM_BAR_STATE_CHANGED, reinterpret_cast<win::WPARAM>(m_bar), 0);
     }

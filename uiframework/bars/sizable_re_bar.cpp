@@ -295,8 +295,37 @@ bool CSizableReBar::OnContextCommand(int commandId, QToolBar*)
     return false;
 }
 
+void CSizableReBar::KeepOrderOfHiddenBand(QToolBar* hidden)
+{
+    // Qt keeps a hidden bar's place in its layout but no longer tells it: take the order now, while the bar and
+    // the others still stand where the user put them.
+    std::vector<QToolBar*> placed;
+    for (const BarInfo& info : m_bars)
+        if (info.bar && (!info.bar->isHidden() || info.bar == hidden))
+            placed.push_back(info.bar);
+    std::stable_sort(placed.begin(), placed.end(), [](const QToolBar* a, const QToolBar* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    size_t next = 0;
+    std::vector<BarInfo> ordered;
+    for (const BarInfo& info : m_bars) {
+        if (info.bar && (!info.bar->isHidden() || info.bar == hidden)) {
+            const QToolBar* bar = placed[next++];
+            ordered.push_back(*FindInfo(bar));
+        } else {
+            ordered.push_back(info);
+        }
+    }
+    m_bars = std::move(ordered);
+}
+
 bool CSizableReBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && m_frame->isVisible()) {
+        auto* band = qobject_cast<QToolBar*>(watched);
+        if (band && band->isHidden() && FindInfo(band))
+            KeepOrderOfHiddenBand(band);
+    }
     if (event->type() == QEvent::ContextMenu) {
         auto* band = qobject_cast<QToolBar*>(watched);
         if (band && FindInfo(band)) {

@@ -68,6 +68,7 @@ private:
 
     const BarInfo* FindInfo(const QToolBar* bar) const;
     void ApplyGrippers();
+    void KeepOrderOfHiddenBand(QToolBar* hidden);
     void ArrangeBands(const std::vector<QToolBar*>& order, const std::vector<bool>& breaks);
 
     QMainWindow* m_frame;

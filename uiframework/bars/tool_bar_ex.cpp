@@ -6,8 +6,10 @@
 #include <QtWidgets/QToolButton>
 
 #include "uiframework/bars/bar_constants.h"
+#include "uiframework/bars/chev_drop.h"
 #include "uiframework/bars/customize_dialog.h"
 #include "uiframework/lists/list_font_blob.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/ui_frame_wnd.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
@@ -33,6 +35,7 @@ QAction* AddMenuCommand(QMenu* menu, const QString& text, int commandId, bool ch
 CToolBarEx::CToolBarEx(QWidget* parent)
     : CFlatToolBar(parent)
 {
+    CChevDrop::Attach(this);
 }
 
 CToolBarEx::~CToolBarEx() = default;
@@ -154,6 +157,79 @@ void CToolBarEx::LoadImages()
 
 void CToolBarEx::OnImageListsChanged(int, std::vector<QIcon>&, const QString&)
 {
+}
+
+bool CToolBarEx::AddSkinIcon(const QString& skin, const QString& file, std::vector<QIcon>& images, int* index, int cx,
+                             int cy)
+{
+    const QIcon icon = LoadSkinIcon(skin, file, cx, cy);
+    if (icon.isNull())
+        return false;
+    images.push_back(icon);
+    if (index)
+        *index = int(images.size()) - 1;
+    return true;
+}
+
+bool CToolBarEx::AddSkinImage(const QString& skin, const QString& file, std::vector<QIcon>& images, int* index, int cx,
+                              int cy)
+{
+    QPixmap picture = LoadSkinBitmap(skin, file);
+    if (picture.isNull())
+        return false;
+    picture.setMask(picture.createMaskFromColor(kMaskColour));
+    images.push_back(QIcon(picture.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    if (index)
+        *index = int(images.size()) - 1;
+    return true;
+}
+
+bool CToolBarEx::AddResourceIcon(std::vector<QIcon>& images, int* index, int iconId, int cx, int cy)
+{
+    const QIcon icon = LoadResourceIcon(iconId);
+    if (icon.isNull())
+        return false;
+    images.push_back(QIcon(icon.pixmap(cx, cy)));
+    if (index)
+        *index = int(images.size()) - 1;
+    return true;
+}
+
+bool CToolBarEx::MakeGrayPalette(QImage& image, QRgb keep)
+{
+    if (image.colorCount() == 0 || image.depth() > 8)
+        return false;
+    QList<QRgb> table = image.colorTable();
+    for (QRgb& entry : table) {
+        if ((entry & 0xFFFFFF) == (keep & 0xFFFFFF))
+            continue;
+        const int luminance = (25 * qBlue(entry) + 153 * qGreen(entry) + 77 * qRed(entry)) / 255;
+        const int grey = luminance < 64 ? 0 : luminance < 160 ? 128 : luminance < 224 ? 192 : 255;
+        entry = qRgba(grey, grey, grey, qAlpha(entry));
+    }
+    image.setColorTable(table);
+    return true;
+}
+
+QAction* CToolBarEx::InsertControlButton(QWidget* control, int width, int beforeId, int commandId)
+{
+    if (!control)
+        return nullptr;
+    control->setFixedWidth(std::abs(width) > 0 ? std::abs(width) : control->sizeHint().width());
+    // A command that already has a place keeps it: the control goes there.
+    QAction* before = FindCommandAction(commandId);
+    if (!before)
+        before = FindCommandAction(beforeId);
+    QAction* action = before ? insertWidget(before, control) : addWidget(control);
+    if (before && int(GetActionCommandId(before)) == commandId)
+        removeAction(before);
+    SetActionCommandId(action, win::UINT(commandId));
+    return action;
+}
+
+QString CToolBarEx::GetBarText(const bars::CBarText& text) const
+{
+    return bars::BarText(text);
 }
 
 QIcon CToolBarEx::GetImage(int image) const
@@ -283,7 +359,7 @@ void CToolBarEx::ReloadButtons()
         QAction* action = ActionForCommand(record.commandId);
         action->setText(GetButtonText(record.commandId));
         action->setToolTip(GetTipText(record.commandId));
-        action->setIcon(GetImage(record.image));
+        action->setIcon(GetImage(GetCommandImage(record)));
         addAction(action);
         ApplyButtonStyle(action, record.commandId);
     }
@@ -435,22 +511,22 @@ bool CToolBarEx::SelectSkin(int index)
 void CToolBarEx::AppendContextMenu(QMenu* menu)
 {
     if (m_iconOption == bars::kLargeIcons)
-        AddMenuCommand(menu, bars::BarText(bars::kTextSmallIcons), bars::ID_TB_SMALL_ICONS);
+        AddMenuCommand(menu, GetBarText(bars::kTextSmallIcons), bars::ID_TB_SMALL_ICONS);
     else if (m_iconOption == bars::kSmallIcons)
-        AddMenuCommand(menu, bars::BarText(bars::kTextLargeIcons), bars::ID_TB_LARGE_ICONS);
-    AddMenuCommand(menu, bars::BarText(bars::kTextNoText), bars::ID_TB_NO_TEXT, m_textOption == bars::kNoText);
-    AddMenuCommand(menu, bars::BarText(bars::kTextShowTextBelow), bars::ID_TB_TEXT_BELOW,
+        AddMenuCommand(menu, GetBarText(bars::kTextLargeIcons), bars::ID_TB_LARGE_ICONS);
+    AddMenuCommand(menu, GetBarText(bars::kTextNoText), bars::ID_TB_NO_TEXT, m_textOption == bars::kNoText);
+    AddMenuCommand(menu, GetBarText(bars::kTextShowTextBelow), bars::ID_TB_TEXT_BELOW,
                    m_textOption == bars::kTextBelow);
-    AddMenuCommand(menu, bars::BarText(bars::kTextShowTextRight), bars::ID_TB_TEXT_RIGHT,
+    AddMenuCommand(menu, GetBarText(bars::kTextShowTextRight), bars::ID_TB_TEXT_RIGHT,
                    m_textOption == bars::kTextRight);
     menu->addSeparator();
     if (!m_skin.isEmpty() && !m_skinNames.isEmpty()) {
-        QMenu* skins = menu->addMenu(bars::BarText(bars::kTextChangeSkin));
+        QMenu* skins = menu->addMenu(GetBarText(bars::kTextChangeSkin));
         for (int i = 0; i < m_skinNames.size() && i < bars::kMaxSkinItems; ++i)
             AddMenuCommand(skins, m_skinNames[i], bars::ID_TB_FIRST_SKIN + i, m_skinNames[i] == m_skin);
     }
-    AddMenuCommand(menu, bars::BarText(bars::kTextChangeFont), bars::ID_TB_CHANGE_FONT);
-    AddMenuCommand(menu, bars::BarText(bars::kTextCustomize), bars::ID_TB_CUSTOMIZE)->setEnabled(m_adjustable);
+    AddMenuCommand(menu, GetBarText(bars::kTextChangeFont), bars::ID_TB_CHANGE_FONT);
+    AddMenuCommand(menu, GetBarText(bars::kTextCustomize), bars::ID_TB_CUSTOMIZE)->setEnabled(m_adjustable);
     connect(menu, &QMenu::triggered, this, [this](QAction* action) { OnCommand(int(GetActionCommandId(action))); });
 }
 

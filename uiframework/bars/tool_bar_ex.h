@@ -16,6 +16,7 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QIcon>
+#include <QtGui/QImage>
 
 #include "platform/win/win_types.h"
 #include "uiframework/bars/flat_tool_bar.h"
@@ -112,8 +113,26 @@ public:
     // Opens the customise dialog (modal); the dialog is reached through LastCustomizeDialog while it runs.
     virtual void Customize();
 
+    // Pictures appended to an image list at a size; false (and the index untouched) when there is none to load.
+    static bool AddSkinIcon(const QString& skin, const QString& file, std::vector<QIcon>& images, int* index, int cx,
+                            int cy);
+    static bool AddSkinImage(const QString& skin, const QString& file, std::vector<QIcon>& images, int* index, int cx,
+                             int cy);
+    static bool AddResourceIcon(std::vector<QIcon>& images, int* index, int iconId, int cx, int cy);
+    // Turns the colour table of an indexed picture into four greys by luminance, the keep colour excepted; false
+    // for a picture that has no colour table.
+    static bool MakeGrayPalette(QImage& image, QRgb keep);
+
+    // A control on the bar in the place of a button: before the button of `beforeId` (at the end when the bar has
+    // none), carrying `commandId`; a command that has a place already gets the control there. The bar lays it out.
+    QAction* InsertControlButton(QWidget* control, int width, int beforeId, int commandId);
+
     // The picture of image index n, as the lists hold it now.
     QIcon GetImage(int image) const;
+    // The image index a button shows: the record's own here; a bar whose pictures go by command answers its own.
+    virtual int GetCommandImage(const CToolButtonRecord& record) const { return record.image; }
+    // The text of one of the bar's own menu items.
+    virtual QString GetBarText(const bars::CBarText& text) const;
     // Where a bar outside a frame finds the actions of its commands.
     void SetCommandSource(std::function<QAction*(int)> source) { m_commandSource = std::move(source); }
 

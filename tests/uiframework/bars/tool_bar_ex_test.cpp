@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -366,4 +367,48 @@ TEST_F(ToolBarEx, CustomizeAddsRemovesAndResets)
     dialog.accept();
     ASSERT_EQ(m_stateMessages.size(), 1u); // the owner saves the bar state when the dialog closes
     EXPECT_TRUE(m_stateMessages[0].isNull());
+}
+
+TEST(ToolBarExPictures, GrayPaletteHasFourLevelsAndKeepsTheKeepColour)
+{
+    QImage image(4, 1, QImage::Format_Indexed8);
+    // Luminance (25 B + 153 G + 77 R) / 255 of each entry decides its grey.
+    const QList<QRgb> colours = {qRgb(255, 0, 255), qRgb(0, 0, 200), qRgb(0, 150, 0), qRgb(255, 255, 255),
+                                 qRgb(120, 120, 120), qRgb(210, 210, 210)};
+    image.setColorTable(colours);
+    ASSERT_TRUE(CToolBarEx::MakeGrayPalette(image, qRgb(255, 0, 255)));
+    const QList<QRgb> grey = image.colorTable();
+    EXPECT_EQ(grey[0], qRgb(255, 0, 255)); // the keep colour
+    EXPECT_EQ(grey[1], qRgb(0, 0, 0));     // L 19
+    EXPECT_EQ(grey[2], qRgb(128, 128, 128)); // L 90
+    EXPECT_EQ(grey[3], qRgb(255, 255, 255)); // L 255
+    EXPECT_EQ(grey[4], qRgb(128, 128, 128)); // L 120
+    EXPECT_EQ(grey[5], qRgb(192, 192, 192)); // L 210
+    QImage deep(4, 1, QImage::Format_RGB32);
+    EXPECT_FALSE(CToolBarEx::MakeGrayPalette(deep, 0));
+
+    std::vector<QIcon> images(2);
+    int index = 7;
+    EXPECT_FALSE(CToolBarEx::AddResourceIcon(images, &index, 999999, 16, 16));
+    EXPECT_FALSE(CToolBarEx::AddSkinIcon("NoSuchSkin", "none.ico", images, &index, 16, 16));
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(images.size(), 2u);
+}
+
+TEST(ToolBarExControls, AControlTakesItsPlaceBeforeAButtonOrInTheCommandsPlace)
+{
+    CToolBarEx bar;
+    bar.SetButtonIds({2001, 2002, 2003});
+    auto* edit = new QLineEdit;
+    QAction* action = bar.InsertControlButton(edit, 120, 2002, 2101);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(bar.widgetForAction(action), edit);
+    EXPECT_EQ(edit->width(), 120);
+    EXPECT_EQ(bar.actions().indexOf(action), 1); // before 2002
+    auto* other = new QLineEdit;
+    QAction* replaced = bar.InsertControlButton(other, 80, 0, 2003); // the command's own place
+    EXPECT_EQ(bar.actions().indexOf(replaced), 3);
+    EXPECT_EQ(bar.actions().size(), 4);
+    QAction* last = bar.InsertControlButton(new QLineEdit, 50, 4711, 2102); // no such button: at the end
+    EXPECT_EQ(bar.actions().indexOf(last), 4);
 }
