@@ -4,6 +4,8 @@
 
 #include <QtCore/QDebug>
 
+#include "platform/power/power_manager.h"
+
 namespace {
 
 std::mutex g_lock;
@@ -16,11 +18,18 @@ bool Run(EPowerAction action)
         std::lock_guard lock(g_lock);
         handler = g_handler;
     }
-    if (!handler) {
-        qWarning("KvStreamer: the computer cannot be powered off, suspended or hibernated from this program yet.");
-        return false;
+    if (handler)
+        return handler(action);
+    power::CPowerManager manager;
+    bool done = false;
+    switch (action) {
+    case EPowerAction::Shutdown: done = manager.PowerOff(); break;
+    case EPowerAction::Suspend: done = manager.Suspend(); break;
+    case EPowerAction::Hibernate: done = manager.Hibernate(); break;
     }
-    return handler(action);
+    if (!done)
+        qWarning("KvStreamer: the power action was not carried out: %s", qPrintable(manager.GetErrorText()));
+    return done;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Powering the computer off, suspending and hibernating it, for the end actions of the sleep timer and of
-// schedules. The actions go to one process-wide handler, which the power layer installs; without one (it is not
-// built yet) every action answers false and the computer keeps running.
+// schedules. The actions go to one process-wide handler when one is installed (tests, other front ends); without
+// one they go to logind through platform/power. An action that logind refuses or cannot receive answers false,
+// with the reason in the log, and the computer keeps running.
 #pragma once
 
 #include <functional>

@@ -17,6 +17,15 @@ public:
     // Empties the schedule. Start and end become null, so a fresh schedule is neither past nor future.
     void Reset();
 
+    // Start and end are both valid dates: only such a schedule is looked up, updated or deleted.
+    bool IsUsable() const;
+    // The four recording action words / the two that record without splitting.
+    bool IsRecordAction() const;
+    bool IsNoSplitAction() const;
+    // English (United States) with the flag, else the user's locale; short date and time.
+    QString FormatStartTime(bool english) const;
+    QString FormatEndTime(bool english) const;
+
     quint8 m_flag = 0;
     QString m_recurringID;
     CRecurringSchedule m_recurrence;

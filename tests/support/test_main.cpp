@@ -33,6 +33,9 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // No test may power off or suspend the machine it runs on: the system bus is one nobody answers on, unless a
+    // test starts its own.
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/kvstreamer-tests-system-bus", 1);
     testing::InitGoogleTest(&argc, argv);
 
     // The process-wide HOME exists before the application object reads its paths; each test gets its own below.

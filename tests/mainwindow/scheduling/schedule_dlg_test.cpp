@@ -1,0 +1,250 @@
+// The schedule and recurring-schedule dialogs offscreen, writing jobs into a crontab file of the test.
+#include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include "core/lang/lang_manager.h"
+#include "core/system/user_prompts.h"
+#include "mainwindow/scheduling/recurring_schedule_dlg.h"
+#include "mainwindow/scheduling/schedule_dlg.h"
+#include "platform/scheduler/crontab.h"
+#include "recording/task_scheduler.h"
+#include "stations/station.h"
+#include "tests/uiframework/ui_test_helpers.h"
+
+namespace {
+
+class CBoxLog : public IUserPrompts
+{
+public:
+    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
+    {
+        m_texts << text;
+        return kAnswerOk;
+    }
+    int Ask(const QString&, const QString&, EQuestionButtons) override { return kAnswerNo; }
+    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
+
+    QStringList m_texts;
+};
+
+// A schedule dialog whose recurring dialog answers with a rule of the test.
+class CTestScheduleDlg : public CScheduleDlg
+{
+public:
+    bool EditRecurrence(const QString&, CRecurringSchedule& rule) override
+    {
+        m_seen = rule;
+        if (!m_answer)
+            return false;
+        rule = *m_answer;
+        return true;
+    }
+    CRecurringSchedule m_seen;
+    std::optional<CRecurringSchedule> m_answer;
+};
+
+class ScheduleDlg : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scheduler::SetCrontabFile(QDir::homePath() + QStringLiteral("/crontab"));
+        m_boxes = std::make_shared<CBoxLog>();
+        m_previous = SetUserPrompts(m_boxes);
+    }
+    void TearDown() override
+    {
+        SetUserPrompts(m_previous);
+        scheduler::SetCrontabFile({});
+    }
+    static QList<CSchedule> Jobs()
+    {
+        QList<CSchedule> jobs;
+        CTaskScheduler().ListJobs(jobs);
+        return jobs;
+    }
+    static void SetTimes(CScheduleDlg& dlg, const QDateTime& start, const QDateTime& end)
+    {
+        static_cast<QDateEdit*>(dlg.GetControl(CScheduleDlg::kStartDateId))->setDate(start.date());
+        static_cast<QTimeEdit*>(dlg.GetControl(CScheduleDlg::kStartTimeId))->setTime(start.time());
+        static_cast<QDateEdit*>(dlg.GetControl(CScheduleDlg::kEndDateId))->setDate(end.date());
+        static_cast<QTimeEdit*>(dlg.GetControl(CScheduleDlg::kEndTimeId))->setTime(end.time());
+    }
+
+    std::shared_ptr<CBoxLog> m_boxes;
+    std::shared_ptr<IUserPrompts> m_previous;
+};
+
+QString Text(const char* key)
+{
+    return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+} // namespace
+
+TEST_F(ScheduleDlg, ANewScheduleIsProposedAndCheckedInOrder)
+{
+    CStation station;
+    station.m_name = QStringLiteral("Jazz \"FM\"");
+    station.m_id = QStringLiteral("id 1");
+    station.m_compressorLevel = int((4u << 16) | 7u); // last scheduled as RecordOnlySplit
+    QList<CStation*> stations{&station};
+    CTestScheduleDlg dlg;
+    dlg.m_stations = &stations;
+    const QDateTime before = QDateTime::currentDateTime();
+    dlg.OnInitDialog();
+    const QDateTime start(static_cast<QDateEdit*>(dlg.GetControl(CScheduleDlg::kStartDateId))->date(),
+                          static_cast<QTimeEdit*>(dlg.GetControl(CScheduleDlg::kStartTimeId))->time());
+    const QDateTime end(static_cast<QDateEdit*>(dlg.GetControl(CScheduleDlg::kEndDateId))->date(),
+                        static_cast<QTimeEdit*>(dlg.GetControl(CScheduleDlg::kEndTimeId))->time());
+    EXPECT_GE(before.secsTo(start), 9 * 60);
+    EXPECT_LE(before.secsTo(start), 11 * 60);
+    EXPECT_EQ(start.secsTo(end), 60 * 60);
+    EXPECT_EQ(static_cast<QLineEdit*>(dlg.GetControl(CScheduleDlg::kStationNameId))->text(), station.m_name);
+    EXPECT_EQ(static_cast<QComboBox*>(dlg.GetControl(CScheduleDlg::kActionId))->currentData().toInt(), 4)
+        << "the station's remembered action";
+    dlg.grab().save(kvtest::PicturePath(QStringLiteral("schedule_dlg.png")));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    SetTimes(dlg, now.addSecs(-600), now.addSecs(3600));
+    dlg.accept();
+    SetTimes(dlg, now.addSecs(600), now.addSecs(-60));
+    dlg.accept();
+    SetTimes(dlg, now.addSecs(7200), now.addSecs(3600));
+    dlg.accept();
+    EXPECT_EQ(m_boxes->m_texts,
+              (QStringList{Text("L_MESS_START_TIME_BEFORE_CURRENT_TIME"), Text("L_MESS_END_TIME_BEFORE_CURRENT_TIME"),
+                           Text("L_MESS_END_TIME_BEFORE_START_TIME")}));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(Jobs().isEmpty());
+}
+
+TEST_F(ScheduleDlg, OkWritesAJobPerStationAndTheClipboardTheSameWords)
+{
+    CStation a, b;
+    a.m_id = QStringLiteral("a 'one'");
+    a.m_name = QStringLiteral("Alpha");
+    b.m_id = QStringLiteral("b$two");
+    b.m_name = QStringLiteral("Beta");
+    QList<CStation*> stations{&a, &b};
+    CTestScheduleDlg dlg;
+    dlg.m_stations = &stations;
+    dlg.OnInitDialog();
+    EXPECT_FALSE(dlg.GetControl(CScheduleDlg::kRecOutputId)->isEnabled()) << "two stations: no output choice";
+    const QDateTime start = QDateTime::currentDateTime().addDays(1);
+    const QDateTime begin(start.date(), QTime(10, 0));
+    SetTimes(dlg, begin, begin.addSecs(90 * 60));
+    static_cast<QCheckBox*>(dlg.GetControl(CScheduleDlg::kFileNameCheckId))->setChecked(true);
+    static_cast<QLineEdit*>(dlg.GetControl(CScheduleDlg::kFileNameId))->setText(QStringLiteral("night 100%"));
+
+    dlg.OnClipboard();
+    CScheduleCommand copied;
+    ASSERT_TRUE(copied.FromText(QGuiApplication::clipboard()->text()));
+    EXPECT_EQ(copied.m_stationID, a.m_id);
+    EXPECT_EQ(copied.m_durationMinutes, 90);
+    EXPECT_EQ(copied.m_fileName, QStringLiteral("night 100"));
+    EXPECT_TRUE(copied.m_recOutput.isEmpty());
+
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const QList<CSchedule> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].m_stationID, a.m_id);
+    EXPECT_EQ(jobs[1].m_stationID, b.m_id);
+    for (const CSchedule& job : jobs) {
+        EXPECT_EQ(job.m_startTime, begin);
+        EXPECT_EQ(job.m_endTime, begin.addSecs(90 * 60));
+        EXPECT_EQ(job.m_action, QStringLiteral("PlayAndRecordSplit"));
+        EXPECT_EQ(job.m_actionEnd, QStringLiteral("NoAction"));
+        EXPECT_EQ(job.m_recurrence.m_kind, int(CRecurringSchedule::None));
+    }
+    EXPECT_EQ(a.m_compressorLevel >> 16, 1) << "the action is remembered with the station";
+}
+
+TEST_F(ScheduleDlg, AnEditedRepeatingScheduleKeepsItsRule)
+{
+    CTestScheduleDlg dlg;
+    const QDateTime begin(QDate::currentDate().addDays(2), QTime(6, 30));
+    dlg.m_schedule.m_stationID = QStringLiteral("s1");
+    dlg.m_schedule.m_stationName = QStringLiteral("Morning");
+    dlg.m_schedule.m_action = QStringLiteral("PlayOnly");
+    dlg.m_schedule.m_startTime = begin;
+    dlg.m_schedule.m_endTime = begin.addSecs(1800);
+    dlg.m_schedule.m_recurrence.m_kind = CRecurringSchedule::Weekly;
+    dlg.m_schedule.m_recurrence.m_daysOfWeek = QStringLiteral("2,4");
+    dlg.OnInitDialog();
+    EXPECT_EQ(static_cast<QComboBox*>(dlg.GetControl(CScheduleDlg::kActionId))->currentData().toInt(), 3);
+
+    dlg.OnRecurringSchedule();
+    EXPECT_EQ(dlg.m_seen.m_daysOfWeek, QStringLiteral("2,4")) << "the recurring dialog opens on the rule";
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const QList<CSchedule> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].m_startTime, begin);
+    EXPECT_EQ(jobs[0].m_recurrence.m_kind, int(CRecurringSchedule::Weekly));
+    EXPECT_EQ(jobs[0].m_recurrence.m_daysOfWeek, QStringLiteral("2,4"));
+}
+
+TEST(RecurringScheduleDlg, RulesRoundTripAndEmptyDayListsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        const char* weekdays;
+        const char* monthDays;
+    };
+    const Case cases[] = {{"weekly", CRecurringSchedule::Weekly, "2,4", ""},
+                          {"monthly", CRecurringSchedule::Monthly, "", "1,15,31"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecurringScheduleDlg dlg;
+        dlg.m_rule.m_kind = c.kind;
+        dlg.m_rule.m_daysOfWeek = QString::fromLatin1(c.weekdays);
+        dlg.m_rule.m_daysOfMonth = QString::fromLatin1(c.monthDays);
+        dlg.OnInitDialog();
+        EXPECT_FALSE(dlg.GetEvery()->isEnabled());
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.m_rule.m_kind, c.kind);
+        EXPECT_EQ(dlg.m_rule.m_daysOfWeek, QString::fromLatin1(c.weekdays));
+        EXPECT_EQ(dlg.m_rule.m_daysOfMonth, QString::fromLatin1(c.monthDays));
+    }
+
+    CRecurringScheduleDlg dlg;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.GetFrequency()->currentData().toInt(), int(CRecurringSchedule::Daily)) << "a new rule is daily";
+    EXPECT_TRUE(dlg.GetDays()->isHidden());
+    dlg.GetFrequency()->setCurrentIndex(1);
+    ASSERT_EQ(dlg.GetDays()->count(), 7);
+    dlg.GetDays()->item(0)->setCheckState(Qt::Checked); // Monday
+    dlg.GetDays()->item(6)->setCheckState(Qt::Checked); // Sunday
+    EXPECT_EQ(dlg.GetDays()->GetCheckedDays(), QStringLiteral("2,1")) << "row order, Monday first";
+    dlg.GetFrequency()->setCurrentIndex(2);
+    const auto prompts = std::make_shared<CBoxLog>();
+    const auto previous = SetUserPrompts(prompts);
+    dlg.accept();
+    SetUserPrompts(previous);
+    EXPECT_NE(dlg.result(), QDialog::Accepted) << "a monthly rule needs a day";
+    EXPECT_EQ(prompts->m_texts.size(), 1);
+
+    // The weekend flag of a daily rule is kept.
+    CRecurringScheduleDlg daily;
+    daily.m_rule.m_kind = CRecurringSchedule::Daily;
+    daily.m_rule.m_recordEveryDays = 3;
+    daily.m_rule.m_excludeWeekends = 1;
+    daily.OnInitDialog();
+    EXPECT_EQ(daily.GetEvery()->currentText(), QStringLiteral("3"));
+    daily.accept();
+    EXPECT_EQ(daily.m_rule.m_recordEveryDays, 3);
+    EXPECT_EQ(daily.m_rule.m_excludeWeekends, 1);
+}
