@@ -22,3 +22,13 @@ constexpr win::UINT UM_INET_DOWNLOAD_PROGRESS = 0x8069;
 constexpr win::UINT UM_INET_DOWNLOAD_START = 0x806A;
 
 } // namespace core
+
+namespace core {
+
+// FTP upload (CUploadThread) to its status window.
+// A status line changed: wParam 1 (first line) or 2 (second line), data QString (a copy of the text).
+constexpr win::UINT UM_FTP_STATUS = 0x8049;
+// The upload ended: wParam 1 uploaded, 0 failed; the thread's result text says why.
+constexpr win::UINT UM_FTP_DONE = 0x8048;
+
+} // namespace core
