@@ -14,6 +14,7 @@
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/station.h"
 #include "uiframework/widget_ids.h"
@@ -37,6 +38,8 @@ constexpr std::uint32_t kRecordActionNoSplit = 2;
 constexpr std::uint32_t kRecordActionToggle = 3;
 
 } // namespace
+
+using streams::StreamText;
 
 CMainDlg::CMainDlg(QWidget* parent)
     : CBaseDlg(app::kMainPanelTemplate, parent)
@@ -65,6 +68,8 @@ bool CMainDlg::OnInitDialog()
     m_genreTree->setGeometry(0, 0, kTreeWidth, height());
     AnchorControl(m_genreTree, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_LEFT);
     InitAudio();
+    if (Settings().IsGradientMeters())
+        m_metersMode = 0;
     StartTimers();
     return true;
 }
@@ -161,6 +166,8 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case win::WM_TIMER:
         if (msg.wParam == kTickTimer)
             OnTick();
+        else if (msg.wParam == kMeterTimer)
+            OnMeterTick();
         return 0;
     case win::WM_COMMAND:
         if (OnCommand(int(msg.wParam & 0xFFFF)))
@@ -262,7 +269,62 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (CStream* stream = OpenStreamOf(msg.wParam))
             OnStreamType(stream);
         return 0;
-    case UM_REFRESH_NOW_PLAYING: m_recordLimitText.clear(); return 1;
+    case UM_REFRESH_NOW_PLAYING: return RefreshNowPlaying(msg.lParam == 1);
+    case UM_SONG_FINISHED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnSongFinished(stream, msg.lParam != 0);
+        return 0;
+    case UM_NEW_SONG:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnNewSong(stream, msg.lParam != 0);
+        return 0;
+    case UM_ALBUM_COVER_READY:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnAlbumCoverReady(stream, msg.lParam);
+        return 0;
+    case UM_LASTFM_TRACK_INFO:
+        if (CStream* stream = OpenStreamOf(msg.wParam); stream && stream == m_currentStream)
+            ClearNowPlaying(true);
+        return 0;
+    case UM_STREAM_STALLED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            OnStreamStalled(stream, msg.lParam);
+        return 0;
+    case UM_RECORDING_STARTED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            ShowRecordState(stream, media::kSongRecording);
+        return 0;
+    case UM_RECORDING_STOPPED:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            ShowRecordState(stream, media::kSongRecorded);
+        return 0;
+    case UM_CONNECTING_SECONDS:
+        ShowStatusText(QStringLiteral("%1 %2 %3")
+                           .arg(StreamText(QStringLiteral("L_STATUS_CONNECTING")), QString::number(msg.lParam),
+                                StreamText(QStringLiteral("L_TITLE_SECONDS"))));
+        return 0;
+    case UM_SELECT_STATION:
+        if (const CStation* station = StationOf(msg))
+            OnSelectStation(*station);
+        return 0;
+    case UM_STOP_STATION:
+        if (const CStation* station = StationOf(msg))
+            OnStopStation(*station);
+        return 0;
+    case UM_STATION_LOGO_CHANGED:
+        if (const CStation* station = StationOf(msg))
+            OnStationLogoChanged(*station, msg.lParam != 0);
+        return 0;
+    case UM_REFRESH_CURRENT:
+        if (const CStation* station = StationOf(msg))
+            OnRefreshCurrent(*station);
+        return 0;
+    case UM_OPEN_DEVICE_STATION: RefuseStreamKind(QStringLiteral("recording device")); return 0;
+    case UM_TOGGLE_METERS:
+        m_metersMode = m_metersMode == 1 ? 0 : 1;
+        Settings().SetGradientMeters(m_metersMode == 0);
+        Settings().Save();
+        return 1;
     case UM_DISK_SPACE_READ:
         if (const auto* available = std::any_cast<std::uintmax_t>(&msg.data))
             OnDiskSpace(*available);
@@ -309,12 +371,24 @@ bool CMainDlg::OnCommand(int id)
         }
         return true;
     case ID_MUTE: SetMute(!m_muted); return true;
+    case ID_PAUSE: TogglePause(); return true;
+    case ID_SKIP:
+        // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.
+        return true;
     case ID_RECORD_CONTINUOUSLY_SPLIT: SetRecordModeCommand(true); return true;
     case ID_RECORD_CONTINUOUSLY: SetRecordModeCommand(false); return true;
     case ID_RECORD_CURRENT_SONG:
         if (m_currentStream)
             m_currentStream->QuickRecord(true);
         return true;
-    default: return false;
+    default:
+        // The Last.fm song menu tunes a Last.fm stream, which the panel does not open yet.
+        return id >= ID_LASTFM_TRACK_FIRST && id <= ID_LASTFM_TRACK_LAST;
     }
+}
+
+const CStation* CMainDlg::StationOf(const win::Message& msg)
+{
+    const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&msg.data);
+    return station && *station ? station->get() : nullptr;
 }

@@ -1,7 +1,9 @@
 // The main panel: the owner of every open stream and the notify window of each. It starts stations (one start at
 // a time, with a short queue of starts asked for meanwhile), keeps the current stream (the one that is heard and
 // shown; the others play muted or record in the background), answers the streams' notifications and drives them
-// from its one-second tick.
+// from its one-second tick. It keeps what is shown of the current stream (CNowPlaying: the information page's
+// fields, the picture, the playing-songs rows), which the page, the frame and the tray read, and puts the boost
+// and the equaliser on the streams.
 //
 // Streams arrive in posted messages as pointers in wParam; a handler compares the pointer with the open streams
 // before it touches it, so a stream closed while its messages wait is never used. Streams are deleted only by
@@ -14,11 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QString>
 
 #include "core/records/shutdown_timer.h"
+#include "mainwindow/now_playing.h"
+#include "mainwindow/stream_equalizer.h"
 #include "platform/win/message_target.h"
 #include "stations/base_stations.h"
 #include "uiframework/base_dlg.h"
@@ -27,6 +32,7 @@ class CAppSettings;
 class CGenreTreeCtrl;
 class CStation;
 class CStream;
+enum class EPowerAction;
 
 class CMainDlg : public CBaseDlg
 {
@@ -115,6 +121,34 @@ public:
     QString GetRecordedText() const { return m_recordedText; }
     static QString FormatPlayedLabel(long played, long duration);
     static QString FormatRecordedLabel(long seconds, std::uint64_t bytes, const QString& limitText);
+    // The high half of the station's State: the station sends titles. Written to the database when it changed.
+    void SetStationMetadataFlag(CStream* stream, int value);
+    // The low half of the station's State: the last play result (1 offline).
+    void SetStationPlayResult(CStation& station, int result);
+    // Who sends usage reports (play count 2, offline 8, stream type 48, titles 64) to the online directory; none
+    // is sent while unset.
+    using CDirectoryReporter = std::function<void(const CStation& station, int action)>;
+    void SetDirectoryReporter(CDirectoryReporter reporter) { m_directoryReporter = std::move(reporter); }
+
+    // ---- Now playing. ----
+    const CNowPlaying& GetNowPlaying() const { return m_nowPlaying; }
+    // Field `kind` (1..11) of the information page; 2 also becomes the frame's status text, 3 its title line.
+    void SetInfoField(int kind, const QString& text);
+    void ClearNowPlaying(bool clearPicture);
+    // Rebuilds what the panel shows of the current stream; 1, or 0 when the rebuild failed.
+    int RefreshNowPlaying(bool stopLyricsScroll);
+    void RefreshStreamRows(CStream* stream);
+    void OnSongFinished(CStream* stream, bool flag);
+    void OnNewSong(CStream* stream, bool refresh);
+    void ShowSongNotification(CStream* stream);
+    // Who shows song notifications (the frame); the panel only composes them.
+    void SetSongNotifier(std::function<void(const CSongNotification&)> notifier)
+    {
+        m_songNotifier = std::move(notifier);
+    }
+    void OnAlbumCoverReady(CStream* stream, win::LPARAM flag);
+    static QString DefaultPictureFile();
+    static QString BusyPictureFile();
 
     // ---- Sound. ----
     // Both act on the global stream volume, that is on every open stream; a mute keeps the volume it replaced.
@@ -125,6 +159,19 @@ public:
     void StepVolume(int step);
     // Records the current stream continuously, split per song or not.
     void SetRecordModeCommand(bool split);
+    // The record state (song state 9 recording, 10 recorded, 7 playing, 0 neither) of a stream in the lists,
+    // and for the current stream in the record button.
+    void ShowRecordState(CStream* stream, int state);
+    void RefreshRecordState();
+    // Dynamic boost: level 0 off, 1..3 the low, medium and high presets, 4..7 custom presets by id. Applied to
+    // `stream` (null: the current stream) and stored in its station. The equaliser of the EqualizerValues setting
+    // is applied beside it, never instead of it.
+    void ApplyCompressor(CStream* stream, int level);
+    static QString GetDynamicBoostText(const CStation& station);
+    // The pause button: only Last.fm and local-file streams pause.
+    void TogglePause();
+    // The equaliser bands set on an open stream (for the tests and the equaliser panes).
+    const CStreamEqualizer* GetEqualizerOf(const CStream* stream) const;
 
     // ---- The sleep timer. ----
     // Runs `timer` from now on (a timer without duration stops it); true when it runs.
@@ -135,6 +182,18 @@ public:
     {
         m_endActionRunner = std::move(runner);
     }
+    // Who runs a power action after the sleep timer's own question was answered Yes (the power layer by default);
+    // the person is not asked a second time.
+    void SetPowerActionRunner(std::function<bool(EPowerAction)> runner) { m_powerActionRunner = std::move(runner); }
+    // The frame's rotate switch: while on, the current stream moves on every AutoRotateInterval minutes.
+    void SetAutoRotate(bool on);
+    bool IsAutoRotate() const { return m_autoRotate; }
+    // The level meters (0..100 each) and the spectrum as the 75 ms tick left them.
+    int GetMeterLeft() const { return m_meterLeft; }
+    int GetMeterRight() const { return m_meterRight; }
+    const std::vector<float>& GetSpectrum() const { return m_spectrum; }
+    // 1: the two level meters, 0: the spectrum.
+    int GetMetersMode() const { return m_metersMode; }
     // The free space of the recordings folder as the status pane shows it; empty when unknown.
     QString GetDiskSpaceText() const { return m_diskSpaceText; }
 
@@ -150,6 +209,9 @@ private:
     bool InitAudio();
     void ApplyProxy();
     void OnTick();
+    void OnMeterTick();
+    void TickRotation();
+    void RunSleepEndAction(int code);
     void ShowStreamsStatus();
     void CheckDiskSpace();
     void OnDiskSpace(std::uintmax_t available);
@@ -169,9 +231,28 @@ private:
     void OnStatusText(CStream* stream, const QString& text);
     void OnPlayResult(const CStation& played, int result);
     void OnStreamType(CStream* stream);
+    void OnStreamStalled(CStream* stream, win::LPARAM resumed);
+    void OnSelectStation(const CStation& station);
+    void OnStopStation(const CStation& station);
+    void OnStationLogoChanged(const CStation& station, bool show);
+    void OnRefreshCurrent(const CStation& station);
+    // The open stream of a station; with `localFallback` the first local-file stream when none matches.
+    CStream* FindStreamForStation(const CStation& station, bool localFallback) const;
+    // A stream kind this panel cannot open yet: the person is told, nothing is opened.
+    void RefuseStreamKind(const QString& kind);
+    void ReportToDirectory(CStream* stream, int action);
+    QString CurrentDisplayName() const;
+    void FillInternetStreamFields(CStream& stream);
+    CNowPlaying::CSongRow* LastSongRowOf(const CStream* stream);
+    void SetSongState(const CStream* stream, int state);
+    void ApplyEqualizer(CStream* stream);
+    // Last.fm and local-file streams pause; the panel opens neither kind yet.
+    static bool CanPause(const CStream*) { return false; }
     // False for a command the panel does not take.
     bool OnCommand(int id);
     void ShowStatusText(const QString& text);
+    // The station copy a message carries as its value; null without one.
+    static const CStation* StationOf(const win::Message& msg);
     // The open stream that wParam names, or null when it is no longer open.
     CStream* OpenStreamOf(win::WPARAM wParam) const;
 
@@ -204,4 +285,18 @@ private:
     QString m_recordedText;
     // Follows the current station: emptied by the now-playing refresh.
     QString m_recordLimitText;
+    CNowPlaying m_nowPlaying;
+    CStream* m_lastSongStream = nullptr;
+    bool m_quiet = false;
+    std::function<void(const CSongNotification&)> m_songNotifier;
+    CDirectoryReporter m_directoryReporter;
+    std::function<bool(EPowerAction)> m_powerActionRunner;
+    // The equaliser bands of each open stream, by stream.
+    std::vector<std::pair<const CStream*, std::unique_ptr<CStreamEqualizer>>> m_equalizers;
+    bool m_autoRotate = false;
+    int m_rotateCounter = 0;
+    int m_metersMode = 1;
+    int m_meterLeft = 0;
+    int m_meterRight = 0;
+    std::vector<float> m_spectrum;
 };

@@ -8,8 +8,11 @@
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
+#include "stations/db_stations.h"
 #include "stations/station.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
 
 using streams::StreamText;
@@ -17,6 +20,13 @@ using streams::StreamText;
 namespace {
 
 constexpr char kOpenStreamsSection[] = "OpenStreams";
+
+// The last play result of a station that could not be reached.
+constexpr quint32 kPlayOffline = 1;
+// Actions of the usage reports to the online directory.
+constexpr int kReportOffline = 8;
+constexpr int kReportStreamType = 48;
+constexpr int kReportMetadata = 64;
 
 // "mm:ss", or "hh:mm:ss" from an hour on.
 QString FormatSeconds(long seconds)
@@ -89,17 +99,56 @@ void CMainDlg::OnStatusText(CStream* stream, const QString& text)
 {
     if (stream != m_currentStream || text.isNull())
         return;
+    SetInfoField(CNowPlaying::kFieldStatusLine, text);
     stream->SetStatusLine(text);
 }
 
 void CMainDlg::OnPlayResult(const CStation& played, int result)
 {
-    CStream* stream = FindStreamByStation(&played);
-    if (!stream)
+    if (CStream* stream = FindStreamByStation(&played))
+        SetStationPlayResult(stream->GetStation(), result);
+}
+
+void CMainDlg::SetStationPlayResult(CStation& station, int result)
+{
+    const quint32 old = quint32(station.m_state);
+    const quint32 oldResult = old & 0xFFFFu;
+    // Low half: the last play result; the high half (the station sends titles) stays.
+    station.m_state = int((old & 0xFFFF0000u) | (quint32(result) & 0xFFFFu));
+    const bool stored = !station.IsNew();
+    if (oldResult == kPlayOffline && result == 0) {
+        if (stored)
+            CDBStations().SetStationState(station);
+    } else if (result == kPlayOffline) {
+        if (Settings().IsSendUsageData() && m_directoryReporter) {
+            ShowStatusText(StreamText(QStringLiteral("L_MESS_UPDATE_OFFLINE_COUNT")));
+            m_directoryReporter(station, kReportOffline);
+        }
+        if (oldResult != kPlayOffline && stored)
+            CDBStations().SetStationState(station);
+    }
+}
+
+void CMainDlg::SetStationMetadataFlag(CStream* stream, int value)
+{
+    if (!IsStreamOpen(stream) || stream->HasNoStation())
         return;
     CStation& station = stream->GetStation();
-    // Low half: the last play result; the high half (the station sends titles) stays.
-    station.m_state = int((quint32(station.m_state) & 0xFFFF0000u) | (quint32(result) & 0xFFFFu));
+    const quint32 old = quint32(station.m_state);
+    station.m_state = int((old & 0xFFFFu) | (quint32(value) << 16));
+    if (quint32(station.m_state) != old && !station.IsNew())
+        CDBStations().SetStationState(station);
+    if (!stream->IsMetadataReported() && Settings().IsSendUsageData() && m_directoryReporter) {
+        ShowStatusText(StreamText(QStringLiteral("L_MESS_UPDATE_METADATA")));
+        ReportToDirectory(stream, kReportMetadata);
+        stream->SetMetadataReported(true);
+    }
+}
+
+void CMainDlg::ReportToDirectory(CStream* stream, int action)
+{
+    if (m_directoryReporter && !stream->HasNoStation())
+        m_directoryReporter(stream->GetStation(), action);
 }
 
 void CMainDlg::OnStreamType(CStream* stream)
@@ -124,6 +173,97 @@ void CMainDlg::OnStreamType(CStream* stream)
     if (station.m_webSite.isEmpty() && IsWebAddress(header.Url))
         station.m_webSite = header.Url;
     station.SetDateLastPlayedNow();
+    if (!station.IsNew()) {
+        CDBStations db;
+        db.SetLastPlayed(station);
+        // A station the user made himself keeps what he typed; the others take what the server says.
+        if (station.GetUserID().isEmpty()) {
+            db.UpdateStation(station);
+            db.SetPlayed(station);
+        }
+    }
+    if (Settings().IsSendUsageData() && m_directoryReporter && !stream->IsStreamTypeReported()) {
+        ShowStatusText(StreamText(QStringLiteral("L_MESS_UPDATE_STREAM_TYPE")));
+        ReportToDirectory(stream, kReportStreamType);
+        stream->SetStreamTypeReported(true);
+    }
+}
+
+void CMainDlg::OnStreamStalled(CStream* stream, win::LPARAM resumed)
+{
+    if (stream->IsTimedOut())
+        return;
+    RefreshStreamRows(stream);
+    int state = media::kSongStalled;
+    if (resumed != 0)
+        state = stream->IsRecording() ? media::kSongRecording : media::kSongPlaying;
+    SetSongState(stream, state);
+}
+
+CStream* CMainDlg::FindStreamForStation(const CStation& station, bool localFallback) const
+{
+    (void)localFallback; // local-file streams come with the playlist; until then there is none to fall back on
+    if (station.IsNew() && station.GetFirstURL().isEmpty())
+        return nullptr;
+    return FindStreamByStation(&station);
+}
+
+void CMainDlg::OnSelectStation(const CStation& station)
+{
+    if (!m_streams.empty()) {
+        CStream* stream = FindStreamForStation(station, true);
+        if (stream && stream != m_currentStream) {
+            DeactivateCurrentStream(false);
+            MakeCurrent(stream, true);
+        }
+        return;
+    }
+    // Nothing plays: the picture shows the station's logo.
+    const QString logo = station.m_logoPath;
+    const QString fallback = GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + QStringLiteral("/RadioStation.jpg");
+    if (logo == u"deleted")
+        m_nowPlaying.m_pictureFile = fallback;
+    else if (logo == fallback)
+        m_nowPlaying.m_pictureFile.clear();
+    else
+        m_nowPlaying.m_pictureFile = logo;
+}
+
+void CMainDlg::OnStopStation(const CStation& station)
+{
+    if (CStream* stream = FindStreamForStation(station, true))
+        CloseStream(stream, true);
+}
+
+void CMainDlg::OnStationLogoChanged(const CStation& station, bool show)
+{
+    const bool current =
+        m_currentStream && !m_currentStream->HasNoStation() && m_currentStream->GetStation().IsSameStation(station);
+    if ((show || station.m_logoChanged) && (!m_currentStream || current))
+        m_nowPlaying.m_pictureFile = station.m_logoPath;
+    CStream* stream = FindStreamForStation(station, false);
+    if (!stream)
+        return;
+    const int level = station.m_compressorLevel & 0xFFFF;
+    const bool levelChanged = level != (stream->GetStation().m_compressorLevel & 0xFFFF);
+    stream->SetStation(station);
+    if (levelChanged)
+        ApplyCompressor(stream, level);
+}
+
+void CMainDlg::OnRefreshCurrent(const CStation& station)
+{
+    if (!m_currentStream)
+        return;
+    const QString id = m_currentStream->HasNoStation() ? QString() : m_currentStream->GetStation().GetID();
+    if (id.isEmpty() || id == station.GetID()) {
+        m_currentStream->SetStation(station);
+        if (m_currentStream->IsActiveInt()) {
+            m_currentStream->GetStation().m_statusFlags |= CStation::kStatusPlaying;
+            OnStreamType(m_currentStream);
+        }
+    }
+    RefreshNowPlaying(false);
 }
 
 // ---- Open streams kept for the next run. ----

@@ -1,7 +1,11 @@
 // The main panel's sound controls: mute and volume (both on the one global stream volume, so they act on every
 // open stream at once), the record-mode commands and the record state of the current stream.
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 
+#include "audio/bass_error_text.h"
 #include "audio/global_stream_volume.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
@@ -10,9 +14,20 @@
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "media/media_constants.h"
+#include "platform/audio/audio_engine.h"
+#include "stations/db_stations.h"
 #include "stations/station.h"
 
+using streams::StreamLog;
 using streams::StreamText;
+
+namespace {
+
+// The highest boost level a station may carry (custom presets by id above the three built-in ones).
+constexpr int kMaxCompressorLevel = 7;
+
+} // namespace
 
 bool CMainDlg::SetMute(bool mute)
 {
@@ -64,4 +79,143 @@ void CMainDlg::SetRecordModeCommand(bool split)
     m_currentStream->SetRecordMode(0);
     if (!m_currentStream->IsRecording())
         m_currentStream->StartRecording(true);
+}
+
+// ---- Record state. ----
+
+void CMainDlg::ShowRecordState(CStream* stream, int state)
+{
+    if (!IsStreamOpen(stream))
+        return;
+    if (stream == m_currentStream) {
+        m_nowPlaying.m_levelMetersShown = true;
+        m_nowPlaying.m_recordingShown = state == media::kSongRecording;
+    }
+    SetSongState(stream, state);
+    RefreshStreamRows(stream);
+}
+
+void CMainDlg::RefreshRecordState()
+{
+    if (!m_currentStream) {
+        m_nowPlaying.m_recordingShown = false;
+        return;
+    }
+    const int state = m_currentStream->IsRecording() ? media::kSongRecording
+        : m_currentStream->IsActiveInt()             ? media::kSongPlaying
+                                                     : 0;
+    ShowRecordState(m_currentStream, state);
+}
+
+// ---- Dynamic boost and equaliser. ----
+
+QString CMainDlg::GetDynamicBoostText(const CStation& station)
+{
+    switch (station.m_compressorLevel & 0xFFFF) {
+    case 0: return StreamText(QStringLiteral("L_STATUS_DB_OFF"));
+    case 1: return StreamText(QStringLiteral("L_STATUS_DB_LOW"));
+    case 2: return StreamText(QStringLiteral("L_STATUS_DB_MEDIUM"));
+    case 3: return StreamText(QStringLiteral("L_STATUS_DB_HIGH"));
+    default: return QString();
+    }
+}
+
+const CStreamEqualizer* CMainDlg::GetEqualizerOf(const CStream* stream) const
+{
+    for (const auto& [owner, equalizer] : m_equalizers) {
+        if (owner == stream)
+            return equalizer.get();
+    }
+    return nullptr;
+}
+
+void CMainDlg::ApplyEqualizer(CStream* stream)
+{
+    CStreamEqualizer::CGains gains{};
+    const bool wanted = Settings().GetEqualizerValues(gains.data(), CStreamEqualizer::kBands) > 0;
+    auto it = std::find_if(m_equalizers.begin(), m_equalizers.end(),
+                           [stream](const auto& entry) { return entry.first == stream; });
+    if (!wanted) {
+        if (it != m_equalizers.end()) {
+            it->second->Disable(stream->GetHandle());
+            m_equalizers.erase(it);
+        }
+        return;
+    }
+    if (!stream->IsActiveInt())
+        return;
+    if (it == m_equalizers.end()) {
+        m_equalizers.emplace_back(stream, std::make_unique<CStreamEqualizer>());
+        it = std::prev(m_equalizers.end());
+    }
+    if (!it->second->Enable(stream->GetHandle(), gains))
+        StreamLog(QStringLiteral("The equaliser could not be set: ") + GetBassErrorText(0));
+}
+
+void CMainDlg::ApplyCompressor(CStream* stream, int level)
+{
+    if (!stream)
+        stream = m_currentStream;
+    if (!IsStreamOpen(stream))
+        return;
+    stream->SetCompressorLevel(0);
+    // The equaliser and the boost are separate effects: choosing one never drops the other.
+    ApplyEqualizer(stream);
+    if (stream->GetHandle() == 0 || stream->HasNoStation())
+        return;
+    const bool hasEffect = stream->GetFxHandle() != 0;
+    if (!((level >= 1 && level <= kMaxCompressorLevel) || (level == 0 && hasEffect)))
+        return;
+    CStation& station = stream->GetStation();
+    const auto storeLevel = [&](int stored) {
+        station.m_compressorLevel = int((quint32(station.m_compressorLevel) & 0xFFFF0000u) | quint32(stored));
+        if (!station.IsNew())
+            CDBStations().SetCompressorLevel(station);
+    };
+    if (level == 0) {
+        stream->RemoveOwnFx();
+        storeLevel(0);
+        return;
+    }
+    if (!hasEffect && stream->SetFx(audio::FX_DX8_COMPRESSOR, 0) == 0) {
+        ShowUserMessageBox(QString(), GetBassErrorText(0), EMessageBoxIcon::Error);
+        return;
+    }
+    audio::CompressorParams params;
+    stream->GetFxParameters(&params);
+    CAppSettings& settings = Settings();
+    const CBassCompressor* preset = level == 1 ? &settings.GetCompressorLow()
+        : level == 2                           ? &settings.GetCompressorMedium()
+        : level == 3                           ? &settings.GetCompressorHigh()
+                                               : settings.FindCustomCompressor(std::uint32_t(level));
+    if (preset) {
+        const std::array<float, 6> values = preset->GetParameters();
+        params.fGain = values[0];
+        params.fAttack = values[1];
+        params.fRelease = values[2];
+        params.fThreshold = values[3];
+        params.fRatio = values[4];
+        params.fPredelay = values[5];
+    }
+    if (!stream->SetFxParameters(&params))
+        return;
+    stream->SetCompressorLevel(level);
+    storeLevel(level);
+}
+
+// ---- Pause. ----
+
+void CMainDlg::TogglePause()
+{
+    // Only the Last.fm and local-file kinds pause; the panel opens neither yet, and a radio stream never pauses.
+    if (!m_currentStream || !CanPause(m_currentStream))
+        return;
+    if (m_currentStream->IsPausedNow()) {
+        m_currentStream->PlayChannel(false);
+        m_nowPlaying.m_pauseTip = StreamText(QStringLiteral("L_TT_PAUSE_PLAYING"));
+        return;
+    }
+    if (m_currentStream->IsPlayingNow())
+        m_currentStream->PauseChannel();
+    m_nowPlaying.m_pauseTip = StreamText(QStringLiteral("L_TT_RESUME_PLAYING"));
 }

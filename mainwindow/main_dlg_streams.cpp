@@ -15,6 +15,7 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "media/media_constants.h"
 #include "stations/station.h"
 
 using streams::StreamLog;
@@ -23,6 +24,11 @@ using streams::StreamText;
 namespace {
 
 constexpr int kRecordAtStartDelayMs = 1000;
+// The question whether to connect a lost station again answers itself with Yes after this long.
+constexpr int kReconnectQuestionSeconds = 10;
+// Addresses of the stream kinds that are not built yet.
+constexpr char kLastFmScheme[] = "lastfm://";
+constexpr char kLive365Site[] = "http://www.live365.com";
 
 // Restores a flag on every way out of a scope.
 class CFlagScope
@@ -69,6 +75,10 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
         m_currentStream = nullptr;
     if (stream == m_rememberedStream)
         m_rememberedStream = nullptr;
+    if (stream == m_lastSongStream)
+        m_lastSongStream = nullptr;
+    // The channel goes with the stream and takes its effects along.
+    std::erase_if(m_equalizers, [stream](const auto& entry) { return entry.first == stream; });
     const auto it =
         std::find_if(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
     if (it == m_streams.end())
@@ -83,6 +93,8 @@ void CMainDlg::DeleteAllStreams()
 {
     m_currentStream = nullptr;
     m_rememberedStream = nullptr;
+    m_lastSongStream = nullptr;
+    m_equalizers.clear();
     while (!m_streams.empty()) {
         std::unique_ptr<CStream> owned = std::move(m_streams.back());
         m_streams.pop_back();
@@ -219,10 +231,18 @@ void CMainDlg::SelectPreviousStream()
 
 void CMainDlg::OnStartStationMessage(const win::Message& msg)
 {
-    const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&msg.data);
-    if (!station || !*station)
+    const CStation* station = StationOf(msg);
+    if (!station)
         return;
-    const CStation copy(**station);
+    if (station->IsTVStation()) {
+        RefuseStreamKind(QStringLiteral("TV"));
+        return;
+    }
+    if (station->IsDeviceStation()) {
+        RefuseStreamKind(QStringLiteral("recording device"));
+        return;
+    }
+    const CStation copy(*station);
     StartStation(&copy, true, copy.m_scheduled != 0);
 }
 
@@ -265,7 +285,20 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
             return nullptr;
     }
 
+    // Last.fm and Live365 stations need stream kinds of their own, which are not built: they are refused here
+    // rather than handed to the plain stream, which would fail on them with a misleading message.
+    const QString url = station->GetFirstURL();
+    if (url.contains(QLatin1String(kLastFmScheme))) {
+        RefuseStreamKind(QStringLiteral("Last.fm"));
+        return nullptr;
+    }
+    if (url.contains(QLatin1String(kLive365Site))) {
+        RefuseStreamKind(QStringLiteral("Live365"));
+        return nullptr;
+    }
+
     CStream* previous = m_currentStream;
+    ClearNowPlaying(m_currentStream != nullptr);
     DeactivateStream(m_currentStream, false);
 
     std::unique_ptr<CStream> made = MakeStream(GetSafeHwnd(), station, true);
@@ -324,8 +357,11 @@ bool CMainDlg::PlayStream(CPlayStep& step)
     }
     // Told at once when the server stops sending, instead of only when the tick finds the stream silent.
     stream->SetEndSync();
+    ApplyCompressor(stream, stream->GetStation().m_compressorLevel & 0xFFFF);
     if (step.makeCurrent) {
         stream->GetStation().m_played += 1;
+        // The station learns its stream type and what its server says of it, and the database keeps them.
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_TYPE, reinterpret_cast<win::WPARAM>(stream), 0);
         if (!stream->IsBackground())
             MakeCurrent(stream, false);
     }
@@ -365,13 +401,18 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
         }
     }
     StopStreamRecording(stream);
+    SetSongState(stream, media::kSongStopped);
     stream->StopPlaying(!m_suspended && !stream->IsTimedOut());
     if (!IsStreamOpen(stream))
         return 1; // closed by a message handled while it faded
     stream->GetStation().m_scheduledStopTime = QDateTime();
-    if (stream == m_currentStream)
+    if (stream == m_currentStream) {
+        ClearNowPlaying(true);
+        m_nowPlaying.m_pictureFile = DefaultPictureFile();
         ShowStatusText(Text("L_STATUS_SONG_PLAYING") + u' ' + Text("L_STATUS_SONG_STOPPED"));
+    }
     RemoveStream(stream, true);
+    RefreshRecordState();
     return 1;
 }
 
@@ -436,13 +477,17 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
     const CStation station(stream->GetStation());
     QString name = station.GetName();
     name.remove(u'%');
+    if (wasCurrent)
+        ClearNowPlaying(false);
+    SetSongState(stream, media::kSongTimedOut);
     StreamLog(FormatPrintfText(Text(lostKey), {name}));
     CloseStream(stream, true);
 
     CStream* restarted = nullptr;
     if (Settings().IsReconnectAfterTimeouts() || station.m_scheduled != 0) {
-        const int answer = AskUser(QString(), FormatPrintfText(Text("L_MESS_STATION_TIMED_OUT1"), {name}),
-                                   EQuestionButtons::YesNoCancel);
+        // Unanswered, the station is connected again: a schedule's recording goes on without anyone there.
+        const int answer = AskUserTimed(QString(), FormatPrintfText(Text("L_MESS_STATION_TIMED_OUT1"), {name}),
+                                        EQuestionButtons::YesNoCancel, kReconnectQuestionSeconds, kAnswerYes);
         if (answer == kAnswerYes) {
             // A scheduled station is started as one again, so that it gets its retry and its recording.
             restarted = StartStation(&station, wasCurrent, false);
@@ -507,4 +552,9 @@ void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
     MakeCurrent(stream, false);
     if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
         stream->SetAudible(false);
+}
+
+void CMainDlg::RefuseStreamKind(const QString& kind)
+{
+    ShowUserMessageBox(QString(), FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {kind}), EMessageBoxIcon::Information);
 }

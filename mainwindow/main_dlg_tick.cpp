@@ -1,8 +1,11 @@
-// The main panel's one-second tick: stall time-outs and per-second counters of the streams, the free-disk check,
-// the status text and the sleep timer with its fade and end action. Nothing in it waits: the free space is read
+// The main panel's ticks. Every second: stall time-outs and per-second counters of the streams, the free-disk
+// check, the status text, the stream rotation and the sleep timer with its fade and end action. Every 75 ms: the
+// level meters or the spectrum of the current stream. Nothing in it waits: the free space is read
 // on a worker and comes back as a message.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <QtCore/QThreadPool>
 
@@ -17,6 +20,7 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "platform/audio/audio_engine.h"
+#include "recording/system_shutdown.h"
 
 using streams::StreamLog;
 using streams::StreamText;
@@ -32,6 +36,13 @@ constexpr std::uintmax_t kDiskUnknown = std::uintmax_t(-1);
 // End actions by code; 2 closes the program and is not asked about, 3 shuts the machine down.
 constexpr int kEndActionCloseApp = 2;
 constexpr int kEndActionShutdown = 3;
+constexpr int kEndActionSuspend = 4;
+constexpr int kEndActionHibernate = 5;
+// The end-action question answers itself with Yes after this long.
+constexpr int kEndQuestionSeconds = 5;
+// A full-scale level of one channel, and the values of one spectrum block.
+constexpr audio::DWORD kFullLevel = 32768;
+constexpr size_t kSpectrumValues = 1024;
 constexpr int kFadeOutput = 2; // the sleep timer fades the output volume; otherwise the global stream volume
 
 QString EndActionWord(int code)
@@ -96,9 +107,46 @@ void CMainDlg::OnTick()
         m_statusCounter = 0;
         ShowStreamsStatus();
     }
+    TickRotation();
     if (m_sleepTimer.m_durationMins != 0)
         TickSleepTimer();
     win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);
+}
+
+void CMainDlg::OnMeterTick()
+{
+    if (m_suspended || !m_currentStream || m_currentStream->GetHandle() == 0)
+        return;
+    const audio::DWORD channel = m_currentStream->GetHandle();
+    if (m_metersMode == 1) {
+        const audio::DWORD level = audio::ChannelGetLevel(channel);
+        if (level == audio::DWORD(-1))
+            return;
+        const auto percent = [](audio::DWORD value) { return std::min(100, int(value * 100 / kFullLevel)); };
+        m_meterLeft = percent(level & 0xFFFF);
+        m_meterRight = percent(level >> 16);
+        return;
+    }
+    std::vector<float> spectrum(kSpectrumValues, 0.0f);
+    if (audio::ChannelGetData(channel, spectrum.data(), audio::DATA_FFT2048) != audio::DWORD(-1))
+        m_spectrum = std::move(spectrum);
+}
+
+void CMainDlg::SetAutoRotate(bool on)
+{
+    m_autoRotate = on;
+    m_rotateCounter = 0;
+}
+
+void CMainDlg::TickRotation()
+{
+    const std::uint32_t minutes = Settings().GetAutoRotateInterval();
+    if (!m_autoRotate || minutes == 0)
+        return;
+    if (++m_rotateCounter >= int(minutes) * 60) {
+        m_rotateCounter = 0;
+        win::PostMessage(GetSafeHwnd(), PanelMsg::UM_NEXT_STREAM, 0, 0);
+    }
 }
 
 void CMainDlg::ShowStreamsStatus()
@@ -199,10 +247,11 @@ void CMainDlg::TickSleepTimer()
         audio::SetConfig(audio::CONFIG_GVOL_STREAM, streamVolume);
     };
     if (timer.m_action != kEndActionCloseApp) {
-        const int answer = AskUser(
+        // Nobody there to answer counts as Yes: the sleep timer exists for a person who fell asleep.
+        const int answer = AskUserTimed(
             QString(),
             FormatPrintfText(StreamText(QStringLiteral("L_MESS_SHUTDOWN_ACTION")), {EndActionText(timer.m_action)}),
-            EQuestionButtons::YesNoCancel);
+            EQuestionButtons::YesNoCancel, kEndQuestionSeconds, kAnswerYes);
         if (answer != kAnswerYes) {
             // The person stays: so does the sound.
             restoreVolume();
@@ -214,7 +263,33 @@ void CMainDlg::TickSleepTimer()
     if (timer.m_action != kEndActionShutdown)
         restoreVolume();
     StreamLog(QStringLiteral("Sleep timer ended: ") + EndActionWord(timer.m_action));
-    RunEndAction(EndActionWord(timer.m_action));
+    RunSleepEndAction(timer.m_action);
+}
+
+void CMainDlg::RunSleepEndAction(int code)
+{
+    // The person has just answered the panel's own question: the power action runs without a second one.
+    std::optional<EPowerAction> action;
+    switch (code) {
+    case kEndActionCloseApp: RunEndAction(EndActionWord(code)); return;
+    case kEndActionShutdown: action = EPowerAction::Shutdown; break;
+    case kEndActionSuspend: action = EPowerAction::Suspend; break;
+    case kEndActionHibernate: action = EPowerAction::Hibernate; break;
+    default: return;
+    }
+    bool done = false;
+    if (m_powerActionRunner) {
+        done = m_powerActionRunner(*action);
+    } else {
+        CSystemShutdown power;
+        done = *action == EPowerAction::Shutdown ? power.Shutdown()
+            : *action == EPowerAction::Suspend   ? power.Suspend()
+                                                 : power.Hibernate();
+    }
+    if (!done)
+        ShowUserMessageBox(QString(),
+                           FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")), {EndActionText(code)}),
+                           EMessageBoxIcon::Warning);
 }
 
 void CMainDlg::RunEndAction(const QString& action)

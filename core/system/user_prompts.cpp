@@ -42,6 +42,13 @@ int AskUser(const QString& caption, const QString& text, EQuestionButtons button
     return kAnswerNo;
 }
 
+int AskUserTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds, int defaultAnswer)
+{
+    if (auto prompts = Installed())
+        return prompts->AskTimed(caption, text, buttons, seconds, defaultAnswer);
+    return kAnswerNo;
+}
+
 bool AskUserLogin(const QString& url, bool proxy, QString& user, QString& password)
 {
     if (auto prompts = Installed())

@@ -29,6 +29,16 @@ public:
     virtual int ShowMessageBox(const QString& caption, const QString& text, EMessageBoxIcon icon) = 0;
     // Answers kAnswerYes, kAnswerNo or (with a Cancel button) kAnswerCancel.
     virtual int Ask(const QString& caption, const QString& text, EQuestionButtons buttons) = 0;
+    // A question that answers itself with `defaultAnswer` when nobody has answered after `seconds` (the program
+    // goes on unattended: a sleep timer's end, a station offered again). Implementations without a clock ask as
+    // Ask does.
+    virtual int AskTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds,
+                         int defaultAnswer)
+    {
+        (void)seconds;
+        (void)defaultAnswer;
+        return Ask(caption, text, buttons);
+    }
     // User name and password for `url` (`proxy`: the proxy asked for them); false when the person declines.
     virtual bool AskLogin(const QString& url, bool proxy, QString& user, QString& password) = 0;
     // A folder to use instead of `folder` (shown with `text`, e.g. why the folder cannot be used); false when the
@@ -48,5 +58,6 @@ std::shared_ptr<IUserPrompts> SetUserPrompts(std::shared_ptr<IUserPrompts> promp
 // The calls below go to the installed prompts; without any they answer as described at the top.
 int ShowUserMessageBox(const QString& caption, const QString& text, EMessageBoxIcon icon);
 int AskUser(const QString& caption, const QString& text, EQuestionButtons buttons);
+int AskUserTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds, int defaultAnswer);
 bool AskUserLogin(const QString& url, bool proxy, QString& user, QString& password);
 bool AskUserFolder(const QString& caption, const QString& text, QString& folder);

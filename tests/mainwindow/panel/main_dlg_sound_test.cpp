@@ -6,6 +6,7 @@
 #include "core/records/shutdown_timer.h"
 #include "core/text/printf_text.h"
 #include "platform/audio/audio_engine.h"
+#include "recording/system_shutdown.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 
@@ -21,6 +22,10 @@ protected:
     {
         MainPanel::SetUp();
         Panel().SetEndActionRunner([this](const QString& action) { m_actions << action; });
+        Panel().SetPowerActionRunner([this](EPowerAction action) {
+            m_powers << action;
+            return true;
+        });
         SetGlobalStreamVolume(100);
         audio::SetVolume(1.0f);
     }
@@ -42,6 +47,7 @@ protected:
     }
 
     QStringList m_actions;
+    QList<EPowerAction> m_powers;
 };
 
 } // namespace
@@ -94,7 +100,7 @@ TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
         int action;
         int fadeKind;
         int answer;
-        bool ran;              // the end action ran
+        bool ran;              // the power action ran
         bool silentAfterwards; // the faded volume stays 0
     } cases[] = {
         {kSuspend, kFadeStreams, kAnswerNo, false, false},
@@ -107,7 +113,9 @@ TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
         SetGlobalStreamVolume(100);
         audio::SetVolume(1.0f);
         m_actions.clear();
+        m_powers.clear();
         m_prompts->m_lines.clear();
+        m_prompts->m_timeouts.clear();
         m_prompts->m_answer = c.answer;
         ASSERT_TRUE(Panel().StartShutdownTimer(SleepTimer(c.action, 10, c.fadeKind)));
 
@@ -126,13 +134,18 @@ TEST_F(MainPanelSound, TheSleepTimerFadesInEqualStepsAndEndsAsAnswered)
         Tick(1);
 
         EXPECT_EQ(Panel().GetSleepSeconds(), 0);
+        // Asked once, answering itself with Yes after five seconds; the power action does not ask again.
         ASSERT_EQ(m_prompts->m_lines.size(), 1);
         EXPECT_TRUE(m_prompts->m_lines.front().startsWith(QStringLiteral("ask: ")));
+        EXPECT_EQ(m_prompts->m_timeouts, QList<int>({5}));
+        EXPECT_EQ(m_prompts->m_defaults, QList<int>({kAnswerYes}));
+        m_prompts->m_defaults.clear();
         if (c.ran)
-            EXPECT_EQ(m_actions,
-                      QStringList({c.action == kShutdown ? QStringLiteral("Shutdown") : QStringLiteral("Suspend")}));
+            EXPECT_EQ(m_powers,
+                      QList<EPowerAction>({c.action == kShutdown ? EPowerAction::Shutdown : EPowerAction::Suspend}));
         else
-            EXPECT_TRUE(m_actions.isEmpty());
+            EXPECT_TRUE(m_powers.isEmpty());
+        EXPECT_TRUE(m_actions.isEmpty()) << "the application's own end action would ask a second time";
         const float output = audio::GetVolume();
         const int streams = GetGlobalStreamVolume();
         if (c.silentAfterwards) {
@@ -154,4 +167,102 @@ TEST_F(MainPanelSound, TheFirstTickReadsTheFreeDiskSpaceWithoutWaiting)
     const QString prefix = StreamText(QStringLiteral("L_STATUS_DISK_SPACE")).section(u'%', 0, 0);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !Panel().GetDiskSpaceText().isEmpty(); }));
     EXPECT_TRUE(Panel().GetDiskSpaceText().startsWith(prefix)) << Panel().GetDiskSpaceText().toStdString();
+}
+
+TEST_F(MainPanelSound, TheSleepTimerClosesTheProgramWithoutAskingAndTellsWhenAPowerActionFails)
+{
+    constexpr int kCloseApp = 2;
+    constexpr int kHibernate = 5;
+    m_prompts->m_answer = kAnswerYes;
+    ASSERT_TRUE(Panel().StartShutdownTimer(SleepTimer(kCloseApp, 0, 1)));
+    Tick(60);
+    EXPECT_EQ(m_actions, QStringList({QStringLiteral("CloseApp")}));
+    EXPECT_TRUE(m_prompts->m_lines.isEmpty());
+
+    Panel().SetPowerActionRunner([](EPowerAction) { return false; });
+    ASSERT_TRUE(Panel().StartShutdownTimer(SleepTimer(kHibernate, 0, 1)));
+    Tick(60);
+    ASSERT_EQ(m_prompts->m_lines.size(), 2);
+    EXPECT_TRUE(m_prompts->m_lines[1].startsWith(
+        QStringLiteral("box: ") + StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")).section(u'%', 0, 0)));
+}
+
+TEST_F(MainPanelSound, BoostAndEqualiserActSideBySideAndARadioStreamDoesNotPause)
+{
+    ASSERT_TRUE(StartServer());
+    const int gains[CStreamEqualizer::kBands] = {3, 2, 1, 0, -1, -2, -3, 4, 5, 6};
+    m_settings.SetEqualizerValues(gains, CStreamEqualizer::kBands);
+    CStream* stream = Start(QStringLiteral("101"));
+    ASSERT_TRUE(stream);
+
+    Panel().ApplyCompressor(nullptr, 2);
+    ASSERT_NE(stream->GetFxHandle(), 0u) << "the boost is set although the equaliser is on";
+    audio::CompressorParams params;
+    ASSERT_TRUE(audio::FXGetParameters(stream->GetFxHandle(), &params));
+    const std::array<float, 6> medium = m_settings.GetCompressorMedium().GetParameters();
+    EXPECT_FLOAT_EQ(params.fGain, medium[0]);
+    EXPECT_FLOAT_EQ(params.fRatio, medium[4]);
+    EXPECT_EQ(stream->GetCompressorLevel(), 2);
+    EXPECT_EQ(stream->GetStation().m_compressorLevel & 0xFFFF, 2);
+    EXPECT_EQ(CMainDlg::GetDynamicBoostText(stream->GetStation()), StreamText(QStringLiteral("L_STATUS_DB_MEDIUM")));
+
+    const CStreamEqualizer* equalizer = Panel().GetEqualizerOf(stream);
+    ASSERT_TRUE(equalizer && equalizer->IsOn());
+    audio::ParamEqParams top;
+    ASSERT_TRUE(audio::FXGetParameters(equalizer->GetBand(9), &top));
+    EXPECT_NEAR(top.fCenter, 14700.0f, 1.0f); // a third of 44.1 kHz
+    EXPECT_FLOAT_EQ(top.fGain, 6.0f);
+
+    // Off removes the boost and leaves the equaliser; a level out of range changes nothing.
+    Panel().ApplyCompressor(stream, 0);
+    EXPECT_EQ(stream->GetFxHandle(), 0u);
+    EXPECT_EQ(stream->GetStation().m_compressorLevel & 0xFFFF, 0);
+    EXPECT_TRUE(Panel().GetEqualizerOf(stream)->IsOn());
+    Panel().ApplyCompressor(stream, 8);
+    EXPECT_EQ(stream->GetFxHandle(), 0u);
+
+    // Without equaliser values the bands go.
+    m_settings.SetEqualizerValues(nullptr, 0);
+    Panel().ApplyCompressor(stream, 1);
+    EXPECT_EQ(Panel().GetEqualizerOf(stream), nullptr);
+    EXPECT_NE(stream->GetFxHandle(), 0u);
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
+    EXPECT_TRUE(stream->IsPlayingNow());
+    EXPECT_FALSE(stream->IsPausedNow());
+}
+
+TEST_F(MainPanelSound, TheMetersFollowTheCurrentStreamAndRotationMovesOnAtItsInterval)
+{
+    ASSERT_TRUE(StartServer());
+    m_settings.SetGradientMeters(true);
+    m_panel.reset();
+    Panel().SetEndActionRunner([](const QString&) {});
+    CStream* first = Start(QStringLiteral("101"));
+    CStream* second = Start(QStringLiteral("102"));
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(Panel().GetMetersMode(), 0);
+
+    const auto meterTick = [&] { win::SendMessage(Panel().GetSafeHwnd(), win::WM_TIMER, PanelMsg::kMeterTimer, 0); };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        meterTick();
+        const auto& spectrum = Panel().GetSpectrum();
+        return spectrum.size() == 1024 && std::any_of(spectrum.begin(), spectrum.end(), [](float v) { return v > 0; });
+    })) << "no spectrum of a playing tone";
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_TOGGLE_METERS, 0, 0);
+    EXPECT_EQ(Panel().GetMetersMode(), 1);
+    EXPECT_FALSE(m_settings.IsGradientMeters());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        meterTick();
+        return Panel().GetMeterLeft() > 0 && Panel().GetMeterRight() > 0;
+    })) << "no level of a playing tone";
+    EXPECT_LE(Panel().GetMeterLeft(), 100);
+
+    m_settings.SetAutoRotateInterval(2);
+    Panel().SetAutoRotate(true);
+    Tick(119);
+    kvtest::RunEventsFor(100);
+    EXPECT_EQ(Panel().GetCurrentStream(), second);
+    Tick(1);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() == first; }));
 }

@@ -5,6 +5,8 @@
 
 #include "core/text/printf_text.h"
 #include "platform/audio/audio_engine.h"
+#include "stations/device_station.h"
+#include "stations/tv_station.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
@@ -122,6 +124,9 @@ TEST_F(MainPanel, ATimedOutStationIsClosedAndOfferedAgain)
         const QString name = QStringLiteral("Station 101");
         EXPECT_TRUE(
             m_prompts->m_lines.front().endsWith(FormatPrintfText(StreamText(QString::fromLatin1(c.asked)), {name})));
+        // Offered again, the question answers itself with Yes after ten seconds.
+        EXPECT_EQ(m_prompts->m_timeouts, c.reconnect ? QList<int>({10}) : QList<int>());
+        m_prompts->m_timeouts.clear();
         EXPECT_EQ(Panel().GetStreamCount(), c.reopened ? 1 : 0);
         if (c.reopened) {
             ASSERT_TRUE(Panel().GetCurrentStream());
@@ -145,7 +150,10 @@ TEST_F(MainPanel, MessagesForAStreamClosedMeanwhileChangeNothing)
     for (const win::UINT message :
          {PanelMsg::UM_CLOSE_STREAM, PanelMsg::UM_STREAM_TIMED_OUT, PanelMsg::UM_MAKE_CURRENT,
           PanelMsg::UM_SELECT_STREAM, StreamMsg::UM_RECORDING_FAILED, StreamMsg::UM_NOW_PLAYING,
-          StreamMsg::UM_STREAM_ENDED, StreamMsg::UM_DURATION_LIMIT_REACHED, StreamMsg::UM_MARK_SONG_RECORDED})
+          StreamMsg::UM_STREAM_ENDED, StreamMsg::UM_DURATION_LIMIT_REACHED, StreamMsg::UM_MARK_SONG_RECORDED,
+          StreamMsg::UM_NEW_SONG, StreamMsg::UM_SONG_FINISHED, StreamMsg::UM_STREAM_STALLED,
+          StreamMsg::UM_ALBUM_COVER_READY, StreamMsg::UM_RECORDING_STARTED, StreamMsg::UM_RECORDING_STOPPED,
+          StreamMsg::UM_STREAM_TYPE, PanelMsg::UM_LASTFM_TRACK_INFO})
         win::PostMessage(panel, message, W(closed), 1, QStringLiteral("disk full"));
     kvtest::RunEventsFor(500);
 
@@ -290,4 +298,75 @@ TEST_F(MainPanel, AStationAtItsDurationLimitIsClosedAndItsEndActionRuns)
     EXPECT_EQ(actions, QStringList({QStringLiteral("Suspend")}));
     EXPECT_EQ(Panel().GetStreamCount(), 1);
     EXPECT_EQ(Panel().GetCurrentStream(), other);
+}
+
+TEST_F(MainPanel, MessagesNamingAStationSelectStopAndRestyleItsStream)
+{
+    ASSERT_TRUE(StartServer());
+    CStream* first = Start(QStringLiteral("101"));
+    CStream* second = Start(QStringLiteral("102"));
+    ASSERT_TRUE(first && second);
+    const win::HWND panel = Panel().GetSafeHwnd();
+    const auto post = [&](win::UINT message, const CStation& station, win::LPARAM lParam) {
+        win::PostMessage(panel, message, 0, lParam, std::make_shared<const CStation>(station));
+    };
+
+    // The messages carry copies: the sender's station may be gone by the time they are handled.
+    {
+        const CStation select = Station(QStringLiteral("101"), MountUrl());
+        post(PanelMsg::UM_SELECT_STATION, select, 0);
+    }
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() == first; }));
+    EXPECT_TRUE(second->IsMuted());
+
+    CStation restyled = Station(QStringLiteral("101"), MountUrl());
+    restyled.m_compressorLevel = 3;
+    restyled.m_logoPath = m_dir.filePath(QStringLiteral("logo.png"));
+    post(PanelMsg::UM_STATION_LOGO_CHANGED, restyled, 1);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return first->GetCompressorLevel() == 3; }));
+    EXPECT_NE(first->GetFxHandle(), 0u);
+    EXPECT_EQ(Panel().GetNowPlaying().m_pictureFile, restyled.m_logoPath);
+
+    post(PanelMsg::UM_STOP_STATION, Station(QStringLiteral("102"), QStringLiteral("http://elsewhere.test/")), 0);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetStreamCount() == 1; }));
+    EXPECT_FALSE(Panel().IsStreamOpen(second));
+    EXPECT_EQ(Panel().GetCurrentStream(), first);
+
+    // Without open streams a selected station shows its logo; a deleted logo the default picture.
+    Panel().CloseAllStreams();
+    CStation deleted = Station(QStringLiteral("103"), MountUrl());
+    deleted.m_logoPath = QStringLiteral("deleted");
+    post(PanelMsg::UM_SELECT_STATION, deleted, 0);
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return Panel().GetNowPlaying().m_pictureFile.endsWith(u"RadioStation.jpg"); }));
+}
+
+TEST_F(MainPanel, StationsOfKindsThePanelCannotPlayYetAreRefusedAsNotAvailable)
+{
+    const QString notAvailable = QStringLiteral("box: ") + StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE"));
+    const struct
+    {
+        const char* url;
+        const char* kind;
+    } urls[] = {{"lastfm://globaltags/jazz", "Last.fm"}, {"http://www.live365.com/stations/abc", "Live365"}};
+    for (const auto& c : urls) {
+        SCOPED_TRACE(c.kind);
+        m_prompts->m_lines.clear();
+        const CStation station = Station(QStringLiteral("7"), QString::fromLatin1(c.url));
+        EXPECT_EQ(Panel().StartStation(&station, true, false), nullptr);
+        EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QString::fromLatin1(c.kind)})}));
+    }
+
+    m_prompts->m_lines.clear();
+    CTVStation tv;
+    tv.SetURL(QStringLiteral("http://tv.test/"));
+    win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_START_STATION, 0, 0,
+                     std::shared_ptr<const CStation>(std::make_shared<CTVStation>(tv)));
+    win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
+                     std::shared_ptr<const CStation>(std::make_shared<CDeviceStation>()));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 2; }));
+    EXPECT_EQ(m_prompts->m_lines,
+              QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")}),
+                           FormatPrintfText(notAvailable, {QStringLiteral("recording device")})}));
+    EXPECT_EQ(Panel().GetStreamCount(), 0);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,12 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "stations/station.h"
+#include "stations/station_database_schema.h"
+#include "stations/station_id.h"
+#include "stations/station_services.h"
+#include "stations/stations_record_set.h"
 #include "tests/support/icecast_fixture.h"
+#include "tests/support/local_http_server.h"
 
 namespace paneltest {
 
@@ -46,11 +52,21 @@ public:
             m_onAsk();
         return m_answer;
     }
+    int AskTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds,
+                 int defaultAnswer) override
+    {
+        m_timeouts << seconds;
+        m_defaults << defaultAnswer;
+        return Ask(caption, text, buttons);
+    }
     bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
 
     QStringList m_lines;
     int m_answer = kAnswerNo;
     std::function<void()> m_onAsk;
+    // The time-out and the answer it gives of each timed question.
+    QList<int> m_timeouts;
+    QList<int> m_defaults;
 };
 
 class MainPanel : public ::testing::Test
@@ -81,6 +97,7 @@ protected:
         SetUserPrompts(m_previousPrompts);
         SetMainStatusTextHandler(m_previousStatus);
         streams::ResetStreamServices();
+        stations::ResetStationServices();
     }
 
     CMainDlg& Panel()
@@ -125,6 +142,47 @@ protected:
     }
 
     static win::WPARAM W(CStream* stream) { return reinterpret_cast<win::WPARAM>(stream); }
+
+    // A station database of the test's own, in its temporary folder, with the station services pointed at it;
+    // `station` is added to it (and gets its ID).
+    QString CreateStationDatabase(CStation& station)
+    {
+        stations::ResetStationServices();
+        const QString path = m_dir.filePath(QStringLiteral("radio_stations2.mdb"));
+        QString error;
+        EXPECT_TRUE(CStationDatabaseSchema::Create(path, false, &error)) << error.toStdString();
+        auto& services = stations::GetStationServices();
+        services.databaseFile = [path](int index) { return index == 0 ? path : QString(); };
+        services.olderDatabase = [] { return false; };
+        services.showMessage = [this](const QString& text) { m_log << text; };
+        services.logInfo = [](const QString&) {};
+        services.readSecret = [](const QString&) { return QString(); };
+        services.writeSecret = [](const QString&, const QString&) { return true; };
+        station.m_id = MakeStationID(station);
+        CStationsRecordSet set;
+        EXPECT_TRUE(set.AddStation(station, false, false));
+        return path;
+    }
+
+    // A live stream from the local web server: an MP3 tone sent slowly (no length, as a station sends it) with
+    // the server's ICY headers.
+    QString StartHeaderStation(const kvtest::CHttpHeaderList& headers)
+    {
+        const QString mp3 = CIcecastFixture::Shared()->MakeMp3(QStringLiteral("headers.mp3"), 30, 440, 128,
+                                                               QStringLiteral("A"), QStringLiteral("T"));
+        QFile file(mp3);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        kvtest::CHttpReply reply = kvtest::CHttpReply::Text(file.readAll(), "audio/mpeg");
+        reply.headers = headers;
+        reply.sendContentLength = false;
+        for (qsizetype at = 16384; at < reply.body.size(); at += 16384)
+            reply.splitAt << at;
+        reply.pieceDelayMs = 100;
+        m_http.Route("/headers.mp3", reply);
+        return m_http.Url(QStringLiteral("/headers.mp3"));
+    }
+
+    kvtest::CLocalHttpServer m_http;
 
     QTemporaryDir m_dir;
     CAppSettings m_settings;

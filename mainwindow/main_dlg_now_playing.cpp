@@ -1,0 +1,272 @@
+// What the main panel shows of its current stream: the fields of the information page, the picture, the
+// display name for the window title, the song rows of the playing-songs list and the new-song handling. The
+// refresh never pumps messages: a message that arrives meanwhile waits for the next turn of the event loop, so
+// nothing re-enters the panel halfway through a refresh.
+#include <optional>
+
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "media/album_cover_worker.h"
+#include "media/media_constants.h"
+#include "platform/audio/audio_engine.h"
+#include "stations/db_stations.h"
+#include "stations/station.h"
+#include "uiframework/ui_functions.h"
+
+using streams::StreamLog;
+using streams::StreamText;
+
+namespace {
+
+constexpr char16_t kDefaultPicture[] = u"RadioStation.png";
+constexpr char16_t kBusyPicture[] = u"busy.gif";
+
+QString DefaultSkinFile(const char16_t* file)
+{
+    return GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + u'/' + QString::fromUtf16(file);
+}
+
+// The station's logo file, the picture the panel shows for it.
+QString LogoFileOf(const CStation& station)
+{
+    return station.m_logoPath.isEmpty() ? station.m_logo : station.m_logoPath;
+}
+
+} // namespace
+
+QString CMainDlg::DefaultPictureFile()
+{
+    return DefaultSkinFile(kDefaultPicture);
+}
+
+QString CMainDlg::BusyPictureFile()
+{
+    return DefaultSkinFile(kBusyPicture);
+}
+
+void CMainDlg::SetInfoField(int kind, const QString& text)
+{
+    if (kind == CNowPlaying::kFieldInfo && !text.isEmpty())
+        m_nowPlaying.m_frameStatusText = text;
+    if (kind == CNowPlaying::kFieldStation && !text.isEmpty())
+        m_nowPlaying.m_frameTitle = text;
+    m_nowPlaying.SetField(kind, text);
+}
+
+void CMainDlg::ClearNowPlaying(bool clearPicture)
+{
+    for (const int kind : {3, 4, 5, 6, 7, 2, 9, 10, 11, 1, 8})
+        SetInfoField(kind, QString());
+    m_playedText.clear();
+    m_recordedText.clear();
+    if (clearPicture)
+        m_nowPlaying.m_pictureFile.clear();
+    m_nowPlaying.m_levelMetersShown = false;
+    m_nowPlaying.m_positionSliderShown = false;
+    m_nowPlaying.m_skipShown = false;
+    m_nowPlaying.m_pauseShown = false;
+    m_nowPlaying.m_lyricsShown = false;
+    m_nowPlaying.m_nowPlayingText.clear();
+    m_nowPlaying.m_displayName.clear();
+    if (CKvStreamerApp* app = GetKvStreamerApp())
+        app->ShowScheduleCountdown(0);
+}
+
+QString CMainDlg::CurrentDisplayName() const
+{
+    if (!m_currentStream || m_currentStream->HasNoStation())
+        return QString();
+    return CNowPlaying::DisplayName(m_currentStream->GetStation().GetName(), m_currentStream->GetHeaderInfo().Name,
+                                    Settings().IsShowTagStationName());
+}
+
+int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
+{
+    (void)stopLyricsScroll; // the lyrics scroll comes with the information page
+    try {
+        m_nowPlaying.m_displayName = CurrentDisplayName();
+        m_nowPlaying.m_lyricsShown = m_currentStream != nullptr;
+        m_recordLimitText.clear();
+        CStream* stream = m_currentStream;
+        if (!stream || stream->HasNoStation()) {
+            ClearNowPlaying(true);
+            SetInfoField(CNowPlaying::kFieldStatusLine, QString());
+        } else {
+            FillInternetStreamFields(*stream);
+            RefreshStreamRows(stream);
+            const QString title = stream->GetMetaInfo().Title;
+            m_nowPlaying.m_nowPlayingText =
+                title.isEmpty() ? StreamText(QStringLiteral("L_STATUS_NO_TRACK_INFO")) : title;
+            SetInfoField(CNowPlaying::kFieldInfo, stream->GetStatusText());
+            OnAlbumCoverReady(stream, 0);
+            SetInfoField(CNowPlaying::kFieldStatusLine, stream->GetStatusLine());
+            const QString logo = LogoFileOf(stream->GetStation());
+            if (!logo.isEmpty())
+                m_nowPlaying.m_pictureFile = logo;
+        }
+        if (CKvStreamerApp* app = GetKvStreamerApp())
+            app->UpdateDocumentTitle();
+        RefreshRecordState();
+        return 1;
+    } catch (...) {
+        StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));
+        return 0;
+    }
+}
+
+void CMainDlg::FillInternetStreamFields(CStream& stream)
+{
+    CStation& station = stream.GetStation();
+    const HeaderInfo header = stream.GetHeaderInfo();
+    const MetaInfo meta = stream.GetMetaInfo();
+    const QString& name = m_nowPlaying.m_displayName;
+
+    m_nowPlaying.m_positionSliderShown = false;
+    m_nowPlaying.m_levelMetersShown = true;
+    // Skip, skip-to and pause belong to the Last.fm and local-file kinds, which this panel does not open yet.
+    m_nowPlaying.m_skipShown = false;
+    m_nowPlaying.m_pauseShown = false;
+
+    // The headers do not carry a description: a station without a name shows an empty artist field.
+    SetInfoField(CNowPlaying::kFieldArtist, meta.Title);
+    SetInfoField(CNowPlaying::kFieldStation, name);
+    SetInfoField(CNowPlaying::kFieldGenre, station.m_genre.isEmpty() ? header.Genre : station.m_genre);
+    const QString link = !meta.Url.isEmpty() ? meta.Url : header.Url;
+    SetInfoField(CNowPlaying::kFieldFirstLink, !link.isEmpty() ? link : station.GetFirstURL());
+    SetInfoField(CNowPlaying::kFieldSecondLink, !link.isEmpty() ? link : station.m_webSite);
+
+    // A station that is not in the database takes what its server says it is.
+    if (station.IsNew()) {
+        if (!header.Name.isEmpty())
+            station.m_name = header.Name;
+        bool ok = false;
+        const int bitrate = header.Bitrate.toInt(&ok);
+        if (ok && bitrate > 0)
+            station.m_bitrate = bitrate;
+    }
+
+    SetInfoField(CNowPlaying::kFieldBitrate, CNowPlaying::BitrateLine(header.Bitrate, station.m_bitrate));
+    audio::ChannelInfo info;
+    const unsigned rate = stream.GetChannelInfo(&info) ? unsigned(info.freq) : 0u;
+    SetInfoField(CNowPlaying::kFieldSampleRate, CNowPlaying::SampleRateText(rate));
+    SetInfoField(CNowPlaying::kFieldChannels, stream.GetChannelModeText());
+    SetInfoField(CNowPlaying::kFieldType, stream.GetChannelTypeText(false));
+}
+
+void CMainDlg::RefreshStreamRows(CStream* stream)
+{
+    if (stream && stream == m_currentStream)
+        SetInfoField(CNowPlaying::kFieldInfo, stream->GetStatusText());
+}
+
+void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
+{
+    if (!IsStreamOpen(stream) || stream->HasNoStation())
+        return;
+    IAlbumCoverWorker* worker = stream->GetAlbumCoverWorker();
+    if (!worker)
+        return;
+    const std::optional<CAlbumCoverResult> result = worker->GetChosenResult();
+    CStation& station = stream->GetStation();
+    if (stream != m_currentStream) {
+        // A stream in the background only keeps its cover for when it becomes current.
+        if (result && !result->imageFile.isEmpty())
+            station.m_logoPath = result->imageFile;
+        return;
+    }
+    if (worker->IsBusy() || (!result && flag == 0)) {
+        if (worker->IsBusy())
+            m_nowPlaying.m_pictureFile = BusyPictureFile();
+        return;
+    }
+    SetInfoField(CNowPlaying::kFieldStatusLine, stream->GetStatusLine());
+    if (result && !result->imageFile.isEmpty()) {
+        station.m_logoPath = result->imageFile;
+        m_nowPlaying.m_pictureFile = result->imageFile;
+        if (!station.IsNew())
+            CDBStations().SetStationLogo(station);
+        return;
+    }
+    m_nowPlaying.m_pictureFile = DefaultPictureFile();
+    if (worker->GetStatus() == IAlbumCoverWorker::kFailed)
+        SetMainStatusText(worker->GetErrorText(), 1);
+}
+
+// ---- Songs. ----
+
+CNowPlaying::CSongRow* CMainDlg::LastSongRowOf(const CStream* stream)
+{
+    if (!stream)
+        return nullptr;
+    return m_nowPlaying.LastSongOf(stream->GetStreamId());
+}
+
+void CMainDlg::SetSongState(const CStream* stream, int state)
+{
+    if (CNowPlaying::CSongRow* row = LastSongRowOf(stream))
+        row->song.SetState(state);
+}
+
+void CMainDlg::OnSongFinished(CStream* stream, bool flag)
+{
+    if (IsStreamOpen(stream))
+        SetSongState(stream, flag ? media::kSongSkipped : media::kSongFinishedToo);
+}
+
+void CMainDlg::OnNewSong(CStream* stream, bool refresh)
+{
+    if (!IsStreamOpen(stream))
+        return;
+    if (!stream->IsRecording() && stream->CurrentSongMatchesRecordWish())
+        stream->QuickRecord(false);
+    if (stream->MatchesActivateWish())
+        SwitchToStream(stream, false);
+
+    const CSong& current = stream->GetCurrentSong();
+    CNowPlaying::CSongRow row;
+    row.streamId = stream->GetStreamId();
+    row.song.SetArtist(current.GetArtist());
+    row.song.SetTitle(current.GetTitle());
+    row.song.SetStationName(current.GetStationName());
+    row.song.SetDuration(stream->GetSongSeconds());
+    row.song.SetSongID(current.GetSongID());
+    if (stream->IsRecording()) {
+        row.song.SetState(media::kSongRecording);
+        row.song.SetRecordingFormat(stream->GetRecordingFormatCode());
+    } else if (stream->IsActiveInt()) {
+        row.song.SetState(media::kSongPlaying);
+    }
+    m_nowPlaying.m_songs.push_back(std::move(row));
+    m_lastSongStream = stream;
+
+    RefreshStreamRows(stream);
+    ShowSongNotification(stream);
+    if (m_currentStream && m_currentStream->GetHandle() == stream->GetHandle()) {
+        if (refresh)
+            RefreshNowPlaying(false);
+        SetStationMetadataFlag(stream, 1);
+    }
+}
+
+void CMainDlg::ShowSongNotification(CStream* stream)
+{
+    if (m_quiet || !IsStreamOpen(stream) || stream->HasNoStation())
+        return;
+    const CStation& station = stream->GetStation();
+    CSongNotification note;
+    note.heading = station.GetName();
+    if (stream == m_currentStream) {
+        note.heading += StreamText(QStringLiteral("L_START_BRACKET")) + StreamText(QStringLiteral("L_ACTIVE")) +
+            StreamText(QStringLiteral("L_END_BRACKET"));
+        note.forced = true;
+    }
+    note.picture = LogoFileOf(station);
+    const QString title = stream->GetMetaInfo().Title;
+    note.body = title.isEmpty() ? station.GetName() : title;
+    if (m_songNotifier)
+        m_songNotifier(note);
+}
