@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/win_types.h"
+#include "stations/schedule_words.h"
 
 namespace app {
 
@@ -78,11 +79,11 @@ constexpr char kUninstallArgument[] = "/Uninstall";
 // The program's temporary files, deleted once per run.
 constexpr char kTempFilesMask[] = "kv_*.*";
 
-// End actions of the sleep timer and of schedules, compared exactly.
-constexpr char kEndActionCloseApp[] = "CloseApp";
-constexpr char kEndActionShutdown[] = "Shutdown";
-constexpr char kEndActionSuspend[] = "Suspend";
-constexpr char kEndActionHibernate[] = "Hibernate";
+// End actions of the sleep timer and of schedules, compared exactly: the schedules' own words.
+using schedules::kEndActionCloseApp;
+using schedules::kEndActionHibernate;
+using schedules::kEndActionShutdown;
+using schedules::kEndActionSuspend;
 // How long the shutdown question waits before it answers Yes by itself.
 constexpr int kShutdownQuestionSeconds = 10;
 
