@@ -146,7 +146,7 @@ bool CStream::CanScrobble() const
 void CStream::ConnectLastFm()
 {
     if (const auto session = GetLastFmSession())
-        session->LoginFromSettings();
+        session->LoginFromSettings(false);
 }
 
 void CStream::ResetLastFmSession()

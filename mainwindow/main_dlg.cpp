@@ -14,6 +14,7 @@
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "media/lastfm_session.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/station.h"
@@ -179,6 +180,11 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case app::UM_SETTINGS_CHANGED: ApplyProxy(); return 0;
     case UM_START_STATION: OnStartStationMessage(msg); return 0;
     case UM_TICK_DONE: StartPendingStation(); return 0;
+    case UM_LASTFM_LOGIN:
+        // The person asked: a missing name or password is asked for rather than failing silently.
+        if (const auto session = GetLastFmSession())
+            session->LoginFromSettings(true);
+        return 0;
     case UM_CLOSE_STREAM:
         if (CStream* stream = OpenStreamOf(msg.wParam))
             return CloseStream(stream, msg.lParam != 0);

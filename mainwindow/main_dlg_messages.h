@@ -27,6 +27,7 @@ constexpr UINT UM_TIMED_STREAM_END = 0x802B;     // wParam the stream
 constexpr UINT UM_NEXT_STREAM = 0x8030;          // wParam 0 next, else previous
 constexpr UINT UM_LASTFM_TRACK_INFO = 0x8035;    // wParam the stream
 constexpr UINT UM_TICK_DONE = 0x8037;            // starts a pending station
+constexpr UINT UM_LASTFM_LOGIN = 0x803E;         // the person's Last.fm log-in command
 constexpr UINT UM_DISK_SPACE_READ = 0x8038;      // value: the free bytes (std::uintmax_t; all bits set: unknown)
 constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device station
 constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 = without asking

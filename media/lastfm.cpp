@@ -145,7 +145,7 @@ bool CLastFm::LastFMLoginFromSettings(bool showProgress, bool ask)
     return LastFMLogin(m_settings.GetLastFMUserName(), m_settings.GetLastFMPassword(), showProgress, ask);
 }
 
-void CLastFm::LoginFromSettings()
+void CLastFm::LoginFromSettings(bool ask)
 {
     std::lock_guard lock(m_workerLock);
     {
@@ -159,8 +159,8 @@ void CLastFm::LoginFromSettings()
         std::lock_guard done(m_doneLock);
         m_loginDone = false;
     }
-    m_worker = std::thread([this] {
-        LastFMLoginFromSettings(true, false);
+    m_worker = std::thread([this, ask] {
+        LastFMLoginFromSettings(true, ask);
         {
             std::lock_guard done(m_doneLock);
             m_loginDone = true;

@@ -60,7 +60,7 @@ public:
 
     int GetLoginAttempts() const override;
     // On a worker of the session; a log-in already running is not doubled.
-    void LoginFromSettings() override;
+    void LoginFromSettings(bool ask) override;
     QString GetScrobbleSessionKey() const override;
     void ResetSession() override { ResetLastFMSession(); }
     bool IsLoginPending() const override;

@@ -16,8 +16,9 @@ public:
     virtual ~ILastFmSession() = default;
     // Log-ins tried since the last reset.
     virtual int GetLoginAttempts() const = 0;
-    // Starts a log-in with the stored account on a worker of the session (never blocks the caller).
-    virtual void LoginFromSettings() = 0;
+    // Starts a log-in with the stored account on a worker of the session (never blocks the caller); `ask`: a
+    // missing name or password is asked for (the person's own log-in command), else the log-in just fails.
+    virtual void LoginFromSettings(bool ask) = 0;
     // A log-in started by LoginFromSettings has not ended yet.
     virtual bool IsLoginPending() const = 0;
     // The key submissions are made with; empty while there is none.

@@ -1,6 +1,7 @@
 #include "uiframework/widget_prompts.h"
 
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -57,6 +58,48 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
         if (buttons == EQuestionButtons::YesNoCancel)
             choice |= QMessageBox::Cancel;
         switch (QMessageBox::question(nullptr, caption, text, choice)) {
+        case QMessageBox::Yes: return kAnswerYes;
+        case QMessageBox::Cancel: return kAnswerCancel;
+        default: return kAnswerNo;
+        }
+    });
+}
+
+int CWidgetPrompts::AskTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds,
+                             int defaultAnswer)
+{
+    if (seconds <= 0)
+        return Ask(caption, text, buttons);
+    return OnUiThread(kAnswerNo, [&] {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+        if (buttons == EQuestionButtons::YesNoCancel)
+            box.addButton(QMessageBox::Cancel);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const QMessageBox::StandardButton fallback = defaultAnswer == kAnswerYes      ? QMessageBox::Yes
+                                                     : defaultAnswer == kAnswerCancel ? QMessageBox::Cancel
+                                                                                      : QMessageBox::No;
+        if (box.button(fallback))
+            box.setDefaultButton(fallback);
+        // The person sees how long the question waits; at zero it answers as the caller asked.
+        int left = seconds;
+        const auto showLeft = [&] {
+            box.setInformativeText(QStringLiteral("(%1 s)").arg(left));
+        };
+        showLeft();
+        QTimer countdown;
+        QObject::connect(&countdown, &QTimer::timeout, &box, [&] {
+            if (--left > 0) {
+                showLeft();
+                return;
+            }
+            countdown.stop();
+            box.done(-1);
+        });
+        countdown.start(1000);
+        box.exec();
+        if (box.result() == -1)
+            return defaultAnswer;
+        switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes: return kAnswerYes;
         case QMessageBox::Cancel: return kAnswerCancel;
         default: return kAnswerNo;

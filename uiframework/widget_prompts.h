@@ -11,5 +11,8 @@ class CWidgetPrompts : public IUserPrompts
 public:
     int ShowMessageBox(const QString& caption, const QString& text, EMessageBoxIcon icon) override;
     int Ask(const QString& caption, const QString& text, EQuestionButtons buttons) override;
+    // The question counts down the seconds left under its text and answers `defaultAnswer` at zero.
+    int AskTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds,
+                 int defaultAnswer) override;
     bool AskLogin(const QString& url, bool proxy, QString& user, QString& password) override;
 };

@@ -363,7 +363,7 @@ TEST_F(LastFm, ALogInShowsItsProgressAndIsBusyUntilItEndsWhateverTheOutcome)
     m_fake.m_settings.SetLastFMUserName(QStringLiteral("me"));
     m_fake.m_settings.SetLastFMPassword(kPasswordMd5);
     CLastFm lastFm(m_fake.m_settings);
-    lastFm.LoginFromSettings();
+    lastFm.LoginFromSettings(false);
     lastFm.WaitForLogin();
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return texts.size() == 2; }, 5000));
     EXPECT_EQ(texts, (QStringList{loggingIn, verifying}));
@@ -378,8 +378,8 @@ TEST_F(LastFm, TheFirstSongWaitsForTheLogInThatItsEndStarted)
     m_fake.m_radioDelayMs = 1500;
     auto lastFm = std::make_shared<CLastFm>(m_fake.m_settings);
     CTrackProcessQueueThread queue(m_fake.m_settings, lastFm);
-    lastFm->LoginFromSettings();
-    lastFm->LoginFromSettings(); // asked again meanwhile: still one log-in
+    lastFm->LoginFromSettings(false);
+    lastFm->LoginFromSettings(false); // asked again meanwhile: still one log-in
     EXPECT_TRUE(lastFm->IsLoginPending());
     ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("First"), 40), nullptr));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_fake.m_server.RequestCount("/submit") == 1; }, 20000));
@@ -391,7 +391,7 @@ TEST_F(LastFm, TheFirstSongWaitsForTheLogInThatItsEndStarted)
     // Stopping the queue ends a song's wait for a log-in: it is logged as not sent, and nothing hangs.
     m_fake.m_radioDelayMs = 3000;
     lastFm->ResetLastFMSession();
-    lastFm->LoginFromSettings();
+    lastFm->LoginFromSettings(false);
     ASSERT_TRUE(queue.PushTrack(Played(QStringLiteral("Late"), 40), nullptr));
     kvtest::RunEventsFor(300);
     queue.StopTrackQueue();

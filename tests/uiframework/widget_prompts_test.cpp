@@ -94,3 +94,23 @@ TEST(WidgetPrompts, LogInDialogHandsBackWhatWasTypedAndAnEmptyNameDeclines)
     EXPECT_FALSE(prompts.AskLogin("http://radio.example/live", true, user, declined));
     EXPECT_TRUE(declined.isEmpty());
 }
+
+// A timed question answers itself with the caller's answer when nobody clicks, and a click before that wins.
+TEST(WidgetPrompts, TimedQuestionsAnswerThemselvesWhenNobodyClicks)
+{
+    CWidgetPrompts prompts;
+    QString shownLeft;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            shownLeft = box->informativeText();
+    });
+    EXPECT_EQ(prompts.AskTimed("Sleep", "Shut down now?", EQuestionButtons::YesNo, 1, kAnswerYes), kAnswerYes);
+    EXPECT_EQ(shownLeft, "(1 s)");
+    EXPECT_EQ(prompts.AskTimed("Sleep", "Shut down now?", EQuestionButtons::YesNoCancel, 1, kAnswerCancel),
+              kAnswerCancel);
+
+    CBoxSeen seen;
+    AnswerNextBox(QMessageBox::No, &seen);
+    EXPECT_EQ(prompts.AskTimed("Reconnect", "Try again?", EQuestionButtons::YesNo, 60, kAnswerYes), kAnswerNo);
+    EXPECT_EQ(seen.caption, "Reconnect");
+}

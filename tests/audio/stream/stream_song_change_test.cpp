@@ -38,7 +38,7 @@ struct CQueue : ITrackQueue
 struct CSession : ILastFmSession
 {
     int GetLoginAttempts() const override { return attempts; }
-    void LoginFromSettings() override { ++attempts; }
+    void LoginFromSettings(bool) override { ++attempts; }
     QString GetScrobbleSessionKey() const override { return key; }
     void ResetSession() override { attempts = 0; }
     bool IsLoginPending() const override { return pending; }

@@ -5,6 +5,7 @@
 #include "audio/global_stream_volume.h"
 #include "core/records/shutdown_timer.h"
 #include "core/text/printf_text.h"
+#include "media/lastfm_session.h"
 #include "platform/audio/audio_engine.h"
 #include "recording/system_shutdown.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
@@ -265,4 +266,26 @@ TEST_F(MainPanelSound, TheMetersFollowTheCurrentStreamAndRotationMovesOnAtItsInt
     EXPECT_EQ(Panel().GetCurrentStream(), second);
     Tick(1);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() == first; }));
+}
+
+// The person's log-in command (sent by the frame) logs in with the stored account and may ask for what is missing;
+// without a Last.fm session installed it does nothing.
+TEST_F(MainPanelSound, TheLastFmLogInCommandLogsInAndMayAskForTheAccount)
+{
+    struct CSession : ILastFmSession
+    {
+        int GetLoginAttempts() const override { return int(asks.size()); }
+        void LoginFromSettings(bool ask) override { asks << ask; }
+        bool IsLoginPending() const override { return false; }
+        QString GetScrobbleSessionKey() const override { return {}; }
+        void ResetSession() override {}
+        QList<bool> asks;
+    };
+    auto session = std::make_shared<CSession>();
+    const auto previous = SetLastFmSession(nullptr);
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_LASTFM_LOGIN, 0, 0);
+    SetLastFmSession(session);
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_LASTFM_LOGIN, 0, 0);
+    SetLastFmSession(previous);
+    EXPECT_EQ(session->asks, QList<bool>{true});
 }
