@@ -100,7 +100,9 @@ bool CMenuBar::FilterF10(QObject* watched, QEvent* event)
                 m_f10Down = true;
             } else if (m_f10Down) {
                 m_f10Down = false;
-                QKeyEvent arm(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+                // An Alt key event reports its modifiers with Alt's own bit flipped, so the press that reads
+                // as "Alt held" is made without the bit.
+                QKeyEvent arm(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
                 QApplication::sendEvent(window(), &arm);
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
                 QApplication::sendEvent(window(), &release);

@@ -1,4 +1,4 @@
-// The menu bar by keyboard: Alt alone enters and leaves menu mode, Right on the last popup wraps to the
+// The menu bar by keyboard: Alt or F10 alone enters and leaves menu mode, Right on the last popup wraps to the
 // first, Esc steps back twice, and a mnemonic no menu has opens nothing.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -44,7 +44,7 @@ TEST(MenuBar, AltAloneTogglesMenuMode)
 {
     CMenuFrame frame;
     ASSERT_EQ(frame.bar->actions().size(), 3);
-    for (Qt::Key key : {Qt::Key_Alt}) {
+    for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
         SCOPED_TRACE(key);
         // As the system sends it, Alt comes with its own modifier.
         const Qt::KeyboardModifiers modifiers = key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier;
