@@ -341,6 +341,17 @@ void CUIFrameWnd::LoadBarState()
         m_reBar->LoadState(QString::fromLatin1(ui::kRebarState));
 }
 
+void CUIFrameWnd::LoadBackgroundBitmap()
+{
+    if (m_reBar && !m_reBarBackground.isEmpty()) {
+        const QPixmap picture = m_skinFolder.isEmpty() ? QPixmap(m_reBarBackground)
+                                                       : LoadSkinBitmap(m_skinFolder, m_reBarBackground);
+        if (!picture.isNull())
+            m_reBar->SetBackground(picture);
+    }
+    update();
+}
+
 void CUIFrameWnd::OnToolBarSkinChanged(QToolBar* toolbar, const QString&)
 {
     if (toolbar == m_mainToolBar)

@@ -65,7 +65,9 @@ public:
 
     virtual void LoadBarState();
     virtual void SaveBarState();
-    virtual void LoadBackgroundBitmap() { }
+    // The band area's picture (m_reBarBackground, from the skin folder when one is set); a picture that cannot
+    // be loaded leaves the bands as they are. The frame is redrawn either way.
+    virtual void LoadBackgroundBitmap();
     CUIStatusBar* GetStatusBar() const { return m_statusBar; }
     CToolBarEx* GetMainToolBar() const { return m_mainToolBar; }
     // Before LoadFrame: the tool bar to use as the main tool bar instead of a plain CToolBarEx.
@@ -86,7 +88,8 @@ public:
 
     // Bar configuration set by the derived frame before LoadFrame: the main tool bar's pictures (normal, hot and
     // disabled strips, small then large; file names in the skin folder when one is set), their sizes, the icon
-    // option, its buttons (command ids, 0 = separator) and the menu resource of the menu bar (0: none).
+    // option, its buttons (command ids, 0 = separator), the menu resource of the menu bar (0: none) and the
+    // picture behind the bands (empty: none).
     QString m_smallBitmaps[3];
     QString m_largeBitmaps[3];
     QSize m_smallImageSize{16, 16};
@@ -95,6 +98,7 @@ public:
     std::vector<int> m_toolBarButtons;
     int m_menuResourceId = 0;
     QString m_skinFolder;
+    QString m_reBarBackground;
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;

@@ -1,3 +1,4 @@
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -349,4 +350,31 @@ TEST(UIFrameWnd, CommandsGoToRegisteredTargetsFirst)
     EXPECT_TRUE(frame.ReplaceAccelerator(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P, kPlay));
     EXPECT_EQ(frame.CommandAction(kPlay)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     EXPECT_FALSE(frame.ReplaceAccelerator(Qt::ControlModifier, Qt::Key_R, kRecord));
+}
+
+// A configured band picture is tiled behind every band; a skin without that picture leaves it as it was.
+TEST(UIFrameWnd, TheBandPictureIsBehindEveryBandAndAMissingSkinPictureKeepsIt)
+{
+    QTemporaryDir dir;
+    QPixmap tile(8, 8);
+    tile.fill(Qt::darkCyan);
+    const QString file = dir.filePath("bands.png");
+    ASSERT_TRUE(tile.save(file));
+
+    CTestFrame frame;
+    frame.m_reBarBackground = file;
+    ASSERT_TRUE(frame.LoadFrame());
+    for (QToolBar* band : frame.GetReBar()->GetBands()) {
+        EXPECT_TRUE(band->autoFillBackground());
+        EXPECT_EQ(band->palette().window().texture().toImage().pixelColor(0, 0), QColor(Qt::darkCyan));
+    }
+    const QString skin = "NoSuchSkin";
+    win::SendMessage(frame.GetSafeHwnd(), ui::UM_TOOLBAR_SKIN_CHANGED,
+                     reinterpret_cast<win::WPARAM>(static_cast<QToolBar*>(frame.GetMainToolBar())),
+                     reinterpret_cast<win::LPARAM>(&skin));
+    EXPECT_FALSE(frame.GetReBar()->GetBackground().isNull());
+
+    CTestFrame plain;
+    ASSERT_TRUE(plain.LoadFrame());
+    EXPECT_FALSE(plain.GetMainToolBar()->autoFillBackground());
 }

@@ -73,7 +73,29 @@ bool CSizableReBar::AddBar(QToolBar* bar, int controlId, const QString& name, bo
     m_frame->addToolBar(Qt::TopToolBarArea, bar);
     bar->installEventFilter(this);
     ApplyGrippers();
+    ApplyBackground(bar);
     return true;
+}
+
+void CSizableReBar::SetBackground(const QPixmap& picture)
+{
+    m_background = picture;
+    for (const BarInfo& info : m_bars)
+        if (info.bar)
+            ApplyBackground(info.bar);
+}
+
+void CSizableReBar::ApplyBackground(QToolBar* bar) const
+{
+    QPalette palette = bar->palette();
+    if (m_background.isNull()) {
+        bar->setPalette(QPalette());
+        bar->setAutoFillBackground(false);
+        return;
+    }
+    palette.setBrush(QPalette::Window, QBrush(m_background));
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
 }
 
 bool CSizableReBar::RemoveBar(int controlId)

@@ -43,6 +43,10 @@ public:
     bool SetLocked(bool lock);
     bool IsLocked() const { return m_locked; }
     void ShowBand(int controlId, bool show);
+    // A picture tiled behind every band, those added later included; a null picture gives the bands back
+    // their plain background.
+    void SetBackground(const QPixmap& picture);
+    const QPixmap& GetBackground() const { return m_background; }
 
     void LoadState(const QString& section);
     void SaveState(const QString& section) const;
@@ -70,9 +74,11 @@ private:
     void ApplyGrippers();
     void KeepOrderOfHiddenBand(QToolBar* hidden);
     void ArrangeBands(const std::vector<QToolBar*>& order, const std::vector<bool>& breaks);
+    void ApplyBackground(QToolBar* bar) const;
 
     QMainWindow* m_frame;
     std::vector<BarInfo> m_bars;
     bool m_locked = false;
     QString m_lockText;
+    QPixmap m_background;
 };

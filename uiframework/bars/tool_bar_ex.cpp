@@ -224,7 +224,45 @@ QAction* CToolBarEx::InsertControlButton(QWidget* control, int width, int before
     if (before && int(GetActionCommandId(before)) == commandId)
         removeAction(before);
     SetActionCommandId(action, win::UINT(commandId));
+    std::erase_if(m_controls, [commandId](const CEmbeddedControl& entry) { return entry.commandId == commandId; });
+    m_controls.push_back({action, beforeId, commandId});
     return action;
+}
+
+bool CToolBarEx::PositionControl(QWidget* control, const QRect& rect, int commandId)
+{
+    if (!control)
+        return false;
+    const QAction* place = FindCommandAction(commandId);
+    if (!place) {
+        control->hide();
+        return false;
+    }
+    if (widgetForAction(const_cast<QAction*>(place)) != control)
+        InsertControlButton(control, rect.width(), commandId, commandId);
+    control->setFont(font());
+    control->show();
+    return true;
+}
+
+void CToolBarEx::RepositionControls()
+{
+    std::erase_if(m_controls, [](const CEmbeddedControl& entry) { return entry.action.isNull(); });
+    for (const CEmbeddedControl& entry : m_controls) {
+        QAction* action = entry.action;
+        if (actions().contains(action))
+            continue;
+        // The command's own button gives way to its control, as when the control was first put there.
+        QAction* before = FindCommandAction(entry.commandId);
+        const bool replaces = before != nullptr;
+        if (!before)
+            before = FindCommandAction(entry.beforeId);
+        insertAction(before, action); // null: at the end
+        if (replaces)
+            removeAction(before);
+        if (QWidget* control = widgetForAction(action))
+            control->show();
+    }
 }
 
 QString CToolBarEx::GetBarText(const bars::CBarText& text) const
@@ -363,6 +401,7 @@ void CToolBarEx::ReloadButtons()
         addAction(action);
         ApplyButtonStyle(action, record.commandId);
     }
+    RepositionControls();
     ApplyDropDowns();
 }
 

@@ -124,8 +124,22 @@ public:
     static bool MakeGrayPalette(QImage& image, QRgb keep);
 
     // A control on the bar in the place of a button: before the button of `beforeId` (at the end when the bar has
-    // none), carrying `commandId`; a command that has a place already gets the control there. The bar lays it out.
+    // none), carrying `commandId`; a command that has a place already gets the control there. The bar lays it out
+    // and keeps it in that place when its buttons are loaded again.
     QAction* InsertControlButton(QWidget* control, int width, int beforeId, int commandId);
+    // Makes a control of the bar (constructed from `args`) and puts it in the place of `commandId`.
+    template <typename TControl, typename... TArgs>
+    TControl* InsertControl(int width, int commandId, TArgs&&... args)
+    {
+        auto* control = new TControl(std::forward<TArgs>(args)...);
+        InsertControlButton(control, width, commandId, commandId);
+        return control;
+    }
+    // Puts an existing control in the place of `commandId` at the rectangle's width, in the bar's font; a command
+    // without a button hides the control instead. False when it was hidden.
+    bool PositionControl(QWidget* control, const QRect& rect, int commandId);
+    // Puts every control of the bar back in its place (after the buttons were loaded again) and shows it.
+    void RepositionControls();
 
     // The picture of image index n, as the lists hold it now.
     QIcon GetImage(int image) const;
@@ -169,4 +183,12 @@ private:
     QPointer<QWidget> m_messageOwner;
     std::function<QAction*(int)> m_commandSource;
     std::map<int, QAction*> m_ownActions;
+    // The bar's controls in the order they were put on it, with the places they were given.
+    struct CEmbeddedControl
+    {
+        QPointer<QAction> action;
+        int beforeId = 0;
+        int commandId = 0;
+    };
+    std::vector<CEmbeddedControl> m_controls;
 };

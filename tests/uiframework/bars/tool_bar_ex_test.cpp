@@ -411,4 +411,31 @@ TEST(ToolBarExControls, AControlTakesItsPlaceBeforeAButtonOrInTheCommandsPlace)
     EXPECT_EQ(bar.actions().size(), 4);
     QAction* last = bar.InsertControlButton(new QLineEdit, 50, 4711, 2102); // no such button: at the end
     EXPECT_EQ(bar.actions().indexOf(last), 4);
+
+    // Loading the buttons again (new text or icon options, customising) keeps every control in its place.
+    bar.Refresh();
+    ASSERT_EQ(bar.actions().size(), 5);
+    EXPECT_EQ(bar.widgetForAction(bar.actions()[1]), edit);
+    EXPECT_EQ(bar.widgetForAction(bar.actions()[3]), other);
+    EXPECT_EQ(bar.actions().indexOf(last), 4);
+}
+
+TEST(ToolBarExControls, AMadeOrPositionedControlTakesItsCommandsPlaceAndNoPlaceHidesIt)
+{
+    CToolBarEx bar;
+    bar.SetButtonIds({2001, 2002});
+    auto* made = bar.InsertControl<QLineEdit>(90, 2001, QStringLiteral("typed"));
+    EXPECT_EQ(made->text(), "typed");
+    EXPECT_EQ(bar.widgetForAction(bar.actions().value(0)), made);
+    EXPECT_EQ(bar.actions().size(), 2);
+
+    QLineEdit placed;
+    EXPECT_TRUE(bar.PositionControl(&placed, QRect(0, 0, 70, 20), 2002));
+    EXPECT_EQ(placed.width(), 70);
+    EXPECT_EQ(bar.widgetForAction(bar.actions().value(1)), &placed);
+    QLineEdit homeless;
+    homeless.show();
+    EXPECT_FALSE(bar.PositionControl(&homeless, QRect(0, 0, 70, 20), 4711));
+    EXPECT_FALSE(homeless.isVisible());
+    EXPECT_EQ(bar.actions().size(), 2);
 }
