@@ -63,6 +63,8 @@ public:
     CStream* FindStreamByStation(const CStation* station) const;
     CStream* FindStreamOfStation(const CStation* station) const { return FindStreamByStation(station); }
     int CountActiveStreams() const;
+    // The stations' bit rates summed over the streams that play or are paused.
+    int SumPlayingBitRate() const;
     int CountRecordingStreams() const;
     int GetRecordingCount() const { return CountRecordingStreams(); }
     bool IsAnyConnectingOrFading() const;

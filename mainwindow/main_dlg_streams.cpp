@@ -131,6 +131,15 @@ int CMainDlg::CountActiveStreams() const
     return int(std::count_if(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->IsActiveInt(); }));
 }
 
+int CMainDlg::SumPlayingBitRate() const
+{
+    int sum = 0;
+    for (const auto& stream : m_streams)
+        if (stream->IsPlayingNow() || stream->IsPausedNow())
+            sum += stream->GetStation().m_bitrate;
+    return sum;
+}
+
 int CMainDlg::CountRecordingStreams() const
 {
     return int(std::count_if(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->IsRecording(); }));

@@ -153,12 +153,14 @@ void CMainDlg::ShowStreamsStatus()
 {
     const int active = CountActiveStreams();
     QString text;
+    const QString bitRate = QString::number(SumPlayingBitRate());
+    // A language text without a number's place shows as it stands.
     if (active == 0)
         text = StreamText(QStringLiteral("L_TITLE_NO_STREAMS_ACTIVE"));
     else if (active == 1)
-        text = StreamText(QStringLiteral("L_TITLE_STREAM_ACTIVE"));
+        text = FormatPrintfText(StreamText(QStringLiteral("L_TITLE_STREAM_ACTIVE")), {bitRate});
     else
-        text = QString::number(active) + u' ' + StreamText(QStringLiteral("L_TITLE_STREAMS_ACTIVE"));
+        text = FormatPrintfText(StreamText(QStringLiteral("L_TITLE_STREAMS_ACTIVE")), {QString::number(active), bitRate});
     SetMainStatusText(text, 1);
 }
 
