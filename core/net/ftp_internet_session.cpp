@@ -191,7 +191,9 @@ void* CFtpInternetSession::Prepare(const QByteArray& url)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_setup.timeoutMs));
         curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((m_setup.timeoutMs + 999) / 1000));
     }
-    if (!m_setup.passive)
+    // The library leaves a data connection the server opens (active mode) unencrypted, which a server that
+    // requires TLS refuses after the client sent nothing: an encrypted session always connects passively.
+    if (!m_setup.passive && m_plain)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CFtpInternetSession::OnDebug);

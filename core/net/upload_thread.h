@@ -32,6 +32,7 @@ struct CUploadSetup
     int attempts = 2;
     int retryDelaySeconds = 10;
     int port = 21;
+    // Passive data connections; encrypted sessions use them whatever this says.
     bool passive = false;
     // Certificates to trust besides the system's (a file of PEM certificates); empty: the system's only.
     QString caFile;

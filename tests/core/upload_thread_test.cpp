@@ -90,29 +90,34 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 TEST(UploadThread, FilesArriveByteForByteAndThePasswordShowsNowhere)
 {
-    CLocalFtpServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
-    QTemporaryDir local;
-    // Two full blocks and the empty read; three full blocks and a short one.
-    for (const qsizetype size : {qsizetype(8192), qsizetype(4096 * 3 + 1)}) {
-        SCOPED_TRACE(size);
-        const QByteArray bytes = RandomBytes(size);
-        const QString name = QStringLiteral("logo_%1.png").arg(size);
-        CUploadThread upload;
-        Configure(upload, server, WriteFile(local, name, bytes), name);
-        CUploadWatch watch;
-        ASSERT_TRUE(watch.Run(upload));
-        EXPECT_TRUE(watch.uploaded) << upload.GetResultText().toStdString();
-        EXPECT_EQ(upload.GetResultText(), QStringLiteral("\"%1\" successfully uploaded.").arg(name));
-        EXPECT_EQ(upload.GetFileSize(), size);
-        QFile arrived(QDir(server.Root()).filePath(name));
-        ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
-        EXPECT_EQ(arrived.readAll(), bytes);
-        EXPECT_TRUE(watch.first.contains(
-            QStringLiteral("%1 (%2 of %2  bytes transferred)").arg(upload.Setup().localPath).arg(size)));
-        EXPECT_EQ(watch.first.last(), QStringLiteral("Finished"));
-        const QString everything = (watch.first + watch.second).join('\n') + upload.GetResultText();
-        EXPECT_FALSE(everything.contains(CLocalFtpServer::Password()));
+    // Plain FTP as the server setting can ask for it, and FTPS with the server's certificate checked (active mode
+    // asked for: an encrypted session connects passively all the same).
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "FTPS" : "FTP");
+        CLocalFtpServer server({.tls = tls});
+        ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
+        QTemporaryDir local;
+        // Two full blocks and the empty read; three full blocks and a short one.
+        for (const qsizetype size : {qsizetype(8192), qsizetype(4096 * 3 + 1)}) {
+            SCOPED_TRACE(size);
+            const QByteArray bytes = RandomBytes(size);
+            const QString name = QStringLiteral("logo_%1.png").arg(size);
+            CUploadThread upload;
+            Configure(upload, server, WriteFile(local, name, bytes), name);
+            CUploadWatch watch;
+            ASSERT_TRUE(watch.Run(upload));
+            EXPECT_TRUE(watch.uploaded) << upload.GetResultText().toStdString();
+            EXPECT_EQ(upload.GetResultText(), QStringLiteral("\"%1\" successfully uploaded.").arg(name));
+            EXPECT_EQ(upload.GetFileSize(), size);
+            QFile arrived(QDir(server.Root()).filePath(name));
+            ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+            EXPECT_EQ(arrived.readAll(), bytes);
+            EXPECT_TRUE(watch.first.contains(
+                QStringLiteral("%1 (%2 of %2  bytes transferred)").arg(upload.Setup().localPath).arg(size)));
+            EXPECT_EQ(watch.first.last(), QStringLiteral("Finished"));
+            const QString everything = (watch.first + watch.second).join('\n') + upload.GetResultText();
+            EXPECT_FALSE(everything.contains(CLocalFtpServer::Password()));
+        }
     }
 }
 
@@ -166,7 +171,7 @@ TEST(UploadThread, NameEndingInSlashCreatesTheFolderOnly)
 
 TEST(UploadThread, CancelDuringTheCopyFailsAndLeavesNoFile)
 {
-    CLocalFtpServer server({.slowUploads = true});
+    CLocalFtpServer server({.slowUploads = true, .tls = true});
     ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
     QTemporaryDir local;
     const QString path = WriteFile(local, "big.png", QByteArray(24 * 1024 * 1024, 'x'));

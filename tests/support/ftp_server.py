@@ -16,8 +16,14 @@ tls = len(sys.argv) > 7
 left_to_refuse = [int(refuse)]
 
 if tls:
-    from pyftpdlib.handlers import TLS_DTPHandler as BaseDTP
+    from pyftpdlib.handlers import TLS_DTPHandler
     from pyftpdlib.handlers import TLS_FTPHandler as BaseHandler
+
+    class BaseDTP(TLS_DTPHandler):
+        # libcurl starts the data channel's handshake as soon as it connects, before it sends the transfer
+        # command; the library's channel takes any early read for a hang-up, so it reads while it shakes hands.
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
 else:
     BaseDTP, BaseHandler = DTPHandler, FTPHandler
 
