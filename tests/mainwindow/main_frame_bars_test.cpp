@@ -120,7 +120,7 @@ TEST_F(MainFrameBars, UserToolBarsAreMadeRefusedKeptAndDeletedOnlyOnOk)
         ASSERT_NE(links, nullptr);
         EXPECT_EQ(frame.GetReBar()->GetBar(toolbars::kFirstUserBandId), links);
         EXPECT_EQ(links->GetShownIds(), std::vector<int>{2203});
-        EXPECT_EQ(links->FindCommandAction(2203)->text(), "P4");
+        EXPECT_EQ(links->FindCommandAction(2203)->iconText(), "P4");
         EXPECT_TRUE(frame.toolBarBreak(links)); // a row of its own
         EXPECT_EQ(streams::StreamSettings().GetUserToolbars().Find("Links")->m_description, "LinksToolBar");
 

@@ -378,3 +378,15 @@ TEST(UIFrameWnd, TheBandPictureIsBehindEveryBandAndAMissingSkinPictureKeepsIt)
     ASSERT_TRUE(plain.LoadFrame());
     EXPECT_FALSE(plain.GetMainToolBar()->autoFillBackground());
 }
+
+// The main tool bar labels its buttons without changing the text of the frame's command actions it shares.
+TEST(UIFrameWnd, ToolBarLabelsLeaveTheSharedCommandTextsAlone)
+{
+    CTestFrame frame;
+    frame.CommandAction(kPlay)->setText("&Play\tCtrl+P");
+    ASSERT_TRUE(frame.LoadFrame());
+    QAction* play = frame.GetMainToolBar()->FindCommandAction(kPlay);
+    ASSERT_EQ(play, frame.CommandAction(kPlay));
+    EXPECT_EQ(play->text(), "&Play\tCtrl+P");
+    EXPECT_EQ(play->iconText(), "Command 32771");
+}

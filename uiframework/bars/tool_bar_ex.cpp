@@ -395,7 +395,12 @@ void CToolBarEx::ReloadButtons()
             continue;
         }
         QAction* action = ActionForCommand(record.commandId);
-        action->setText(GetButtonText(record.commandId));
+        // A button shows its action's icon text; the text stays the menus' own when the frame shares the action.
+        const auto own = m_ownActions.find(record.commandId);
+        if (own != m_ownActions.end() && own->second == action)
+            action->setText(GetButtonText(record.commandId));
+        else
+            action->setIconText(GetButtonText(record.commandId));
         action->setToolTip(GetTipText(record.commandId));
         action->setIcon(GetImage(GetCommandImage(record)));
         addAction(action);
