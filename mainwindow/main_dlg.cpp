@@ -325,6 +325,11 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (const CStation* station = StationOf(msg))
             OnRefreshCurrent(*station);
         return 0;
+    case UM_CHECK_STATION_UPDATE:
+        // The person asked for the station's online update check after a failed connect; the check needs the
+        // online station directory, which the program does not reach, so the answer says so instead of nothing.
+        RefuseStreamKind(QStringLiteral("online station directory"));
+        return 0;
     case UM_OPEN_DEVICE_STATION: RefuseStreamKind(QStringLiteral("recording device")); return 0;
     case UM_TOGGLE_METERS:
         m_metersMode = m_metersMode == 1 ? 0 : 1;
