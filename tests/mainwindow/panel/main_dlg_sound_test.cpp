@@ -10,6 +10,7 @@
 #include "recording/system_shutdown.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/private_logind.h"
 
 using namespace paneltest;
 using streams::StreamText;
@@ -299,4 +300,26 @@ TEST_F(MainPanelSound, AStationUpdateCheckSaysTheDirectoryIsNotAvailable)
     EXPECT_EQ(m_prompts->m_lines,
               QStringList(QStringLiteral("box: ") + FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")),
                                                                       {QStringLiteral("online station directory")})));
+}
+
+// The sleep timer's shutdown, answered Yes, reaches logind (on a private bus) as an interactive power-off.
+TEST_F(MainPanelSound, TheSleepTimersShutdownReachesLogind)
+{
+    if (!kvtest::CPrivateLogind::CanRun())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    constexpr int kShutdown = 3;
+    kvtest::CPrivateLogind logind;
+    ASSERT_TRUE(logind.StartBus());
+    ASSERT_TRUE(logind.StartLogind(false));
+    Panel().SetPowerActionRunner(nullptr);
+    m_prompts->m_answer = kAnswerYes;
+    ASSERT_TRUE(Panel().StartShutdownTimer(SleepTimer(kShutdown, 0, 1)));
+    Tick(60);
+    EXPECT_EQ(logind.Calls(), QStringList{QStringLiteral("PowerOff 1 +auth")});
+}
+
+// The logind of the test above, in a process of its own.
+TEST(PowerChild, FakeLogind)
+{
+    kvtest::RunFakeLogindChild();
 }
