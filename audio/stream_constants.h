@@ -108,5 +108,9 @@ inline const QString L_MESS_FAILED_SAVE_DATA = QStringLiteral("L_MESS_FAILED_SAV
 inline const QString L_MESS_FAILED_TO_SAVE_DATA = QStringLiteral("L_MESS_FAILED_TO_SAVE_DATA");
 inline const QString L_MESS_ENCODER_TRY_AGAIN = QStringLiteral("L_MESS_ENCODER_TRY_AGAIN");
 inline const QString L_MESS_REC_FOLDER_PROMPT = QStringLiteral("L_MESS_REC_FOLDER_PROMPT");
+inline const QString L_MESS_FAILED_PLAY_SONG = QStringLiteral("L_MESS_FAILED_PLAY_SONG");
+
+// The temporary ID that marks the station of the local-file player.
+inline const QString kLocalFileTempId = QStringLiteral("1");
 
 } // namespace streams
