@@ -16,8 +16,6 @@ constexpr int kBufferingStepMs = 50;
 constexpr int kInteractiveBufferingLimit = 80; // steps and percent
 constexpr int kOtherBufferingLimit = 2;
 constexpr int kTimeoutHelpBelowSeconds = 20;
-// Playlist files read at most this many bytes.
-constexpr int kMaxPlaylistBytes = 8190;
 // Nested playlists are fetched at most this deep.
 constexpr int kMaxPlaylistDepth = 1;
 
