@@ -36,7 +36,15 @@ int KbpsOf(std::int64_t bytes, std::uint64_t ms)
 
 CLocalStream::CLocalStream() = default;
 
-CLocalStream::~CLocalStream() = default;
+CLocalStream::~CLocalStream()
+{
+    // Tags edited while the file played would be lost with a stream deleted before it stopped: the file is
+    // let go first, then they are written.
+    if (m_pendingTagSong) {
+        CBass::FreeChannel();
+        QueueTagSave(*m_pendingTagSong);
+    }
+}
 
 void CLocalStream::SetScrobbleLocalFiles(bool on)
 {

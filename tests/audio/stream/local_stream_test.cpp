@@ -179,10 +179,11 @@ TEST_F(LocalStream, StopFadesOnlyWithFadeMusicFilesAndNothingIsRecorded)
 TEST_F(LocalStream, EditedTagsAreWrittenOnlyAfterTheChannelIsFreed)
 {
     const QString path = Make({"edit.mp3", nullptr, nullptr, 44100, 0}, 5.0);
+    const QString closed = Make({"closed.mp3", nullptr, nullptr, 44100, 0}, 5.0);
     auto queue = std::make_shared<CTrackProcessQueueThread>(m_settings, nullptr);
     SetTrackQueue(queue);
-    const auto titleOnDisk = [&] {
-        TagLib::FileRef file(QFile::encodeName(path).constData());
+    const auto titleOnDisk = [&](const QString& name = {}) {
+        TagLib::FileRef file(QFile::encodeName(name.isEmpty() ? path : name).constData());
         return file.isNull() || !file.tag() ? QString() : QString::fromStdWString(file.tag()->title().toWString());
     };
     COwner owner;
@@ -198,6 +199,17 @@ TEST_F(LocalStream, EditedTagsAreWrittenOnlyAfterTheChannelIsFreed)
     stream.StopPlaying(false);
     EXPECT_EQ(stream.GetPendingTagSong(), nullptr);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return titleOnDisk() == QStringLiteral("Neuer Titel"); }, 10000));
+
+    // A stream closed while its file plays keeps the edit too.
+    {
+        CLocalStream playing;
+        SetSong(playing, closed);
+        ASSERT_TRUE(playing.Play(owner.Hwnd(), true, false, false));
+        edited.SetFilePath(closed);
+        playing.SetPendingTagSong(edited);
+    }
+    EXPECT_TRUE(
+        kvtest::RunEventsUntil([&] { return titleOnDisk(closed) == QStringLiteral("Neuer Titel"); }, 10000));
 }
 
 } // namespace
