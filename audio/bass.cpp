@@ -236,7 +236,9 @@ QString CBass::GetChannelModeText()
 {
     if (!HasChannel())
         return QString();
-    return m_channelInfo.chans == 2 ? QStringLiteral("Stereo") : QStringLiteral("Mono");
+    // The source's own count: the engine hears every channel in stereo, a mono file is still mono.
+    const DWORD channels = m_channelInfo.origchans ? m_channelInfo.origchans : m_channelInfo.chans;
+    return channels == 2 ? QStringLiteral("Stereo") : QStringLiteral("Mono");
 }
 
 DWORD CBass::GetActiveState()

@@ -2,7 +2,6 @@
 
 #include <QtCore/QRegularExpression>
 
-#include "audio/tag_text.h"
 #include "core/text/text_scanner.h"
 
 namespace {
@@ -34,10 +33,10 @@ bool ParseAsxText(const QString& text, QStringList& addresses, QString* logo)
             scanner.SeekText(u"ref href", true, false);
             scanner.Advance(8);
             SkipToValue(scanner, u'=');
-            addresses << DecodePercentEscapes(scanner.NextToken(u'"'));
+            addresses << scanner.NextToken(u'"');
         } else if (scanner.ContainsText(u"mms://", false)) {
             scanner.SeekText(u"mms://", true, false);
-            addresses << DecodePercentEscapes(scanner.NextTokenAny(kLineEnds));
+            addresses << scanner.NextTokenAny(kLineEnds).trimmed();
         } else {
             break;
         }
@@ -76,7 +75,7 @@ bool ParsePlsText(const QString& text, QStringList& addresses, QString* title)
         if (scanner.GetChar() == u'=')
             scanner.Next();
         scanner.SkipAnyOf(kBlanks, true);
-        addresses << DecodePercentEscapes(scanner.NextTokenAny(kLineEnds).trimmed());
+        addresses << scanner.NextTokenAny(kLineEnds).trimmed();
     }
     return true;
 }
@@ -89,7 +88,7 @@ bool ParseUrlList(const QString& text, QStringList& addresses)
                                             QRegularExpression::CaseInsensitiveOption);
     bool found = false;
     for (auto it = address.globalMatch(text); it.hasNext();) {
-        addresses << DecodePercentEscapes(it.next().captured());
+        addresses << it.next().captured();
         found = true;
     }
     return found;
@@ -102,14 +101,58 @@ bool ParseWplText(const QString& text, QStringList& addresses)
         return false;
     addresses.clear();
     SkipToValue(scanner, QChar());
-    addresses << DecodePercentEscapes(scanner.NextToken(u'"'));
+    addresses << scanner.NextToken(u'"');
     return true;
 }
 
-bool ParseStationPlaylist(const QString& text, QStringList& addresses)
+bool ParseStationPlaylist(const QString& text, QStringList& addresses, QString* title)
 {
-    return ParseAsxText(text, addresses) || ParsePlsText(text, addresses) || ParseUrlList(text, addresses) ||
-        ParseWplText(text, addresses);
+    if (!ParseAsxText(text, addresses) && !ParsePlsText(text, addresses, title) && !ParseUrlList(text, addresses) &&
+        !ParseWplText(text, addresses))
+        return false;
+    addresses.removeIf([](const QString& address) { return !IsNetworkAddress(address); });
+    return true;
+}
+
+bool IsNetworkAddress(const QString& address)
+{
+    for (const char* scheme : {"http://", "https://", "mms://", "rtsp://"}) {
+        if (address.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool FindStreamLinks(const QString& page, QStringList& addresses)
+{
+    addresses.clear();
+    for (const char16_t* text : {u".asx", u".pls", u".m3u", u".wma", u"mms://"})
+        CollectLinks(page, text, addresses);
+    return true;
+}
+
+void CollectLinks(const QString& page, QStringView text, QStringList& addresses)
+{
+    // A link is bounded by quotes, the tag's brackets or blanks; a bare attribute value loses its "name=".
+    // Quoted values are read like bare ones, and a '=' inside an address (its query) stays part of it.
+    static const QRegularExpression attributeName(QStringLiteral("^[A-Za-z_:-]+="));
+    const auto isBound = [](QChar c) {
+        return c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c.isSpace();
+    };
+    for (qsizetype at = page.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+         at = page.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+        qsizetype begin = at;
+        while (begin > 0 && !isBound(page[begin - 1]))
+            --begin;
+        qsizetype end = at + text.size();
+        while (end < page.size() && !isBound(page[end]))
+            ++end;
+        QString link = page.mid(begin, end - begin);
+        if (const auto name = attributeName.match(link); name.hasMatch() && name.capturedEnd() <= at - begin)
+            link.remove(0, name.capturedEnd());
+        if (!link.isEmpty() && !addresses.contains(link))
+            addresses << link;
+    }
 }
 
 bool IsPlaylistFile(const QString& pathOrUrl)

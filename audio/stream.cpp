@@ -338,6 +338,27 @@ bool CStream::PumpFor(int ms)
     return !alive.expired();
 }
 
+std::int64_t CStream::GetFilePosition(audio::DWORD mode)
+{
+    if (!HasChannel())
+        return -1;
+    const audio::QWORD position = audio::StreamGetFilePosition(GetHandle(), mode);
+    return position == audio::QWORD(-1) ? -1 : static_cast<std::int64_t>(position);
+}
+
+audio::DWORD CStream::CreateWmaFileStream(bool memory, const void* file, audio::QWORD offset, audio::QWORD length,
+                                          audio::DWORD flags)
+{
+    if (HasChannel())
+        return 0;
+    const audio::DWORD handle = audio::WmaStreamCreateFile(memory, file, offset, length, flags);
+    if (handle) {
+        m_hChannel = handle;
+        m_streamKind = BASS::kStreamWma;
+    }
+    return handle;
+}
+
 void CStream::StopPlaying(bool fade)
 {
     if (GetHandle() == 0 || m_fadingOut)

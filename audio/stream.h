@@ -151,8 +151,8 @@ public:
     // ---- Once a second (the main panel's tick). ----
     void TickSecond();
     void TickSplitDelay();
-    int GetSongSeconds() const { return m_songSeconds; }
-    int GetPlayedSeconds() const { return m_playedSeconds; }
+    virtual int GetSongSeconds() const { return m_songSeconds; }
+    virtual int GetPlayedSeconds() const { return m_playedSeconds; }
     int GetRecordedSeconds() const { return m_recordedSeconds; }
     std::uint64_t GetRecordedFileSize() const { return m_recordedFileSize; }
     std::uint64_t GetRecordedBytes() const { return m_recordedBytes; }
@@ -180,6 +180,11 @@ public:
     // Ends a running fade-out of StopPlaying: the stream plays on at its volume.
     void CancelFade() { m_fadeCancelled = true; }
     virtual void SetAudible(bool audible);
+    // The engine's file position of the channel (audio::FILEPOS_...); -1 without a channel.
+    std::int64_t GetFilePosition(audio::DWORD mode);
+    // A WMA channel for a file or a memory block; becomes the stream's channel unless it already has one.
+    audio::DWORD CreateWmaFileStream(bool memory, const void* file, audio::QWORD offset, audio::QWORD length,
+                                     audio::DWORD flags);
 
     // ---- Song change (stream_song_change.cpp). ----
     virtual void OnSongEnded();

@@ -6,6 +6,7 @@
 
 #include "audio/bass_error_text.h"
 #include "audio/connect_thread.h"
+#include "audio/playlist_file.h"
 #include "audio/playlist_text.h"
 #include "audio/stream.h"
 #include "audio/stream_constants.h"
@@ -415,16 +416,14 @@ bool ReadPlaylistFile(const QString& path, QStringList& urls, QString& title, QS
         return false;
     CWaitCursor wait;
     urls.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowErrorMessageBox(0, path);
+    QString text;
+    QString error;
+    if (!ReadPlaylistText(path, text, &error)) {
+        ShowUserMessageBox(QString(), path + u'\n' + error, EMessageBoxIcon::Error);
         return false;
     }
-    const QByteArray bytes = file.read(kMaxPlaylistBytes);
-    const QString text = DecodeUnicodeOrAnsi(bytes);
     wholeText = text;
-    if (!ParseAsxText(text, urls) && !ParsePlsText(text, urls, &title) && !ParseUrlList(text, urls))
-        ParseWplText(text, urls);
+    ParseStationPlaylist(text, urls, &title);
     return true;
 }
 

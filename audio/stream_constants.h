@@ -16,8 +16,6 @@ constexpr int kBufferingStepMs = 50;
 constexpr int kInteractiveBufferingLimit = 80; // steps and percent
 constexpr int kOtherBufferingLimit = 2;
 constexpr int kTimeoutHelpBelowSeconds = 20;
-// Playlist files read at most this many bytes.
-constexpr int kMaxPlaylistBytes = 8190;
 // Nested playlists are fetched at most this deep.
 constexpr int kMaxPlaylistDepth = 1;
 
@@ -108,5 +106,9 @@ inline const QString L_MESS_FAILED_SAVE_DATA = QStringLiteral("L_MESS_FAILED_SAV
 inline const QString L_MESS_FAILED_TO_SAVE_DATA = QStringLiteral("L_MESS_FAILED_TO_SAVE_DATA");
 inline const QString L_MESS_ENCODER_TRY_AGAIN = QStringLiteral("L_MESS_ENCODER_TRY_AGAIN");
 inline const QString L_MESS_REC_FOLDER_PROMPT = QStringLiteral("L_MESS_REC_FOLDER_PROMPT");
+inline const QString L_MESS_FAILED_PLAY_SONG = QStringLiteral("L_MESS_FAILED_PLAY_SONG");
+
+// The temporary ID that marks the station of the local-file player.
+inline const QString kLocalFileTempId = QStringLiteral("1");
 
 } // namespace streams

@@ -151,7 +151,7 @@ void CMainDlg::FillInternetStreamFields(CStream& stream)
 
     SetInfoField(CNowPlaying::kFieldBitrate, CNowPlaying::BitrateLine(header.Bitrate, station.m_bitrate));
     audio::ChannelInfo info;
-    const unsigned rate = stream.GetChannelInfo(&info) ? unsigned(info.freq) : 0u;
+    const unsigned rate = stream.GetChannelInfo(&info) ? unsigned(info.origfreq ? info.origfreq : info.freq) : 0u;
     SetInfoField(CNowPlaying::kFieldSampleRate, CNowPlaying::SampleRateText(rate));
     SetInfoField(CNowPlaying::kFieldChannels, stream.GetChannelModeText());
     SetInfoField(CNowPlaying::kFieldType, stream.GetChannelTypeText(false));

@@ -213,11 +213,13 @@ constexpr DWORD ENCODE_AUTOFREE = 0x40000; // is freed with its channel (every e
 // ---- records ----
 struct ChannelInfo
 {
-    DWORD freq = 0;
-    DWORD chans = 0;
+    DWORD freq = 0;  // the rate the channel is heard and recorded at: always the engine's 44,100 Hz
+    DWORD chans = 0; // the channel count it is heard and recorded with: always 2
     DWORD flags = 0;
     DWORD ctype = 0;
-    DWORD origres = 0; // bits of the source (0 = unknown or compressed)
+    DWORD origres = 0;   // bits of the source (0 = unknown or compressed)
+    DWORD origfreq = 0;  // the source's own sample rate (a 22,050 Hz file says 22050); 0 when unknown
+    DWORD origchans = 0; // the source's own channel count (a mono file says 1); 0 when unknown
     HPLUGIN plugin = 0;
     DWORD sample = 0;
     const char* filename = nullptr; // the path of a file stream; null for URL streams; lives with the channel

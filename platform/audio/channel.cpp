@@ -148,8 +148,7 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
             return ERROR_TIMEOUT;
         return m_ring->Written() == 0 && m_ring->IsEnded() ? ERROR_FILEOPEN : openError;
     }
-    m_ctype = m_decoder->ChannelType();
-    m_origres = m_decoder->SourceBits();
+    TakeSourceFormat();
 
     std::int64_t bitrate = std::strtoll(m_net->Header("icy-br").c_str(), nullptr, 10) * 1000;
     if (bitrate <= 0)
@@ -178,8 +177,7 @@ int CChannel::OpenMemory(const void* data, std::size_t length)
         return error;
     m_fileSize = static_cast<std::int64_t>(length);
     m_duration = m_decoder->Duration();
-    m_ctype = m_decoder->ChannelType();
-    m_origres = m_decoder->SourceBits();
+    TakeSourceFormat();
     TakeFileTags(); // a file read from memory has its tags as on disk
     StartDecoding();
     return ERROR_OK;
@@ -200,11 +198,18 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     }
     m_isUrl = network;
     m_duration = network ? -1.0 : m_decoder->Duration();
-    m_ctype = m_decoder->ChannelType();
-    m_origres = m_decoder->SourceBits();
+    TakeSourceFormat();
     TakeFileTags();
     StartDecoding();
     return ERROR_OK;
+}
+
+void CChannel::TakeSourceFormat()
+{
+    m_ctype = m_decoder->ChannelType();
+    m_origres = m_decoder->SourceBits();
+    m_origfreq = m_decoder->SourceRate();
+    m_origchans = m_decoder->SourceChannels();
 }
 
 void CChannel::TakeFileTags()
@@ -221,6 +226,8 @@ void CChannel::OpenRecording(std::unique_ptr<CRecordInput> input, DWORD channels
 {
     m_ctype = CTYPE_RECORD;
     m_origres = (m_flags & SAMPLE_FLOAT) ? 32 : 16;
+    m_origfreq = kOutputRate;
+    m_origchans = channels;
     m_state = (m_flags & RECORD_PAUSE) ? ACTIVE_PAUSED : ACTIVE_PLAYING;
     m_record = std::move(input);
     const int inputChannels = m_record->Channels();
@@ -538,6 +545,8 @@ void CChannel::GetInfo(ChannelInfo* info) const
     info->flags = m_flags;
     info->ctype = m_ctype;
     info->origres = m_origres;
+    info->origfreq = m_origfreq;
+    info->origchans = m_origchans;
     info->plugin = 0;
     info->sample = 0;
     info->filename = m_fileName.empty() ? nullptr : m_fileName.c_str();

@@ -134,6 +134,7 @@ private:
     static constexpr QWORD kUnplaced = QWORD(-1);
 
     void StartDecoding();
+    void TakeSourceFormat(); // type, bits, rate and channel count of what the decoder opened
     void TakeFileTags();
     void DecodeLoop();
     void TakeDecoderTags(QWORD chunkStart);
@@ -174,6 +175,8 @@ private:
     double m_duration = -1.0;
     DWORD m_ctype = CTYPE_STREAM;
     DWORD m_origres = 0;
+    DWORD m_origfreq = 0;
+    DWORD m_origchans = 0;
     std::string m_fileName;
     bool m_isUrl = false;
     std::unique_ptr<CRecordInput> m_record;

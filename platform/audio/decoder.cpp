@@ -1,5 +1,6 @@
 #include "platform/audio/decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/audio/engine_core.h"
@@ -218,6 +219,16 @@ int CDecoder::FinishOpen()
     NoteMetadata(nullptr, 0);
     m_tagsChanged = false;
     return ERROR_OK;
+}
+
+DWORD CDecoder::SourceRate() const
+{
+    return m_codec ? static_cast<DWORD>(std::max(m_codec->sample_rate, 0)) : 0;
+}
+
+DWORD CDecoder::SourceChannels() const
+{
+    return m_codec ? static_cast<DWORD>(std::max(m_codec->ch_layout.nb_channels, 0)) : 0;
 }
 
 void CDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)

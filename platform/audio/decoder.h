@@ -50,6 +50,8 @@ public:
 
     DWORD ChannelType() const { return m_ctype; }
     DWORD SourceBits() const { return m_bits; }
+    DWORD SourceRate() const;
+    DWORD SourceChannels() const;
     std::int64_t Bitrate() const;    // bits per second; 0 when unknown
     double Duration() const;         // seconds; negative when unknown
     std::string CommentList() const; // TAG_OGG form; empty when the source has none

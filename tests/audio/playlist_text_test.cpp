@@ -16,9 +16,17 @@ TEST(PlaylistText, StationPlaylists)
         {"PLS stops at the first missing number",
          "[playlist]\nFile1=http://a/1\nTitle1=One\nFile3=http://a/3\n",
          {"http://a/1"}},
-        {"PLS entries with blanks and escapes",
-         "[playlist]\r\nfile1 = http://a/x%20y\r\nFile2=http://b/\r\n",
-         {"http://a/x y", "http://b/"}},
+        // An escape is part of the address: "%2F", "%26", "%3F" decoded would split the path and the query.
+        {"PLS entries with blanks, escapes kept",
+         "[playlist]\r\nfile1 = http://a/x%20y\r\nFile2=http://b/?q=a%2Fb%26c%3Fd\r\n",
+         {"http://a/x%20y", "http://b/?q=a%2Fb%26c%3Fd"}},
+        // A downloaded list must not make the player open local files.
+        {"PLS local entries dropped",
+         "[playlist]\nFile1=file:///etc/passwd\nFile2=/home/x/a.mp3\nFile3=http://a/1\n",
+         {"http://a/1"}},
+        {"ASX with logo, references and bare mms lines",
+         "<asx><logo href=\"http://a/logo.png\"/>\n<entry><ref href=\"http://a/1\"/></entry>\nmms://b/2\n</asx>",
+         {"http://a/1", "mms://b/2"}},
         {"ASX references",
          "<asx><entry><ref href=\"http://a/1\"/></entry><entry><REF HREF = \"mms://b/2\"/></entry>",
          {"http://a/1", "mms://b/2"}},
@@ -30,6 +38,9 @@ TEST(PlaylistText, StationPlaylists)
         {"WPL with web addresses",
          "<smil><media src=\"http://a/1\"/><media src=\"http://b/2\"/></smil>",
          {"http://a/1", "http://b/2"}},
+        {"WPL station list, first entry",
+         "<smil><body><seq><media src=\"rtsp://a/1\"/>\n<media src=\"rtsp://b/2\"/></seq></body></smil>",
+         {"rtsp://a/1"}},
         {"no playlist", "<html>nothing</html>", {}},
     };
     for (const Case& c : cases) {
@@ -46,6 +57,43 @@ TEST(PlaylistText, StationPlaylists)
     QStringList addresses;
     ASSERT_TRUE(ParsePlsText(QStringLiteral("File1=http://a\nTitle1=My Radio\n"), addresses, &title));
     EXPECT_EQ(title, QStringLiteral("My Radio"));
+}
+
+TEST(PlaylistText, AsxLogoIsReadAsWritten)
+{
+    QStringList addresses;
+    QString logo;
+    ASSERT_TRUE(ParseAsxText(QStringLiteral("<ASX><Logo href = \"http://a/l%20o.png\"/><Ref href=\"http://a/1\"/>"),
+                             addresses, &logo));
+    EXPECT_EQ(logo, QStringLiteral("http://a/l%20o.png"));
+    EXPECT_EQ(addresses, QStringList{QStringLiteral("http://a/1")});
+}
+
+TEST(PlaylistText, PageScanFindsQuotedAndBareLinksOnce)
+{
+    struct Case
+    {
+        const char* what;
+        const char* page;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"quoted values are read", "<a href=\"http://a/x.pls\">x</a> <a href='http://a/y.m3u'>y</a>",
+         {"http://a/x.pls", "http://a/y.m3u"}},
+        {"bare values and a query kept whole", "<a href=http://a/p?id=1&f=x.asx>x</a>",
+         {"http://a/p?id=1&f=x.asx"}},
+        {"duplicates once, kinds in order", "<a href=\"mms://s/1\">1</a><a href=\"x.wma\">2</a><a href=\"x.wma\">3</a>"
+                                               "<a href=\"y.ASX\">",
+         {"y.ASX", "x.wma", "mms://s/1"}},
+        {"escapes kept", "<a href=\"http://a/a%2Fb.pls\">", {"http://a/a%2Fb.pls"}},
+        {"no links", "<a href=\"http://a/song.mp3\">", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList addresses{QStringLiteral("old")};
+        EXPECT_TRUE(FindStreamLinks(QString::fromUtf8(c.page), addresses));
+        EXPECT_EQ(addresses, c.expected);
+    }
 }
 
 TEST(PlaylistText, PlaylistAddressesAreKnownByTheirExtension)

@@ -199,6 +199,8 @@ TEST_F(StreamConnect, TheFactoryTurnsPlaylistsIntoAddresses)
                  CHttpReply::Text(("[playlist]\nFile1=" + server.Url(QStringLiteral("/inner.m3u")) + "\n").toUtf8()));
     server.Route("/inner.m3u", CHttpReply::Text(("#EXTM3U\n" + b + "\n").toUtf8()));
     server.Route("/empty.pls", CHttpReply::Text("[playlist]\nNumberOfEntries=0\n"));
+    server.Route("/local.pls",
+                 CHttpReply::Text(("[playlist]\nFile1=file:///etc/passwd\nFile2=/home/x.mp3\nFile3=" + a + "\n").toUtf8()));
     struct Case
     {
         const char* what;
@@ -217,6 +219,8 @@ TEST_F(StreamConnect, TheFactoryTurnsPlaylistsIntoAddresses)
         {"no playlist: no empty direct location", a, {}, false, {a}, a},
         {"direct location only", {}, b, false, {b}, {}},
         {"a playlist naming nothing", server.Url(QStringLiteral("/empty.pls")), {}, false, {}, {}},
+        // A list from the web opens no local file.
+        {"local entries of a downloaded playlist dropped", server.Url(QStringLiteral("/local.pls")), {}, true, {a}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -498,4 +502,25 @@ TEST_F(StreamConnect, TheStationsLimitsEndTheRecordingAtItsSizeAndThePlayOnce)
     kvtest::RunEventsFor(200);
     EXPECT_EQ(owner.Count(StreamMsg::UM_DURATION_LIMIT_REACHED), 1);
     EXPECT_EQ(stream.GetRemainingDurationSeconds(), 0);
+}
+
+TEST_F(StreamConnect, APlaylistFromTheWebPlaysItsStationAndSkipsLocalEntries)
+{
+    auto* icecast = kvtest::CIcecastFixture::Shared();
+    ASSERT_TRUE(icecast && icecast->StartToneStation("/listed.mp3", "MP3", {{440, "A", "One"}}, 30));
+    CLocalHttpServer server;
+    const QString mount = QString::fromStdString(icecast->Url("/listed.mp3"));
+    server.Route("/listen.pls",
+                 CHttpReply::Text(("[playlist]\nFile1=file:///etc/passwd\nFile2=" + mount + "\n").toUtf8(),
+                                  "audio/x-scpls"));
+    CStation station = Station(QStringLiteral("Listed"), server.Url(QStringLiteral("/listen.pls")));
+    station.SetCredentials(QStringLiteral("u"), QStringLiteral("p")); // keeps the station's own address
+    COwner owner;
+    auto stream = MakeStream(owner.Hwnd(), &station, false);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->GetURLs(), QStringList{mount});
+    EXPECT_TRUE(stream->Play(owner.Hwnd(), false, true, false)) << stream->GetErrorText().toStdString();
+    EXPECT_TRUE(stream->IsPlayingNow());
+    stream->StopPlaying(false);
+    icecast->StopSource();
 }

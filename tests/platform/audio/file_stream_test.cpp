@@ -66,6 +66,23 @@ TEST_F(FileStream, PlaysToItsEndWithLengthAndPosition)
     EXPECT_NEAR(ChannelBytes2Seconds(m_stream, ChannelGetPosition(m_stream, POS_BYTE)), seconds, 0.05);
 }
 
+TEST_F(FileStream, InfoGivesTheFilesOwnRateAndChannelsBesideTheOutputFormat)
+{
+    const QString path = kvtest::CurrentHome() + "/mono.ogg";
+    QProcess sox;
+    sox.start("sox", {"-n", "-r", "22050", "-c", "1", path, "synth", "0.5", "sine", "440"});
+    ASSERT_TRUE(sox.waitForFinished(30000) && sox.exitCode() == 0) << sox.readAllStandardError().toStdString();
+    m_stream = StreamCreateFile(false, path.toUtf8().constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ChannelInfo info;
+    ASSERT_TRUE(ChannelGetInfo(m_stream, &info));
+    EXPECT_EQ(info.origfreq, 22050u);
+    EXPECT_EQ(info.origchans, 1u);
+    // Encoders fed from the channel get what is heard, so the output format stays where they read it.
+    EXPECT_EQ(info.freq, 44100u);
+    EXPECT_EQ(info.chans, 2u);
+}
+
 TEST_F(FileStream, MissingAndForeignFilesAreRefused)
 {
     const QString page = kvtest::CurrentHome() + "/page.mp3";

@@ -1,0 +1,179 @@
+#include "audio/playlist_file.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QUrl>
+
+#include "audio/playlist_text.h"
+#include "audio/stream_services.h"
+#include "audio/tag_text.h"
+#include "core/system/user_prompts.h"
+#include "core/text/text_encoding.h"
+#include "core/text/text_scanner.h"
+#include "core/text/xml_entities.h"
+#include "media/song.h"
+#include "media/songs.h"
+
+namespace {
+
+const QString L_MESS_PLAYLIST_TOO_LARGE = QStringLiteral("L_MESS_PLAYLIST_TOO_LARGE");
+
+bool ReportFailure(const QString& path, const QString& reason)
+{
+    ShowUserMessageBox(QString(), path + u'\n' + reason, EMessageBoxIcon::Error);
+    return false;
+}
+
+bool IsAbsolutePath(const QString& path)
+{
+    // "C:\..." of a list written on Windows counts as absolute too: no folder of ours can make it right.
+    return path.startsWith(u'/') || path.startsWith(u'\\') ||
+        (path.size() >= 2 && path[1] == u':' && path[0].isLetter());
+}
+
+void AddSong(CSongs& songs, const QString& path)
+{
+    auto* song = new CSong;
+    song->SetFilePath(path);
+    songs.Add(song);
+}
+
+template <typename EntryOfLine>
+bool ReadSongLines(const QString& path, CSongs& songs, EntryOfLine entryOfLine)
+{
+    QString text;
+    QString error;
+    if (!ReadPlaylistText(path, text, &error))
+        return ReportFailure(path, error);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QString entry = entryOfLine(line.trimmed());
+        if (!entry.isEmpty())
+            AddSong(songs, PlaylistEntryPath(entry, folder));
+    }
+    return true;
+}
+
+bool Commit(QSaveFile& file, const QString& path)
+{
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        return ReportFailure(path, file.errorString());
+    return true;
+}
+
+} // namespace
+
+bool ReadPlaylistText(const QString& path, QString& text, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.size() > kMaxPlaylistFileBytes) {
+        if (error)
+            *error = streams::StreamText(L_MESS_PLAYLIST_TOO_LARGE);
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxPlaylistFileBytes + 1);
+    if (bytes.size() > kMaxPlaylistFileBytes || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = bytes.size() > kMaxPlaylistFileBytes ? streams::StreamText(L_MESS_PLAYLIST_TOO_LARGE)
+                                                           : file.errorString();
+        return false;
+    }
+    text = DecodeUnicodeOrAnsi(bytes);
+    return true;
+}
+
+QString ResolveRelativePath(const QString& relative, const QString& baseFolder)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    if (IsAbsolutePath(relative))
+        return QString(relative).replace(u'\\', u'/');
+    const QString base = baseFolder.isEmpty() ? QDir::currentPath() : baseFolder;
+    QStringList parts = base.split(separators, Qt::SkipEmptyParts);
+    for (const QString& part : relative.split(separators, Qt::SkipEmptyParts)) {
+        if (part != QLatin1String(".."))
+            parts << part;
+        else if (!parts.isEmpty())
+            parts.removeLast();
+    }
+    const QString joined = parts.join(u'/');
+    return IsAbsolutePath(base) && !(base.size() >= 2 && base[1] == u':') ? u'/' + joined : joined;
+}
+
+QString PlaylistEntryPath(const QString& entry, const QString& playlistFolder)
+{
+    if (entry.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(entry).toLocalFile();
+    if (entry.contains(QLatin1String("://")))
+        return entry; // an address: its escapes are its own
+    return ResolveRelativePath(DecodePercentEscapes(entry), playlistFolder);
+}
+
+bool ReadM3uFile(const QString& path, CSongs& songs)
+{
+    return ReadSongLines(path, songs, [](QStringView line) {
+        if (line.contains(u"#EXTM3U") || line.contains(u"#EXTINF:"))
+            return QString();
+        return line.toString();
+    });
+}
+
+bool ReadWplFile(const QString& path, CSongs& songs)
+{
+    return ReadSongLines(path, songs, [](QStringView line) {
+        CTextScanner scanner(line.toString());
+        if (!scanner.SkipPastText(u"media src=", true, false))
+            return QString();
+        scanner.SkipAnyOf(u" \t", true);
+        if (scanner.GetChar() == u'"')
+            scanner.Next();
+        scanner.SkipAnyOf(u" \t", true);
+        return UnescapeXmlEntities(scanner.NextToken(u'"'));
+    });
+}
+
+bool WriteM3uFile(const QString& path, const CSongs& songs)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ReportFailure(path, file.errorString());
+    QString text = QStringLiteral("#EXTM3U\n");
+    for (const CSong* song : songs)
+        text += QStringLiteral("#EXTINF:0,") + song->GetFileTitle() + u'\n' + song->GetFilePath() + QStringLiteral("\n\n");
+    file.write(text.toUtf8());
+    return Commit(file, path);
+}
+
+bool WriteWplFile(const QString& path, const CSongs& songs)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ReportFailure(path, file.errorString());
+    QString text = QStringLiteral("<?wpl version=\"1.0\"?>\n<smil>\n    <head>\n        <title>") +
+        EscapeXmlText(QFileInfo(path).completeBaseName()) +
+        QStringLiteral("</title>\n    </head>\n    <body>\n        <seq>\n");
+    for (const CSong* song : songs)
+        text += QStringLiteral("            <media src=\"") + EscapeXmlText(song->GetFilePath()) + QStringLiteral("\"/>\n");
+    text += QStringLiteral("        </seq>\n    </body>\n</smil>\n");
+    file.write(text.toUtf8());
+    return Commit(file, path);
+}
+
+bool ReadSongPlaylist(const QString& path, CSongs& songs)
+{
+    return path.endsWith(QLatin1String(".wpl"), Qt::CaseInsensitive) ? ReadWplFile(path, songs)
+                                                                      : ReadM3uFile(path, songs);
+}
+
+bool WriteSongPlaylist(const QString& path, const CSongs& songs)
+{
+    return path.endsWith(QLatin1String(".wpl"), Qt::CaseInsensitive) ? WriteWplFile(path, songs)
+                                                                      : WriteM3uFile(path, songs);
+}

@@ -1,0 +1,110 @@
+// What filling the playlist view costs: an M3U of 10,000 local MP3 files read and listed with their tags, against
+// TagLib reading the same tags alone (the floor: the view should add little to it), and reading a 1 MB playlist
+// file. The files are copies of one short tagged MP3 made once by lame.
+#include <cstdlib>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include "audio/playlist_file.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/playlist/song_map.h"
+#include "media/songs.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+void EnsureApplication()
+{
+    static QApplication* app = nullptr;
+    if (app)
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "playlist_fill_bench";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+}
+
+// The folder with the files and "list.m3u" naming them, made once.
+const QString& Library()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const QString wav = dir.filePath("tone.wav");
+        const QString mp3 = dir.filePath("tone.mp3");
+        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"});
+        QProcess::execute("lame", {"--quiet", "--tt", "Title", "--ta", "Artist", wav, mp3});
+        QByteArray m3u = "#EXTM3U\n";
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QStringLiteral("song %1.mp3").arg(i);
+            QFile::copy(mp3, dir.filePath(name));
+            m3u += "#EXTINF:0," + name.toUtf8() + '\n' + name.toUtf8() + "\n\n";
+        }
+        QFile list(dir.filePath("list.m3u"));
+        list.open(QIODevice::WriteOnly);
+        list.write(m3u);
+    }
+    static const QString path = dir.path();
+    return path;
+}
+
+void BM_FillPlaylistFromM3u(benchmark::State& state)
+{
+    EnsureApplication();
+    const QString list = Library() + "/list.m3u";
+    for (auto _ : state) {
+        CSongMap map;
+        CPlayListCtrl control(nullptr, &map);
+        control.InitControl();
+        CSongs songs;
+        ReadM3uFile(list, songs);
+        control.SetSongs(songs);
+        benchmark::DoNotOptimize(control.GetItemCount());
+    }
+}
+BENCHMARK(BM_FillPlaylistFromM3u)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TagLibReadsTheSameTags(benchmark::State& state)
+{
+    const QString folder = Library();
+    for (auto _ : state) {
+        int read = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            TagLib::FileRef file(QFile::encodeName(folder + QStringLiteral("/song %1.mp3").arg(i)).constData());
+            read += !file.isNull() && file.tag() && !file.tag()->title().isEmpty();
+        }
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_TagLibReadsTheSameTags)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadOneMegabytePlaylist(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QByteArray text = "#EXTM3U\n";
+    while (text.size() < 1024 * 1024)
+        text += "#EXTINF:0,A song\n../Music/Some Artist/Some Album/" + QByteArray::number(text.size()) + ".mp3\n";
+    QFile file(dir.filePath("big.m3u"));
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    for (auto _ : state) {
+        CSongs songs;
+        ReadM3uFile(file.fileName(), songs);
+        benchmark::DoNotOptimize(songs.GetSize());
+    }
+}
+BENCHMARK(BM_ReadOneMegabytePlaylist)->Unit(benchmark::kMillisecond);
+
+} // namespace
