@@ -22,7 +22,8 @@ void ProbeWhenIdle(CKvStreamerApp& app)
     // A zero timer runs once the queue is empty; until the window shows, it looks again.
     QTimer::singleShot(0, &app, [&app] {
         CMainFrame* frame = app.GetMainFrame();
-        if (!frame || !frame->isVisible()) {
+        // Start-up may run events of its own (boxes, waits): only the loop after it counts as idle.
+        if (!frame || !frame->isVisible() || !app.IsInMessageLoop()) {
             ProbeWhenIdle(app);
             return;
         }
