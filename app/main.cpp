@@ -1,11 +1,43 @@
 // KvStreamer's entry point: the terminating dialog when the crash path started this process for it, otherwise the
 // application object's whole run (start-up, message loop, shut-down).
+//
+// With KV_STARTUP_PROBE set in the environment the program ends as soon as its main window is shown and the event
+// queue is empty, after printing "startup-probe <steady clock in ns>": the start-up bench measures with it.
+#include <chrono>
+#include <cstdio>
+
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include "core/system/startup_directory.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_frame.h"
 #include "uiframework/browser/browser_profile.h"
 #include "uiframework/ui_app.h"
+
+namespace {
+
+void ProbeWhenIdle(CKvStreamerApp& app)
+{
+    // A zero timer runs once the queue is empty; until the window shows, it looks again.
+    QTimer::singleShot(0, &app, [&app] {
+        CMainFrame* frame = app.GetMainFrame();
+        // Start-up may run events of its own (boxes, waits): only the loop after it counts as idle.
+        if (!frame || !frame->isVisible() || !app.IsInMessageLoop()) {
+            ProbeWhenIdle(app);
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("startup-probe %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        app.m_exitRequested = true;
+        app.m_closeWithoutQuestions = true;
+        frame->close();
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,5 +53,7 @@ int main(int argc, char** argv)
     // The main window's close ends the loop, not the last window closing (a box may be the last one).
     QApplication::setQuitOnLastWindowClosed(false);
     CKvStreamerApp app;
+    if (qEnvironmentVariableIsSet("KV_STARTUP_PROBE"))
+        ProbeWhenIdle(app);
     return app.Run();
 }

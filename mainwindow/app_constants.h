@@ -30,6 +30,7 @@ constexpr int kMaxPresets = 10;
 // Status panes of the main frame.
 constexpr int kPaneText = 0;
 constexpr int kPaneRecording = 59141;
+constexpr int kPaneDiskSpace = 59142;
 constexpr int kPaneStreamType = 59143;
 constexpr int kPaneClock = 59144;
 constexpr int kPanePlugin = 59145;

@@ -242,6 +242,7 @@ bool CKvStreamerApp::CreateMainWindow()
         return false;
     CMainFrame* frame = m_docTemplate.GetFrame();
     SetMainWnd(frame);
+    frame->OnFrameCreated();
     frame->SetClosedHandler([this] {
         SetMainWnd(nullptr);
         // Only the loop of Run: an exit asked for outside it would end the next dialog's loop at once.

@@ -68,6 +68,8 @@ public:
     int ExitInstance() override;
     // The whole run: InitInstance, the message loop until the main window closes, ExitInstance.
     int Run();
+    // The message loop of Run runs (start-up is over).
+    bool IsInMessageLoop() const { return m_inMessageLoop; }
     CSingleDocTemplate& GetDocTemplate() { return m_docTemplate; }
 
     // ---- Status bar ----

@@ -179,6 +179,11 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         return 0;
     case app::UM_SETTINGS_CHANGED: ApplyProxy(); return 0;
     case UM_START_STATION: OnStartStationMessage(msg); return 0;
+    case UM_CONNECT_URL:
+        // Each request carries its own text, so two addresses handed over at once both open.
+        if (const auto* url = std::any_cast<QString>(&msg.data); url && !url->isEmpty())
+            StartUrl(*url, QString());
+        return 0;
     case UM_TICK_DONE: StartPendingStation(); return 0;
     case UM_LASTFM_LOGIN:
         // The person asked: a missing name or password is asked for rather than failing silently.

@@ -88,6 +88,8 @@ public:
     // ---- Starting and ending stations. ----
     // The new or reused stream, or null (refused, queued, failed or cancelled). The station is copied.
     CStream* StartStation(const CStation* station, bool play, bool scheduled);
+    // An address or playlist that is no station of the catalogue, played as one named after it (or `name`).
+    CStream* StartUrl(const QString& url, const QString& name);
     struct CPlayStep
     {
         CStream* stream = nullptr; // null afterwards when the step removed the stream

@@ -10,10 +10,13 @@ namespace PanelMsg {
 
 using win::UINT;
 
+constexpr UINT UM_RANDOM_STATION = 0x8002; // wParam kind (1 any, 2 favourites, 4 continent), value: the continent
 constexpr UINT UM_SET_VOLUME = 0x8003;  // wParam 0..100, lParam 1 = store it
 constexpr UINT UM_VOLUME_UP = 0x8004;   // wParam 1: Ctrl held
 constexpr UINT UM_VOLUME_DOWN = 0x8005; // wParam 1: Ctrl held
 constexpr UINT UM_READ_META_TAGS = 0x8007;
+constexpr UINT UM_SHOW_VIEW = 0x8009;   // wParam 0, lParam the view
+constexpr UINT UM_CONNECT_URL = 0x8012; // value: the address or playlist text (QString)
 constexpr UINT UM_SELECT_STATION = 0x8016; // value: the station
 constexpr UINT UM_RECORD_CURRENT_SONG = 0x801A;
 constexpr UINT UM_STREAM_TIMED_OUT = 0x801B;     // wParam the stream
@@ -27,6 +30,7 @@ constexpr UINT UM_TIMED_STREAM_END = 0x802B;     // wParam the stream
 constexpr UINT UM_NEXT_STREAM = 0x8030;          // wParam 0 next, else previous
 constexpr UINT UM_LASTFM_TRACK_INFO = 0x8035;    // wParam the stream
 constexpr UINT UM_TICK_DONE = 0x8037;            // starts a pending station
+constexpr UINT UM_INFO_PAGE_REFRESH = 0x8033;    // wParam 1
 constexpr UINT UM_LASTFM_LOGIN = 0x803E;         // the person's Last.fm log-in command
 constexpr UINT UM_DISK_SPACE_READ = 0x8038;      // value: the free bytes (std::uintmax_t; all bits set: unknown)
 constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device station

@@ -255,6 +255,14 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
     StartStation(&copy, true, copy.m_scheduled != 0);
 }
 
+CStream* CMainDlg::StartUrl(const QString& url, const QString& name)
+{
+    CStation station;
+    station.m_url = url;
+    station.m_name = name.isEmpty() ? url : name;
+    return StartStation(&station, true, false);
+}
+
 CStream* CMainDlg::StartStation(const CStation* station, bool play, bool scheduled)
 {
     if (!station)

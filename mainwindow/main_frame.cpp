@@ -1,52 +1,510 @@
 #include "mainwindow/main_frame.h"
 
 #include <algorithm>
+#include <map>
 
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
+#include "audio/stream.h"
+#include "audio/stream_messages.h"
 #include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
 #include "core/records/user_toolbars.h"
 #include "core/settings/app_settings.h"
+#include "core/text/text_encoding.h"
+#include "mainwindow/app_command_line.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bar_main.h"
 #include "mainwindow/tool_bars_dlg.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/win/window_registry.h"
+#include "stations/station.h"
+#include "stations/station_services.h"
 #include "uiframework/bars/bar_constants.h"
+#include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/sizable_re_bar.h"
+#include "uiframework/lang_widgets.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/pp_message_box.h"
 #include "uiframework/ui_app.h"
+#include "uiframework/widget_ids.h"
+
+namespace {
+
+QString Text(const char* key)
+{
+    return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+// The stream plays a file of this computer rather than an address of the network.
+bool IsLocalFileStream(CStream* stream)
+{
+    return stream && !stream->GetStation().GetFirstURL().contains(QLatin1String("://"));
+}
+
+} // namespace
 
 CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     : CUIFrameWnd(parent)
     , m_document(document)
     , m_nextUserBandId(toolbars::kFirstUserBandId)
+    , m_trayIconId(frame::kTrayIconNormal)
 {
+    frame::RegisterFrameMenus();
+    frame::RegisterFrameLanguageKeys(GetLangManager());
+    m_menuResourceId = frame::kFrameResourceId;
+    // Tool bar 128 without the buttons the frame trims from it (presets, web sites, boost, schedule, the transport
+    // buttons and the playlist; the top panel carries those).
+    m_toolBarButtons = frame::kMainToolBarButtons;
+    auto* toolbar = new CToolBarMain(this);
+    toolbar->hide();
+    SetMainToolBar(toolbar);
+    setWindowTitle(QString::fromLatin1(frame::kTitle));
+
+    CAppCommandLineReceiver::CHooks hooks;
+    // The text travels with the message: a second address handed over before the first is handled opens too.
+    hooks.openUrl = [this](const QString& text) { PostToPanel(PanelMsg::UM_CONNECT_URL, 0, 0, text); };
+    hooks.toggleMute = [this] { OnCmdMsg(frame::ID_MUTE_TOGGLE); };
+    hooks.queueCommand = [this](int index) {
+        win::PostMessage(GetSafeHwnd(), frame::UM_RUN_COMMAND_LINE, win::WPARAM(index), 0);
+    };
+    hooks.log = [](const QString& line) {
+        if (CUIApp* app = GetUIApp())
+            app->LogInfo("Command line: %s", qUtf8Printable(line));
+    };
+    m_commandLine = std::make_unique<CAppCommandLineReceiver>(std::move(hooks));
+
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
+    InstallCommands();
+    InstallAccelerators();
 }
 
 CMainFrame::~CMainFrame() = default;
 
+void CMainFrame::InstallAccelerators()
+{
+    std::map<int, QList<QKeySequence>> keys;
+    for (const frame::CAccelerator& row : frame::kAccelerators)
+        keys[row.commandId].append(QKeySequence(QKeyCombination(row.modifiers, Qt::Key(row.key))));
+    for (const auto& [commandId, sequences] : keys)
+        CommandAction(commandId)->setShortcuts(sequences);
+}
+
 void CMainFrame::CreateStatusBar()
 {
     CUIFrameWnd::CreateStatusBar();
-    for (const int pane : {app::kPaneRecording, app::kPaneStreamType, app::kPaneClock, app::kPanePlugin,
-                           app::kPaneSchedule, app::kPaneScrobble, app::kPaneEqualizer, app::kPaneSleepTimer})
-        AddPane(pane);
+    for (const frame::CPaneText& pane : frame::kPanes)
+        AddPane(pane.paneId);
+}
+
+void CMainFrame::OnFrameCreated()
+{
+    if (CMenuBar* bar = GetMenuBar()) {
+        connect(bar, &QMenuBar::triggered, this, [this](QAction* action) {
+            if (const int id = int(GetActionCommandId(action)); id != 0)
+                OnCmdMsg(id);
+        });
+    }
+    ApplyLanguage();
+    AddPaneIcon(0, frame::kDefaultStatusIcon);
 }
 
 void CMainFrame::HideToTray()
 {
+    m_hiddenInTray = true;
     showMinimized();
+}
+
+CMainDlg* CMainFrame::GetPanel() const
+{
+    if (m_panel)
+        return m_panel;
+    CKvStreamerApp* app = GetKvStreamerApp();
+    return app ? app->GetMainDlg() : nullptr;
+}
+
+bool CMainFrame::PostToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data) const
+{
+    CMainDlg* panel = GetPanel();
+    return panel && win::PostMessage(panel->GetSafeHwnd(), message, wParam, lParam, std::move(data));
+}
+
+win::LRESULT CMainFrame::SendToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const
+{
+    CMainDlg* panel = GetPanel();
+    return panel ? win::SendMessage(panel->GetSafeHwnd(), message, wParam, lParam) : 0;
+}
+
+CStream* CMainFrame::CurrentStream() const
+{
+    CMainDlg* panel = GetPanel();
+    return panel ? panel->GetCurrentStream() : nullptr;
+}
+
+// ---- Language, title, prompts ----
+
+void CMainFrame::ApplyLanguage()
+{
+    CLangManager& lang = GetLangManager();
+    // A key the language file lacks leaves the text in place, as the menus keep their resource texts.
+    for (const frame::CCaptionKey& caption : frame::kCaptionKeys)
+        if (const QString text = Text(caption.key); !text.isEmpty())
+            SetMessageBoxDefaultCaption(caption.kind, text);
+    TranslateMenuBar();
+    if (CToolBarEx* toolbar = GetMainToolBar())
+        toolbar->RefreshButtons();
+    // The boost presets' names follow the language when the settings build them; the track-information window
+    // re-applies its texts itself once it exists.
+    if (CSizableReBar* rebar = GetReBar(); rebar && lang.HasString(QString::fromLatin1(frame::L_LOCK_TOOLBARS)))
+        rebar->SetLockText(Text(frame::L_LOCK_TOOLBARS));
+    for (const frame::CPaneText& pane : frame::kPanes)
+        if (const QString text = Text(pane.key); !text.isEmpty())
+            SetPaneText(pane.paneId, text);
+    if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame() == this)
+        app->UpdateDocumentTitle();
+    m_favoriteMenuFolders.clear();
+}
+
+void CMainFrame::TranslateMenuBar()
+{
+    CMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;
+    // Loading the menu again takes each item's text from the current language, the resource's text standing in
+    // for a key the file lacks; popups take the caption of their first item's popup entry.
+    bar->LoadMenuResource(m_menuResourceId);
+    const CLangManager& lang = GetLangManager();
+    std::function<void(const QList<QAction*>&)> captions = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            QMenu* popup = action->menu();
+            if (!popup)
+                continue;
+            const QList<QAction*> items = popup->actions();
+            if (!items.isEmpty()) {
+                const QString caption = lang.GetPopupText(GetActionCommandId(items.first()));
+                if (!caption.isEmpty())
+                    action->setText(caption);
+            }
+            captions(items);
+        }
+    };
+    captions(bar->actions());
+}
+
+QString CMainFrame::GetMessageString(int commandId) const
+{
+    if (commandId >= frame::ID_FIRST_PRESET && commandId <= frame::ID_LAST_PRESET) {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        const CStation* preset = app ? app->FindPresetByCommand(commandId, false) : nullptr;
+        return preset ? preset->m_name : QString();
+    }
+    return GetLangManager().GetCommandPrompt(win::UINT(commandId));
+}
+
+void CMainFrame::SetTitle(const QString& text)
+{
+    setWindowTitle(text);
+}
+
+// ---- Command line and other programs ----
+
+win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
+{
+    switch (msg.message) {
+    case win::WM_COPYDATA: OnCopyData(reinterpret_cast<const void*>(msg.lParam)); return 0;
+    case frame::UM_RUN_COMMAND_LINE: RunCommandLine(int(msg.wParam)); return 0;
+    case frame::UM_CLEAR_FAVORITE_FOLDERS: m_favoriteMenuFolders.clear(); return 1;
+    default: return CUIFrameWnd::WindowProc(msg);
+    }
+}
+
+void CMainFrame::OnCopyData(const void* copyData)
+{
+    const auto* cds = static_cast<const win::COPYDATASTRUCT*>(copyData);
+    if (!cds)
+        return;
+    switch (cds->dwData) {
+    case frame::kCopyDataArgument:
+        if (auto text = DecodeCopyDataText(cds->lpData, cds->cbData))
+            OnCopyDataText(*text);
+        break;
+    case frame::kCopyDataOpenStreamURL: {
+        if (!cds->lpData || cds->cbData == 0)
+            break;
+        QByteArray bytes(static_cast<const char*>(cds->lpData), qsizetype(cds->cbData));
+        if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
+            bytes.truncate(end);
+        SelectStreamByURL(DecodeAnsiText(bytes));
+        break;
+    }
+    case frame::kCopyDataRecordSong: PostToPanel(win::WM_COMMAND, PanelMsg::ID_RECORD_CURRENT_SONG, 0); break;
+    default: break;
+    }
 }
 
 void CMainFrame::OnCopyDataText(const QString& text)
 {
     m_receivedArguments.append(text);
+    m_commandLine->OnArgument(text);
+}
+
+void CMainFrame::SelectStreamByURL(const QString& url)
+{
+    CMainDlg* panel = GetPanel();
+    if (!panel || url.isEmpty())
+        return;
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    for (CStream* stream : streams) {
+        const CStation& station = stream->GetStation();
+        if (station.GetFirstURL().compare(url, Qt::CaseInsensitive) == 0) {
+            PostToPanel(PanelMsg::UM_SELECT_STATION, 0, 0, std::shared_ptr<const CStation>(station.Clone()));
+            return;
+        }
+    }
+}
+
+void CMainFrame::RunCommandLine(int index)
+{
+    CAppCommandLineReceiver::CLookups lookups;
+    lookups.stationsByID = [](const QString& id) {
+        std::vector<std::shared_ptr<CStation>> found;
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (!app)
+            return found;
+        CBaseStations<CStation> list(true);
+        app->m_dbStations.GetStationsByID(list, id);
+        for (int i = 0; i < list.GetSize(); ++i)
+            found.emplace_back(list[i]->Clone());
+        return found;
+    };
+    lookups.deviceName = [](int number) {
+        audio::DeviceInfo info;
+        return audio::RecordGetDeviceInfo(number, &info) ? QString::fromStdString(info.name) : QString();
+    };
+    lookups.encoder = [](const QString& name) -> std::shared_ptr<const CEncoder> {
+        const auto& find = stations::GetStationServices().findEncoder;
+        return find ? find(name) : nullptr;
+    };
+    const std::shared_ptr<CStation> station = m_commandLine->PrepareCommand(index, lookups);
+    if (station)
+        PostToPanel(PanelMsg::UM_START_STATION, 0, 0, std::shared_ptr<const CStation>(station->Clone()));
+}
+
+// ---- Commands ----
+
+void CMainFrame::InstallCommands()
+{
+    using namespace frame;
+    SetCommandHandler(ID_START_RECORDING, [this] {
+        CStream* stream = CurrentStream();
+        if (stream && !IsLocalFileStream(stream) && !stream->IsRecording())
+            stream->StartRecording(true);
+    });
+    SetCommandHandler(ID_STOP_RECORDING, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->StopCurrentRecording();
+    });
+    SetCommandHandler(ID_REFRESH_TAGS, [this] {
+        if (CStream* stream = CurrentStream())
+            stream->ReadMetaTags();
+    });
+    const auto play = [this] { SendToPanel(win::WM_COMMAND, toolbars::ID_PLAY, 0); };
+    SetCommandHandler(ID_START_PLAYING, play);
+    SetCommandHandler(toolbars::ID_PLAY, play);
+    SetCommandHandler(ID_PLAY_MENU, play);
+    const auto stop = [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->CloseCurrentStream();
+    };
+    SetCommandHandler(toolbars::ID_STOP, stop);
+    SetCommandHandler(ID_STOP_PLAYING, stop);
+    SetCommandHandler(toolbars::ID_RECORD, [this] { SendToPanel(win::WM_COMMAND, toolbars::ID_RECORD, 0); });
+    SetCommandHandler(ID_RECORD_THIS_SONG, [this] { OnRecordThisSong(); });
+    SetCommandHandler(ID_BOOST_OFF, [this] { ApplyBoost(0); });
+    SetCommandHandler(ID_BOOST_LOW, [this] { ApplyBoost(1); });
+    SetCommandHandler(ID_BOOST_MEDIUM, [this] { ApplyBoost(2); });
+    SetCommandHandler(ID_BOOST_HIGH, [this] { ApplyBoost(3); });
+    for (int id = ID_FIRST_CUSTOM_BOOST; id <= ID_LAST_CUSTOM_BOOST; ++id)
+        SetCommandHandler(id, [this, id] { ApplyBoost(id); });
+    const std::pair<int, int> views[] = {
+        {ID_VIEW_FAVORITES, kViewFavorites},       {ID_VIEW_SONG_INFO, kViewSongInfo},
+        {ID_VIEW_STATION_INFO, kViewStationInfo},  {ID_VIEW_RADIO_STATIONS, kViewRadioStations},
+        {ID_VIEW_STATIONS, kViewRadioStations},    {ID_VIEW_RECORDINGS, kViewRecordings},
+        {ID_VIEW_HISTORY, kViewHistory},           {ID_VIEW_ACTIVE_STATIONS, kViewActiveStations},
+    };
+    for (const auto& entry : views) {
+        const int view = entry.second;
+        SetCommandHandler(entry.first, [this, view] { SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, win::LPARAM(view)); });
+    }
+    SetCommandHandler(ID_INFO_PAGE_REFRESH, [this] { SendToPanel(PanelMsg::UM_INFO_PAGE_REFRESH, 1, 0); });
+    SetCommandHandler(ID_RANDOM_STATION, [this] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomAny, 0); });
+    for (int id = ID_RANDOM_AFRICA; id <= ID_RANDOM_OCEANIA; ++id) {
+        const QString continent = QString::fromLatin1(kContinents[id - ID_RANDOM_AFRICA]);
+        SetCommandHandler(id, [this, continent] {
+            PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomContinent, 0, continent);
+        });
+    }
+    SetCommandHandler(ID_RANDOM_FAVORITE, [this] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomFavorite, 0); });
+    SetCommandHandler(ID_DEACTIVATE_CURRENT, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->DeactivateCurrentStream(true);
+    });
+    SetCommandHandler(ID_CLOSE_ALL_STREAMS, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->CloseAllStreams();
+    });
+    SetCommandHandler(ID_HELP, [this] { OnHelp(); });
+    SetCommandHandler(ID_COPY, [this] { SendToPanel(win::WM_COMMAND, ID_COPY, 0); });
+    SetCommandHandler(ID_SHOW_MAIN_WINDOW, [this] { OnShowMainWindow(); });
+    for (int id = ID_FIRST_PRESET; id <= ID_LAST_PRESET; ++id)
+        SetCommandHandler(id, [this, id] { OnStartPreset(id); });
+    const auto mute = [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->SetMute(!panel->IsMuted());
+    };
+    SetCommandHandler(PanelMsg::ID_MUTE, mute);
+    SetCommandHandler(ID_MUTE_TOGGLE, mute);
+    SetCommandHandler(ID_NEXT_STREAM, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->SelectNextStream();
+    });
+    SetCommandHandler(ID_PREV_STREAM, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->SelectPreviousStream();
+    });
+    SetCommandHandler(PanelMsg::ID_SKIP, [this] { SendToPanel(win::WM_COMMAND, PanelMsg::ID_SKIP, 0); });
+    // Consumed: nothing happens.
+    for (const int id : {32793, 32808, 32846, 32864, 32894, 33009, 33017, 57666})
+        SetCommandHandler(id, [] {});
+}
+
+void CMainFrame::ApplyBoost(int level)
+{
+    if (CMainDlg* panel = GetPanel())
+        panel->ApplyCompressor(nullptr, level);
+}
+
+void CMainFrame::OnRecordThisSong()
+{
+    // One command, one handler: the panel's record action, which follows the setting the person chose.
+    SendToPanel(win::WM_COMMAND, PanelMsg::ID_RECORD, 0);
+}
+
+void CMainFrame::OnStartPreset(int commandId)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    const CStation* preset = app ? app->FindPresetByCommand(commandId, false) : nullptr;
+    // A copy: the presets may be read again before the panel takes the message.
+    if (preset)
+        PostToPanel(PanelMsg::UM_START_STATION, 0, 0, std::shared_ptr<const CStation>(preset->Clone()));
+}
+
+void CMainFrame::OnShowMainWindow()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    m_hiddenInTray = false;
+    PostToPanel(StreamMsg::UM_REFRESH_NOW_PLAYING, 1, 0);
+}
+
+void CMainFrame::OnHelp()
+{
+    if (m_inHelp)
+        return;
+    m_inHelp = true;
     if (CUIApp* app = GetUIApp())
-        app->LogInfo("Argument not acted on yet: %s", qUtf8Printable(text));
+        app->LogInfo("Help asked for: %s", app::kHelpFileName);
+    m_inHelp = false;
+}
+
+bool CMainFrame::VolumeKeyMessage(Qt::KeyboardModifiers modifiers, int key, win::UINT& message, win::WPARAM& wParam)
+{
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    if (ctrl == shift || (key != Qt::Key_Left && key != Qt::Key_Right))
+        return false;
+    message = key == Qt::Key_Left ? PanelMsg::UM_VOLUME_DOWN : PanelMsg::UM_VOLUME_UP;
+    wParam = ctrl ? 1 : 0;
+    return true;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        win::UINT message = 0;
+        win::WPARAM wParam = 0;
+        if (widget && widget->window() == this && VolumeKeyMessage(key->modifiers(), key->key(), message, wParam)) {
+            PostToPanel(message, wParam, 0);
+            return true;
+        }
+    }
+    return CUIFrameWnd::eventFilter(watched, event);
+}
+
+void CMainFrame::ShowFrameRecordState(int state)
+{
+    if (CToolBarEx* toolbar = GetMainToolBar())
+        toolbar->Refresh();
+    // The top panel shows the record state once its controls exist.
+    Q_UNUSED(state);
+}
+
+void CMainFrame::SetTrayPlaying(bool recording)
+{
+    m_trayIconId = recording ? frame::kTrayIconRecording : frame::kTrayIconNormal;
+}
+
+QMenu* CMainFrame::MakeTrayMenu()
+{
+    QMenu bar;
+    if (!LoadMenuResource(frame::kTrayMenuId, bar))
+        return nullptr;
+    QMenu* popup = GetSubMenu(bar, 0);
+    if (!popup)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    for (QAction* item : popup->actions()) {
+        if (item->isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        const int id = int(GetActionCommandId(item));
+        const QString translated = GetLangManager().GetCommandText(win::UINT(id));
+        QAction* action = menu->addAction(translated.isEmpty() ? item->text() : translated);
+        SetActionCommandId(action, win::UINT(id));
+        connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
+    }
+    return menu;
+}
+
+void CMainFrame::ShowTrayMenu()
+{
+    QMenu* menu = MakeTrayMenu();
+    if (!menu)
+        return;
+    raise();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -1,6 +1,14 @@
-// The main window's frame, as far as the application object needs it: the status panes the application writes
-// into, the close request put to the document, and the arguments of the program's own command line and of every
-// later start, which reach it as WM_COPYDATA blocks.
+// The main window's frame: the single top-level window over the main panel. It carries the menu bar (menu 128,
+// its texts from the language file), the band area with the main tool bar and the user's tool bars, the status bar
+// with the message pane and nine panes in a fixed order, the accelerator table and the title "DulvoRadio"; every
+// menu, tool-bar and key command reaches it first, and it answers the transport commands by driving the main
+// panel (CKvStreamerApp::GetMainDlg, or the panel set with SetMainPanel).
+//
+// Other starts of the program reach it by WM_COPYDATA: dwData 1 carries one command-line argument (read by
+// CAppCommandLineReceiver; a queued command runs when the frame's own 0x804B arrives, so the sender is answered
+// first), 32893 the stream address of an open station as ANSI text (that station is selected), 32894 asks to
+// record the current song. Only processes of the same user reach the frame (the per-user socket of the message
+// layer). Stations and addresses travel to the panel as copies in the posted message, never as pointers.
 //
 // The user's own tool bars are bands of the frame's bar area once the frame has one (a main tool bar is configured):
 // each a CToolBarMain under its name, starting a row of its own, with band ids from 59394 on and its state under
@@ -8,20 +16,24 @@
 // records the tool bar in the settings and opens the new band's customise dialog; Delete Toolbar (33038) removes
 // the bands and records of the tool bars marked in its dialog when it ends with OK.
 //
-// The main tool bar's buttons, the menu bar, tray icon, hot keys and the other commands come with the main window
-// itself. Until then the frame acts
-// on no argument: it keeps each one it is handed (GetReceivedArguments) and logs that it was not acted on, and
-// "hide to the tray" only minimises.
+// The tray icon and the hot keys come with their own parts; until then "hide to the tray" only minimises, and
+// SetTrayPlaying only remembers which icon the tray would show. UI thread only.
 #pragma once
 
+#include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QStringList>
 
 #include "uiframework/ui_frame_wnd.h"
 
+class CAppCommandLineReceiver;
 class CKvStreamerDoc;
+class CMainDlg;
+class CStation;
+class CStream;
 class CToolBarMain;
 
 class CMainFrame : public CUIFrameWnd
@@ -33,6 +45,30 @@ public:
 
     void CreateStatusBar() override;
     void HideToTray();
+    // The steps after the frame's window and bars exist: menu commands routed, the language applied, the default
+    // icon on the message pane.
+    void OnFrameCreated();
+
+    // Re-applies the current language: message-box captions, the menu, the tool bar's texts, the band menu's
+    // lock entry, the pane texts, the title; the favourites menu is rebuilt on its next opening.
+    virtual void ApplyLanguage();
+    // The status prompt of a command: for a preset (2200 to 2209) the name of its station, empty without one.
+    QString GetMessageString(int commandId) const;
+    void SetTitle(const QString& text);
+
+    // The panel the commands drive; the application's main panel unless set.
+    void SetMainPanel(CMainDlg* panel) { m_panel = panel; }
+    CMainDlg* GetPanel() const;
+
+    // ---- Operations the main panel calls ----
+    void ShowFrameRecordState(int state);
+    // The tray shows icon 140 while a stream records, else icon 128.
+    void SetTrayPlaying(bool recording);
+    int GetTrayIconId() const { return m_trayIconId; }
+    // The tray menu (231, its first popup), translated, at the cursor; commands come back to the frame.
+    void ShowTrayMenu();
+    // Builds the tray menu as ShowTrayMenu shows it (the caller owns it).
+    QMenu* MakeTrayMenu();
 
     // A band for the user tool bar of that name, empty; with `customize` its customise dialog opens (modal).
     CToolBarMain* CreateUserToolBar(const QString& name, bool customize);
@@ -49,13 +85,27 @@ public:
     void SaveBarState() override;
     void LoadBarState() override;
 
+    // Every command-line argument handed to the frame, in order.
     const QStringList& GetReceivedArguments() const { return m_receivedArguments; }
+    CAppCommandLineReceiver& GetCommandLine() { return *m_commandLine; }
+    // The folders the favourites menu was built from; emptied so that the menu is built anew.
+    const QStringList& GetFavoriteMenuFolders() const { return m_favoriteMenuFolders; }
+    void SetFavoriteMenuFolders(const QStringList& folders) { m_favoriteMenuFolders = folders; }
     // Called once the frame accepted its close and is gone as a window.
     void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
+    // The command runs the queued command line `index` (0x804B); public for the tests.
+    void RunCommandLine(int index);
+    // The volume message for a key: UM_VOLUME_DOWN or UM_VOLUME_UP with wParam 1 for Ctrl, 0 for Shift; false
+    // for any other key or when both or neither modifier is held.
+    static bool VolumeKeyMessage(Qt::KeyboardModifiers modifiers, int key, win::UINT& message, win::WPARAM& wParam);
+
 protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
     void OnCopyDataText(const QString& text) override;
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl or Shift (one of them) with Left or Right, wherever the focus is in the frame, steps the volume.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct CUserBand
@@ -65,9 +115,30 @@ private:
         int bandId = 0;
     };
 
+    void InstallAccelerators();
+    void InstallCommands();
+    void TranslateMenuBar();
+    void OnCopyData(const void* copyData);
+    void SelectStreamByURL(const QString& url);
+    // Posts to the panel; false without one.
+    bool PostToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data = {}) const;
+    win::LRESULT SendToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const;
+    CStream* CurrentStream() const;
+    void ApplyBoost(int level);
+    void OnRecordThisSong();
+    void OnStartPreset(int commandId);
+    void OnShowMainWindow();
+    void OnHelp();
+
     CKvStreamerDoc* m_document;
+    CMainDlg* m_panel = nullptr;
+    std::unique_ptr<CAppCommandLineReceiver> m_commandLine;
     std::vector<CUserBand> m_userBands;
     int m_nextUserBandId = 0;
     QStringList m_receivedArguments;
+    QStringList m_favoriteMenuFolders;
     std::function<void()> m_closed;
+    int m_trayIconId;
+    bool m_hiddenInTray = false;
+    bool m_inHelp = false;
 };

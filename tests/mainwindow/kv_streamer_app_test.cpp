@@ -153,7 +153,7 @@ TEST(KvStreamerApp, StartsInOrderTakesASecondStartsArgumentsAndEndsCleanly)
     ASSERT_TRUE(app.InitInstance());
     const int started = events.IndexOf("log: Application Started");
     const int asked = events.IndexOf("ask: " + Text(lk::L_MESS_IMPORT_OLD_DB));
-    const int argument = events.IndexOf("log: Argument not acted on yet: StationID=42");
+    const int argument = events.IndexOf("log: Command line: StationID=42");
     ASSERT_GE(started, 0) << events.lines.join('\n').toStdString();
     EXPECT_LT(started, asked);
     EXPECT_LT(asked, argument);
@@ -181,8 +181,8 @@ TEST(KvStreamerApp, StartsInOrderTakesASecondStartsArgumentsAndEndsCleanly)
     SetMainStatusText("Connecting", 1);
     EXPECT_EQ(PaneText(app, app::kPaneText), "Connecting");
 
-    // A second start hands its arguments over and ends.
-    const QStringList arguments{"http://radio.example/listen.pls", "/tmp/a list.m3u"};
+    // A second start hands its arguments over and ends (value words only: nothing is to open here).
+    const QStringList arguments{"Duration=5", "FileName=a list"};
     auto second = StartProgram(arguments);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);

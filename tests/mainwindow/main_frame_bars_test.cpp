@@ -110,7 +110,8 @@ TEST_F(MainFrameBars, UserToolBarsAreMadeRefusedKeptAndDeletedOnlyOnOk)
         ASSERT_TRUE(frame.LoadFrame());
         frame.ActivateFrame(SW_SHOW);
         ASSERT_NE(frame.GetMenuBar(), nullptr);
-        EXPECT_EQ(frame.GetStatusBar()->GetIndicatorCount(), 9);
+        // The message pane and the frame's nine panes.
+        EXPECT_EQ(frame.GetStatusBar()->GetIndicatorCount(), 10);
 
         NewToolbar(frame, "Links", [](CCustomizeDialog* dialog) {
             AddByText(dialog, "Unused Preset 4");

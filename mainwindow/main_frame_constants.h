@@ -1,0 +1,119 @@
+// The main frame's own numbers and names, named once: its title, resources, status panes in their order, the
+// messages it takes, the command ids it routes and the language keys of its panes and message-box captions.
+// The command ids of the main panel are in main_dlg_messages.h, those of the tool bars in tool_bar_constants.h.
+#pragma once
+
+#include <vector>
+
+#include "mainwindow/app_constants.h"
+#include "platform/win/win_types.h"
+
+namespace frame {
+
+constexpr char kTitle[] = "DulvoRadio";
+
+// Resources of the frame: its menu, accelerator table and tool bar share one id; the tray menu has its own.
+constexpr int kFrameResourceId = 128;
+constexpr int kTrayMenuId = 231;
+constexpr int kDefaultStatusIcon = 283;
+constexpr int kTrayIconNormal = 128;
+constexpr int kTrayIconRecording = 140;
+
+// The status panes after the message pane, in the order the bar shows them, with their texts' keys.
+struct CPaneText
+{
+    int paneId;
+    const char* key;
+};
+constexpr CPaneText kPanes[] = {
+    {app::kPaneRecording, "L_MESS_SB_REC"},       {app::kPaneEqualizer, "L_MESS_SB_EQUALIZER"},
+    {app::kPaneScrobble, "L_MESS_SB_SCROBBLING"}, {app::kPaneSleepTimer, "L_MESS_SB_SHUTDOWN"},
+    {app::kPaneSchedule, "L_MESS_SB_SCHEDULE"},   {app::kPaneStreamType, "L_MESS_SB_DYNAMIC_BOOST"},
+    {app::kPanePlugin, "L_MESS_SB_DSP"},          {app::kPaneDiskSpace, "L_MESS_SB_DISK_SPACE"},
+    {app::kPaneClock, "L_MESS_SB_CLOCK"},
+};
+
+// Message-box caption kinds and their keys.
+struct CCaptionKey
+{
+    int kind;
+    const char* key;
+};
+constexpr CCaptionKey kCaptionKeys[] = {
+    {1, "L_MESS_DEF_CAPTION_MESSAGE"},
+    {4, "L_MESS_DEF_CAPTION_QUESTION"},
+    {2, "L_MESS_DEF_CAPTION_WARNING"},
+    {3, "L_MESS_DEF_CAPTION_ERROR"},
+};
+constexpr char L_LOCK_TOOLBARS[] = "IDS_LOCKTOOLBARS";
+
+// The main tool bar's buttons (0 a separator), as the frame keeps them after trimming tool bar 128.
+inline const std::vector<int> kMainToolBarButtons = {33000, 32782, 32783, 32786, 0,     32869, 32830, 0,
+                                                     32849, 32790, 32835, 0,     33008, 32791, 57670};
+
+// Messages the frame takes.
+constexpr win::UINT UM_CLEAR_FAVORITE_FOLDERS = 0x803B; // answers 1
+constexpr win::UINT UM_RUN_COMMAND_LINE = 0x804B;       // wParam: index into the waiting commands
+
+// WM_COPYDATA kinds the frame reads.
+constexpr win::DWORD kCopyDataArgument = 1;
+constexpr win::DWORD kCopyDataOpenStreamURL = 32893;
+constexpr win::DWORD kCopyDataRecordSong = 32894;
+
+// Commands the frame answers itself (8.106 table and the transport commands).
+constexpr int ID_START_RECORDING = 32773;
+constexpr int ID_STOP_RECORDING = 32774;
+constexpr int ID_REFRESH_TAGS = 32775;
+constexpr int ID_STOP_PLAYING = 32776;
+constexpr int ID_START_PLAYING = 32777;
+constexpr int ID_PLAY_MENU = 32792;
+constexpr int ID_RECORD_THIS_SONG = 32801;
+constexpr int ID_BOOST_OFF = 32812;
+constexpr int ID_BOOST_LOW = 32809;
+constexpr int ID_BOOST_MEDIUM = 32810;
+constexpr int ID_BOOST_HIGH = 32811;
+constexpr int ID_FIRST_CUSTOM_BOOST = 4101;
+constexpr int ID_LAST_CUSTOM_BOOST = 4110;
+constexpr int ID_VIEW_FAVORITES = 32782;
+constexpr int ID_VIEW_HISTORY = 32783;
+constexpr int ID_VIEW_STATION_INFO = 32784;
+constexpr int ID_VIEW_SONG_INFO = 32785;
+constexpr int ID_VIEW_RECORDINGS = 32786;
+constexpr int ID_VIEW_RADIO_STATIONS = 32781;
+constexpr int ID_VIEW_STATIONS = 33000;
+constexpr int ID_VIEW_ACTIVE_STATIONS = 32869;
+constexpr int ID_STREAM_TAGS = 32803;
+constexpr int ID_STREAM_METADATA = 32804;
+constexpr int ID_INFO_PAGE_REFRESH = 33023;
+constexpr int ID_RANDOM_STATION = 32849;
+constexpr int ID_RANDOM_AFRICA = 32850;
+constexpr int ID_RANDOM_OCEANIA = 32854;
+constexpr int ID_RANDOM_FAVORITE = 32855;
+constexpr int ID_DEACTIVATE_CURRENT = 32826;
+constexpr int ID_REFRESH_CURRENT = 32825;
+constexpr int ID_CLOSE_ALL_STREAMS = 32835;
+constexpr int ID_HELP = 57670;
+constexpr int ID_COPY = 57634;
+constexpr int ID_SHOW_MAIN_WINDOW = 32842;
+constexpr int ID_FIRST_PRESET = 2200;
+constexpr int ID_LAST_PRESET = 2209;
+constexpr int ID_MUTE_TOGGLE = 32899;
+constexpr int ID_NEXT_STREAM = 32857;
+constexpr int ID_PREV_STREAM = 32858;
+
+// The views the panel's UM_SHOW_VIEW names.
+constexpr int kViewStationInfo = 1;
+constexpr int kViewSongInfo = 2;
+constexpr int kViewRecordings = 9;
+constexpr int kViewRadioStations = 12;
+constexpr int kViewActiveStations = 15;
+constexpr int kViewFavorites = 35;
+constexpr int kViewHistory = 36;
+
+// Random-station kinds and the continents of commands 32850 to 32854, in command order.
+constexpr int kRandomAny = 1;
+constexpr int kRandomFavorite = 2;
+constexpr int kRandomContinent = 4;
+constexpr const char* kContinents[] = {"Africa", "Asia", "Europe", "America", "Oceania"};
+
+} // namespace frame

@@ -1,0 +1,65 @@
+// The content controls of the tray popups: each owns one inner window that fills its popup. Measure tells the size
+// the content wants (false while it cannot tell yet, and the popup asks again); Create makes the inner window as a
+// child of the popup; SetContent puts the text in. HTML controls navigate to a text that holds "file://" and load
+// any other text as HTML; static controls show plain text, the HTML static control rich text. UI thread only.
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QPointer>
+
+class CHtmlCtrl;
+class QLabel;
+class QWidget;
+
+namespace TRAY_MESSAGE {
+
+class CTrayCtrl
+{
+public:
+    virtual ~CTrayCtrl();
+    // The base wants no size of its own.
+    virtual bool MeasureContent(const QString& text, QSize& size);
+    virtual bool Create(const QRect& rect, QWidget* parent);
+    virtual void SetContent(const QString& text);
+    QWidget* GetWindow() const { return m_window; }
+
+protected:
+    // The inner window before Create: made by the subclass, owned here until the popup takes it as its child.
+    void SetWindow(QWidget* window);
+
+    QPointer<QWidget> m_window;
+};
+
+class CTrayStaticCtrl : public CTrayCtrl
+{
+public:
+    CTrayStaticCtrl();
+    void SetContent(const QString& text) override;
+
+protected:
+    QLabel* Label() const;
+};
+
+// Rich text in a label: measures what the text needs at its width.
+class CTrayPPHtmlStaticCtrl : public CTrayStaticCtrl
+{
+public:
+    CTrayPPHtmlStaticCtrl();
+    bool MeasureContent(const QString& text, QSize& size) override;
+};
+
+class CTrayHtmlCtrl : public CTrayCtrl
+{
+public:
+    CTrayHtmlCtrl();
+    // The scroll size of the loaded document's body; false while no document is loaded.
+    bool MeasureContent(const QString& text, QSize& size) override;
+    bool Create(const QRect& rect, QWidget* parent) override;
+    void SetContent(const QString& text) override;
+    CHtmlCtrl* GetHtml() const;
+};
+
+} // namespace TRAY_MESSAGE

@@ -1,0 +1,275 @@
+#include "mainwindow/tray/tray_message_wnd.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
+
+#include "mainwindow/tray/tray_window.h"
+
+namespace TRAY_MESSAGE {
+
+namespace {
+
+std::array<QPointer<CTrayMessageWnd>, kMaxPopups>& Popups()
+{
+    static std::array<QPointer<CTrayMessageWnd>, kMaxPopups> popups;
+    return popups;
+}
+
+// How often a content that cannot tell its size yet is asked again, with the events of the thread run between.
+constexpr int kMeasureRetries = 10;
+constexpr int kMeasureRetryMs = 100;
+
+std::unique_ptr<CTrayCtrl> MakeControl(int kind)
+{
+    switch (kind) {
+    case 1: return std::make_unique<CTrayHtmlCtrl>();
+    case 2: return std::make_unique<CTrayPPHtmlStaticCtrl>();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void CTrayMessage::TakeFrom(CTrayMessage& other)
+{
+    control = std::move(other.control);
+    alpha = other.alpha;
+    text = other.text;
+    animationStyle = other.animationStyle;
+    displayTimeMs = other.displayTimeMs;
+    animationTimeMs = other.animationTimeMs;
+    keepWhileHovered = other.keepWhileHovered;
+    width = other.width;
+    height = other.height;
+    caption = other.caption;
+    kind = other.kind;
+    owner = other.owner;
+    controlKind = other.controlKind;
+    persistent = other.persistent;
+    placementKey = other.placementKey;
+}
+
+bool RegisterTrayPopup(CTrayMessageWnd* popup)
+{
+    auto& popups = Popups();
+    if (!popup || std::find(popups.begin(), popups.end(), popup) != popups.end())
+        return false;
+    for (auto& entry : popups) {
+        if (!entry) {
+            entry = popup;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UnregisterTrayPopup(CTrayMessageWnd* popup)
+{
+    for (auto& entry : Popups())
+        if (entry == popup)
+            entry = nullptr;
+}
+
+void PurgeTrayPopups()
+{
+    // Entries of destroyed popups are null already; a popup on its way out (closed, not yet deleted) goes too.
+    for (auto& entry : Popups())
+        if (entry && entry->IsClosing())
+            entry = nullptr;
+}
+
+CTrayMessageWnd* FindTrayPopup(int kind)
+{
+    for (const auto& entry : Popups())
+        if (entry && entry->Record().kind == kind)
+            return entry;
+    return nullptr;
+}
+
+int CountTrayPopups()
+{
+    int count = 0;
+    for (const auto& entry : Popups())
+        count += entry ? 1 : 0;
+    return count;
+}
+
+CTrayMessageWnd::CTrayMessageWnd()
+    : QWidget(nullptr)
+{
+}
+
+CTrayMessageWnd::~CTrayMessageWnd()
+{
+    DestroyTarget();
+    UnregisterTrayPopup(this);
+}
+
+CTrayMessageWnd* CTrayMessageWnd::Create(CTrayMessage& record)
+{
+    if (record.kind != 0) {
+        if (CTrayMessageWnd* open = FindTrayPopup(record.kind)) {
+            open->m_record.TakeFrom(record);
+            if (!open->m_record.control)
+                open->m_record.control = MakeControl(open->m_record.controlKind);
+            if (open->m_record.control) {
+                open->m_record.control->Create(open->rect(), open);
+                open->m_record.control->SetContent(open->m_record.text);
+            }
+            open->ShowAgain(false);
+            return open;
+        }
+    }
+    PurgeTrayPopups();
+    auto* popup = new CTrayMessageWnd;
+    popup->m_record.TakeFrom(record);
+    if (!popup->m_record.control)
+        popup->m_record.control = MakeControl(popup->m_record.controlKind);
+    if (!popup->m_record.control || !popup->Build()) {
+        delete popup;
+        return nullptr;
+    }
+    return popup;
+}
+
+bool CTrayMessageWnd::Build()
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+    // A popup that goes by itself (or only hides) has neither caption nor sizing frame.
+    if (m_record.displayTimeMs != 0 || m_record.persistent || !m_record.caption)
+        flags |= Qt::FramelessWindowHint;
+    setWindowFlags(flags);
+    if (m_record.alpha != 0)
+        setWindowOpacity(m_record.alpha / 255.0);
+    resize(m_record.width, m_record.width);
+    RegisterTrayPopup(this);
+
+    CTrayCtrl& control = *m_record.control;
+    if (!control.Create(rect(), this))
+        return false;
+    control.SetContent(m_record.text);
+    QSize size(m_record.width, m_record.height);
+    bool measured = control.MeasureContent(m_record.text, size) || control.MeasureContent(m_record.text, size);
+    for (int i = 0; !measured && i < kMeasureRetries; ++i) {
+        // A page still loading tells its size later: wait a little with the events running.
+        QEventLoop wait;
+        QTimer::singleShot(kMeasureRetryMs, &wait, &QEventLoop::quit);
+        wait.exec();
+        measured = control.MeasureContent(m_record.text, size);
+    }
+    if (!measured)
+        size = QSize(m_record.width, m_record.height);
+    resize(size);
+    ShowAgain(false);
+    if (m_record.displayTimeMs != 0)
+        SetTimer(kSecondTimer, kSecondMs);
+    return true;
+}
+
+void CTrayMessageWnd::ShowAgain(bool reloadContent)
+{
+    m_record.seconds = 0;
+    if (reloadContent && m_record.control)
+        m_record.control->SetContent(m_record.text);
+    tray::ShowTrayWindow(this, m_record.animationStyle, m_record.animationTimeMs, true, true);
+    if (!m_record.placementKey.isEmpty())
+        m_record.placement.Restore(m_record.placementKey, this);
+}
+
+void CTrayMessageWnd::ClosePopup()
+{
+    if (m_closing)
+        return;
+    m_record.seconds = 0;
+    if (m_record.persistent) {
+        tray::ShowTrayWindow(this, m_record.animationStyle, m_record.animationTimeMs, false, false);
+        return;
+    }
+    if (!m_record.placementKey.isEmpty())
+        m_record.placement.Save(m_record.placementKey, this);
+    UnregisterTrayPopup(this);
+    m_closing = true;
+    KillTimer(kSecondTimer);
+    KillTimer(kHoverTimer);
+    hide();
+    deleteLater();
+}
+
+bool CTrayMessageWnd::CursorInside() const
+{
+    return m_cursorTest ? m_cursorTest() : tray::IsCursorInWindow(this);
+}
+
+void CTrayMessageWnd::OnSecond()
+{
+    ++m_record.seconds;
+    // Without a display time the popup stays until it is closed.
+    if (m_record.displayTimeMs == 0 || m_record.hoverTimer != 0 || m_record.seconds * 1000 < m_record.displayTimeMs)
+        return;
+    if (m_record.keepWhileHovered && CursorInside())
+        m_record.hoverTimer = SetTimer(kHoverTimer, kHoverMs);
+    else
+        ClosePopup();
+}
+
+void CTrayMessageWnd::OnHoverCheck()
+{
+    if (CursorInside())
+        return;
+    KillTimer(kHoverTimer);
+    m_record.hoverTimer = 0;
+    ClosePopup();
+}
+
+win::LRESULT CTrayMessageWnd::WindowProc(const win::Message& msg)
+{
+    if (msg.message == win::WM_TIMER) {
+        if (msg.wParam == kSecondTimer)
+            OnSecond();
+        else if (msg.wParam == kHoverTimer)
+            OnHoverCheck();
+    } else if (msg.message == win::WM_CLOSE) {
+        close();
+    }
+    return 0;
+}
+
+void CTrayMessageWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_record.control && m_record.control->GetWindow())
+        m_record.control->GetWindow()->setGeometry(rect());
+}
+
+void CTrayMessageWnd::mousePressEvent(QMouseEvent* event)
+{
+    // The whole popup is its caption: pressing anywhere drags it.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void CTrayMessageWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    close();
+}
+
+void CTrayMessageWnd::closeEvent(QCloseEvent* event)
+{
+    if (m_record.owner)
+        win::PostMessage(m_record.owner, UM_TRAY_POPUP_CLOSED, reinterpret_cast<win::WPARAM>(GetSafeHwnd()), 0);
+    // Closed by the user or its opener: gone even when persistent, as the default close follows the hiding.
+    m_record.persistent = false;
+    ClosePopup();
+    event->accept();
+}
+
+} // namespace TRAY_MESSAGE
