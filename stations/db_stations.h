@@ -160,9 +160,10 @@ public:
     bool GetExcludeTags(CBaseWishList<CExcludeTags>& list);
 
     // ---- Schedules (external database) ----
-    // A carried-out schedule moved on by `rule` to its next occurrence after now and stored in its own row (the
+    // A carried-out schedule moved on by `rule` to its next occurrence after `now` and stored in its own row (the
     // row that started at the schedule's old start), without an overlap check.
-    bool UpdateSchedule(CSchedule& schedule, const CRecurringSchedule& rule);
+    bool UpdateSchedule(CSchedule& schedule, const CRecurringSchedule& rule,
+                        const QDateTime& now = QDateTime::currentDateTime());
     bool DeleteSchedule(const CSchedule& schedule, bool showErrors);
     // Appends the station's rows, newest start first; errors shown, the rows read so far kept.
     bool GetStationSchedules(const CStation& station, QList<CSchedule>& schedules);

@@ -16,10 +16,10 @@ bool CDBStations::GetExcludeTags(CBaseWishList<CExcludeTags>& list)
     return CExcludeListRecordSet().GetExcludeTags(list);
 }
 
-bool CDBStations::UpdateSchedule(CSchedule& schedule, const CRecurringSchedule& rule)
+bool CDBStations::UpdateSchedule(CSchedule& schedule, const CRecurringSchedule& rule, const QDateTime& now)
 {
     const QDateTime oldStart = schedule.m_startTime;
-    rule.MoveToNextOccurrence(schedule);
+    rule.MoveToNextOccurrence(schedule, now);
     return CScheduleRecordSet().UpdateSchedule(schedule, oldStart, false);
 }
 

@@ -15,6 +15,12 @@ CRecordingWishListRecordSet::CRecordingWishListRecordSet(dao::CDaoDatabase* data
 {
 }
 
+CRecordingWishListRecordSet::CRecordingWishListRecordSet(const QString& databasePath)
+    : CRecordingWishListRecordSet()
+{
+    m_databasePath = databasePath;
+}
+
 bool CRecordingWishListRecordSet::CreateTable(const QString& path, QString* error)
 {
     return CWishTableRecordSet::CreateTable(path, kTable, error);
@@ -24,8 +30,9 @@ dao::CDaoSql CRecordingWishListRecordSet::GetDefaultSQL()
 {
     if (m_filterArtist.isEmpty() && m_filterTitle.isEmpty())
         return dao::CDaoSql("SELECT * FROM  RecWishList");
-    return dao::CDaoSql(QStringLiteral("SELECT * FROM RecWishList WHERE (Artist=? AND SongTitle='') OR "
-                                       "(Artist=? AND SongTitle=?) OR (Artist='' AND SongTitle=?)"),
+    // An empty text may be stored as NULL.
+    return dao::CDaoSql(QStringLiteral("SELECT * FROM RecWishList WHERE (Artist=? AND IFNULL(SongTitle,'')='') OR "
+                                       "(Artist=? AND SongTitle=?) OR (IFNULL(Artist,'')='' AND SongTitle=?)"),
                         {m_filterArtist, m_filterArtist, m_filterTitle, m_filterTitle});
 }
 

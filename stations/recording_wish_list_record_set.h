@@ -10,6 +10,8 @@ class CRecordingWishListRecordSet : public CWishTableRecordSet
 {
 public:
     explicit CRecordingWishListRecordSet(dao::CDaoDatabase* database = nullptr);
+    // On another database file than the settings' station database (an import reads an older file this way).
+    explicit CRecordingWishListRecordSet(const QString& databasePath);
 
     // Stores the wish unless a record wish (action none, 'R' or 'V') already matches its artist and title
     // exactly: then false, nothing stored and nothing shown. `reload`: the application reloads its list.

@@ -9,6 +9,7 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
@@ -110,6 +111,13 @@ QString CRecordingWishDlg::GetCompareTitle(QChar compare)
             return TitleOf(entry);
     }
     return TitleOf(kCompares[0]);
+}
+
+void CRecordingWishDlg::ShowAlreadyListed(QWidget* parent, const CRecordingWish& entry)
+{
+    const QString text = FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_RECWISH_FOUND")),
+                                          {entry.GetArtist(), entry.m_songTitle});
+    ShowUserMessageBox(parent ? parent->windowTitle() : QString(), text, EMessageBoxIcon::Information);
 }
 
 bool CRecordingWishDlg::OnInitDialog()

@@ -40,6 +40,8 @@ public:
     // and unknown letters: contains the text), as the lists show them.
     static QString GetActionTitle(QChar action);
     static QString GetCompareTitle(QChar compare);
+    // "L_RECWISH_FOUND" with the entry's artist and title: the list holds it already.
+    static void ShowAlreadyListed(QWidget* parent, const CRecordingWish& entry);
 
     QLineEdit* GetArtistEdit() const { return m_artist; }
     QLineEdit* GetTitleEdit() const { return m_title; }

@@ -6,9 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
-#include "core/lang/lang_manager.h"
-#include "core/system/user_prompts.h"
-#include "core/text/printf_text.h"
+#include "mainwindow/scheduling/recording_wish_dlg.h"
 
 namespace {
 
@@ -100,9 +98,7 @@ void CWishEntriesListDlg::NewEntry()
     if (!entry)
         return;
     if (IsListed(*entry)) {
-        const QString text = FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_RECWISH_FOUND")),
-                                              {entry->GetArtist(), entry->m_songTitle});
-        ShowUserMessageBox(windowTitle(), text, EMessageBoxIcon::Information);
+        CRecordingWishDlg::ShowAlreadyListed(this, *entry);
         return;
     }
     GetList()->addTopLevelItem(MakeRow(entry.get()));

@@ -10,6 +10,7 @@
 #include "platform/dao/dao_database.h"
 #include "stations/db_external.h"
 #include "stations/db_stations.h"
+#include "stations/due_schedule.h"
 #include "stations/recurring_schedule_record_set.h"
 #include "stations/schedule_log_record_set.h"
 #include "stations/schedule_record_set.h"
@@ -297,6 +298,36 @@ TEST_P(ScheduleTables, FacadesListAdvanceDeleteAndTellTheApplication)
     ASSERT_TRUE(CDBExternal().GetScheduleLog(logs));
     EXPECT_TRUE(logs.isEmpty());
     EXPECT_EQ(reloads, 2) << "the log is not a schedule";
+}
+
+TEST_P(ScheduleTables, ADueScheduleIsLoggedThenMovedOnOrDeleted)
+{
+    const QDateTime now(QDate(2026, 3, 20), QTime(12, 0));
+    CSchedule once = Make(QStringLiteral("o"), At(20, 11, 59), At(20, 13));
+    CSchedule weekly = Make(QStringLiteral("w"), At(20, 11, 58), At(20, 12, 30));
+    weekly.m_action = QStringLiteral("RecordOnlySplit");
+    weekly.m_recurrence.m_kind = CRecurringSchedule::Weekly;
+    weekly.m_recurrence.m_daysOfWeek = QStringLiteral("2,6"); // Monday, Friday; 20 March 2026 is a Friday
+    Insert(once);
+    Insert(weekly);
+
+    ASSERT_TRUE(schedules::FinishDueSchedule(once, true, QString(), now));
+    ASSERT_TRUE(schedules::FinishDueSchedule(weekly, false, QStringLiteral("Timeout \"%1\""), now));
+    EXPECT_EQ(weekly.m_startTime, At(23, 11, 58)) << "the next Monday";
+
+    const QList<CSchedule> rows = All();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].m_stationID, QStringLiteral("w"));
+    EXPECT_EQ(rows[0].m_startTime, At(23, 11, 58));
+    EXPECT_EQ(rows[0].m_endTime, At(23, 12, 30));
+
+    QList<CScheduleLog> logs;
+    ASSERT_TRUE(CDBExternal().GetScheduleLog(logs));
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(logs[0].m_log, QStringLiteral("Started for action PlayOnly"));
+    EXPECT_EQ(logs[1].m_log, QStringLiteral("Failed to connnect: Timeout \"%1\" for action RecordOnlySplit"));
+    EXPECT_EQ(logs[1].m_startTime, now);
+    EXPECT_EQ(logs[1].m_stationName, QStringLiteral("Jazz \"FM\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ScheduleTables, testing::Values("en_US", "de_DE"));

@@ -112,6 +112,13 @@ TEST_F(WishLists, WishesAreStoredReadUpdatedAndDeletedRowByRow)
     EXPECT_EQ(list.GetAt(0)->m_artist, QStringLiteral("<CR>Air"));
     EXPECT_EQ(list.GetAt(1)->m_artist, QStringLiteral("<A>Guns \"N\" Roses"));
     EXPECT_EQ(list.GetAt(1)->m_songTitle, QStringLiteral("It's 100% \\ \"real\""));
+    CRecordingWishListRecordSet filtered;
+    filtered.m_filterArtist = QStringLiteral("<CR>Air");
+    filtered.m_filterTitle = QStringLiteral("Any Title");
+    CBaseWishList<CRecordingWish> found;
+    ASSERT_TRUE(filtered.GetWishes(found));
+    ASSERT_EQ(found.GetSize(), 1) << "the artist's wish without a title";
+    EXPECT_EQ(found.GetAt(0)->m_id, list.GetAt(0)->m_id);
 
     // An update writes the block from the wish's letters into that row alone.
     CRecordingWish edited = *list.GetAt(1);
@@ -130,6 +137,16 @@ TEST_F(WishLists, WishesAreStoredReadUpdatedAndDeletedRowByRow)
     EXPECT_EQ(list.GetAt(0)->GetArtist(), QStringLiteral("Guns N' Roses"));
     EXPECT_EQ(m_wishReloads, 3);
     EXPECT_TRUE(m_shown.isEmpty());
+
+    // A set opened on another file reads that file's wishes.
+    const QString older = QDir::homePath() + QStringLiteral("/older.mdb");
+    ASSERT_TRUE(CRecordingWishListRecordSet::CreateTable(older));
+    CRecordingWishListRecordSet olderSet(older);
+    ASSERT_TRUE(olderSet.AddWish(&air, false));
+    CBaseWishList<CRecordingWish> olderWishes;
+    ASSERT_TRUE(CRecordingWishListRecordSet(older).GetWishes(olderWishes));
+    ASSERT_EQ(olderWishes.GetSize(), 1);
+    EXPECT_EQ(Wishes().GetSize(), 1) << "the settings' file is untouched";
 }
 
 TEST_F(WishLists, AWishAlreadyRecordedIsNotStoredTwice)

@@ -1,6 +1,8 @@
 // The wish and exclude entry dialogs and their list dialogs offscreen, over real database files: entries read
 // from their blocks, decisions stored only on OK, in order.
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
@@ -12,6 +14,7 @@
 #include "mainwindow/scheduling/exclude_tags_list_dlg.h"
 #include "mainwindow/scheduling/recording_wish_dlg.h"
 #include "mainwindow/scheduling/recording_wish_list_dlg.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
 #include "stations/db_stations.h"
 #include "stations/exclude_list_record_set.h"
 #include "stations/recording_wish_list_record_set.h"
@@ -215,4 +218,31 @@ TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
     ASSERT_EQ(stored.GetSize(), 2);
     EXPECT_EQ(stored.GetAt(0)->m_songTitle, QStringLiteral("Jingle"));
     EXPECT_EQ(stored.GetAt(1)->m_artist, QStringLiteral("<CR>Hiss"));
+}
+
+TEST_F(WishListDlg, ASongOfferedForAListIsStoredOnceFromItsDialog)
+{
+    // The entry dialog is confirmed as it opens, with the song's texts as given.
+    const auto confirmNextDialog = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                static_cast<QDialog*>(modal)->accept();
+        });
+    };
+    confirmNextDialog();
+    EXPECT_TRUE(scheduling::AddSongToWishList(nullptr, QStringLiteral("Air"), QStringLiteral("La \"Femme\"")));
+    confirmNextDialog();
+    EXPECT_FALSE(scheduling::AddSongToWishList(nullptr, QStringLiteral("Air"), QStringLiteral("La \"Femme\"")));
+    EXPECT_EQ(m_boxes->m_texts.size(), 1) << "the second offer finds the first";
+    EXPECT_EQ(WishArtists(), QStringList{QStringLiteral("<CR>Air|La \"Femme\"")});
+
+    confirmNextDialog();
+    EXPECT_TRUE(scheduling::AddSongToExcludeList(nullptr, QStringLiteral("Noise"), QString()));
+    confirmNextDialog();
+    EXPECT_FALSE(scheduling::AddSongToExcludeList(nullptr, QStringLiteral("White Noise"), QStringLiteral("Hiss")))
+        << "already excluded by the entry Noise";
+    CBaseWishList<CExcludeTags> stored;
+    ASSERT_TRUE(CDBStations().GetExcludeTags(stored));
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_EQ(stored.GetAt(0)->m_artist, QStringLiteral("<CR>Noise"));
 }
