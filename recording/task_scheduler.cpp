@@ -93,6 +93,9 @@ bool CTaskScheduler::CreateJob(CSchedule& schedule)
     job.trigger.weekdayFlags = m_weekdayFlags;
     job.trigger.monthDays = m_monthDays;
 
+    if (m_confirmJobName && m_askJobName && !AskJobName())
+        return false;
+
     scheduler::CCrontab crontab;
     for (;;) {
         QString refusal;
@@ -111,13 +114,20 @@ bool CTaskScheduler::CreateJob(CSchedule& schedule)
         if (!nameRefused || !m_askJobName)
             return Fail(refusal);
         stations::GetStationServices().showMessage(refusal);
-        QString name = m_jobName;
-        if (!m_askJobName(name)) {
-            Reset();
+        if (!AskJobName())
             return false;
-        }
-        m_jobName = name;
     }
+}
+
+bool CTaskScheduler::AskJobName()
+{
+    QString name = m_jobName;
+    if (!m_askJobName(name)) {
+        Reset();
+        return false;
+    }
+    m_jobName = name;
+    return true;
 }
 
 void CTaskScheduler::ListJobs(QList<CSchedule>& schedules)

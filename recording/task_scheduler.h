@@ -59,7 +59,11 @@ public:
     // Asked for another name when the name is refused (in use, or without the product word): false when the person
     // cancels. Without it a refused name fails the job.
     std::function<bool(QString& name)> m_askJobName;
+    // The name is offered through m_askJobName before the first attempt (the person held Control on OK).
+    bool m_confirmJobName = false;
 
 private:
     bool Fail(const QString& text);
+    // The name prompt on the job name; false (result 0) when the person cancels.
+    bool AskJobName();
 };

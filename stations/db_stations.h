@@ -17,8 +17,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "recording/base_wish_list.h"
 #include "stations/base_stations.h"
 #include "stations/fav_folder.h"
+#include "stations/recording_wish.h"
+#include "stations/schedule.h"
 
 class CStation;
 class CTVStation;
@@ -150,6 +153,22 @@ public:
     bool DeleteTVStation(const CTVStation* station);
     bool GetFavFolders(QList<CFavFolder>& folders, bool report);
     bool DeleteFavFolder(quint32 folderID);
+
+    // ---- Wish list and exclude list ----
+    // Empty the list, then every row as a new entry; wish-list errors are shown, exclude-list errors not.
+    bool GetRecordingWishes(CBaseWishList<CRecordingWish>& list);
+    bool GetExcludeTags(CBaseWishList<CExcludeTags>& list);
+
+    // ---- Schedules (external database) ----
+    // A carried-out schedule moved on by `rule` to its next occurrence after `now` and stored in its own row (the
+    // row that started at the schedule's old start), without an overlap check.
+    bool UpdateSchedule(CSchedule& schedule, const CRecurringSchedule& rule,
+                        const QDateTime& now = QDateTime::currentDateTime());
+    bool DeleteSchedule(const CSchedule& schedule, bool showErrors);
+    // Appends the station's rows, newest start first; errors shown, the rows read so far kept.
+    bool GetStationSchedules(const CStation& station, QList<CSchedule>& schedules);
+    // Empties the list, then the rows whose start and end both lie after `now`.
+    bool GetFutureSchedules(QList<CSchedule>& schedules, const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     using CFilter = std::function<void(CStationsRecordSet& set, CStation& rowBuffer)>;

@@ -17,6 +17,18 @@ QChar StrongestLetter(const QString& block, const QString& ranking)
     return best;
 }
 
+// The artist of a stored text whose option block closes at `close`: further ">" and then blanks and tabs are
+// skipped.
+QString ArtistAfterBlock(const QString& stored, qsizetype close)
+{
+    qsizetype start = close + 1;
+    while (start < stored.size() && stored[start] == u'>')
+        ++start;
+    while (start < stored.size() && (stored[start] == u' ' || stored[start] == u'\t'))
+        ++start;
+    return stored.mid(start);
+}
+
 } // namespace
 
 QString CRecordingWish::ParseArtist()
@@ -31,8 +43,28 @@ QString CRecordingWish::ParseArtist()
     m_compareMode = StrongestLetter(block, QStringLiteral("YCHX"));
     if (close < 0)
         return {};
-    qsizetype start = close + 1;
-    while (start < m_artist.size() && (m_artist[start] == u' ' || m_artist[start] == u'\t'))
-        ++start;
-    return m_artist.mid(start);
+    return ArtistAfterBlock(m_artist, close);
+}
+
+QString CRecordingWish::GetArtist() const
+{
+    if (!m_artist.startsWith(u'<'))
+        return m_artist;
+    const qsizetype close = m_artist.indexOf(u'>');
+    return close < 0 ? QString() : ArtistAfterBlock(m_artist, close);
+}
+
+void CRecordingWish::SetArtistWithOptions(const QString& artist)
+{
+    QString text = QStringLiteral("<");
+    if (!m_compareMode.isNull())
+        text += m_compareMode;
+    if (!m_action.isNull())
+        text += m_action;
+    m_artist = text + u'>' + artist;
+}
+
+void CRecordingWish::RebuildArtistText()
+{
+    SetArtistWithOptions(ParseArtist());
 }

@@ -13,6 +13,14 @@ public:
     // ">": the action letter (V over R over A) and the compare mode (X over H over C over Y) are taken from it.
     // Any other artist is the artist itself and leaves both letters as they are.
     QString ParseArtist();
+    // The artist without its option block; the letters stay as they are.
+    QString GetArtist() const;
+    // The stored artist: the block "<" + compare letter + action letter + ">" (absent letters left out), then
+    // the artist.
+    void SetArtistWithOptions(const QString& artist);
+    // Reads the stored artist's block into the letters, then writes block and artist again: an artist stored
+    // without a block gains one from the letters it has.
+    void RebuildArtistText();
 
     int m_id = 0;
     QString m_songTitle;

@@ -90,7 +90,10 @@ bool CScheduleRecordSet::UpdateSchedule(const CSchedule& schedule, const QDateTi
     if (!RunStatement(sql, &affected, OnError::Report, QStringLiteral("Failed to update schedule")))
         return false;
     m_schedule = schedule;
-    return affected > 0;
+    if (affected == 0)
+        return false;
+    stations::GetStationServices().schedulesChanged();
+    return true;
 }
 
 bool CScheduleRecordSet::AdvanceSchedule(CSchedule& schedule, const QDateTime& now)
@@ -126,6 +129,7 @@ bool CScheduleRecordSet::DeleteSchedule(const CSchedule& schedule)
         rules.m_bShowErrors = m_bShowErrors;
         rules.DeleteRule(schedule.m_stationID, schedule.m_recurringID);
     }
+    stations::GetStationServices().schedulesChanged();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Table Schedules of the external database: the stored schedules, read newest first, looked up by overlap,
 // updated and deleted one row at a time. A row is the schedule's station ID with its start: an update or delete
-// touches that row alone, never the station's other schedules. Every value is bound; dates are typed.
+// touches that row alone, never the station's other schedules. Every value is bound; dates are typed. After an
+// update or delete that ran, the application is told to reload its upcoming schedules.
 #pragma once
 
 #include <QtCore/QList>

@@ -76,6 +76,9 @@ CStationServices MakeDefaults()
     s.readSecret = DefaultReadSecret;
     s.writeSecret = DefaultWriteSecret;
     s.findFlagIcon = DefaultFindFlagIcon;
+    s.wishListChanged = [] {};
+    s.excludeListChanged = [] {};
+    s.schedulesChanged = [] {};
     return s;
 }
 

@@ -60,6 +60,11 @@ struct CStationServices
     // A flag icon of the packed icon file: `fileName` ("de.ico") becomes the path of the extracted file when the
     // packed file holds it, and stays as it is when it does not; false when the packed file cannot be read.
     std::function<bool(QString& fileName)> findFlagIcon;
+    // After a statement changed the wish list, the exclude list or the stored schedules: the application reloads
+    // the copy it keeps in memory. Without the application nobody keeps one.
+    std::function<void()> wishListChanged;
+    std::function<void()> excludeListChanged;
+    std::function<void()> schedulesChanged;
 };
 
 // The process-wide services, with working defaults until the application sets them.

@@ -7,6 +7,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -266,6 +267,8 @@ bool CScheduleDlg::ScheduleStation(const CStation* station)
     const CScheduleCommand command =
         BuildCommandText(StationIDFor(station), m_schedule.m_action, m_schedule.m_actionEnd);
     CTaskScheduler tasks;
+    tasks.m_askJobName = [this](QString& name) { return AskJobName(name); };
+    tasks.m_confirmJobName = IsControlKeyDown();
     tasks.m_parameters = command.ToWords();
     tasks.m_comment = m_schedule.m_stationName;
     switch (m_rule.m_kind) {
@@ -336,6 +339,22 @@ void CScheduleDlg::OnClipboard()
         ? schedules::GetEndActionWord(m_endAction->currentData().toInt()) : QString();
     const CStation* first = m_stations && !m_stations->isEmpty() ? m_stations->first() : nullptr;
     QGuiApplication::clipboard()->setText(BuildCommandText(StationIDFor(first), action, actionEnd).ToText());
+}
+
+bool CScheduleDlg::AskJobName(QString& name)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, GetLangManager().GetString(QStringLiteral("ID_SCHEDULE_STATION")),
+                                                 QString(), QLineEdit::Normal, name, &ok);
+    if (!ok)
+        return false;
+    name = answer;
+    return true;
+}
+
+bool CScheduleDlg::IsControlKeyDown() const
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 bool CScheduleDlg::EditRecurrence(const QString& stationID, CRecurringSchedule& rule)

@@ -61,6 +61,10 @@ public:
 
     // The rule the recurring dialog edits; OK with a rule changes `rule`. The program's recurring dialog by default.
     virtual bool EditRecurrence(const QString& stationID, CRecurringSchedule& rule);
+    // The job-name prompt: offered first while Control is held on OK, and again after a name was refused; false
+    // when the person cancels.
+    virtual bool AskJobName(QString& name);
+    virtual bool IsControlKeyDown() const;
 
     QWidget* GetControl(int controlId) const;
 

@@ -8,10 +8,14 @@
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
 #include "platform/dao/dao_database.h"
+#include "stations/db_external.h"
+#include "stations/db_stations.h"
+#include "stations/due_schedule.h"
 #include "stations/recurring_schedule_record_set.h"
 #include "stations/schedule_log_record_set.h"
 #include "stations/schedule_record_set.h"
 #include "stations/schedule_tables.h"
+#include "stations/station.h"
 #include "stations/station_services.h"
 
 namespace {
@@ -243,6 +247,87 @@ TEST_P(ScheduleTables, AMissingTableIsReportedAsAFailure)
     EXPECT_FALSE(set.DeleteSchedule(Make(QStringLiteral("s"), At(3, 8), At(3, 9))));
     ASSERT_EQ(m_shown.size(), 1);
     EXPECT_TRUE(m_shown[0].startsWith(QStringLiteral("Failed to delete schedule\n\nReason: ")));
+}
+
+TEST_P(ScheduleTables, FacadesListAdvanceDeleteAndTellTheApplication)
+{
+    int reloads = 0;
+    stations::GetStationServices().schedulesChanged = [&reloads] { ++reloads; };
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime past(now.date().addDays(-8), QTime(6, 0));
+    Insert(Make(QStringLiteral("f"), past, past.addSecs(1800)));
+    Insert(Make(QStringLiteral("f"), now.addSecs(-60), now.addSecs(3600))); // under way: not upcoming
+    Insert(Make(QStringLiteral("g"), now.addDays(1), now.addDays(1).addSecs(60)));
+
+    QList<CSchedule> upcoming{CSchedule()};
+    ASSERT_TRUE(CDBStations().GetFutureSchedules(upcoming, now));
+    ASSERT_EQ(upcoming.size(), 1);
+    EXPECT_EQ(upcoming[0].m_stationID, QStringLiteral("g"));
+
+    CStation station;
+    station.m_id = QStringLiteral("f");
+    QList<CSchedule> own;
+    ASSERT_TRUE(CDBStations().GetStationSchedules(station, own));
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_EQ(own[1].m_startTime, past) << "newest first";
+
+    // A repeating schedule carried out is moved past now into its own row; the station's other row stays.
+    CRecurringSchedule every3;
+    every3.m_kind = CRecurringSchedule::Daily;
+    every3.m_recordEveryDays = 3;
+    CSchedule carried = own[1];
+    ASSERT_TRUE(CDBStations().UpdateSchedule(carried, every3));
+    EXPECT_GT(carried.m_startTime, now);
+    EXPECT_EQ(past.daysTo(carried.m_startTime) % 3, 0);
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(CDBStations().DeleteSchedule(own[0], true));
+    EXPECT_EQ(reloads, 2);
+    own.clear();
+    ASSERT_TRUE(CDBStations().GetStationSchedules(station, own));
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(own[0].m_startTime, carried.m_startTime);
+
+    CScheduleLog line;
+    line.m_stationID = QStringLiteral("f");
+    line.m_startTime = now;
+    ASSERT_TRUE(CScheduleLogRecordSet().AddLogEntry(line));
+    QList<CScheduleLog> logs;
+    ASSERT_TRUE(CDBExternal().GetScheduleLog(logs));
+    EXPECT_EQ(logs.size(), 1);
+    ASSERT_TRUE(CDBExternal().ClearScheduleLog());
+    ASSERT_TRUE(CDBExternal().GetScheduleLog(logs));
+    EXPECT_TRUE(logs.isEmpty());
+    EXPECT_EQ(reloads, 2) << "the log is not a schedule";
+}
+
+TEST_P(ScheduleTables, ADueScheduleIsLoggedThenMovedOnOrDeleted)
+{
+    const QDateTime now(QDate(2026, 3, 20), QTime(12, 0));
+    CSchedule once = Make(QStringLiteral("o"), At(20, 11, 59), At(20, 13));
+    CSchedule weekly = Make(QStringLiteral("w"), At(20, 11, 58), At(20, 12, 30));
+    weekly.m_action = QStringLiteral("RecordOnlySplit");
+    weekly.m_recurrence.m_kind = CRecurringSchedule::Weekly;
+    weekly.m_recurrence.m_daysOfWeek = QStringLiteral("2,6"); // Monday, Friday; 20 March 2026 is a Friday
+    Insert(once);
+    Insert(weekly);
+
+    ASSERT_TRUE(schedules::FinishDueSchedule(once, true, QString(), now));
+    ASSERT_TRUE(schedules::FinishDueSchedule(weekly, false, QStringLiteral("Timeout \"%1\""), now));
+    EXPECT_EQ(weekly.m_startTime, At(23, 11, 58)) << "the next Monday";
+
+    const QList<CSchedule> rows = All();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].m_stationID, QStringLiteral("w"));
+    EXPECT_EQ(rows[0].m_startTime, At(23, 11, 58));
+    EXPECT_EQ(rows[0].m_endTime, At(23, 12, 30));
+
+    QList<CScheduleLog> logs;
+    ASSERT_TRUE(CDBExternal().GetScheduleLog(logs));
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(logs[0].m_log, QStringLiteral("Started for action PlayOnly"));
+    EXPECT_EQ(logs[1].m_log, QStringLiteral("Failed to connnect: Timeout \"%1\" for action RecordOnlySplit"));
+    EXPECT_EQ(logs[1].m_startTime, now);
+    EXPECT_EQ(logs[1].m_stationName, QStringLiteral("Jazz \"FM\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ScheduleTables, testing::Values("en_US", "de_DE"));

@@ -17,23 +17,10 @@
 #include "platform/scheduler/crontab.h"
 #include "recording/task_scheduler.h"
 #include "stations/station.h"
+#include "tests/mainwindow/scheduling/box_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
 namespace {
-
-class CBoxLog : public IUserPrompts
-{
-public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
-    {
-        m_texts << text;
-        return kAnswerOk;
-    }
-    int Ask(const QString&, const QString&, EQuestionButtons) override { return kAnswerNo; }
-    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
-
-    QStringList m_texts;
-};
 
 // A schedule dialog whose recurring dialog answers with a rule of the test.
 class CTestScheduleDlg : public CScheduleDlg
@@ -47,8 +34,22 @@ public:
         rule = *m_answer;
         return true;
     }
+    // The name prompt: each offer is noted and answered with the next name; none left cancels.
+    bool AskJobName(QString& name) override
+    {
+        m_offered << name;
+        if (m_names.isEmpty())
+            return false;
+        name = m_names.takeFirst();
+        return true;
+    }
+    bool IsControlKeyDown() const override { return m_control; }
+
     CRecurringSchedule m_seen;
     std::optional<CRecurringSchedule> m_answer;
+    QStringList m_offered;
+    QStringList m_names;
+    bool m_control = false;
 };
 
 class ScheduleDlg : public testing::Test
@@ -167,6 +168,43 @@ TEST_F(ScheduleDlg, OkWritesAJobPerStationAndTheClipboardTheSameWords)
         EXPECT_EQ(job.m_recurrence.m_kind, int(CRecurringSchedule::None));
     }
     EXPECT_EQ(a.m_compressorLevel >> 16, 1) << "the action is remembered with the station";
+}
+
+TEST_F(ScheduleDlg, ControlOnOkOffersTheJobNameFirst)
+{
+    CStation station;
+    station.m_id = QStringLiteral("n1");
+    station.m_name = QStringLiteral("Night");
+    QList<CStation*> stations{&station};
+    const QDateTime begin(QDate::currentDate().addDays(1), QTime(23, 0));
+    const auto run = [&](bool control, const QStringList& names) {
+        auto dlg = std::make_unique<CTestScheduleDlg>();
+        dlg->m_stations = &stations;
+        dlg->m_control = control;
+        dlg->m_names = names;
+        dlg->OnInitDialog();
+        SetTimes(*dlg, begin, begin.addSecs(600));
+        dlg->accept();
+        return dlg;
+    };
+
+    auto cancelled = run(true, {});
+    EXPECT_EQ(cancelled->m_offered.size(), 1);
+    EXPECT_TRUE(cancelled->m_offered[0].startsWith(QStringLiteral("WexlaRadio_Night_")));
+    EXPECT_NE(cancelled->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_boxes->m_texts.isEmpty()) << "a cancelled prompt is no failure";
+    EXPECT_TRUE(Jobs().isEmpty());
+
+    // A name without the product word is refused and offered again.
+    auto named = run(true, {QStringLiteral("late show"), QStringLiteral("late show WexlaRadio")});
+    EXPECT_EQ(named->m_offered, (QStringList{named->m_offered[0], QStringLiteral("late show")}));
+    EXPECT_EQ(named->result(), QDialog::Accepted);
+    ASSERT_EQ(Jobs().size(), 1);
+    EXPECT_EQ(Jobs()[0].m_taskName, QStringLiteral("late show WexlaRadio"));
+
+    auto plain = run(false, {});
+    EXPECT_TRUE(plain->m_offered.isEmpty()) << "without Control the generated name is used";
+    EXPECT_EQ(Jobs().size(), 2);
 }
 
 TEST_F(ScheduleDlg, AnEditedRepeatingScheduleKeepsItsRule)
