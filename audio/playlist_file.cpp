@@ -3,7 +3,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 
@@ -92,18 +91,35 @@ bool ReadPlaylistText(const QString& path, QString& text, QString* error)
 
 QString ResolveRelativePath(const QString& relative, const QString& baseFolder)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     if (IsAbsolutePath(relative))
         return QString(relative).replace(u'\\', u'/');
     const QString base = baseFolder.isEmpty() ? QDir::currentPath() : baseFolder;
-    QStringList parts = base.split(separators, Qt::SkipEmptyParts);
-    for (const QString& part : relative.split(separators, Qt::SkipEmptyParts)) {
-        if (part != QLatin1String(".."))
-            parts << part;
-        else if (!parts.isEmpty())
-            parts.removeLast();
+    // Split by hand: a long list resolves every entry against the same folder, and a pattern split per entry
+    // made reading a large list slow.
+    QList<QStringView> parts;
+    const auto append = [&parts](QStringView path) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= path.size(); ++i) {
+            if (i < path.size() && path[i] != u'/' && path[i] != u'\\')
+                continue;
+            const QStringView part = path.mid(start, i - start);
+            start = i + 1;
+            if (part.isEmpty())
+                continue;
+            if (part != u"..")
+                parts.append(part);
+            else if (!parts.isEmpty())
+                parts.removeLast();
+        }
+    };
+    append(base);
+    append(relative);
+    QString joined;
+    for (const QStringView part : parts) {
+        if (!joined.isEmpty())
+            joined += u'/';
+        joined += part;
     }
-    const QString joined = parts.join(u'/');
     return IsAbsolutePath(base) && !(base.size() >= 2 && base[1] == u':') ? u'/' + joined : joined;
 }
 
