@@ -251,7 +251,8 @@ private:
     void SetSongState(const CStream* stream, int state);
     void ApplyEqualizer(CStream* stream);
     // Last.fm and local-file streams pause; the panel opens neither kind yet.
-    static bool CanPause(const CStream*) { return false; }
+    // Local files pause; so will Last.fm tracks once that kind opens. A radio stream never pauses.
+    static bool CanPause(const CStream* stream);
     // False for a command the panel does not take.
     bool OnCommand(int id);
     void ShowStatusText(const QString& text);

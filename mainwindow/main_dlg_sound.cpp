@@ -7,6 +7,7 @@
 
 #include "audio/bass_error_text.h"
 #include "audio/global_stream_volume.h"
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
@@ -205,9 +206,13 @@ void CMainDlg::ApplyCompressor(CStream* stream, int level)
 
 // ---- Pause. ----
 
+bool CMainDlg::CanPause(const CStream* stream)
+{
+    return dynamic_cast<const CLocalStream*>(stream) != nullptr;
+}
+
 void CMainDlg::TogglePause()
 {
-    // Only the Last.fm and local-file kinds pause; the panel opens neither yet, and a radio stream never pauses.
     if (!m_currentStream || !CanPause(m_currentStream))
         return;
     if (m_currentStream->IsPausedNow()) {

@@ -1,8 +1,10 @@
 // Mute, volume and the record commands of the main panel, and its one-second tick: the sleep timer with its fade
 // and end action, and the free-disk check. The tick is driven by sending the panel its timer message.
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 
 #include "audio/global_stream_volume.h"
+#include "audio/local_stream.h"
 #include "core/records/shutdown_timer.h"
 #include "core/text/printf_text.h"
 #include "media/lastfm_session.h"
@@ -11,6 +13,7 @@
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/private_logind.h"
+#include "tests/support/sound_file.h"
 
 using namespace paneltest;
 using streams::StreamText;
@@ -300,6 +303,35 @@ TEST_F(MainPanelSound, AStationUpdateCheckSaysTheDirectoryIsNotAvailable)
     EXPECT_EQ(m_prompts->m_lines,
               QStringList(QStringLiteral("box: ") + FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")),
                                                                       {QStringLiteral("online station directory")})));
+}
+
+// A local file pauses and resumes from the panel's pause command; a radio stream does not pause.
+TEST_F(MainPanelSound, ALocalFilePausesAndResumes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.flac"));
+    kvtest::CSoundFileSpec spec;
+    spec.encoder = "flac";
+    spec.format = "flac";
+    spec.seconds = 30;
+    QString error;
+    ASSERT_TRUE(kvtest::WriteSoundFile(path, spec, &error)) << error.toStdString();
+    auto local = std::make_unique<CLocalStream>();
+    CSong song;
+    song.SetFilePath(path);
+    local->SetCurrentSong(song);
+    ASSERT_TRUE(local->Play(Panel().GetSafeHwnd(), true, false, false));
+    CStream* stream = local.get();
+    Panel().AddStream(std::move(local));
+    Panel().MakeCurrent(stream, false);
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
+    EXPECT_TRUE(stream->IsPausedNow());
+    EXPECT_EQ(Panel().GetNowPlaying().m_pauseTip, StreamText(QStringLiteral("L_TT_RESUME_PLAYING")));
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
+    EXPECT_FALSE(stream->IsPausedNow());
+    EXPECT_TRUE(stream->IsPlayingNow());
+    EXPECT_EQ(Panel().GetNowPlaying().m_pauseTip, StreamText(QStringLiteral("L_TT_PAUSE_PLAYING")));
 }
 
 // The sleep timer's shutdown, answered Yes, reaches logind (on a private bus) as an interactive power-off.
