@@ -178,6 +178,7 @@ void CStream::ResetPlayState()
     if (m_albumCoverWorker)
         m_albumCoverWorker->Reset();
     m_stallSeconds = 0;
+    m_equalizer.Disable(GetHandle());
     ClearCurrentSong();
     m_recordBuffer.Empty();
     m_splitCountdown = 0;
@@ -204,8 +205,12 @@ void CStream::SetMute(bool mute)
 
 void CStream::SetAudible(bool audible)
 {
-    // The visualisation plug-in follows the sound; until it is hosted there is nothing to start or end.
+    // The visualisation plug-in follows the sound.
     SetMute(!audible);
+    if (audible)
+        RenderVisPlugin();
+    else
+        QuitVisPlugin();
 }
 
 // ---- Counters. ----

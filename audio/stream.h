@@ -30,6 +30,7 @@
 #include <QtCore/QStringList>
 
 #include "audio/bass.h"
+#include "audio/stream_equalizer.h"
 #include "core/records/encoder.h"
 #include "media/song.h"
 #include "recording/record_buffer.h"
@@ -40,6 +41,7 @@ class CFileDownloadThread;
 class CStation;
 class IAlbumCoverWorker;
 class IDspPlugin;
+class IVisPlugin;
 
 class CStream;
 
@@ -244,6 +246,24 @@ public:
     void StartFadeOut(int ms);
     int GetEncoderBitrate() const { return m_encoderBitrate; }
     void SetDspPlugin(IDspPlugin* plugin, bool install);
+    IDspPlugin* GetDspPlugin() const { return m_dspPlugin; }
+    // Takes `plugin` off the stream (when it is the stream's) and returns once no sample call can still be inside
+    // it, leaving the stream's callback with its fades and writer in place.
+    void DetachDspPlugin(const IDspPlugin* plugin);
+
+    // ---- Effects (stream_effects.cpp). ----
+    // Ten band gains (dB) install or set the equaliser; none removes it. False without a channel, on a stream
+    // not active, or when a band could not be installed or set (the other bands are set all the same).
+    bool EnableEqualizer(const CStreamEqualizer::CGains* gains);
+    // False before EnableEqualizer installed the band, or when the stream is not active.
+    bool UpdateEqualizer(int band, int gain);
+    bool IsEqualizerOn();
+    const CStreamEqualizer& GetEqualizer() const { return m_equalizer; }
+    // The visualisation plug-in drawn from this stream's channel (not owned; the host keeps it alive).
+    void SetVisPlugin(IVisPlugin* plugin) { m_visPlugin = plugin; }
+    IVisPlugin* GetVisPlugin() const { return m_visPlugin; }
+    void RenderVisPlugin();
+    void QuitVisPlugin();
     // The encoder's output (engine thread).
     void OnEncodedData(const void* buffer, audio::DWORD length);
 
@@ -289,6 +309,8 @@ protected:
     bool m_progressNotices = true;
     CSong m_currentSong;
     std::atomic<IDspPlugin*> m_dspPlugin{nullptr};
+    IVisPlugin* m_visPlugin = nullptr;
+    CStreamEqualizer m_equalizer;
     std::atomic<audio::DWORD> m_wmaEncoder{0};
     std::atomic<audio::DWORD> m_encoderHandle{0};
     // The open file takes the encoder's output: from before the file opens until it is closed, so that no

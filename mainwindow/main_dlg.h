@@ -23,7 +23,7 @@
 
 #include "core/records/shutdown_timer.h"
 #include "mainwindow/now_playing.h"
-#include "mainwindow/stream_equalizer.h"
+#include "audio/stream_equalizer.h"
 #include "platform/win/message_target.h"
 #include "stations/base_stations.h"
 #include "uiframework/base_dlg.h"
@@ -174,8 +174,8 @@ public:
     static QString GetDynamicBoostText(const CStation& station);
     // The pause button: only Last.fm and local-file streams pause.
     void TogglePause();
-    // The equaliser bands set on an open stream (for the tests and the equaliser panes).
-    const CStreamEqualizer* GetEqualizerOf(const CStream* stream) const;
+    // The equaliser bands set on an open stream (for the tests and the equaliser panes); null while it has none.
+    const CStreamEqualizer* GetEqualizerOf(CStream* stream) const;
 
     // ---- The sleep timer. ----
     // Runs `timer` from now on (a timer without duration stops it); true when it runs.
@@ -296,8 +296,6 @@ private:
     std::function<void(const CSongNotification&)> m_songNotifier;
     CDirectoryReporter m_directoryReporter;
     std::function<bool(EPowerAction)> m_powerActionRunner;
-    // The equaliser bands of each open stream, by stream.
-    std::vector<std::pair<const CStream*, std::unique_ptr<CStreamEqualizer>>> m_equalizers;
     bool m_autoRotate = false;
     int m_rotateCounter = 0;
     int m_metersMode = 1;

@@ -37,6 +37,7 @@ constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device 
 constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 = without asking
 constexpr UINT UM_REMEMBER_STREAM = 0x8082;      // wParam the stream, lParam 0 remember, 1 return
 constexpr UINT UM_TOGGLE_METERS = 0x80C8;        // level meters <-> spectrum
+constexpr UINT UM_SPECTRUM_SETTINGS = 0x80C9;    // the spectrum window asks for its settings dialog
 
 // Commands of the panel's buttons and menus.
 constexpr int ID_RECORD_BUTTON = 1053;

@@ -121,35 +121,21 @@ QString CMainDlg::GetDynamicBoostText(const CStation& station)
     }
 }
 
-const CStreamEqualizer* CMainDlg::GetEqualizerOf(const CStream* stream) const
+const CStreamEqualizer* CMainDlg::GetEqualizerOf(CStream* stream) const
 {
-    for (const auto& [owner, equalizer] : m_equalizers) {
-        if (owner == stream)
-            return equalizer.get();
-    }
-    return nullptr;
+    return IsStreamOpen(stream) && stream->IsEqualizerOn() ? &stream->GetEqualizer() : nullptr;
 }
 
 void CMainDlg::ApplyEqualizer(CStream* stream)
 {
     CStreamEqualizer::CGains gains{};
-    const bool wanted = Settings().GetEqualizerValues(gains.data(), CStreamEqualizer::kBands) > 0;
-    auto it = std::find_if(m_equalizers.begin(), m_equalizers.end(),
-                           [stream](const auto& entry) { return entry.first == stream; });
-    if (!wanted) {
-        if (it != m_equalizers.end()) {
-            it->second->Disable(stream->GetHandle());
-            m_equalizers.erase(it);
-        }
+    if (Settings().GetEqualizerValues(gains.data(), CStreamEqualizer::kBands) <= 0) {
+        stream->EnableEqualizer(nullptr);
         return;
     }
     if (!stream->IsActiveInt())
         return;
-    if (it == m_equalizers.end()) {
-        m_equalizers.emplace_back(stream, std::make_unique<CStreamEqualizer>());
-        it = std::prev(m_equalizers.end());
-    }
-    if (!it->second->Enable(stream->GetHandle(), gains))
+    if (!stream->EnableEqualizer(&gains))
         StreamLog(QStringLiteral("The equaliser could not be set: ") + GetBassErrorText(0));
 }
 

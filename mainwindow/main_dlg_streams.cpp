@@ -77,8 +77,6 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
         m_rememberedStream = nullptr;
     if (stream == m_lastSongStream)
         m_lastSongStream = nullptr;
-    // The channel goes with the stream and takes its effects along.
-    std::erase_if(m_equalizers, [stream](const auto& entry) { return entry.first == stream; });
     const auto it =
         std::find_if(m_streams.begin(), m_streams.end(), [stream](const auto& s) { return s.get() == stream; });
     if (it == m_streams.end())
@@ -94,7 +92,6 @@ void CMainDlg::DeleteAllStreams()
     m_currentStream = nullptr;
     m_rememberedStream = nullptr;
     m_lastSongStream = nullptr;
-    m_equalizers.clear();
     while (!m_streams.empty()) {
         std::unique_ptr<CStream> owned = std::move(m_streams.back());
         m_streams.pop_back();

@@ -1,4 +1,4 @@
-#include "mainwindow/stream_equalizer.h"
+#include "audio/stream_equalizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +22,34 @@ audio::ParamEqParams CStreamEqualizer::BandParameters(int band, float sampleRate
     return params;
 }
 
+float CStreamEqualizer::SampleRateOf(audio::DWORD channel)
+{
+    float rate = 0;
+    if (!audio::ChannelGetAttribute(channel, audio::ATTRIB_FREQ, &rate) || rate <= 0)
+        rate = kFallbackRate;
+    return rate;
+}
+
+void CStreamEqualizer::ForgetOtherChannel(audio::DWORD channel)
+{
+    if (channel != m_channel) {
+        m_bands.fill(0);
+        m_channel = channel;
+    }
+}
+
 bool CStreamEqualizer::Enable(audio::DWORD channel, const CGains& gains)
 {
     if (channel == 0)
         return false;
+    ForgetOtherChannel(channel);
     bool ok = true;
     for (audio::HFX& fx : m_bands) {
         if (fx == 0)
             fx = audio::ChannelSetFX(channel, audio::FX_DX8_PARAMEQ, 0);
         ok = ok && fx != 0;
     }
-    float rate = 0;
-    if (!audio::ChannelGetAttribute(channel, audio::ATTRIB_FREQ, &rate) || rate <= 0)
-        rate = kFallbackRate;
+    const float rate = SampleRateOf(channel);
     for (int band = 0; band < kBands; ++band) {
         const audio::HFX fx = m_bands[size_t(band)];
         if (fx == 0)
@@ -45,10 +60,18 @@ bool CStreamEqualizer::Enable(audio::DWORD channel, const CGains& gains)
     return ok;
 }
 
+bool CStreamEqualizer::Update(audio::DWORD channel, int band, int gain)
+{
+    if (channel == 0 || channel != m_channel || band < 0 || band >= kBands || m_bands[size_t(band)] == 0)
+        return false;
+    const audio::ParamEqParams params = BandParameters(band, SampleRateOf(channel), float(gain));
+    return audio::FXSetParameters(m_bands[size_t(band)], &params);
+}
+
 void CStreamEqualizer::Disable(audio::DWORD channel)
 {
     for (audio::HFX& fx : m_bands) {
-        if (fx != 0 && channel != 0)
+        if (fx != 0 && channel != 0 && channel == m_channel)
             audio::ChannelRemoveFX(channel, fx);
         fx = 0;
     }
