@@ -2,8 +2,8 @@
 // thread of its own, downloads the cover (and the lyrics) and tells the stream's own target with
 // UM_ALBUM_COVER_READY when it is done.
 //
-// The worker (its service requests, downloads and picture files) is a subsystem of its own that installs its
-// factory here. Until then a stream has no worker: it asks for no cover and shows none.
+// The worker itself is CAlbumCoverThread (media/album_cover_thread.h); the main panel installs it as the factory.
+// Without a factory (tests of the streams alone) a stream has no worker: it asks for no cover and shows none.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,7 @@ public:
     enum EStatus { kSucceeded = 0, kFailed = 2 };
 
     virtual ~IAlbumCoverWorker() = default;
-    // Starts a lookup; a request made while one runs is kept and run after it.
+    // Starts a lookup; a request made while one runs cancels that run and is carried out instead.
     virtual bool Request(const CAlbumCoverRequest& request) = 0;
     // Downloads result `index` of the last lookup instead.
     virtual bool Choose(int index) = 0;
@@ -51,7 +51,7 @@ public:
     virtual int GetResultCount() const = 0;
     virtual QString GetLyrics() const = 0;
     virtual QString GetErrorText() const = 0;
-    // Starts a request that was kept while the worker was busy; nothing without one.
+    // For workers that keep a request made while busy; the cover thread carries it out itself.
     virtual void RunPendingRequest() = 0;
 };
 

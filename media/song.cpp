@@ -196,6 +196,10 @@ QString CSong::GetPlainLyrics(bool lineBreaks) const
         text.remove(QLatin1String(tag));
     for (const char* tag : {"<br />", "<br/>", "<br>"})
         text.replace(QLatin1String(tag), lineBreaks ? QStringLiteral("\n") : QString());
+    // Lyrics from web pages are stored as escaped text; "&amp;" goes last so that "&amp;lt;" stays "&lt;".
+    for (const auto& [entity, plain] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
+                                        {"&amp;", "&"}})
+        text.replace(QLatin1String(entity), QLatin1String(plain));
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "media/songs.h"
 
+#include <algorithm>
+
 #include "media/song.h"
 
 CSongs::~CSongs()
@@ -14,4 +16,14 @@ void CSongs::DeleteArrayElements()
             delete song;
     }
     m_songs.clear();
+}
+
+void CSongs::RemoveFirst(int count)
+{
+    const auto end = m_songs.begin() + std::min<std::ptrdiff_t>(std::max(count, 0), std::ptrdiff_t(m_songs.size()));
+    if (m_ownsSongs) {
+        for (auto it = m_songs.begin(); it != end; ++it)
+            delete *it;
+    }
+    m_songs.erase(m_songs.begin(), end);
 }

@@ -25,6 +25,8 @@ public:
     void Add(CSong* song) { m_songs.push_back(song); }
     // Empties the list, deleting the songs when it owns them.
     void DeleteArrayElements();
+    // Removes the first `count` songs (all when there are fewer), deleting them when the list owns them.
+    void RemoveFirst(int count);
 
     int GetSize() const { return static_cast<int>(m_songs.size()); }
     bool IsEmpty() const { return m_songs.empty(); }

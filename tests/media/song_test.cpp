@@ -50,6 +50,8 @@ TEST(Song, DerivedTexts)
     lyrics.SetLyrics(QStringLiteral("one\ntwo"));
     CSong marked;
     marked.SetLyrics(QStringLiteral("<u><b>A - B</b></u><br>one\ntwo<br/>three<br />"));
+    CSong escaped;
+    escaped.SetLyrics(QStringLiteral("&lt;b&gt;&quot;Rock&quot; &amp; &#39;Roll&#39;&lt;/b&gt; &amp;lt;"));
     const Case cases[] = {
         {"artist without title", Song("A", "").GetArtistTitle(), QString()},
         {"ampersands doubled for menus", Song("Tom & Jerry", "Rock & Roll").GetArtistTitle(true),
@@ -63,6 +65,8 @@ TEST(Song, DerivedTexts)
         {"lyrics with a line break tag stay", marked.GetLyricsHtml(), marked.GetLyrics()},
         {"plain lyrics with line ends", marked.GetPlainLyrics(true), QStringLiteral("A - B\none\ntwo\nthree\n")},
         {"plain lyrics without", marked.GetPlainLyrics(false), QStringLiteral("A - Bone\ntwothree")},
+        {"escaped page text is plain again", escaped.GetPlainLyrics(false),
+         QStringLiteral("<b>\"Rock\" & 'Roll'</b> &lt;")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

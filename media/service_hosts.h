@@ -1,0 +1,36 @@
+// The addresses of the outside services the songs' covers, lyrics and the update check use, each a setting with
+// one default (https where the service offers it), kept as text values of the registry key
+// "Software\WexlaSoft\WexlaRadioPro\Services". Tests and users point them elsewhere by setting the values; the
+// catalogue's access key is a setting of the same key.
+#pragma once
+
+#include <QtCore/QString>
+
+namespace media {
+
+inline constexpr char16_t kServicesRegistryKey[] = u"Software\\WexlaSoft\\WexlaRadioPro\\Services";
+
+struct CServiceSetting
+{
+    const char16_t* name;
+    const char16_t* defaultValue;
+};
+
+// Sources 1 to 6 of the cover search: USA, United Kingdom, Germany, France, Japan, Canada.
+inline constexpr CServiceSetting kCatalogueSites[6] = {
+    {u"CoverCatalogueHostUS", u"https://ecs.amazonaws.com"}, {u"CoverCatalogueHostUK", u"https://ecs.amazonaws.co.uk"},
+    {u"CoverCatalogueHostDE", u"https://ecs.amazonaws.de"},  {u"CoverCatalogueHostFR", u"https://ecs.amazonaws.fr"},
+    {u"CoverCatalogueHostJP", u"https://ecs.amazonaws.jp"},  {u"CoverCatalogueHostCA", u"https://ecs.amazonaws.ca"},
+};
+inline constexpr CServiceSetting kCatalogueKey = {u"CoverCatalogueKey", u"4QHPK9TWMN2DLRJ5GUY6"};
+inline constexpr CServiceSetting kImageSearchHost = {u"ImageSearchHost", u"https://images.google.com"};
+inline constexpr CServiceSetting kImageThumbnailHost = {u"ImageThumbnailHost", u"https://tbn0.google.com"};
+inline constexpr CServiceSetting kLyricsHost = {u"LyricsHost", u"https://lyricwiki.org"};
+inline constexpr CServiceSetting kMakerSite = {u"MakerSite", u"https://www.wexlasoft.com"};
+
+// The stored value, or the default when none (or an empty one) is stored.
+QString ServiceSetting(const CServiceSetting& setting);
+// Stores a value; false when the store refuses it.
+bool SetServiceSetting(const CServiceSetting& setting, const QString& value);
+
+} // namespace media
