@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include "core/records/shutdown_timer.h"
@@ -30,6 +31,7 @@
 
 class CAppSettings;
 class CGenreTreeCtrl;
+class CHtmlCurrentlyPlayingCtrl;
 class CStation;
 class CStream;
 enum class EPowerAction;
@@ -151,6 +153,8 @@ public:
         m_songNotifier = std::move(notifier);
     }
     void OnAlbumCoverReady(CStream* stream, win::LPARAM flag);
+    // The now-playing panel, told of every new song and rebuilt whenever a stream starts or goes; may be null.
+    void SetNowPlayingPanel(CHtmlCurrentlyPlayingCtrl* panel);
     static QString DefaultPictureFile();
     static QString BusyPictureFile();
 
@@ -302,4 +306,5 @@ private:
     int m_meterLeft = 0;
     int m_meterRight = 0;
     std::vector<float> m_spectrum;
+    QPointer<CHtmlCurrentlyPlayingCtrl> m_nowPlayingPanel;
 };

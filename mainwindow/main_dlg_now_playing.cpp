@@ -8,6 +8,7 @@
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "media/album_cover_worker.h"
@@ -196,6 +197,13 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
         SetMainStatusText(worker->GetErrorText(), 1);
 }
 
+void CMainDlg::SetNowPlayingPanel(CHtmlCurrentlyPlayingCtrl* panel)
+{
+    m_nowPlayingPanel = panel;
+    if (panel)
+        panel->SetMainPanel(this);
+}
+
 // ---- Songs. ----
 
 CNowPlaying::CSongRow* CMainDlg::LastSongRowOf(const CStream* stream)
@@ -244,6 +252,8 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
     m_lastSongStream = stream;
 
     RefreshStreamRows(stream);
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->UpdateStreamTitle(stream);
     ShowSongNotification(stream);
     if (m_currentStream && m_currentStream->GetHandle() == stream->GetHandle()) {
         if (refresh)

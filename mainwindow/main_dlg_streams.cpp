@@ -13,6 +13,7 @@
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/app_constants.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "media/media_constants.h"
@@ -85,6 +86,8 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     std::unique_ptr<CStream> owned = std::move(*it);
     m_streams.erase(it);
     owned.reset();
+    if (m_nowPlayingPanel && !m_destroyed)
+        m_nowPlayingPanel->RefreshNowPlaying(false);
 }
 
 void CMainDlg::DeleteAllStreams()
@@ -566,6 +569,8 @@ void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
     MakeCurrent(stream, false);
     if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
         stream->SetAudible(false);
+    if (m_nowPlayingPanel)
+        m_nowPlayingPanel->RefreshNowPlaying(false);
 }
 
 void CMainDlg::RefuseStreamKind(const QString& kind)

@@ -1,5 +1,7 @@
 #include "core/records/html_color.h"
 
+#include "core/lang/lang_manager.h"
+
 CHtmlColor::CHtmlColor(const QString& elementName, const QString& selector, bool styleRule, bool hasImage,
                        const QString& bgColor, const QString& textColor, const QString& titleKey)
     : m_bgColor(bgColor)
@@ -49,6 +51,9 @@ void CHtmlColor::CopyValues(const CHtmlColor& other)
     m_bgImage = other.m_bgImage;
     m_bgImageRepeat = other.m_bgImageRepeat;
     m_bgImageFixed = other.m_bgImageFixed;
+    m_selector = other.m_selector;
+    m_isStyleRule = other.m_isStyleRule;
+    m_hasImage = other.m_hasImage;
 }
 
 void CHtmlColor::Reset()
@@ -58,4 +63,48 @@ void CHtmlColor::Reset()
     m_bgImage.clear();
     m_bgImageRepeat = true;
     m_bgImageFixed = true;
+}
+
+COLORREF CHtmlColor::ParseColor(const QString& text)
+{
+    if (text.size() < 7 || !text.startsWith(u'#'))
+        return 0;
+    int bytes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int value = text.mid(1 + 2 * i, 2).toInt(&ok, 16);
+        bytes[i] = ok ? value : 0;
+    }
+    return MakeColorRef(bytes[0], bytes[1], bytes[2]);
+}
+
+QString CHtmlColor::FormatColor(COLORREF color)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(color & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((color >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((color >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString CHtmlColor::GetImageUrl() const
+{
+    QString path = m_bgImage;
+    path.replace(u'\\', u'/');
+    return QStringLiteral("url('file://%1')").arg(path);
+}
+
+QString CHtmlColor::GetBackgroundRepeat() const
+{
+    return m_bgImageRepeat ? QStringLiteral("repeat") : QStringLiteral("no-repeat");
+}
+
+QString CHtmlColor::GetBackgroundAttachment() const
+{
+    return m_bgImageFixed ? QStringLiteral("fixed") : QStringLiteral("scroll");
+}
+
+QString CHtmlColor::GetTitle() const
+{
+    return m_titleKey.isEmpty() ? QString() : GetLangManager().GetString(m_titleKey);
 }

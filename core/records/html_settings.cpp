@@ -1,5 +1,7 @@
 #include "core/records/html_settings.h"
 
+#include "core/lang/lang_manager.h"
+
 namespace {
 
 const QString kDefaultBackground = QStringLiteral("#B0C4DE");
@@ -13,6 +15,52 @@ CHtmlSettings::CHtmlSettings()
              QStringLiteral("L_TITLE_BODY"))
 {
     m_fields.push_back(&m_body);
+    AddDisplayPart(&m_body);
+}
+
+void CHtmlSettings::AddDisplayPart(CHtmlColor* part)
+{
+    m_display.push_back({part, part->m_bgColor, part->m_textColor});
+}
+
+QString CHtmlSettings::GetTitle() const
+{
+    return m_titleKey.isEmpty() ? QString() : GetLangManager().GetString(m_titleKey);
+}
+
+void CHtmlSettings::GetParts(std::vector<CHtmlColor*>& parts) const
+{
+    parts.clear();
+    for (const CPartDefaults& entry : m_display)
+        parts.push_back(entry.part);
+}
+
+void CHtmlSettings::SetPart(const QString& elementName, const CHtmlColor& part)
+{
+    if (CHtmlColor* own = FindPart(elementName))
+        own->CopyValues(part);
+}
+
+void CHtmlSettings::Reset()
+{
+    for (const CPartDefaults& entry : m_display) {
+        entry.part->m_bgColor = entry.bgColor;
+        entry.part->m_textColor = entry.textColor;
+        if (entry.part->HasImage())
+            entry.part->m_bgImage.clear();
+    }
+}
+
+void CHtmlSettings::SetAllBackgroundColors(COLORREF color)
+{
+    for (const CPartDefaults& entry : m_display)
+        entry.part->m_bgColor = CHtmlColor::FormatColor(color);
+}
+
+void CHtmlSettings::SetAllTextColors(COLORREF color)
+{
+    for (const CPartDefaults& entry : m_display)
+        entry.part->m_textColor = CHtmlColor::FormatColor(color);
 }
 
 CHtmlSettings& CHtmlSettings::operator=(const CHtmlSettings& other)
@@ -48,7 +96,7 @@ int CHtmlSettings::SetFieldByName(const QString& name, const QString& text, cons
         if (field != nullptr && field->GetElementName() == elementName)
             return field->SetFieldByName(name, text, elementName);
     }
-    return -1;
+    return m_body.SetFieldByName(name, text, elementName);
 }
 
 CHtmlColor* CHtmlSettings::FindPart(const QString& elementName)
@@ -69,11 +117,15 @@ CHtmlInfoPanelSettings::CHtmlInfoPanelSettings()
                QStringLiteral("L_TITLE_LYRICS"))
 {
     m_elementName = QStringLiteral("HtmlInfoPanelSettings");
+    m_titleKey = QStringLiteral("L_TITLE_INFO_PANEL");
     m_fields.push_back(nullptr);
     AddPart(&m_labels);
     AddPart(&m_values);
     AddPart(&m_lyrics);
     AddCoverArt();
+    AddDisplayPart(&m_values);
+    AddDisplayPart(&m_labels);
+    AddDisplayPart(&m_lyrics);
 }
 
 CHtmlInfoPanelSettings& CHtmlInfoPanelSettings::operator=(const CHtmlInfoPanelSettings& other)
@@ -92,9 +144,11 @@ CHtmlCurrentlyPlayingSettings::CHtmlCurrentlyPlayingSettings()
                QStringLiteral("L_TITLE_VALUES"))
 {
     m_elementName = QStringLiteral("HtmlCurrentlyPlayingSettings");
+    m_titleKey = QStringLiteral("L_TITLE_CURRENTLY_PLAYING_PANEL");
     m_fields.push_back(nullptr);
     AddPart(&m_values);
     AddCoverArt();
+    AddDisplayPart(&m_values);
 }
 
 CHtmlCurrentlyPlayingSettings& CHtmlCurrentlyPlayingSettings::operator=(const CHtmlCurrentlyPlayingSettings& other)

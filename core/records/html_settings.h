@@ -1,5 +1,7 @@
 // The look of an HTML panel: a set of parts (CHtmlColor), each stored as a child element of the layout's element,
-// and for the two panels that show covers an album-cover size named "CoverArt".
+// and for the two panels that show covers an album-cover size named "CoverArt". Reading dispatches on the element
+// a value came from: a part's or the cover size's own element goes to it, every other element (the layout's own,
+// "Body", a name the layout does not have) to the Body part.
 #pragma once
 
 #include <vector>
@@ -33,13 +35,35 @@ public:
     int SetFieldByName(const QString& name, const QString& text, const QString& elementName) override;
     QString GetElementName() const override { return m_elementName; }
 
+    // The language text of the layout's title; empty for the plain layout.
+    QString GetTitle() const;
+    // Empties `parts`, then appends the parts in display order (Body first).
+    void GetParts(std::vector<CHtmlColor*>& parts) const;
     CHtmlColor* FindPart(const QString& elementName);
     CHtmlColor& GetBody() { return m_body; }
     CAlbumCover* GetCoverArt() { return m_hasCoverArt ? &m_coverArt : nullptr; }
+    // Copies the values of `part` into the part named `elementName`; nothing when there is none.
+    void SetPart(const QString& elementName, const CHtmlColor& part);
+    // Every part's default colours back, the pictures of the parts that may have one emptied; flags, selectors
+    // and the cover size stay.
+    void Reset();
+    void SetAllBackgroundColors(COLORREF color);
+    void SetAllTextColors(COLORREF color);
 
 protected:
+    // Parts in display order, each with its default colours.
+    void AddDisplayPart(CHtmlColor* part);
     void AddPart(CHtmlColor* part) { m_fields.push_back(part); }
     void AddCoverArt();
+
+    struct CPartDefaults
+    {
+        CHtmlColor* part;
+        QString bgColor;
+        QString textColor;
+    };
+    std::vector<CPartDefaults> m_display;
+    QString m_titleKey;
 
     CHtmlColor m_body;
     CHtmlCoverArt m_coverArt;
