@@ -109,8 +109,11 @@ void CBassCompressorPropertiesDlg::ApplyLanguage()
     SetDlgItemText(lang, this, kNameLabelId, QStringLiteral("IDC_STATIC_NAME"), true);
     SetDlgItemText(lang, this, kDefaultsLabelId, QStringLiteral("IDC_STATIC_DEFAULTS"), true);
     SetDlgItemText(lang, this, kSetDefaultId, QStringLiteral("IDC_BUTT_COMP_SET_DEFAULT"));
-    SetDlgItemText(lang, this, kBoostLabelId, QStringLiteral("ID_SETTINGS_COMPRESSOR"), true);
-    SetWindowText(lang, this, QStringLiteral("ID_EDIT_DB_CONFIGURE"));
+    // Menu texts name the label and the caption: they lose their "...".
+    if (const QString label = lang.GetStringNoEllipsis(QStringLiteral("ID_SETTINGS_COMPRESSOR")); !label.isEmpty())
+        SetControlText(GetDlgItem(this, kBoostLabelId), label + u':');
+    if (const QString caption = lang.GetStringNoEllipsis(QStringLiteral("ID_EDIT_DB_CONFIGURE")); !caption.isEmpty())
+        setWindowTitle(caption);
 }
 
 bool CBassCompressorPropertiesDlg::OnInitDialog()
