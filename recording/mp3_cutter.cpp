@@ -7,7 +7,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include "core/lang/lang_manager.h"
 #include "core/system/file_paths.h"
+#include "media/media_tags.h"
+#include "media/song.h"
+#include "recording/recording_constants.h"
+#include "recording/split_file.h"
+#include "recording/split_meta_data_file_cue.h"
+#include "recording/utf8_text_file_writer.h"
 
 namespace {
 
@@ -191,4 +198,54 @@ QString CMp3Cutter::SplitPathFor(const QString& folder, const QString& name)
     QString path = folder;
     AddTrailingBackslash(path);
     return path + safe + QStringLiteral(".mp3");
+}
+
+bool CMp3Cutter::SplitEntry(CSplitFile& entry, CMediaTags& tags)
+{
+    const QString name = entry.GetNameText();
+    const QString target = SplitPathFor(QFileInfo(m_path).absolutePath(), name);
+    QString error;
+    if (!Cut(entry.m_start.m_framePosition, entry.m_end.m_framePosition, target, &error)) {
+        entry.m_statusText += QLatin1Char(' ') + error;
+        return false;
+    }
+    entry.SetReady(false);
+    entry.m_statusText = GetLangManager().GetString(recording::L_MESS_SPLIT_FILE_CREATED);
+
+    CSong song;
+    const qsizetype dash = name.indexOf(QStringLiteral(" - "));
+    song.SetArtist(dash < 0 ? name : name.left(dash));
+    QString title = dash < 0 ? QString() : name.mid(dash + 3);
+    while (!title.isEmpty() && (title.front() == QLatin1Char(' ') || title.front() == QLatin1Char('\t')))
+        title.remove(0, 1);
+    song.SetTitle(title);
+    song.SetFilePath(target);
+    if (!tags.WriteTags(song))
+        entry.m_statusText += QLatin1Char(' ') + song.GetErrorText();
+    return true;
+}
+
+bool CMp3Cutter::SaveCue(const std::vector<const CSplitFile*>& entries, QString* errorText)
+{
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (!IsOpen())
+        return fail(QStringLiteral("No MP3 file is open."));
+    const QString path = CuePathFor(m_path);
+    if (IsSameFile(path, m_path))
+        return fail(QStringLiteral("\"%1\" is the recording itself and is never written over.").arg(path));
+    UTF8TextFileWriter writer;
+    if (!writer.Open(path, true))
+        return fail(writer.GetErrorText());
+    CSplitMetaDataFileCUE cue;
+    bool written = writer.WriteBOM() && cue.WriteFileLine(writer, m_path);
+    for (const CSplitFile* entry : entries)
+        written = written && cue.WriteEntry(writer, *entry);
+    const QString writeError = writer.GetErrorText();
+    if (!writer.Close() || !written)
+        return fail(writeError.isEmpty() ? writer.GetErrorText() : writeError);
+    return true;
 }

@@ -6,9 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
+
+class CMediaTags;
+class CSplitFile;
 
 // What a frame header tells; `valid` is false for four bytes that are no header.
 struct CMpegFrameHeader
@@ -46,6 +50,15 @@ public:
     // False with the reason in `errorText` when the range is empty, the target is the MP3 itself, or reading or
     // writing fails.
     bool Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText = nullptr);
+
+    // Cuts a marked entry into "<folder of the MP3>/<safe name>.mp3" and tags it with the artist before the
+    // name's first " - " and the title after it. Done: not ready, status "L_MESS_SPLIT_FILE_CREATED" (translated).
+    // Failed (including a target that is the MP3 itself): the reason appended to the status, still ready. A tag
+    // that cannot be written leaves the cut in place and its reason in the status. False on failure.
+    bool SplitEntry(CSplitFile& entry, CMediaTags& tags);
+    // Writes the CUE sheet of the entries beside the MP3 (CuePathFor); false with the reason when it cannot be
+    // written or would name the MP3 itself.
+    bool SaveCue(const std::vector<const CSplitFile*>& entries, QString* errorText = nullptr);
 
     // True when both paths name the same file (canonical paths; a missing target compared by its absolute path).
     static bool IsSameFile(const QString& a, const QString& b);

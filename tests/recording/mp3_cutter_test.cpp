@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "media/media_tags.h"
+#include "media/song.h"
 #include "recording/mp3_cutter.h"
+#include "recording/split_file.h"
 #include "tests/support/decoded_sound.h"
 
 namespace {
@@ -173,4 +176,80 @@ TEST(Mp3CutterPaths, CueAndSongPathsNeverNameTheSource)
     EXPECT_EQ(CMp3Cutter::SplitPathFor("/r", "../a/b - "), "/r/..ab -.mp3");
     EXPECT_EQ(CMp3Cutter::SplitPathFor("/r/", ".."), "/r/_.mp3");
     EXPECT_TRUE(CMp3Cutter::IsSameFile("/r/x/../a.mp3", "/r/a.mp3"));
+}
+
+namespace {
+
+CSplitFile Entry(const QString& artist, const QString& title, std::int64_t start, std::int64_t end)
+{
+    CSplitFile entry;
+    entry.m_artist = artist;
+    entry.m_title = title;
+    entry.m_start.m_framePosition = start;
+    entry.m_end.m_framePosition = end;
+    entry.m_end.m_time = 2.0f;
+    entry.SetReady(true);
+    return entry;
+}
+
+} // namespace
+
+TEST_F(Mp3Cutter, EntriesAreCutIntoTaggedSongFilesBesideTheRecording)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("A - B.mp3");
+    ASSERT_TRUE(QFile::copy(s_dir->filePath("plain.mp3"), source));
+    const QByteArray whole = ReadAll(source);
+    CMp3Cutter cutter;
+    ASSERT_TRUE(cutter.Open(source));
+    const std::vector<std::int64_t> frames = Frames(cutter);
+    CMediaTags tags;
+
+    CSplitFile song = Entry("Ärger <b>&\"'", "\t Zwei", frames[10], frames[50]);
+    ASSERT_TRUE(cutter.SplitEntry(song, tags));
+    EXPECT_FALSE(song.IsReady());
+    const QString target = folder.filePath("Ärger b -  Zwei.mp3");
+    ASSERT_TRUE(QFile::exists(target)) << QDir(folder.path()).entryList().join(", ").toStdString();
+    CSong read;
+    read.SetFilePath(target);
+    ASSERT_TRUE(tags.ReadTags(read)) << read.GetErrorText().toStdString();
+    EXPECT_EQ(read.GetArtist(), "Ärger <b>&\"'");
+    EXPECT_EQ(read.GetTitle(), "Zwei");
+    QString error;
+    EXPECT_FALSE(kvtest::DecodeLeftChannel(target, &error).empty()) << error.toStdString();
+
+    // A name alone keeps its hyphen; only a start mark cuts to the end of the file.
+    CSplitFile named = Entry("Solo", "", frames[100], 0);
+    ASSERT_TRUE(cutter.SplitEntry(named, tags));
+    EXPECT_TRUE(QFile::exists(folder.filePath("Solo -.mp3")));
+
+    // An entry named like the recording would overwrite it: refused, and it stays ready.
+    CSplitFile clash = Entry("A", "B", frames[0], frames[5]);
+    EXPECT_FALSE(cutter.SplitEntry(clash, tags));
+    EXPECT_TRUE(clash.IsReady());
+    EXPECT_GT(clash.m_statusText.size(), QStringLiteral("Ready").size());
+    EXPECT_EQ(ReadAll(source), whole);
+}
+
+TEST_F(Mp3Cutter, CueSheetGoesBesideAnUpperCaseMp3)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("X.MP3");
+    ASSERT_TRUE(QFile::copy(s_dir->filePath("plain.mp3"), source));
+    const QByteArray whole = ReadAll(source);
+    CMp3Cutter cutter;
+    ASSERT_TRUE(cutter.Open(source));
+    const CSplitFile first = Entry("A", "Say \"hi\"", 0, 0);
+    ASSERT_TRUE(cutter.SaveCue({&first}));
+    EXPECT_EQ(ReadAll(source), whole);
+    const QByteArray cue = ReadAll(folder.filePath("X.cue"));
+    EXPECT_TRUE(cue.startsWith("\xEF\xBB\xBF" "FILE \"" + source.toUtf8() + "\" MP3\r\n")) << cue.toStdString();
+    EXPECT_TRUE(cue.contains("TRACK 01 AUDIO")) << cue.toStdString();
+
+    // A sheet whose place cannot be written says why.
+    QFile::remove(folder.filePath("X.cue"));
+    QDir().mkpath(folder.filePath("X.cue/inside"));
+    QString error;
+    EXPECT_FALSE(cutter.SaveCue({&first}, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
