@@ -192,16 +192,22 @@ CSplitFile Entry(const QString& artist, const QString& title, std::int64_t start
     return entry;
 }
 
+// The plain test MP3 copied to `path`, opened; answers its bytes.
+QByteArray OpenCopy(const QString& plain, const QString& path, CMp3Cutter& cutter)
+{
+    EXPECT_TRUE(QFile::copy(plain, path));
+    EXPECT_TRUE(cutter.Open(path));
+    return ReadAll(path);
+}
+
 } // namespace
 
 TEST_F(Mp3Cutter, EntriesAreCutIntoTaggedSongFilesBesideTheRecording)
 {
     QTemporaryDir folder;
     const QString source = folder.filePath("A - B.mp3");
-    ASSERT_TRUE(QFile::copy(s_dir->filePath("plain.mp3"), source));
-    const QByteArray whole = ReadAll(source);
     CMp3Cutter cutter;
-    ASSERT_TRUE(cutter.Open(source));
+    const QByteArray whole = OpenCopy(s_dir->filePath("plain.mp3"), source, cutter);
     const std::vector<std::int64_t> frames = Frames(cutter);
     CMediaTags tags;
 
@@ -235,10 +241,8 @@ TEST_F(Mp3Cutter, CueSheetGoesBesideAnUpperCaseMp3)
 {
     QTemporaryDir folder;
     const QString source = folder.filePath("X.MP3");
-    ASSERT_TRUE(QFile::copy(s_dir->filePath("plain.mp3"), source));
-    const QByteArray whole = ReadAll(source);
     CMp3Cutter cutter;
-    ASSERT_TRUE(cutter.Open(source));
+    const QByteArray whole = OpenCopy(s_dir->filePath("plain.mp3"), source, cutter);
     const CSplitFile first = Entry("A", "Say \"hi\"", 0, 0);
     ASSERT_TRUE(cutter.SaveCue({&first}));
     EXPECT_EQ(ReadAll(source), whole);
