@@ -2,7 +2,6 @@
 // the cuts decoded again by FFmpeg.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,15 +11,9 @@
 #include "recording/mp3_cutter.h"
 #include "recording/split_file.h"
 #include "tests/support/decoded_sound.h"
+#include "tests/support/test_mp3.h"
 
 namespace {
-
-bool RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -36,11 +29,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        const QString wav = s_dir->filePath("tone.wav");
-        ASSERT_TRUE(RunTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "3", "sine", "440"}));
-        ASSERT_TRUE(RunTool("lame", {"--quiet", "--cbr", "-b", "128", wav, s_dir->filePath("plain.mp3")}));
-        ASSERT_TRUE(RunTool("lame", {"--quiet", "--cbr", "-b", "128", "--id3v2-only", "--tt", "Tagged", wav,
-                                 s_dir->filePath("tagged.mp3")}));
+        QString error;
+        ASSERT_TRUE(kvtest::MakeTestMp3(s_dir->filePath("plain.mp3"), 3, false, &error)) << error.toStdString();
+        ASSERT_TRUE(kvtest::MakeTestMp3(s_dir->filePath("tagged.mp3"), 3, true, &error)) << error.toStdString();
     }
     static void TearDownTestSuite()
     {
