@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace recording {
 
@@ -34,6 +35,10 @@ constexpr std::uint32_t kTrackListCue = 3;
 
 // The splitter's state text of an entry that can be cut; a fixed text, not a language key.
 inline const QString kSplitReadyText = QStringLiteral("Ready");
+
+// Files beside recordings that are pictures, not recordings: told apart by the final extension.
+inline const QStringList kPictureExtensions = {QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("bmp"),
+                                               QStringLiteral("png"), QStringLiteral("ico")};
 
 inline const QString L_MESS_UNDEFINED = QStringLiteral("L_MESS_UNDEFINED");
 inline const QString L_MESS_SPLIT_FILE_CREATED = QStringLiteral("L_MESS_SPLIT_FILE_CREATED");

@@ -1,0 +1,251 @@
+#include "recording/mp3_cutter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include "core/lang/lang_manager.h"
+#include "core/system/file_paths.h"
+#include "media/media_tags.h"
+#include "media/song.h"
+#include "recording/recording_constants.h"
+#include "recording/split_file.h"
+#include "recording/split_meta_data_file_cue.h"
+#include "recording/utf8_text_file_writer.h"
+
+namespace {
+
+// Read and copied in pieces of this size: large enough for one system call per piece to be cheap.
+constexpr std::int64_t kChunkBytes = 1 << 20;
+
+// kbps by [version is MPEG-1][layer index 1..3][bitrate index]; layer index 3 = layer I.
+constexpr int kBitrates[2][4][16] = {
+    // MPEG-2 and 2.5
+    {{0},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}},
+    // MPEG-1
+    {{0},
+     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}}};
+constexpr int kRates[3] = {44100, 48000, 32000};
+
+} // namespace
+
+CMpegFrameHeader CMp3Cutter::ParseFrameHeader(const unsigned char bytes[4])
+{
+    CMpegFrameHeader header;
+    if (bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0)
+        return header;
+    const int version = (bytes[1] >> 3) & 3; // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int layer = (bytes[1] >> 1) & 3;   // 0: reserved, 1: III, 2: II, 3: I
+    const int bitrateIndex = bytes[2] >> 4;
+    const int rateIndex = (bytes[2] >> 2) & 3;
+    if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return header;
+    const bool mpeg1 = version == 3;
+    header.bitrateKbps = kBitrates[mpeg1 ? 1 : 0][layer][bitrateIndex];
+    header.sampleRate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    header.channels = (bytes[3] >> 6) == 3 ? 1 : 2;
+    const int padding = (bytes[2] >> 1) & 1;
+    const int bitsPerSecond = header.bitrateKbps * 1000;
+    if (layer == 3)
+        header.frameBytes = (12 * bitsPerSecond / header.sampleRate + padding) * 4;
+    else if (layer == 1 && !mpeg1)
+        header.frameBytes = 72 * bitsPerSecond / header.sampleRate + padding;
+    else
+        header.frameBytes = 144 * bitsPerSecond / header.sampleRate + padding;
+    header.valid = header.frameBytes > 4;
+    return header;
+}
+
+bool CMp3Cutter::Open(const QString& path, QString* errorText)
+{
+    Close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = m_file.errorString();
+        return false;
+    }
+    m_path = path;
+    m_size = m_file.size();
+    return true;
+}
+
+void CMp3Cutter::Close()
+{
+    m_file.close();
+    m_path.clear();
+    m_size = 0;
+}
+
+bool CMp3Cutter::ReadAt(std::int64_t offset, unsigned char* bytes, std::int64_t count)
+{
+    return m_file.seek(offset) && m_file.read(reinterpret_cast<char*>(bytes), count) == count;
+}
+
+std::int64_t CMp3Cutter::FindFrameAt(std::int64_t offset)
+{
+    if (!IsOpen() || offset < 0)
+        return -1;
+    // Bytes of an ID3v2 tag (a picture, say) may look like frames.
+    offset = std::max(offset, GetAudioStart());
+    std::vector<unsigned char> chunk;
+    for (std::int64_t base = offset; base + 4 <= m_size; base += kChunkBytes) {
+        const std::int64_t count = std::min<std::int64_t>(kChunkBytes + 3, m_size - base);
+        chunk.resize(static_cast<std::size_t>(count));
+        if (!ReadAt(base, chunk.data(), count))
+            return -1;
+        for (std::int64_t i = 0; i + 4 <= count && i < kChunkBytes; ++i) {
+            if (chunk[i] != 0xFF)
+                continue;
+            const CMpegFrameHeader header = ParseFrameHeader(&chunk[i]);
+            if (!header.valid)
+                continue;
+            const std::int64_t next = base + i + header.frameBytes;
+            unsigned char following[4];
+            if (next == m_size)
+                return base + i;
+            // The next frame, or the ID3v1 tag after the last one.
+            if (next + 4 <= m_size && ReadAt(next, following, 4)
+                && (ParseFrameHeader(following).valid
+                    || (following[0] == 'T' && following[1] == 'A' && following[2] == 'G')))
+                return base + i;
+            // A last frame cut short by the end of a recording still starts a frame.
+            if (next > m_size)
+                return base + i;
+        }
+    }
+    return -1;
+}
+
+std::int64_t CMp3Cutter::GetAudioStart()
+{
+    unsigned char tag[10];
+    if (!IsOpen() || m_size < 10 || !ReadAt(0, tag, 10) || tag[0] != 'I' || tag[1] != 'D' || tag[2] != '3')
+        return 0;
+    // The tag's size is four 7-bit bytes; a footer adds ten more.
+    const std::int64_t size = (std::int64_t(tag[6] & 0x7F) << 21) | (std::int64_t(tag[7] & 0x7F) << 14)
+                              | (std::int64_t(tag[8] & 0x7F) << 7) | std::int64_t(tag[9] & 0x7F);
+    return std::min(m_size, 10 + size + ((tag[5] & 0x10) ? 10 : 0));
+}
+
+bool CMp3Cutter::Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText)
+{
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (!IsOpen())
+        return fail(QStringLiteral("No MP3 file is open."));
+    if (IsSameFile(target, m_path))
+        return fail(QStringLiteral("\"%1\" is the recording itself and is never written over.").arg(target));
+    const std::int64_t stop = end > 0 ? std::min(end, m_size) : m_size;
+    if (start < 0 || start >= stop)
+        return fail(QStringLiteral("The song's end lies before its start."));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(kChunkBytes, stop - start)));
+    if (!m_file.seek(start))
+        return fail(m_file.errorString());
+    for (std::int64_t left = stop - start; left > 0;) {
+        const std::int64_t count = std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()));
+        if (m_file.read(buffer.data(), count) != count)
+            return fail(m_file.errorString());
+        if (out.write(buffer.data(), count) != count)
+            return fail(out.errorString());
+        left -= count;
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
+}
+
+bool CMp3Cutter::IsSameFile(const QString& a, const QString& b)
+{
+    auto canonical = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+        // A file not made yet: its folder resolved, then its name.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    };
+    return canonical(a) == canonical(b);
+}
+
+QString CMp3Cutter::CuePathFor(const QString& mp3Path)
+{
+    const QFileInfo info(mp3Path);
+    if (info.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) == 0)
+        return mp3Path.left(mp3Path.size() - 3) + QStringLiteral("cue");
+    return mp3Path + QStringLiteral(".cue");
+}
+
+QString CMp3Cutter::SplitPathFor(const QString& folder, const QString& name)
+{
+    QString safe = name;
+    MakeSafeFileName(safe);
+    QString path = folder;
+    AddTrailingBackslash(path);
+    return path + safe + QStringLiteral(".mp3");
+}
+
+bool CMp3Cutter::SplitEntry(CSplitFile& entry, CMediaTags& tags)
+{
+    const QString name = entry.GetNameText();
+    const QString target = SplitPathFor(QFileInfo(m_path).absolutePath(), name);
+    QString error;
+    if (!Cut(entry.m_start.m_framePosition, entry.m_end.m_framePosition, target, &error)) {
+        entry.m_statusText += QLatin1Char(' ') + error;
+        return false;
+    }
+    entry.SetReady(false);
+    entry.m_statusText = GetLangManager().GetString(recording::L_MESS_SPLIT_FILE_CREATED);
+
+    CSong song;
+    const qsizetype dash = name.indexOf(QStringLiteral(" - "));
+    song.SetArtist(dash < 0 ? name : name.left(dash));
+    QString title = dash < 0 ? QString() : name.mid(dash + 3);
+    while (!title.isEmpty() && (title.front() == QLatin1Char(' ') || title.front() == QLatin1Char('\t')))
+        title.remove(0, 1);
+    song.SetTitle(title);
+    song.SetFilePath(target);
+    if (!tags.WriteTags(song))
+        entry.m_statusText += QLatin1Char(' ') + song.GetErrorText();
+    return true;
+}
+
+bool CMp3Cutter::SaveCue(const std::vector<const CSplitFile*>& entries, QString* errorText)
+{
+    auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (!IsOpen())
+        return fail(QStringLiteral("No MP3 file is open."));
+    const QString path = CuePathFor(m_path);
+    if (IsSameFile(path, m_path))
+        return fail(QStringLiteral("\"%1\" is the recording itself and is never written over.").arg(path));
+    UTF8TextFileWriter writer;
+    if (!writer.Open(path, true))
+        return fail(writer.GetErrorText());
+    CSplitMetaDataFileCUE cue;
+    bool written = writer.WriteBOM() && cue.WriteFileLine(writer, m_path);
+    for (const CSplitFile* entry : entries)
+        written = written && cue.WriteEntry(writer, *entry);
+    const QString writeError = writer.GetErrorText();
+    if (!writer.Close() || !written)
+        return fail(writeError.isEmpty() ? writer.GetErrorText() : writeError);
+    return true;
+}
