@@ -10,6 +10,9 @@
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
+#include "stations/exclude_list_record_set.h"
+#include "stations/recording_wish_list_record_set.h"
+#include "stations/schedule_tables.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_files_import.h"
 #include "stations/station_services.h"
@@ -179,13 +182,20 @@ bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* repor
     auto& services = stations::GetStationServices();
     const bool olderForm = services.olderDatabase();
     const QString radio = services.databaseFile(kDatabaseStations);
+    // The recording wishes live beside the catalogue; schedules, their rules, the log and the exclusions in the
+    // external file.
     const bool radioReady = PrepareFile(radio, r, [olderForm](const QString& path, QString* error) {
-        return CStationDatabaseSchema::Create(path, olderForm, error);
+        return CStationDatabaseSchema::Create(path, olderForm, error) &&
+               CRecordingWishListRecordSet::CreateTable(path, error);
     });
     if (radioReady)
         FillCatalogue(radio, shippedFolder, r);
     const bool tvReady = PrepareFile(services.databaseFile(kDatabaseTV), r, [](const QString& path, QString* error) {
         return CStationDatabaseSchema::CreateTV(path, error);
     });
-    return radioReady && tvReady;
+    const bool externalReady =
+        PrepareFile(services.databaseFile(kDatabaseExternal), r, [](const QString& path, QString* error) {
+            return CScheduleTables::Create(path, error) && CExcludeListRecordSet::CreateTable(path, error);
+        });
+    return radioReady && tvReady && externalReady;
 }

@@ -27,9 +27,10 @@ public:
     // The version the radio file carries once its catalogue was filled from the shipped files.
     static constexpr int kCatalogueFilled = 1;
 
-    // The one entry point at start-up: the radio database (database 0) and the TV database (database 3) of the
-    // settings' database table, the shipped files read from `shippedFolder` (the program's lists folder). True
-    // when both databases are ready (the fill's own failures are reported, and leave the catalogue to be filled
+    // The one entry point at start-up: the radio database (database 0) with the wish list, the TV database
+    // (database 3) and the external database with the schedules and the exclude list, as the settings' database
+    // table names them, the shipped files read from `shippedFolder` (the program's lists folder). True when all
+    // three are ready (the fill's own failures are reported, and leave the catalogue to be filled
     // at the next start).
     static bool Prepare(const QString& shippedFolder, CReport* report = nullptr);
 };

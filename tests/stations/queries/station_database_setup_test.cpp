@@ -33,7 +33,10 @@ protected:
         auto& services = stations::GetStationServices();
         const QString folder = m_folder;
         services.databaseFile = [folder](int index) {
-            return index == 0 ? folder + "radio_stations2.mdb" : index == 3 ? folder + "tv_stations.mdb" : QString();
+            return index == 0   ? folder + "radio_stations2.mdb"
+                   : index == 2 ? folder + "external.mdb"
+                   : index == 3 ? folder + "tv_stations.mdb"
+                                : QString();
         };
         services.showMessage = [this](const QString& text) { m_shown << text; };
         services.logInfo = [](const QString&) {};
@@ -49,7 +52,8 @@ TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
     CStationDatabaseSetup::CReport report;
     ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report))
         << report.errors.join('\n').toStdString();
-    EXPECT_EQ(report.created, QStringList({m_folder + "radio_stations2.mdb", m_folder + "tv_stations.mdb"}));
+    EXPECT_EQ(report.created, QStringList({m_folder + "radio_stations2.mdb", m_folder + "tv_stations.mdb",
+                                           m_folder + "external.mdb"}));
     EXPECT_TRUE(report.filled);
     EXPECT_EQ(report.failed, 0) << "the shipped files hold no station twice";
     EXPECT_GE(report.imported, 300);
@@ -67,6 +71,15 @@ TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
     EXPECT_GE(list.GetSize(), 5);
     CBaseStations<CStation> tv;
     EXPECT_TRUE(db.GetTVStations(tv, true)) << "the TV table exists";
+    // The lists a person keeps start empty, not with a database error.
+    CBaseWishList<CRecordingWish> wishes;
+    CBaseWishList<CExcludeTags> excluded;
+    QList<CSchedule> schedules;
+    EXPECT_TRUE(db.GetRecordingWishes(wishes));
+    EXPECT_TRUE(db.GetExcludeTags(excluded));
+    EXPECT_TRUE(db.GetFutureSchedules(schedules));
+    EXPECT_TRUE(wishes.empty() && excluded.empty() && schedules.isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join('\n').toStdString();
 
     // Once only: a second start adds nothing, and a catalogue the person emptied stays empty.
     CStationDatabaseSetup::CReport again;
