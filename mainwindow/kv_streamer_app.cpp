@@ -30,6 +30,7 @@
 #include "platform/win/signal_safe_post.h"
 #include "platform/win/window_registry.h"
 #include "recording/system_shutdown.h"
+#include "stations/db_stations.h"
 #include "stations/station_database_setup.h"
 #include "stations/station_services.h"
 #include "uiframework/crash_filter.h"
@@ -304,6 +305,13 @@ void CKvStreamerApp::ConnectServices()
     };
     services.tempFolder = [] { return GetTempFolderPath(QString()); };
     services.findFlagIcon = [this](QString& fileName) { return m_settings.ExtractPackedIcon(fileName); };
+    // The wish and exclude lists are read from their tables, and read again whenever a dialog changed a table.
+    if (!m_wishListSource)
+        m_wishListSource = [](CBaseWishList<CRecordingWish>& list) { return CDBStations().GetRecordingWishes(list); };
+    if (!m_excludeListSource)
+        m_excludeListSource = [](CBaseWishList<CExcludeTags>& list) { return CDBStations().GetExcludeTags(list); };
+    services.wishListChanged = [this] { LoadWishList(); };
+    services.excludeListChanged = [this] { LoadExcludeList(); };
     // The streams and the main panel read the program's settings and write to its log.
     streams::CStreamServices& streamServices = streams::GetStreamServices();
     streamServices.settings = &m_settings;

@@ -22,6 +22,7 @@
 #include "mainwindow/top_panel_dlg.h"
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
+#include "stations/recording_wish_list_record_set.h"
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
@@ -352,6 +353,21 @@ TEST(KvStreamerApp, PresetsAnswerTheFreeNumberAndTheStationOfACommand)
     ASSERT_TRUE(app.LoadPresets(true));
     EXPECT_EQ(app.m_presets.GetSize(), 10);
     EXPECT_EQ(app.GetFreePresetNumber(), 0);
+    app.ExitInstance();
+}
+
+// The running program reads its wish list from the table, and again as soon as a dialog adds to it.
+TEST(KvStreamerApp, TheWishListComesFromItsTableAndFollowsItsChanges)
+{
+    CEvents events;
+    CKvStreamerApp app;
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(app.IsRecordWish("The Band", "Song", false));
+    CRecordingWish wish;
+    wish.m_artist = "<R>Band";
+    ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
+    EXPECT_TRUE(app.IsRecordWish("The Band", "Song", false));
     app.ExitInstance();
 }
 
