@@ -10,6 +10,7 @@
 #include "core/system/user_prompts.h"
 #include "media/song.h"
 #include "media/songs.h"
+#include "tests/support/prompt_log.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
@@ -21,20 +22,6 @@ QStringList Paths(const CSongs& songs)
         paths << song->GetFilePath();
     return paths;
 }
-
-class CBoxes : public IUserPrompts
-{
-public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
-    {
-        m_texts << text;
-        return kAnswerOk;
-    }
-    int Ask(const QString&, const QString&, EQuestionButtons) override { return kAnswerNo; }
-    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
-
-    QStringList m_texts;
-};
 
 class PlaylistFile : public ::testing::Test
 {
@@ -112,8 +99,8 @@ TEST_F(PlaylistFile, Windows1252AndUtf8ReadAlike)
 TEST_F(PlaylistFile, WplEntitiesAreDecodedOnce)
 {
     CSongs songs;
-    ASSERT_TRUE(ReadWplFile(Write(QStringLiteral("e.wpl"), "<media src=\"/m/Tom &amp; Jerry &amp;lt;1&#62;.mp3\"/>\n"),
-                            songs));
+    ASSERT_TRUE(
+        ReadWplFile(Write(QStringLiteral("e.wpl"), "<media src=\"/m/Tom &amp; Jerry &amp;lt;1&#62;.mp3\"/>\n"), songs));
     EXPECT_EQ(Paths(songs), QStringList{QStringLiteral("/m/Tom & Jerry &lt;1>.mp3")});
 }
 
@@ -151,7 +138,7 @@ TEST_F(PlaylistFile, LongListsAreReadWholeAndFailuresAreShown)
     ASSERT_TRUE(ReadM3uFile(Write(QStringLiteral("long.m3u"), bytes), songs));
     EXPECT_EQ(songs.GetSize(), 2000);
 
-    const auto boxes = std::make_shared<CBoxes>();
+    const auto boxes = std::make_shared<kvtest::CPromptLog>();
     const auto previous = SetUserPrompts(boxes);
     CSongs none;
     EXPECT_FALSE(ReadM3uFile(m_dir.filePath(QStringLiteral("missing.m3u")), none));

@@ -16,26 +16,10 @@
 #include "stations/station_id.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
+#include "tests/support/prompt_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
 namespace {
-
-class CQuietPrompts : public IUserPrompts
-{
-public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
-    {
-        m_texts << text;
-        return kAnswerOk;
-    }
-    int Ask(const QString&, const QString& text, EQuestionButtons) override
-    {
-        m_texts << text;
-        return kAnswerNo;
-    }
-    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
-    QStringList m_texts;
-};
 
 // A second start of the real program; true when it handed its words over and ended.
 bool SecondStart(const QStringList& arguments)
@@ -44,7 +28,7 @@ bool SecondStart(const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QCoreApplication::applicationDirPath() + "/KvStreamer", arguments);
     return kvtest::RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
-           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QStringList RecordedFiles()
@@ -62,15 +46,18 @@ TEST(MainFrameStart, ASecondStartRecordsAStationForAMinuteAndABareAddressPlays)
 {
     auto* server = kvtest::CIcecastFixture::Shared();
     // Songs long enough that the station still plays when the scheduled minute is over.
-    ASSERT_TRUE(server && server->StartToneStation("/frame.mp3", "MP3",
-                                                   {{440, "Tone", "One"}, {550, "Tone", "Two"},
-                                                    {660, "Tone", "Three"}, {770, "Tone", "Four"},
-                                                    {880, "Tone", "Five"}},
-                                                   25));
+    ASSERT_TRUE(server &&
+                server->StartToneStation("/frame.mp3", "MP3",
+                                         {{440, "Tone", "One"},
+                                          {550, "Tone", "Two"},
+                                          {660, "Tone", "Three"},
+                                          {770, "Tone", "Four"},
+                                          {880, "Tone", "Five"}},
+                                         25));
     ASSERT_TRUE(server->WaitForMount("/frame.mp3"));
     const QString url = QString::fromStdString(server->Url("/frame.mp3"));
 
-    auto prompts = std::make_shared<CQuietPrompts>();
+    auto prompts = std::make_shared<kvtest::CPromptLog>();
     SetUserPrompts(prompts);
     CKvStreamerApp app;
     ASSERT_TRUE(app.InitInstance());

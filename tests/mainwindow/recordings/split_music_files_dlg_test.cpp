@@ -13,28 +13,10 @@
 #include "media/song.h"
 #include "recording/split_file.h"
 #include "recording/split_meta_data_file_txt.h"
+#include "tests/support/prompt_log.h"
 #include "tests/support/test_mp3.h"
 
 namespace {
-
-class CPromptLog : public IUserPrompts
-{
-public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
-    {
-        m_texts << text;
-        return kAnswerOk;
-    }
-    int Ask(const QString&, const QString& text, EQuestionButtons) override
-    {
-        m_texts << text;
-        return m_answer;
-    }
-    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
-
-    QStringList m_texts;
-    int m_answer = kAnswerNo;
-};
 
 QString Text(const char* key)
 {
@@ -46,7 +28,7 @@ class SplitMusicFilesDlg : public testing::Test
 protected:
     void SetUp() override
     {
-        m_prompts = std::make_shared<CPromptLog>();
+        m_prompts = std::make_shared<kvtest::CPromptLog>();
         m_previous = SetUserPrompts(m_prompts);
         m_mp3 = m_dir.filePath("rec.mp3");
         QString error;
@@ -64,7 +46,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_mp3;
-    std::shared_ptr<CPromptLog> m_prompts;
+    std::shared_ptr<kvtest::CPromptLog> m_prompts;
     std::shared_ptr<IUserPrompts> m_previous;
 };
 

@@ -17,7 +17,7 @@
 #include "platform/scheduler/crontab.h"
 #include "recording/task_scheduler.h"
 #include "stations/station.h"
-#include "tests/mainwindow/scheduling/box_log.h"
+#include "tests/support/prompt_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
 namespace {
@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         scheduler::SetCrontabFile(QDir::homePath() + QStringLiteral("/crontab"));
-        m_boxes = std::make_shared<CBoxLog>();
+        m_boxes = std::make_shared<kvtest::CPromptLog>();
         m_previous = SetUserPrompts(m_boxes);
     }
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
         static_cast<QTimeEdit*>(dlg.GetControl(CScheduleDlg::kEndTimeId))->setTime(end.time());
     }
 
-    std::shared_ptr<CBoxLog> m_boxes;
+    std::shared_ptr<kvtest::CPromptLog> m_boxes;
     std::shared_ptr<IUserPrompts> m_previous;
 };
 
@@ -268,7 +268,7 @@ TEST(RecurringScheduleDlg, RulesRoundTripAndEmptyDayListsAreRefused)
     dlg.GetDays()->item(6)->setCheckState(Qt::Checked); // Sunday
     EXPECT_EQ(dlg.GetDays()->GetCheckedDays(), QStringLiteral("2,1")) << "row order, Monday first";
     dlg.GetFrequency()->setCurrentIndex(2);
-    const auto prompts = std::make_shared<CBoxLog>();
+    const auto prompts = std::make_shared<kvtest::CPromptLog>();
     const auto previous = SetUserPrompts(prompts);
     dlg.accept();
     SetUserPrompts(previous);

@@ -139,10 +139,10 @@ TEST_F(ScheduleListDlg, AnEditReplacesItsJobAndAStoredRowIsDeletedFromTheTable)
     {
         dao::CDaoDatabase db;
         db.Open(m_external);
-        db.Execute(dao::CDaoSql(QStringLiteral("INSERT INTO Schedules (StationID,StartTime,EndTime,Action,StationName) "
-                                               "VALUES(?,?,?,?,?)"),
-                                {stored.m_stationID, stored.m_startTime, stored.m_endTime, stored.m_action,
-                                 stored.m_stationName}));
+        db.Execute(dao::CDaoSql(
+            QStringLiteral("INSERT INTO Schedules (StationID,StartTime,EndTime,Action,StationName) "
+                           "VALUES(?,?,?,?,?)"),
+            {stored.m_stationID, stored.m_startTime, stored.m_endTime, stored.m_action, stored.m_stationName}));
     }
     QList<CSchedule> rows{stored};
     CTestScheduleListDlg table;

@@ -19,7 +19,7 @@
 #include "stations/exclude_list_record_set.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/station_services.h"
-#include "tests/mainwindow/scheduling/box_log.h"
+#include "tests/support/prompt_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
 namespace {
@@ -66,7 +66,7 @@ protected:
         stations::GetStationServices().databaseFile = [stations, external](int index) {
             return index == 0 ? stations : index == 2 ? external : QString();
         };
-        m_boxes = std::make_shared<CBoxLog>();
+        m_boxes = std::make_shared<kvtest::CPromptLog>();
         m_previous = SetUserPrompts(m_boxes);
     }
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
         list->setCurrentItem(found[0]);
     }
 
-    std::shared_ptr<CBoxLog> m_boxes;
+    std::shared_ptr<kvtest::CPromptLog> m_boxes;
     std::shared_ptr<IUserPrompts> m_previous;
 };
 
@@ -182,8 +182,9 @@ TEST_F(WishListDlg, WishListAppliesDeletesEditsAndAddsOnlyOnOk)
     dlg.DeleteSelected(); // added and deleted again: never stored
     EXPECT_EQ(dlg.m_added.size(), 1u);
     dlg.accept();
-    EXPECT_EQ(WishArtists(), (QStringList{QStringLiteral("<A>Plain \"Folk\"|Song"), QStringLiteral("<XV>^The .*|"),
-                                          QStringLiteral("<YR>Moby|")}));
+    EXPECT_EQ(WishArtists(),
+              (QStringList{QStringLiteral("<A>Plain \"Folk\"|Song"), QStringLiteral("<XV>^The .*|"),
+                           QStringLiteral("<YR>Moby|")}));
 }
 
 TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
