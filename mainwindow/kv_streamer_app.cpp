@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,7 @@
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/now_playing.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "media/lastfm.h"
 #include "media/track_processing.h"
@@ -244,6 +246,14 @@ bool CKvStreamerApp::CreateMainWindow()
     CMainFrame* frame = m_docTemplate.GetFrame();
     SetMainWnd(frame);
     frame->OnFrameCreated();
+    if (CMainDlg* panel = GetMainDlg()) {
+        // New songs are announced by the frame's tray; the panel only composes them.
+        QPointer<CMainFrame> notifier(frame);
+        panel->SetSongNotifier([notifier](const CSongNotification& note) {
+            if (notifier)
+                notifier->ShowSongNotification(note);
+        });
+    }
     frame->SetClosedHandler([this] {
         SetMainWnd(nullptr);
         // Only the loop of Run: an exit asked for outside it would end the next dialog's loop at once.
@@ -312,6 +322,7 @@ void CKvStreamerApp::ConnectServices()
         m_excludeListSource = [](CBaseWishList<CExcludeTags>& list) { return CDBStations().GetExcludeTags(list); };
     services.wishListChanged = [this] { LoadWishList(); };
     services.excludeListChanged = [this] { LoadExcludeList(); };
+    services.schedulesChanged = [this] { LoadSchedules(); };
     // The streams and the main panel read the program's settings and write to its log.
     streams::CStreamServices& streamServices = streams::GetStreamServices();
     streamServices.settings = &m_settings;
@@ -681,6 +692,21 @@ void CKvStreamerApp::SetWishListSources(CWishListSource wishes, CExcludeListSour
 {
     m_wishListSource = std::move(wishes);
     m_excludeListSource = std::move(excludes);
+}
+
+bool CKvStreamerApp::LoadSchedules()
+{
+    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_schedules.clear();
+    const bool read = m_dbStations.GetFutureSchedules(m_schedules);
+    if (!read)
+        m_schedules.clear();
+    m_schedulesLoaded = read;
+    if (cursor)
+        QGuiApplication::restoreOverrideCursor();
+    return read;
 }
 
 bool CKvStreamerApp::LoadWishList()

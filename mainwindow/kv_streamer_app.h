@@ -43,6 +43,7 @@
 #include "stations/genre_file.h"
 #include "stations/online_database_thread.h"
 #include "stations/recording_wish.h"
+#include "stations/schedule.h"
 #include "stations/station.h"
 #include "uiframework/ui_app.h"
 
@@ -140,6 +141,13 @@ public:
     bool IsWishExcluded(const CRecordingWish& entry);
     bool IsWishListed(const CRecordingWish& entry);
 
+    // ---- Upcoming schedules ----
+    // The stored schedules that start and end after now, read anew (with the wait cursor) from the stations
+    // database; false, the list empty, when it cannot be read. Every change to the stored schedules reloads them.
+    bool LoadSchedules();
+    const QList<CSchedule>& GetSchedules() const { return m_schedules; }
+    bool AreSchedulesLoaded() const { return m_schedulesLoaded; }
+
     // ---- Presets ----
     bool LoadPresets(bool force);
     // The lowest preset number (1 to 10) no preset station carries; 0 when all are taken or unreadable.
@@ -211,6 +219,8 @@ private:
 
     CSingleDocTemplate m_docTemplate;
     CWishMatcher m_wishMatcher;
+    QList<CSchedule> m_schedules;
+    bool m_schedulesLoaded = false;
     CWishListSource m_wishListSource;
     CExcludeListSource m_excludeListSource;
     // This instance got past the single-instance rule: the hot-key module and the settings are its own.

@@ -7,15 +7,20 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
+#include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolTip>
 
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
+#include "audio/global_stream_volume.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/records/user_toolbars.h"
 #include "core/settings/app_settings.h"
+#include "core/system/user_prompts.h"
 #include "core/text/text_encoding.h"
 #include "mainwindow/app_command_line.h"
 #include "mainwindow/app_constants.h"
@@ -26,21 +31,33 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/scheduling/shutdown_timer_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bar_main.h"
 #include "mainwindow/tool_bars_dlg.h"
+#include "mainwindow/now_playing.h"
+#include "mainwindow/tray/tray_icon.h"
+#include "mainwindow/tray/tray_message_wnd.h"
+#include "core/records/hot_key.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/hotkeys/global_hot_keys.h"
 #include "platform/win/window_registry.h"
 #include "stations/station.h"
 #include "stations/station_services.h"
 #include "uiframework/bars/bar_constants.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/sizable_re_bar.h"
+#include "uiframework/browser/html_text.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/pp_message_box.h"
+#include "uiframework/resource_icons.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/ui_app.h"
 #include "uiframework/widget_ids.h"
+#include "uiframework/window_placement.h"
 
 namespace {
 
@@ -54,6 +71,59 @@ bool IsLocalFileStream(CStream* stream)
 {
     return stream && !stream->GetStation().GetFirstURL().contains(QLatin1String("://"));
 }
+
+// What the tool bars show of the streams and presets, read from the frame's panel and the application.
+class CFrameToolBarSource : public IToolBarMainSource
+{
+public:
+    explicit CFrameToolBarSource(const CMainFrame& frame)
+        : m_frame(frame)
+    {
+    }
+    bool IsCurrentStreamRecording() const override
+    {
+        CMainDlg* panel = m_frame.GetPanel();
+        CStream* stream = panel ? panel->GetCurrentStream() : nullptr;
+        return stream && stream->IsRecording();
+    }
+    int CountPlayingStreams() const override
+    {
+        int count = 0;
+        for (CStream* stream : Streams())
+            count += stream->IsPlayingNow() ? 1 : 0;
+        return count;
+    }
+    int GetPlayingBitrateSum() const override
+    {
+        int sum = 0;
+        for (CStream* stream : Streams())
+            if (stream->IsPlayingNow() || stream->IsPausedNow())
+                sum += stream->GetStation().m_bitrate;
+        return sum;
+    }
+    bool IsWebBrowserShown() const override
+    {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        return app && app->IsWebBrowserShown();
+    }
+    QString GetPresetName(int number) const override
+    {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        const CStation* preset = app ? app->FindPresetByCommand(frame::ID_FIRST_PRESET + number - 1, false) : nullptr;
+        return preset ? preset->m_name : QString();
+    }
+
+private:
+    std::vector<CStream*> Streams() const
+    {
+        std::vector<CStream*> streams;
+        if (CMainDlg* panel = m_frame.GetPanel())
+            panel->GetStreams(streams);
+        return streams;
+    }
+
+    const CMainFrame& m_frame;
+};
 
 } // namespace
 
@@ -90,10 +160,31 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
+    InstallUpdateHandlers();
     InstallAccelerators();
+    m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
+    CToolBarMain::SetSource(m_toolBarSource.get());
+    // The tool bar and the keys have no moment of their own to ask, as a menu has before it shows.
+    m_commandStateTimer = new QTimer(this);
+    m_commandStateTimer->setInterval(frame::kCommandStateIntervalMs);
+    connect(m_commandStateTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateCommandStates();
+    });
+    m_commandStateTimer->start();
+    // The desktop asks whether the session may end (log-out, shut-down): the frame never holds it up.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!OnQueryEndSession())
+            manager.cancel();
+    });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    hotkeys::UnregisterAllHotKeys(GetSafeHwnd());
+    if (&CToolBarMain::GetSource() == m_toolBarSource.get())
+        CToolBarMain::SetSource(nullptr);
+}
 
 void CMainFrame::InstallAccelerators()
 {
@@ -121,12 +212,130 @@ void CMainFrame::OnFrameCreated()
     }
     ApplyLanguage();
     AddPaneIcon(0, frame::kDefaultStatusIcon);
+    SetUpTray();
+    RegisterHotKeys(streams::StreamSettings().GetHotKeysEnabled());
 }
 
 void CMainFrame::HideToTray()
 {
+    MinimizeToTray();
+}
+
+// ---- Tray ----
+
+bool CMainFrame::SetUpTray()
+{
+    if (m_trayIcon || !streams::StreamSettings().GetTrayIcon())
+        return m_trayIcon != nullptr;
+    m_trayIcon = std::make_unique<CTrayIcon>();
+    m_trayIcon->Create(LoadResourceIcon(m_trayIconId), QString(), [this] { return MakeTrayMenu(); });
+    SetTrayTip(QString());
+    connect(m_trayIcon.get(), &CTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        OnCmdMsg(streams::StreamSettings().GetSingleClickMuteVolume() ? frame::ID_MUTE_TOGGLE
+                                                                       : frame::ID_SHOW_MAIN_WINDOW);
+    });
+    connect(m_trayIcon.get(), &CTrayIcon::balloonClicked, this, [] {
+        if (TRAY_MESSAGE::CTrayMessageWnd* popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification))
+            popup->close();
+    });
+    if (CKvStreamerApp* app = GetKvStreamerApp())
+        app->m_trayIconShown = true;
+    return true;
+}
+
+void CMainFrame::SetTrayTip(const QString& text)
+{
+    if (!m_trayIcon)
+        return;
+    if (text.isEmpty())
+        m_trayIcon->SetTooltipText(QString::fromLatin1(frame::kTitle) + QLatin1Char(' ') +
+                                   Text(frame::L_NOT_CURRENTLY_PLAYING));
+    else
+        m_trayIcon->SetTooltipText(text);
+}
+
+void CMainFrame::MinimizeToTray()
+{
+    CAppSettings& settings = streams::StreamSettings();
+    if (settings.GetToolTipMinimize()) {
+        const QString title = Text(frame::L_TT_MINIMIZE).replace(QLatin1String("%s"), QString::fromLatin1(frame::kTitle));
+        ShowTrayNotification(Text(frame::L_TT_RIGHT_CLICK), title,
+                             GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) +
+                                 QString::fromLatin1(frame::kNotificationPicture),
+                             true);
+        // Once ever: the hint is off from now on, also for the next starts.
+        settings.SetToolTipMinimize(false);
+        settings.Save();
+    }
+    CWindowPlacement placement;
+    placement.Save(QString::fromLatin1(ui::kMainFrameSection), this);
     m_hiddenInTray = true;
-    showMinimized();
+    hide();
+}
+
+QString CMainFrame::MakeNotificationHtml(const QString& picture, const QString& title, const QString& text)
+{
+    // Station names and stream titles come from outside: they are page text, never markup.
+    return QStringLiteral(
+               "<html><body onclick=\"window.location.href='wexla:body_click'\" "
+               "style=\"font-family:Tahoma,Arial;font-size:9pt\">"
+               "<div style=\"margin-top:-18px;margin-left:-10px;\">"
+               "<table style=\"font-family:Tahoma,Arial;font-size:10pt\">"
+               "<tr><td rowspan=\"2\"><img src=\"%1\" width=\"64\" height=\"64\"></td>"
+               "<td valign=\"top\"><b><font color=\"blue\">%2</font></b></td></tr>"
+               "<tr><td valign=\"top\">%3</td></tr>"
+               "</table></div></body></html>")
+        .arg(EscapeHtml(picture), EscapeHtml(title), EscapeHtml(text));
+}
+
+void CMainFrame::ShowTrayNotification(const QString& text, const QString& title, const QString& picture, bool forced)
+{
+    using TRAY_MESSAGE::FindTrayPopup;
+    if (!forced && (!streams::StreamSettings().GetTrayToolTips() || FindTrayPopup(frame::kTrayPopupInfo) ||
+                    FindTrayPopup(frame::kTrayPopupCoverArt)))
+        return;
+    // A desktop without balloons gets the popup, so the hint and the songs still show.
+    if (streams::StreamSettings().GetShowTrayOSTip() && m_trayIcon && m_trayIcon->ShowBalloon(text, title))
+        return;
+    const QString html = MakeNotificationHtml(picture, title, text);
+    if (TRAY_MESSAGE::CTrayMessageWnd* open = FindTrayPopup(frame::kTrayPopupNotification)) {
+        if (open->Record().text != html) {
+            open->Record().text = html;
+            open->ShowAgain(true);
+        }
+    } else {
+        TRAY_MESSAGE::CTrayMessage record;
+        record.control = std::make_unique<TRAY_MESSAGE::CTrayHtmlToolTipCtrl>();
+        record.text = html;
+        record.width = frame::kNotificationWidth;
+        record.height = frame::kNotificationHeight;
+        record.animationStyle = frame::kNotificationAnimation;
+        record.animationTimeMs = frame::kNotificationAnimationMs;
+        record.displayTimeMs = frame::kNotificationDisplayMs;
+        record.kind = frame::kTrayPopupNotification;
+        record.owner = GetSafeHwnd();
+        TRAY_MESSAGE::CTrayMessageWnd::Create(record);
+    }
+    if (isVisible())
+        activateWindow();
+}
+
+void CMainFrame::ShowSongNotification(const CSongNotification& note)
+{
+    ShowTrayNotification(note.body, note.heading, note.picture, note.forced);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    CUIFrameWnd::changeEvent(event);
+    // Minimised with an icon in the tray: the window leaves the taskbar for the tray.
+    if (event->type() == QEvent::WindowStateChange && m_trayIcon && isMinimized() && !m_hiddenInTray)
+        QMetaObject::invokeMethod(this, [this] {
+            if (isMinimized() && !m_hiddenInTray)
+                MinimizeToTray();
+        }, Qt::QueuedConnection);
 }
 
 CMainDlg* CMainFrame::GetPanel() const
@@ -200,6 +409,7 @@ void CMainFrame::TranslateMenuBar()
                     action->setText(caption);
             }
             captions(items);
+            connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuStates(popup); });
         }
     };
     captions(bar->actions());
@@ -228,6 +438,12 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
     case win::WM_COPYDATA: OnCopyData(reinterpret_cast<const void*>(msg.lParam)); return 0;
     case frame::UM_RUN_COMMAND_LINE: RunCommandLine(int(msg.wParam)); return 0;
     case frame::UM_CLEAR_FAVORITE_FOLDERS: m_favoriteMenuFolders.clear(); return 1;
+    case hotkeys::WM_HOTKEY: OnHotKey(int(msg.wParam)); return 0;
+    case frame::UM_SET_TRAY_TIP: {
+        const QString* text = std::any_cast<QString>(&msg.data);
+        SetTrayTip(text ? *text : QString());
+        return 1;
+    }
     default: return CUIFrameWnd::WindowProc(msg);
     }
 }
@@ -388,6 +604,16 @@ void CMainFrame::InstallCommands()
             panel->SelectPreviousStream();
     });
     SetCommandHandler(PanelMsg::ID_SKIP, [this] { SendToPanel(win::WM_COMMAND, PanelMsg::ID_SKIP, 0); });
+    SetCommandHandler(scheduling::ID_REC_WISH_LIST, [this] { scheduling::ShowRecordingWishList(this); });
+    SetCommandHandler(scheduling::ID_SCHEDULE_STATIONS, [this] { scheduling::ShowScheduledStations(this); });
+    SetCommandHandler(scheduling::ID_EDIT_EXCLUDEDTAGSLIST, [this] { scheduling::ShowExcludedTagsList(this); });
+    SetCommandHandler(ID_EDIT_SHUTDOWN_TIMER, [this] {
+        CShutdownTimerDlg dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (CKvStreamerApp* app = GetKvStreamerApp())
+            app->ApplyShutdownTimer(dialog.m_timer);
+    });
     // Consumed: nothing happens.
     for (const int id : {32793, 32808, 32846, 32864, 32894, 33009, 33017, 57666})
         SetCommandHandler(id, [] {});
@@ -472,6 +698,8 @@ void CMainFrame::ShowFrameRecordState(int state)
 void CMainFrame::SetTrayPlaying(bool recording)
 {
     m_trayIconId = recording ? frame::kTrayIconRecording : frame::kTrayIconNormal;
+    if (m_trayIcon)
+        m_trayIcon->SetIcon(LoadResourceIcon(m_trayIconId));
 }
 
 QMenu* CMainFrame::MakeTrayMenu()
@@ -494,6 +722,7 @@ QMenu* CMainFrame::MakeTrayMenu()
         SetActionCommandId(action, win::UINT(id));
         connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
     }
+    UpdateMenuStates(menu);
     return menu;
 }
 
@@ -507,6 +736,179 @@ void CMainFrame::ShowTrayMenu()
     menu->popup(QCursor::pos());
 }
 
+// ---- Command states ----
+
+void CMainFrame::SetUpdateHandler(int commandId, std::function<bool()> enabled)
+{
+    m_updateHandlers[commandId] = std::move(enabled);
+}
+
+void CMainFrame::InstallUpdateHandlers()
+{
+    using namespace frame;
+    const auto anyRecording = [this] {
+        std::vector<CStream*> streams;
+        if (CMainDlg* panel = GetPanel())
+            panel->GetStreams(streams);
+        return std::any_of(streams.begin(), streams.end(), [](CStream* stream) { return stream->IsRecording(); });
+    };
+    SetUpdateHandler(ID_START_RECORDING, [anyRecording] { return !anyRecording(); });
+    SetUpdateHandler(ID_STOP_RECORDING, anyRecording);
+    SetUpdateHandler(ID_REFRESH_TAGS, [this] {
+        CStream* stream = CurrentStream();
+        return stream && !IsLocalFileStream(stream);
+    });
+    SetUpdateHandler(ID_START_PLAYING, [this] {
+        CStream* stream = CurrentStream();
+        return !stream || !stream->IsActiveInt();
+    });
+    SetUpdateHandler(ID_STOP_PLAYING, [this] {
+        CStream* stream = CurrentStream();
+        return stream && stream->IsActiveInt();
+    });
+    for (const int id : kAlwaysEnabledCommands)
+        SetUpdateHandler(id, [] { return true; });
+}
+
+bool CMainFrame::IsCommandEnabled(int commandId) const
+{
+    auto it = m_updateHandlers.find(commandId);
+    return it == m_updateHandlers.end() || it->second();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    for (const auto& [commandId, enabled] : m_updateHandlers)
+        CommandAction(commandId)->setEnabled(enabled());
+}
+
+void CMainFrame::UpdateMenuStates(QMenu* menu) const
+{
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            UpdateMenuStates(action->menu());
+            continue;
+        }
+        const int id = int(GetActionCommandId(action));
+        if (id != 0 && m_updateHandlers.count(id))
+            action->setEnabled(IsCommandEnabled(id));
+    }
+}
+
+// ---- Hot keys ----
+
+void CMainFrame::RegisterHotKeys(bool enable)
+{
+    for (const auto& hotKey : streams::StreamSettings().GetHotKeys()) {
+        hotkeys::UnregisterHotKey(GetSafeHwnd(), int(hotKey->m_id));
+        // A bare key never becomes a system-wide one.
+        if (!enable || hotKey->m_modifier == 0 || !hotKey->m_enabled)
+            continue;
+        if (!hotkeys::RegisterHotKey(GetSafeHwnd(), int(hotKey->m_id), hotKey->m_modifier, hotKey->m_key))
+            ShowUserMessageBox(QString(),
+                               BuildSystemErrorText(QString::fromLatin1(frame::kHotKeyFailedFormat)
+                                                        .arg(hotKey->m_cmd, HotKeyText(*hotKey)),
+                                                    hotkeys::GetHotKeyError()),
+                               EMessageBoxIcon::Error);
+    }
+}
+
+QString CMainFrame::GetKeyDisplayName(win::UINT key)
+{
+    return hotkeys::GetKeyName(key);
+}
+
+QString CMainFrame::HotKeyText(const CHotKey& hotKey)
+{
+    QString text;
+    if (hotKey.m_modifier & hotkeys::MOD_ALT)
+        text += GetKeyDisplayName(0x12) + QLatin1Char('+');
+    if (hotKey.m_modifier & hotkeys::MOD_CONTROL)
+        text += GetKeyDisplayName(0x11) + QLatin1Char('+');
+    if (hotKey.m_modifier & hotkeys::MOD_SHIFT)
+        text += GetKeyDisplayName(0x10) + QLatin1Char('+');
+    if (hotKey.m_modifier & hotkeys::MOD_WIN)
+        text += QLatin1String("Windows+");
+    return text + GetKeyDisplayName(hotKey.m_key);
+}
+
+void CMainFrame::OnHotKey(int id)
+{
+    CMainDlg* panel = GetPanel();
+    switch (id) {
+    case frame::kHotKeyVolumeUpOne:
+        if (panel)
+            panel->StepVolume(1);
+        return;
+    case frame::kHotKeyVolumeDownOne:
+        if (panel)
+            panel->StepVolume(-1);
+        return;
+    case frame::kHotKeyTrayMenu: ShowTrayMenu(); return;
+    default: break;
+    }
+    for (const auto& hotKey : streams::StreamSettings().GetHotKeys()) {
+        if (int(hotKey->m_id) == id) {
+            RunHotKeyAction(hotKey->m_cmd);
+            return;
+        }
+    }
+}
+
+void CMainFrame::RunHotKeyAction(const QString& command)
+{
+    using namespace frame;
+    CMainDlg* panel = GetPanel();
+    CStream* stream = CurrentStream();
+    const std::pair<const char*, int> commands[] = {
+        {"NextStream", ID_NEXT_STREAM},          {"MuteSound", PanelMsg::ID_MUTE},
+        {"StopAllStreams", ID_CLOSE_ALL_STREAMS}, {"ShowCurrentlyPlaying", ID_SHOW_CURRENTLY_PLAYING},
+        {"RandomStation", ID_RANDOM_STATION},    {"StopPlaying", toolbars::ID_STOP},
+        {"ShowTrayWindow", app::ID_INFO_WINDOW}, {"PrevStream", ID_PREV_STREAM},
+    };
+    for (const auto& [name, commandId] : commands) {
+        if (command == QLatin1String(name)) {
+            OnCmdMsg(commandId);
+            return;
+        }
+    }
+    if (command == QLatin1String("ToggleRecording")) {
+        if (panel)
+            panel->ToggleRecordCurrent();
+    } else if (command == QLatin1String("IncreaseVolume") || command == QLatin1String("DecreaseVolume")) {
+        if (!panel)
+            return;
+        const CAppSettings& settings = streams::StreamSettings();
+        const bool up = command == QLatin1String("IncreaseVolume");
+        panel->StepVolume(up ? int(settings.GetVolumeUpStep()) : -int(settings.GetVolumeDownStep()));
+        ShowVolumeTip(GetGlobalStreamVolume());
+    } else if (command == QLatin1String("QuickRecord")) {
+        if (stream && stream->IsRecording())
+            stream->StopRecording(true, true);
+        else if (stream && !IsLocalFileStream(stream))
+            stream->QuickRecord(true);
+    } else if (command == QLatin1String("SkipSong")) {
+        SendToPanel(win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    } else if (command == QLatin1String("SplitRecording")) {
+        // The recording goes on in a new file from here, in the mode it had.
+        if (stream && stream->IsRecording())
+            stream->RestartRecordingKeepMode();
+    }
+}
+
+void CMainFrame::ShowVolumeTip(int volume)
+{
+    QString label = Text(frame::L_LABEL_VOLUME);
+    // The label is written for a dialog ("Volume:"); the tip puts its own colon after it.
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    m_volumeTip = QStringLiteral("%1: %2").arg(label).arg(volume);
+    const QPoint point = QCursor::pos() + QPoint(frame::kVolumeTipOffset, -frame::kVolumeTipOffset);
+    QToolTip::showText(point, m_volumeTip, this);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     const bool ctrlHeld = QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
@@ -515,6 +917,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     CUIFrameWnd::closeEvent(event);
+    if (event->isAccepted())
+        hotkeys::UnregisterAllHotKeys(GetSafeHwnd());
     if (event->isAccepted() && m_closed)
         m_closed();
 }
@@ -616,6 +1020,10 @@ void CMainFrame::OnDeleteToolbar()
 void CMainFrame::SetUpToolBar(QToolBar* toolbar)
 {
     CUIFrameWnd::SetUpToolBar(toolbar);
+    // Hidden while it had no band to sit in (a hidden child stays hidden when it moves into the band area); the
+    // bar state loaded next hides it again only when the person hid it.
+    if (toolbar == GetMainToolBar())
+        toolbar->show();
     m_nextUserBandId = toolbars::kFirstUserBandId;
     for (const QString& name : UserToolBarNames())
         CreateUserToolBar(name, false);

@@ -16,12 +16,19 @@
 // records the tool bar in the settings and opens the new band's customise dialog; Delete Toolbar (33038) removes
 // the bands and records of the tool bars marked in its dialog when it ends with OK.
 //
-// The tray icon and the hot keys come with their own parts; until then "hide to the tray" only minimises, and
-// SetTrayPlaying only remembers which icon the tray would show. UI thread only.
+// With the setting TrayIcon on, the frame puts its icon into the notification area (icon 128, or 140 while a
+// stream records; the tooltip "DulvoRadio" and what plays, 0x800C), and minimising hides it there. New songs are
+// announced as the system's balloon or, where the desktop shows none or ShowTrayOSTip is off, as the tray's HTML
+// notification popup (kind 3), whose texts are escaped: a stream title is never markup.
+//
+// The hot keys of the settings (HotKeysEnabled) are system-wide keys of the frame: each WM_HOTKEY id runs its
+// action (13 and 14 step the volume by one, 20 opens the tray menu); a key another program holds is reported with
+// its command and key text, and the others are still registered. UI thread only.
 #pragma once
 
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,6 +42,11 @@ class CMainDlg;
 class CStation;
 class CStream;
 class CToolBarMain;
+class IToolBarMainSource;
+class QTimer;
+class CTrayIcon;
+class CHotKey;
+struct CSongNotification;
 
 class CMainFrame : public CUIFrameWnd
 {
@@ -44,7 +56,24 @@ public:
     ~CMainFrame() override;
 
     void CreateStatusBar() override;
+    // Closing to the tray: the same as minimising to it.
     void HideToTray();
+    // The tray icon, when the setting TrayIcon is on: menu 231, icons 128 and 140, the tooltip of nothing playing.
+    // False (no icon, minimising keeps the window on the taskbar) with the setting off.
+    bool SetUpTray();
+    CTrayIcon* GetTrayIcon() const { return m_trayIcon.get(); }
+    // The hint of the first minimise (once ever, then the setting is off and saved), the placement saved as
+    // "MainFrame", the window hidden and marked as hidden in the tray.
+    void MinimizeToTray();
+    bool IsHiddenInTray() const { return m_hiddenInTray; }
+    // A new-song or hint notification; unless forced, held back with TrayToolTips off or while the
+    // track-information or cover-art window is open. An open notification with other HTML takes the new one.
+    void ShowTrayNotification(const QString& text, const QString& title, const QString& picture, bool forced);
+    void ShowSongNotification(const CSongNotification& note);
+    // The notification page: picture, title and text escaped into the fixed template.
+    static QString MakeNotificationHtml(const QString& picture, const QString& title, const QString& text);
+    // The icon's tooltip; empty is the text of nothing playing. At most 127 characters are kept.
+    void SetTrayTip(const QString& text);
     // The steps after the frame's window and bars exist: menu commands routed, the language applied, the default
     // icon on the message pane.
     void OnFrameCreated();
@@ -59,6 +88,27 @@ public:
     // The panel the commands drive; the application's main panel unless set.
     void SetMainPanel(CMainDlg* panel) { m_panel = panel; }
     CMainDlg* GetPanel() const;
+
+    // ---- Command states ----
+    // Whether the frame's update handler enables the command now; true for a command without one.
+    bool IsCommandEnabled(int commandId) const;
+    // Every command with an update handler gets its state (tool bar buttons and keys share the router's actions).
+    void UpdateCommandStates();
+    // The items of `menu` (and its popups) get the states of their commands; run before the menu shows.
+    void UpdateMenuStates(QMenu* menu) const;
+
+    // The session may end: always.
+    bool OnQueryEndSession() const { return true; }
+
+    // ---- Hot keys ----
+    // Every configured hot key is unregistered; with `enable` each enabled one with modifier bits is registered.
+    void RegisterHotKeys(bool enable);
+    void OnHotKey(int id);
+    static QString GetKeyDisplayName(win::UINT key);
+    // "Alt+", "Ctrl+", "Shift+", "Windows+" as its modifier bits say, then the key's name.
+    static QString HotKeyText(const CHotKey& hotKey);
+    // The volume tip's text and where it was last shown.
+    QString GetVolumeTipText() const { return m_volumeTip; }
 
     // ---- Operations the main panel calls ----
     void ShowFrameRecordState(int state);
@@ -104,6 +154,7 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void OnCopyDataText(const QString& text) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Ctrl or Shift (one of them) with Left or Right, wherever the focus is in the frame, steps the volume.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -129,6 +180,10 @@ private:
     void OnStartPreset(int commandId);
     void OnShowMainWindow();
     void OnHelp();
+    void RunHotKeyAction(const QString& command);
+    void InstallUpdateHandlers();
+    void SetUpdateHandler(int commandId, std::function<bool()> enabled);
+    void ShowVolumeTip(int volume);
 
     CKvStreamerDoc* m_document;
     CMainDlg* m_panel = nullptr;
@@ -139,6 +194,11 @@ private:
     QStringList m_favoriteMenuFolders;
     std::function<void()> m_closed;
     int m_trayIconId;
+    std::unique_ptr<CTrayIcon> m_trayIcon;
+    std::map<int, std::function<bool()>> m_updateHandlers;
+    std::unique_ptr<IToolBarMainSource> m_toolBarSource;
+    QTimer* m_commandStateTimer = nullptr;
     bool m_hiddenInTray = false;
     bool m_inHelp = false;
+    QString m_volumeTip;
 };

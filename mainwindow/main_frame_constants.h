@@ -54,6 +54,31 @@ inline const std::vector<int> kMainToolBarButtons = {33000, 32782, 32783, 32786,
 // Messages the frame takes.
 constexpr win::UINT UM_CLEAR_FAVORITE_FOLDERS = 0x803B; // answers 1
 constexpr win::UINT UM_RUN_COMMAND_LINE = 0x804B;       // wParam: index into the waiting commands
+constexpr win::UINT UM_SET_TRAY_TIP = 0x800C;           // data: the text (none or empty: not playing); answers 1
+
+// The tray: its notification popup and the texts of the icon and the first-minimise hint.
+constexpr int kTrayPopupInfo = 1;
+constexpr int kTrayPopupCoverArt = 2;
+constexpr int kTrayPopupNotification = 3;
+constexpr int kNotificationWidth = 300;
+constexpr int kNotificationHeight = 80;
+constexpr int kNotificationAnimation = 2;
+constexpr int kNotificationAnimationMs = 800;
+constexpr int kNotificationDisplayMs = 5000;
+constexpr char kNotificationPicture[] = "app.png";
+constexpr char L_NOT_CURRENTLY_PLAYING[] = "L_MESS_NOT_CURRENTLY_PLAYING";
+constexpr char L_TT_RIGHT_CLICK[] = "L_TT_RIGHT_CLICK";
+constexpr char L_TT_MINIMIZE[] = "L_TT_MINIMIZE";
+
+// Hot keys the frame answers without a configured entry, and the volume tip's offset from the cursor.
+constexpr int kHotKeyVolumeUpOne = 13;
+constexpr int kHotKeyVolumeDownOne = 14;
+constexpr int kHotKeyTrayMenu = 20;
+constexpr int kVolumeTipOffset = 32;
+constexpr char kHotKeyFailedFormat[] = "Command: %1\nKey: %2\n";
+constexpr char L_LABEL_VOLUME[] = "IDC_LABEL_VOLUME_APP";
+constexpr int ID_SHOW_CURRENTLY_PLAYING = 32862;
+constexpr int ID_EDIT_SHUTDOWN_TIMER = 33078;
 
 // WM_COPYDATA kinds the frame reads.
 constexpr win::DWORD kCopyDataArgument = 1;
@@ -100,6 +125,10 @@ constexpr int ID_LAST_PRESET = 2209;
 constexpr int ID_MUTE_TOGGLE = 32899;
 constexpr int ID_NEXT_STREAM = 32857;
 constexpr int ID_PREV_STREAM = 32858;
+
+// Commands whose menu and tool-bar items are always enabled, and how often the tool bar's states follow the streams.
+constexpr int kAlwaysEnabledCommands[] = {1064, 32802, 32857, 32858, 33008, 33045, 33069, 57637, 57680, 57681, 42589};
+constexpr int kCommandStateIntervalMs = 500;
 
 // The views the panel's UM_SHOW_VIEW names.
 constexpr int kViewStationInfo = 1;

@@ -3,6 +3,9 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QLabel>
 
+#include "core/lang/lang_manager.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_frame.h"
 #include "uiframework/browser/html_ctrl.h"
 
 namespace TRAY_MESSAGE {
@@ -121,6 +124,65 @@ bool CTrayHtmlCtrl::MeasureContent(const QString&, QSize& size)
         return false;
     size = QSize(values[0].toInt(), values[1].toInt());
     return true;
+}
+
+namespace {
+
+// A text as a script string literal: the page's functions take our texts, never code.
+QString ScriptString(const QString& text)
+{
+    QString quoted = QStringLiteral("'");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': quoted += QLatin1String("\\\\"); break;
+        case '\'': quoted += QLatin1String("\\'"); break;
+        case '\n': quoted += QLatin1String("\\n"); break;
+        case '\r': quoted += QLatin1String("\\r"); break;
+        case '<': quoted += QLatin1String("\\x3c"); break;
+        case 0x2028: quoted += QLatin1String("\\u2028"); break;
+        case 0x2029: quoted += QLatin1String("\\u2029"); break;
+        default: quoted += c; break;
+        }
+    }
+    return quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+QStringList CTrayHtmlInfoCtrl::PageStepScripts(const QString& toggleText, const QString& statusText)
+{
+    return {QStringLiteral("SetToggleExpand(%1)").arg(ScriptString(toggleText)),
+            QStringLiteral("SetStatusText(%1)").arg(ScriptString(statusText))};
+}
+
+bool CTrayHtmlInfoCtrl::MeasureContent(const QString& text, QSize& size)
+{
+    const bool measured = CTrayHtmlCtrl::MeasureContent(text, size);
+    RunPageStep();
+    if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame())
+        app->GetMainFrame()->activateWindow();
+    return measured;
+}
+
+void CTrayHtmlInfoCtrl::RunPageStep()
+{
+    CHtmlCtrl* html = GetHtml();
+    if (!html || !html->HasCurrentDocument() || html->IsBusy())
+        return;
+    const CLangManager& lang = GetLangManager();
+    for (const QString& script : PageStepScripts(lang.GetString(QStringLiteral("L_MESS_TOGGLE_EXPAND")),
+                                                 lang.GetString(QStringLiteral("L_MESS_PLAYING"))))
+        html->ExecScript(script, QStringLiteral("JavaScript"));
+}
+
+bool CTrayHtmlToolTipCtrl::MeasureContent(const QString& text, QSize& size)
+{
+    return CTrayCtrl::MeasureContent(text, size);
+}
+
+bool CTrayHtmlCurrentlyPlayingCtrl::MeasureContent(const QString& text, QSize& size)
+{
+    return CTrayCtrl::MeasureContent(text, size);
 }
 
 } // namespace TRAY_MESSAGE

@@ -8,6 +8,7 @@
 
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QPointer>
 
 class CHtmlCtrl;
@@ -60,6 +61,32 @@ public:
     bool Create(const QRect& rect, QWidget* parent) override;
     void SetContent(const QString& text) override;
     CHtmlCtrl* GetHtml() const;
+};
+
+// The track-information window's page: after each measure, once the page is there, its expand link and status
+// line get their texts in the current language, and the keyboard focus goes back to the main window.
+class CTrayHtmlInfoCtrl : public CTrayHtmlCtrl
+{
+public:
+    bool MeasureContent(const QString& text, QSize& size) override;
+    // The scripts of the page step, their texts quoted as script strings.
+    static QStringList PageStepScripts(const QString& toggleText, const QString& statusText);
+
+private:
+    void RunPageStep();
+};
+
+// The new-song notification: its size is the popup's own (the page is not measured).
+class CTrayHtmlToolTipCtrl : public CTrayHtmlCtrl
+{
+public:
+    bool MeasureContent(const QString& text, QSize& size) override;
+};
+
+class CTrayHtmlCurrentlyPlayingCtrl : public CTrayHtmlCtrl
+{
+public:
+    bool MeasureContent(const QString& text, QSize& size) override;
 };
 
 } // namespace TRAY_MESSAGE

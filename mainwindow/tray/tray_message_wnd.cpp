@@ -148,7 +148,7 @@ bool CTrayMessageWnd::Build()
     setWindowFlags(flags);
     if (m_record.alpha != 0)
         setWindowOpacity(m_record.alpha / 255.0);
-    resize(m_record.width, m_record.width);
+    resize(m_record.width, m_record.height);
     RegisterTrayPopup(this);
 
     CTrayCtrl& control = *m_record.control;

@@ -23,6 +23,7 @@
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/recording_wish_list_record_set.h"
+#include "stations/schedule_record_set.h"
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
@@ -371,6 +372,33 @@ TEST(KvStreamerApp, TheWishListComesFromItsTableAndFollowsItsChanges)
     app.ExitInstance();
 }
 
+TEST(KvStreamerApp, UpcomingSchedulesFollowEveryChangeOfTheTable)
+{
+    CEvents events;
+    CKvStreamerApp app;
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(app.AreSchedulesLoaded());
+    const QDateTime now = QDateTime::currentDateTime();
+    dao::CDaoDatabase db;
+    db.Open(app.m_settings.GetDatabasePath(2));
+    for (const auto& [id, start] : {std::pair{"soon", now.addDays(1)}, std::pair{"gone", now.addDays(-1)}})
+        db.Execute(dao::CDaoSql(QStringLiteral("INSERT INTO Schedules (StationID,StartTime,EndTime,Action,"
+                                               "StationName) VALUES(?,?,?,?,?)"),
+                                {QString::fromLatin1(id), start, start.addSecs(600), QStringLiteral("PlayOnly"),
+                                 QStringLiteral("It's \"on\"")}));
+    db.Close();
+
+    ASSERT_TRUE(app.LoadSchedules());
+    ASSERT_EQ(app.GetSchedules().size(), 1);
+    EXPECT_EQ(app.GetSchedules()[0].m_stationID, QStringLiteral("soon"));
+    // A delete through the table tells the application, which reads the list anew.
+    ASSERT_TRUE(CScheduleRecordSet().DeleteSchedule(app.GetSchedules()[0]));
+    EXPECT_TRUE(app.AreSchedulesLoaded());
+    EXPECT_TRUE(app.GetSchedules().isEmpty());
+    app.ExitInstance();
+}
+
 TEST(KvStreamerApp, WishAndExcludeListsAnswerThroughTheirSources)
 {
     CKvStreamerApp app;
@@ -418,6 +446,9 @@ TEST(KvStreamerApp, CloseHidesToTheTrayUnlessExitIsAskedAndSavesOnlyChangedSetti
         CKvStreamerApp app;
         SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
         ASSERT_TRUE(app.InitInstance());
+        // The first-minimise hint saves its own setting; this test is about the close's save.
+        app.m_settings.SetToolTipMinimize(false);
+        ASSERT_TRUE(app.m_settings.Save());
         const QString settingsFile = app.m_settings.GetSettingsFilePath();
         const QDateTime written = QFileInfo(settingsFile).lastModified();
 

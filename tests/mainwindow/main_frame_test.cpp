@@ -14,6 +14,7 @@
 #include "platform/win/window_registry.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/menu_bar.h"
+#include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/bars/ui_status_bar.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/widget_ids.h"
@@ -115,6 +116,18 @@ TEST_F(CFrameTest, KeysAndMenuItemsReachTheirCommands)
     item->trigger();
     EXPECT_EQ(ran, std::vector<int>{32790});
     m_frame->grab().save(kvtest::PicturePath("main_frame.png"));
+}
+
+TEST_F(CFrameTest, TheMainToolBarShowsInTheFrame)
+{
+    m_frame->show();
+    CToolBarEx* toolbar = m_frame->GetMainToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(toolbar->parentWidget(), m_frame.get());
+    EXPECT_FALSE(toolbar->GetShownIds().empty());
+    EXPECT_GT(toolbar->height(), 0);
+    m_frame->grab().save(kvtest::PicturePath("main_frame_tool_bar.png"));
 }
 
 TEST(MainFrame, VolumeKeysNeedExactlyOneOfShiftAndCtrl)
