@@ -107,7 +107,7 @@ public:
     static QString GetKeyDisplayName(win::UINT key);
     // "Alt+", "Ctrl+", "Shift+", "Windows+" as its modifier bits say, then the key's name.
     static QString HotKeyText(const CHotKey& hotKey);
-    // The volume tip's text and where it was last shown.
+    // The text the volume tip showed last.
     QString GetVolumeTipText() const { return m_volumeTip; }
 
     // ---- Operations the main panel calls ----
