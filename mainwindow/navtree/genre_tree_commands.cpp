@@ -236,11 +236,13 @@ bool CGenreTreeCtrl::OnCommand(int commandId)
     case ID_REFRESH: RefreshItem(item); return true;
     case ID_NEW_WEBSITE:
         if (kind == kKindWebSites)
-            NewWebSite(item);
+            NewWebSite(item, QString());
         return true;
     case ID_STATIONS_PROPERTIES:
         if (kind == kKindSavedSearch)
             EditSavedSearch(item);
+        else if (IsWebSiteKind(kind))
+            EditWebSite(item);
         return true;
     default: return false;
     }
@@ -416,13 +418,16 @@ void CGenreTreeCtrl::DspCommand(HTREEITEM item, int commandId)
             m_pluginHost->SelectDspPlugin(QString(), false);
             m_startedDsp = nullptr;
         }
+    } else if (commandId == ID_PLUGIN_CONFIGURE) {
+        if (winamp::DSPPlugin* plugin = m_pluginHost->GetDspPlugin(); plugin && m_startedDsp == item)
+            plugin->Config();
     }
 }
 
-void CGenreTreeCtrl::NewWebSite(HTREEITEM)
+void CGenreTreeCtrl::NewWebSite(HTREEITEM, const QString& dropped)
 {
-    QString name;
-    QString address;
+    QString name = dropped;
+    QString address = dropped;
     if (!AskText(Text("ID_NEW_WEBSITE"), QStringLiteral("Name"), name) || name.isEmpty())
         return;
     if (!AskText(Text("ID_NEW_WEBSITE"), QStringLiteral("URL"), address) || address.isEmpty())
@@ -433,6 +438,27 @@ void CGenreTreeCtrl::NewWebSite(HTREEITEM)
     FillWebSites(sites);
     Expand(sites, tree::TVE_EXPAND);
     ShowView(QString(), kKindWebSites, true);
+}
+
+void CGenreTreeCtrl::EditWebSite(HTREEITEM item)
+{
+    for (const std::unique_ptr<CNetwork>& site : Settings().GetNetworks()) {
+        if (!site || int(site->m_menuId) != GetNodeKind(item))
+            continue;
+        QString name = site->m_name;
+        QString address = site->m_url;
+        if (!AskText(Text("ID_STATIONS_PROPERTIES"), QStringLiteral("Name"), name) || name.isEmpty() ||
+            !AskText(Text("ID_STATIONS_PROPERTIES"), QStringLiteral("URL"), address) || address.isEmpty())
+            return;
+        if (name == site->m_name && address == site->m_url)
+            return;
+        site->m_name = name;
+        site->m_url = address;
+        Settings().SaveWebsites();
+        SetItemText(item, name);
+        ShowView(QString(), kKindWebSites, true);
+        return;
+    }
 }
 
 void CGenreTreeCtrl::EditSavedSearch(HTREEITEM item)
@@ -487,6 +513,20 @@ void CGenreTreeCtrl::SendFavorite(const QString& folder, bool noFolder, const QS
 bool CGenreTreeCtrl::OnDropData(CDD_OleDropTargetInfo& info)
 {
     const int kind = GetNodeKind(info.m_item);
+    if (kind == kKindWebSites) {
+        // An address, else the first dropped file, offered as a new site's name and address.
+        CCF_WebSite site;
+        CCF_HDROP files;
+        QString address;
+        if (GetClipboardFormatTable().ReadObject(info.m_data, &site, dragdrop::CF_INDEX_URL))
+            address = site.GetText();
+        else if (GetClipboardFormatTable().ReadObject(info.m_data, &files, dragdrop::CF_INDEX_HDROP))
+            address = files.GetFile(0);
+        if (address.isEmpty())
+            return false;
+        NewWebSite(info.m_item, address);
+        return true;
+    }
     if (kind != kKindFavorites && kind != kKindFavFolder)
         return false;
     CCF_Text text;

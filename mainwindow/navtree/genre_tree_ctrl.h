@@ -143,7 +143,9 @@ private:
     void ClearHistory(HTREEITEM item);
     void AddRecordingsToPlaylist(HTREEITEM item);
     void DspCommand(HTREEITEM item, int commandId);
-    void NewWebSite(HTREEITEM item);
+    // `dropped`: an address or file dropped on Web Sites, offered as name and address.
+    void NewWebSite(HTREEITEM item, const QString& dropped);
+    void EditWebSite(HTREEITEM item);
     void EditSavedSearch(HTREEITEM item);
     void DeleteSavedSearch(HTREEITEM item);
     void OpenWebSite(HTREEITEM item);

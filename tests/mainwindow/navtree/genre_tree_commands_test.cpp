@@ -212,4 +212,31 @@ TEST_F(NavTreeTest, WebSiteOpensOnlyAsAWebAddress)
     EXPECT_TRUE(IsWebSiteKind(m_tree->GetNodeKind(Child(sites, "Good"))));
 }
 
+TEST_F(NavTreeTest, FileDroppedOnWebSitesIsOfferedAsANewSite)
+{
+    CAppSettings settings;
+    m_tree->SetSettings(&settings);
+    HTREEITEM sites = Open(Node(kKindWebSites));
+    QMimeData data;
+    CCF_HDROP files;
+    files.AddFile("/tmp/page.html");
+    CacheClipboardObject(&data, files, dragdrop::CF_INDEX_HDROP);
+    CDD_OleDropTargetInfo info(m_tree->GetSafeHwnd(), {}, &data);
+    info.m_item = sites;
+    m_tree->m_answers = {"My Page", "/tmp/page.html"};
+    EXPECT_TRUE(m_tree->OnDropData(info));
+    EXPECT_EQ(m_tree->m_offered, QStringList({"/tmp/page.html", "/tmp/page.html"}));
+    HTREEITEM added = Child(Node(kKindWebSites), "My Page");
+    ASSERT_NE(added, nullptr);
+
+    // Its properties change name and address together.
+    m_tree->m_answers = {"Renamed", "https://page.example/"};
+    Command(added, ID_STATIONS_PROPERTIES);
+    EXPECT_EQ(added->text, "Renamed");
+    bool stored = false;
+    for (const auto& site : settings.GetNetworks())
+        stored = stored || (site->m_name == "Renamed" && site->m_url == "https://page.example/");
+    EXPECT_TRUE(stored);
+}
+
 #include "genre_tree_commands_test.moc"

@@ -73,6 +73,7 @@ public:
     using CGenreTreeCtrl::WindowProc;
 
     std::deque<QString> m_answers; // texts typed, in order; none left: cancelled
+    QStringList m_offered;         // the texts the questions started with
     int m_answer = kAnswerYes;
     QStringList m_asked;
     QStringList m_shown;
@@ -80,6 +81,7 @@ public:
 protected:
     bool AskText(const QString&, const QString&, QString& text) override
     {
+        m_offered << text;
         if (m_answers.empty())
             return false;
         text = m_answers.front();
