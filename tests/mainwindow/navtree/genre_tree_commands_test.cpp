@@ -1,0 +1,242 @@
+// The navigation tree's commands, keys and drops against the real catalogue: favourite folders made, renamed and
+// deleted, the history cleared only after a Yes, a random station asked for, stations dropped on a folder, and a
+// web site opened only when its address is a web address.
+#include <QtCore/QMimeData>
+#include <QtGui/QDesktopServices>
+
+#include "core/settings/app_settings.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "stations/db_stations.h"
+#include "stations/fav_folders_record_set.h"
+#include "tests/mainwindow/navtree/nav_tree_test_support.h"
+#include "uiframework/dragdrop/ccf_payloads.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/dragdrop/qk_clipboard_data.h"
+#include "uiframework/lists/list_constants.h"
+
+using namespace navtree;
+using namespace navtest;
+
+namespace {
+
+QStringList FolderNames()
+{
+    CFavFoldersRecordSet set;
+    QList<CFavFolder> folders;
+    EXPECT_TRUE(set.GetFolders(folders, true));
+    QStringList names;
+    for (const CFavFolder& folder : folders)
+        names << folder.m_name;
+    return names;
+}
+
+// Receives what would go to xdg-open.
+class COpenCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    COpenCatcher()
+    {
+        for (const char* scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~COpenCatcher() override
+    {
+        for (const char* scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> m_opened;
+
+public slots:
+    void Open(const QUrl& url) { m_opened << url; }
+};
+
+} // namespace
+
+TEST_F(NavTreeTest, NewFolderAsksAgainForANameInUseThenAddsIt)
+{
+    HTREEITEM favorites = Open(Node(kKindFavorites));
+    // A quote in the name is a name like any other.
+    m_tree->m_answers = {"Talk", "Talk", "O'Brien's"};
+    Command(favorites, ID_FAVS_NEW_FOLDER);
+    EXPECT_TRUE(m_tree->m_shown.isEmpty());
+    Command(favorites, ID_FAVS_NEW_FOLDER);
+    EXPECT_EQ(m_tree->m_shown, QStringList({GetLangManager().GetString(kKeyFolderExists)}));
+    EXPECT_EQ(Labels(favorites), QStringList({"O'Brien's", "Talk"}));
+    EXPECT_EQ(FolderNames().size(), 2);
+
+    // Cancelled: nothing changes.
+    Command(favorites, ID_FAVS_NEW_FOLDER);
+    EXPECT_EQ(Labels(favorites).size(), 2);
+}
+
+TEST_F(NavTreeTest, FolderIsRenamedAndDeletedOnlyThroughItsMenu)
+{
+    CFavFoldersRecordSet set;
+    ASSERT_TRUE(set.AddFolder("Morning"));
+    HTREEITEM favorites = Open(Node(kKindFavorites));
+    HTREEITEM folder = Child(favorites, "Morning");
+    ASSERT_NE(folder, nullptr);
+
+    m_tree->m_answers = {"Evening"};
+    Command(folder, ID_FAVS_RENAME_FOLDER);
+    EXPECT_EQ(folder->text, "Evening");
+    EXPECT_EQ(FolderNames(), QStringList({"Evening"}));
+
+    // The Delete key leaves favourite folders alone.
+    m_tree->SelectItem(folder);
+    m_tree->setFocus();
+    m_tree->WindowProc(win::Message{m_tree->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0, {}});
+    EXPECT_TRUE(m_tree->m_asked.isEmpty());
+    EXPECT_EQ(Labels(favorites), QStringList({"Evening"}));
+
+    m_tree->m_answer = kAnswerNo;
+    Command(folder, ID_DELETE_FAV_FOLDER);
+    EXPECT_EQ(Labels(favorites), QStringList({"Evening"}));
+    m_tree->m_answer = kAnswerYes;
+    Command(folder, ID_DELETE_FAV_FOLDER);
+    EXPECT_TRUE(Labels(favorites).isEmpty());
+    EXPECT_TRUE(FolderNames().isEmpty());
+}
+
+TEST_F(NavTreeTest, ClearHistoryAsksFirst)
+{
+    CDBStations db;
+    CBaseStations<CStation> list;
+    ASSERT_TRUE(db.GetStationsByGenre(list, "Jazz", 1, 0));
+    ASSERT_EQ(list.GetSize(), 1);
+    ASSERT_TRUE(db.SetLastPlayed(*list.GetAt(0)));
+    auto played = [] {
+        CDBStations query;
+        CBaseStations<CStation> recent;
+        EXPECT_TRUE(query.GetRecentlyPlayed(recent, 0));
+        return recent.GetSize();
+    };
+    ASSERT_EQ(played(), 1);
+
+    m_tree->m_answer = kAnswerNo;
+    Command(Node(kKindHistory), ID_HISTORY_CLEAR);
+    EXPECT_EQ(m_tree->m_asked.size(), 1);
+    EXPECT_EQ(played(), 1);
+    EXPECT_TRUE(m_parent->Of(UM_SHOW_VIEW).empty());
+
+    m_tree->m_answer = kAnswerYes;
+    Command(Node(kKindHistory), ID_HISTORY_CLEAR);
+    EXPECT_EQ(played(), 0);
+    const auto views = m_parent->Of(UM_SHOW_VIEW);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].lParam, kKindHistory);
+}
+
+TEST_F(NavTreeTest, RandomStationCategoryFollowsTheNode)
+{
+    HTREEITEM genres = Open(Node(kKindGenres));
+    struct Case
+    {
+        HTREEITEM item;
+        int category;
+        QString text;
+    };
+    const Case cases[] = {
+        {Child(genres, "Jazz"), kRandomGenre, "Jazz"},
+        {Node(kKindFavorites), kRandomFavorites, "Favorites"},
+        {Child(Open(Node(kKindNetworks)), "BBC"), kRandomNetwork, "BBC"},
+        {Node(kKindPresets), kRandomAll, "Presets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Command(c.item, ID_PLAY_RANDOM);
+        Pump();
+        const auto asked = m_parent->Of(UM_RANDOM_STATION);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(int(asked[0].wParam), c.category);
+        EXPECT_EQ(asked[0].text, c.text);
+    }
+}
+
+TEST_F(NavTreeTest, DroppedStationsAreFiledInTheFolder)
+{
+    CFavFoldersRecordSet set;
+    ASSERT_TRUE(set.AddFolder("Drive"));
+    HTREEITEM favorites = Open(Node(kKindFavorites));
+    HTREEITEM folder = Child(favorites, "Drive");
+    ASSERT_NE(folder, nullptr);
+    CParentWindow stationsList;
+    m_tree->SetStationsList(stationsList.GetSafeHwnd());
+
+    QMimeData data;
+    CacheClipboardObject(&data, CCF_Text("{A1|Germany|One|http://a/|}{B2|France|Two|http://b/|}"),
+                         dragdrop::CF_INDEX_TEXT);
+    CDD_OleDropTargetInfo info(m_tree->GetSafeHwnd(), {}, &data);
+    info.m_item = folder;
+    EXPECT_TRUE(m_tree->OnDropData(info));
+    auto filed = stationsList.Of(UM_ADD_FAVORITE);
+    ASSERT_EQ(filed.size(), 2u) << "one message per record";
+    EXPECT_EQ(filed[0].texts, QStringList({"Drive", "A1"}));
+    EXPECT_EQ(filed[1].texts, QStringList({"Drive", "B2"}));
+
+    // On Favorites itself: no folder.
+    stationsList.m_received.clear();
+    info.m_item = favorites;
+    EXPECT_TRUE(m_tree->OnDropData(info));
+    filed = stationsList.Of(UM_ADD_FAVORITE);
+    ASSERT_EQ(filed.size(), 2u);
+    EXPECT_EQ(filed[0].wParam, kNoFolder);
+
+    // Elsewhere, or without records, nothing is filed.
+    stationsList.m_received.clear();
+    info.m_item = Node(kKindGenres);
+    EXPECT_FALSE(m_tree->OnDropData(info));
+    QMimeData plain;
+    CacheClipboardObject(&plain, CCF_Text("just text"), dragdrop::CF_INDEX_TEXT);
+    CDD_OleDropTargetInfo other(m_tree->GetSafeHwnd(), {}, &plain);
+    other.m_item = folder;
+    EXPECT_FALSE(m_tree->OnDropData(other));
+    EXPECT_TRUE(stationsList.m_received.empty());
+}
+
+TEST_F(NavTreeTest, WebSiteOpensOnlyAsAWebAddress)
+{
+    CAppSettings settings;
+    m_tree->SetSettings(&settings);
+    ASSERT_TRUE(settings.AddWebsite("Good", "https://radio.example/", false));
+    ASSERT_TRUE(settings.AddWebsite("Local", "file:///etc/passwd", false));
+    ASSERT_TRUE(settings.AddWebsite("Script", "javascript:alert(1)", false));
+    HTREEITEM sites = Open(Node(kKindWebSites));
+    for (const char* name : {"Good", "Local", "Script"})
+        ASSERT_NE(Child(sites, name), nullptr) << name;
+    COpenCatcher catcher;
+    for (const char* name : {"Good", "Local", "Script"})
+        m_tree->OnItemActivate(Child(sites, name));
+    EXPECT_EQ(catcher.m_opened, QList<QUrl>({QUrl("https://radio.example/")}));
+    EXPECT_TRUE(IsWebSiteKind(m_tree->GetNodeKind(Child(sites, "Good"))));
+}
+
+TEST_F(NavTreeTest, FileDroppedOnWebSitesIsOfferedAsANewSite)
+{
+    CAppSettings settings;
+    m_tree->SetSettings(&settings);
+    HTREEITEM sites = Open(Node(kKindWebSites));
+    QMimeData data;
+    CCF_HDROP files;
+    files.AddFile("/tmp/page.html");
+    CacheClipboardObject(&data, files, dragdrop::CF_INDEX_HDROP);
+    CDD_OleDropTargetInfo info(m_tree->GetSafeHwnd(), {}, &data);
+    info.m_item = sites;
+    m_tree->m_answers = {"My Page", "/tmp/page.html"};
+    EXPECT_TRUE(m_tree->OnDropData(info));
+    EXPECT_EQ(m_tree->m_offered, QStringList({"/tmp/page.html", "/tmp/page.html"}));
+    HTREEITEM added = Child(Node(kKindWebSites), "My Page");
+    ASSERT_NE(added, nullptr);
+
+    // Its properties change name and address together.
+    m_tree->m_answers = {"Renamed", "https://page.example/"};
+    Command(added, ID_STATIONS_PROPERTIES);
+    EXPECT_EQ(added->text, "Renamed");
+    bool stored = false;
+    for (const auto& site : settings.GetNetworks())
+        stored = stored || (site->m_name == "Renamed" && site->m_url == "https://page.example/");
+    EXPECT_TRUE(stored);
+}
+
+#include "genre_tree_commands_test.moc"
