@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <QtCore/QByteArray>
+#include <QtWidgets/QSlider>
 
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
@@ -14,6 +15,8 @@
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/panel/kv_streamer_image_display.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
 #include "media/lastfm_session.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
@@ -49,6 +52,34 @@ CMainDlg::CMainDlg(QWidget* parent)
     // A panel fills the view: it takes the size the view gives it, however small.
     m_minTrackSizeEnabled = false;
     SetControlId(m_genreTree, kGenreTreeId);
+    CreatePanelControls();
+    setAcceptDrops(true);
+}
+
+void CMainDlg::CreatePanelControls()
+{
+    m_pictureDisplay = new CKvStreamerImageDisplay(this);
+    SetControlId(m_pictureDisplay, PanelMsg::IDC_PICTURE);
+    m_pictureDisplay->SetBackgroundColor(Qt::white);
+
+    m_positionSlider = new QSlider(Qt::Horizontal, this);
+    SetControlId(m_positionSlider, PanelMsg::IDC_POSITION_SLIDER);
+    m_positionSlider->hide();
+    // A step or a click on the groove seeks at once; the thumb seeks when it is let go.
+    connect(m_positionSlider, &QSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderMove)
+            OnPositionScroll(PanelMsg::SB_THUMBTRACK, m_positionSlider->sliderPosition());
+        else if (action != QAbstractSlider::SliderNoAction)
+            OnPositionScroll(PanelMsg::SB_LINERIGHT, m_positionSlider->sliderPosition());
+    });
+    connect(m_positionSlider, &QSlider::sliderReleased, this,
+            [this] { OnPositionScroll(PanelMsg::SB_THUMBPOSITION, m_positionSlider->value()); });
+
+    m_volumeSlider = new QSlider(Qt::Horizontal, this);
+    SetControlId(m_volumeSlider, PanelMsg::IDC_VOLUME_SLIDER);
+    m_volumeSlider->setRange(0, 100);
+    connect(m_volumeSlider, &QSlider::actionTriggered, this,
+            [this](int) { OnVolumeScroll(m_volumeSlider->sliderPosition()); });
 }
 
 CMainDlg::~CMainDlg()
@@ -72,6 +103,7 @@ bool CMainDlg::OnInitDialog()
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     StartTimers();
+    SetLogo(nullptr, DefaultPictureFile());
     return true;
 }
 
@@ -174,17 +206,53 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (OnCommand(int(msg.wParam & 0xFFFF)))
             return 0;
         return CBaseDlg::WindowProc(msg);
-    case app::UM_STARTUP_FINISHED:
-        // Offering to reopen the streams of the last run comes with the sessions.
-        return 0;
+    case app::UM_STARTUP_FINISHED: ReopenSavedSession(); return 0;
     case app::UM_SETTINGS_CHANGED: ApplyProxy(); return 0;
     case UM_START_STATION: OnStartStationMessage(msg); return 0;
     case UM_CONNECT_URL:
-        // Each request carries its own text, so two addresses handed over at once both open.
-        if (const auto* url = std::any_cast<QString>(&msg.data); url && !url->isEmpty())
-            StartUrl(*url, QString());
+        // Each request carries its own address (and name), so two addresses handed over at once both open.
+        if (const auto* url = std::any_cast<QString>(&msg.data))
+            OnConnectUrl(*url, QString());
+        else if (const auto* named = std::any_cast<QStringList>(&msg.data); named && named->size() == 2)
+            OnConnectUrl(named->at(0), named->at(1));
         return 0;
+    case UM_CONNECT_URL_PAGE:
+        if (const auto* page = std::any_cast<CConnectUrlPage>(&msg.data); page && !page->url.isEmpty())
+            StartUrl(page->url, page->title, page->genre);
+        return 0;
+    case UM_MEDIA_PLAYER_URL:
+        if (const auto* url = std::any_cast<QString>(&msg.data))
+            OnMediaPlayerUrl(*url);
+        return 0;
+    case UM_RANDOM_STATION: {
+        const auto* argument = std::any_cast<QString>(&msg.data);
+        RandomStation(int(msg.wParam), argument ? *argument : QString());
+        return 0;
+    }
     case UM_TICK_DONE: StartPendingStation(); return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // lParam names the slider; the code and the position travel in wParam as the scroll messages carry them.
+        if (msg.lParam == IDC_VOLUME_SLIDER)
+            OnVolumeScroll(int((msg.wParam >> 16) & 0xFFFF));
+        else if (msg.lParam == IDC_POSITION_SLIDER && msg.message == WM_HSCROLL)
+            OnPositionScroll(int(msg.wParam & 0xFFFF), int((msg.wParam >> 16) & 0xFFFF));
+        return 0;
+    case UM_SEEK_STEP: SeekStep(); return 0;
+    case UM_SHOW_VIEW: return ShowViewByCode(msg.data.has_value() ? msg.data : std::any(msg.wParam), int(msg.lParam));
+    case UM_FILES_DROPPED: OnFilesDropped(msg); return 0;
+    case UM_OPEN_FILES:
+        if (const auto* texts = std::any_cast<QStringList>(&msg.data))
+            OpenFiles(*texts);
+        return 0;
+    case UM_ADD_TO_PLAYLIST: OnAddToPlaylist(msg); return 0;
+    case CPlayListCtrl::UM_OPEN_WITH_CURRENT: return OnOpenWithCurrent(msg);
+    case UM_SONG_COVER: OnSongCover(msg); return 0;
+    case UM_COVER_DOWNLOAD_STATE:
+        if (CStream* stream = OpenStreamOf(msg.wParam))
+            SetBusyLogo(stream, msg.lParam == 1);
+        return 1;
+    case UM_PICTURE_CONTEXTMENU: OnPictureMenu(msg); return 0;
     case UM_LASTFM_LOGIN:
         // The person asked: a missing name or password is asked for rather than failing silently.
         if (const auto session = GetLastFmSession())
@@ -387,6 +455,8 @@ bool CMainDlg::OnCommand(int id)
         }
         return true;
     case ID_MUTE: SetMute(!m_muted); return true;
+    case ID_OPEN_PICTURE: OpenShownPicture(); return true;
+    case ID_SAVE_PICTURE_AS: SaveAlbumCoverAs(); return true;
     case ID_PAUSE: TogglePause(); return true;
     case ID_SKIP:
         // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.

@@ -13,6 +13,7 @@
 // engine runs on the "no sound" device and the person is told.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@
 #include <QtCore/QString>
 
 #include "core/records/shutdown_timer.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/panel/main_dlg_seams.h"
 #include "mainwindow/now_playing.h"
 #include "audio/stream_equalizer.h"
 #include "platform/win/message_target.h"
@@ -32,8 +35,14 @@
 class CAppSettings;
 class CGenreTreeCtrl;
 class CHtmlCurrentlyPlayingCtrl;
+class IStationListView;
+class CKvStreamerImageDisplay;
+class CLocalStream;
+class CPlayListCtrl;
+class CSong;
 class CStation;
 class CStream;
+class QSlider;
 enum class EPowerAction;
 
 class CMainDlg : public CBaseDlg
@@ -91,7 +100,7 @@ public:
     // The new or reused stream, or null (refused, queued, failed or cancelled). The station is copied.
     CStream* StartStation(const CStation* station, bool play, bool scheduled);
     // An address or playlist that is no station of the catalogue, played as one named after it (or `name`).
-    CStream* StartUrl(const QString& url, const QString& name);
+    CStream* StartUrl(const QString& url, const QString& name, const QString& genre = QString());
     struct CPlayStep
     {
         CStream* stream = nullptr; // null afterwards when the step removed the stream
@@ -103,7 +112,9 @@ public:
     // 1 when the stream was closed (or its connect aborted), 0 when the person kept it.
     int CloseStream(CStream* stream, bool withoutAsking);
     int CloseCurrentStream();
-    void CloseAllStreams();
+    // Every stream closes; with `ask` the person is asked whether to keep them for the next start (SaveStreams)
+    // and whether recording streams close too (No keeps them). Without `ask` they are kept when SaveStreams is on.
+    void CloseAllStreams(bool ask = false);
     // The first connecting stream is told to stop connecting; false when none connects.
     bool AbortConnecting();
     void StartPendingStation();
@@ -205,11 +216,127 @@ public:
     // The free space of the recordings folder as the status pane shows it; empty when unknown.
     QString GetDiskSpaceText() const { return m_diskSpaceText; }
 
+    // ---- Seeking and small operations. ----
+    // The position slider of a local file (in seconds) and its scroll codes (PanelMsg::SB_*). Seeking stays off
+    // until the file's length is known; dragging the thumb only changes the played label.
+    void OnPositionScroll(int code, int position);
+    // The volume slider moved by the person: the position is posted as UM_SET_VOLUME (position, 1).
+    void OnVolumeScroll(int position);
+    // One slider step on for the current local file; an internet stream ignores it.
+    void SeekStep();
+    QSlider* GetPositionSlider() const { return m_positionSlider; }
+    QSlider* GetVolumeSlider() const { return m_volumeSlider; }
+    bool IsSliderDragging() const { return m_sliderDragging; }
+    // A stream's station that is not in the database yet is offered to the new-station dialog and stored; true
+    // when it was stored.
+    bool SaveStreamAsStation(CStream* stream);
+    // The commands the HTML panels address by a stream's text (its station ID or temporary ID).
+    int CloseStreamByText(const QString& text);
+    void StopRecordingByText(const QString& text);
+    bool EditStreamStationByText(const QString& text);
+    // The dialogs and outside programs the panel reaches through seams (main_dlg_seams.h).
+    CMainDlgSeams& Seams() { return m_seams; }
+
+    // ---- Opening dropped texts, addresses and sessions. ----
+    // Each text in order: music to the playlist view, a picture as the current station's logo (through the
+    // new-logo dialog), anything else offered as a new station.
+    void OpenFiles(const QStringList& texts);
+    // The picture, once the new-logo dialog accepted it, becomes the current station's logo (stored when the
+    // station is in the database); false without a current station or when cancelled.
+    bool SetCurrentStationLogo(const QString& picture);
+    // The new-station-URL dialog on the text: store it as a station, play it without storing, or nothing.
+    void OfferNewStation(const QString& text);
+
+    // The streams of the last run ("OpenStreams", when SaveStreams is on), after one question, in their order.
+    void ReopenSavedSession();
+    // Kind 1 any station, 2 a favourite, 4 one of the continent `argument`; with no favourite the person may
+    // take any station instead.
+    void RandomStation(int kind, const QString& argument);
+    // An address as a station, or a local playlist file into the playlist view.
+    void OnConnectUrl(const QString& url, const QString& name);
+    // A local playlist file opens into the playlist view; a Live365 link becomes its play address; anything
+    // else starts as a station. Answers the address started (empty when none).
+    QString OpenPlaylistOrLink(const QString& text);
+    // The play-list address of a Live365 station on the Live365 host setting; "|VIP" marks members-only ids.
+    static QString Live365PlayUrl(const QString& stationId);
+    // Posts the Live365 address as UM_CONNECT_URL and answers it; empty ids are refused with a message.
+    QString PlayLive365Station(const QString& stationId);
+    // Reads the page on a worker and opens the address of its embedded media player, if any.
+    void FindMediaPlayerUrl(const QString& pageUrl);
+    static QString FindMediaPlayerUrlInPage(const QString& page);
+    // The stations list, installed by whoever made it; null until then.
+    void SetStationListView(IStationListView* list) { m_stationList = list; }
+    IStationListView* GetStationListView() const { return m_stationList; }
+
+    // ---- Views, search and panel texts. ----
+    // The view of a UM_SHOW_VIEW code with its item (a QString, a PanelMsg::CSearchItem, a win::WPARAM flag or
+    // nothing). A code whose view is not installed leaves the current view. Answers 0.
+    win::LRESULT ShowViewByCode(const std::any& item, int code);
+    // A typed search: a prefix ("genre:", "played:", ...) selects its field unless `fieldCode` is the prefix's
+    // keep code (then the whole text is searched in that field); fills the stations list. False when refused
+    // or when no stations list is installed.
+    bool SearchStations(int fieldCode, const QString& text, int bitrateFilter, int filterMode);
+    static PanelMsg::CSearchItem ParseSearch(int fieldCode, const QString& text);
+    // 4 for the recording status text, 2 for the playing one (any case), else 0.
+    static int StatusTextToCode(const QString& text);
+    // Opens an http(s) address with the desktop's browser; anything else is refused (false).
+    static bool OpenWebAddress(const QString& address);
+    // The commands the HTML panels address by a stream's text; nothing happens for a text no stream has.
+    void SelectStreamStationByText(const QString& text);
+    void SkipStreamByText(const QString& text);
+    void SwitchToStreamByText(const QString& text, bool refresh);
+    int GetLastViewCode() const { return m_lastViewCode; }
+    // The tray icon's tooltip: the volume, the number of open streams and a line per stream, the given one marked
+    // active; handed to the tray (Seams().setTrayToolTip) and kept.
+    void UpdateTrayToolTip(CStream* stream);
+    QString GetTrayToolTip() const { return m_trayToolTip; }
+
+    // ---- Local songs, dropped files and pictures. ----
+    // A folder (walked), a playlist file (its entries) or a music file goes to the playlist view, which becomes
+    // the current view; false when the path is none of these.
+    virtual bool OpenLocalFile(const QString& path);
+    // As OpenLocalFile, telling whether anything was added to the playlist view.
+    bool AddToPlaylist(const QString& path);
+    // Plays a copy of `song` on the one local-file stream; with `makeCurrent` it is heard and shown, else it
+    // plays muted in the background. False when it does not play.
+    bool PlaySong(const CSong& song, bool makeCurrent);
+    // The song given, else the selected row of the playlist view; the person is told when there is none.
+    bool PlaySelectedSong(const CSong* song, bool makeCurrent);
+    bool SetLogo(CStream* stream, const QString& picture);
+    void SetBusyLogo(CStream* stream, bool busy);
+    // 1 BMP, 2 JPEG, 3 GIF, 4 PNG, 5 ICO by the final extension, case-blind; 0 for anything else, also for a name
+    // that is nothing but the extension (".png").
+    static int GetPictureType(const QString& fileName);
+    // Music files and song playlists by their final extension, case-blind ("x.mp3.bak" is no music file).
+    static bool IsMusicFileName(const QString& fileName);
+    static bool IsSongPlaylistName(const QString& fileName);
+    // Saves the album picture the information page shows under a name the person picks.
+    void SaveAlbumCoverAs();
+    // Opens the shown picture file with the desktop's image viewer (command 57601); false when refused.
+    bool OpenShownPicture();
+    // The logo the frame shows and the album picture of the information page.
+    QString GetLogoFile() const { return m_logoFile; }
+    QString GetAlbumPicture() const { return m_albumPicture; }
+    void SetAlbumPicture(const QString& location) { m_albumPicture = location; }
+    CKvStreamerImageDisplay* GetPictureDisplay() const { return m_pictureDisplay; }
+    // The playlist view, created on first use.
+    CPlayListCtrl* GetPlaylistView();
+    CPlayListCtrl* FindPlaylistView() const { return m_playlist; }
+    // The first open local-file stream, or null.
+    CLocalStream* FindLocalStream() const;
+    // The view shown right of the tree; null before the stations list is installed.
+    QWidget* GetCurrentView() const { return m_currentView; }
+    virtual void ShowView(QWidget* view);
+
     // The settings the panel reads: the streams' settings object.
     static CAppSettings& Settings();
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    // Files (as local file addresses) and links dropped on the panel become UM_FILES_DROPPED.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void StartTimers();
@@ -265,6 +392,22 @@ private:
     // The open stream that wParam names, or null when it is no longer open.
     CStream* OpenStreamOf(win::WPARAM wParam) const;
 
+    // ---- Seeking and local songs. ----
+    void CreatePanelControls();
+    // The current stream when it is a local file that plays and whose length is known, else null.
+    CLocalStream* SeekableLocalStream() const;
+    void SeekTo(CLocalStream& stream, int seconds);
+    void UpdatePositionSlider();
+    void OnFilesDropped(const win::Message& msg);
+    void OnMediaPlayerUrl(const QString& url);
+    win::LRESULT OnOpenWithCurrent(const win::Message& msg);
+    void OnAddToPlaylist(const win::Message& msg);
+    void OnSongCover(const win::Message& msg);
+    void OnPictureMenu(const win::Message& msg);
+    void SetPanelLogo(CStream* stream, const QString& picture);
+    // Adds the music files below `folder` (each once, links that lead back up the tree followed once).
+    int AddFolderToPlaylist(const QString& folder);
+
     CGenreTreeCtrl* m_genreTree;
     std::vector<std::unique_ptr<CStream>> m_streams;
     CBaseStations<CStation> m_pendingStations;
@@ -307,4 +450,21 @@ private:
     int m_meterRight = 0;
     std::vector<float> m_spectrum;
     QPointer<CHtmlCurrentlyPlayingCtrl> m_nowPlayingPanel;
+    CMainDlgSeams m_seams;
+    CKvStreamerImageDisplay* m_pictureDisplay = nullptr;
+    CPlayListCtrl* m_playlist = nullptr;
+    QSlider* m_positionSlider = nullptr;
+    QSlider* m_volumeSlider = nullptr;
+    QWidget* m_currentView = nullptr;
+    bool m_sliderDragging = false;
+    bool m_seeking = false;
+    QString m_logoFile;
+    bool m_showPlaylistAfterSession = false;
+    QString m_trayToolTip;
+    int m_lastViewCode = 0;
+    QString m_favoritesText;
+    int m_bitrateFilter = 0;
+    int m_filterMode = 0;
+    IStationListView* m_stationList = nullptr;
+    QString m_albumPicture;
 };

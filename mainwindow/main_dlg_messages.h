@@ -4,6 +4,8 @@
 // the open streams before anything of them is touched.
 #pragma once
 
+#include <QtCore/QString>
+
 #include "platform/win/win_types.h"
 
 namespace PanelMsg {
@@ -15,10 +17,15 @@ constexpr UINT UM_SET_VOLUME = 0x8003;  // wParam 0..100, lParam 1 = store it
 constexpr UINT UM_VOLUME_UP = 0x8004;   // wParam 1: Ctrl held
 constexpr UINT UM_VOLUME_DOWN = 0x8005; // wParam 1: Ctrl held
 constexpr UINT UM_READ_META_TAGS = 0x8007;
+constexpr UINT UM_FILES_DROPPED = 0x800F; // wParam 1 files (value: QStringList), 3 a link (value: QString)
+constexpr UINT UM_OPEN_FILES = 0x8010;    // value: QStringList, copies of the texts; lParam kind
+constexpr UINT UM_SONG_COVER = 0x8013;    // value: CSong (a copy); lParam 1: read its embedded picture
 constexpr UINT UM_SHOW_VIEW = 0x8009;   // wParam 0, lParam the view
 constexpr UINT UM_CONNECT_URL = 0x8012; // value: the address or playlist text (QString)
 constexpr UINT UM_SELECT_STATION = 0x8016; // value: the station
 constexpr UINT UM_RECORD_CURRENT_SONG = 0x801A;
+constexpr UINT UM_SEEK_STEP = 0x801C;
+constexpr UINT UM_ADD_TO_PLAYLIST = 0x801D; // value: QStringList of paths or std::vector<CSong>
 constexpr UINT UM_STREAM_TIMED_OUT = 0x801B;     // wParam the stream
 constexpr UINT UM_START_STATION = 0x801F;        // value: the station; lParam flags
 constexpr UINT UM_SELECT_STREAM = 0x8020;        // wParam the stream
@@ -32,6 +39,8 @@ constexpr UINT UM_LASTFM_TRACK_INFO = 0x8035;    // wParam the stream
 constexpr UINT UM_TICK_DONE = 0x8037;            // starts a pending station
 constexpr UINT UM_INFO_PAGE_REFRESH = 0x8033;    // wParam 1
 constexpr UINT UM_LASTFM_LOGIN = 0x803E;         // the person's Last.fm log-in command
+constexpr UINT UM_CONNECT_URL_PAGE = 0x8044;     // value: CConnectUrlPage
+constexpr UINT UM_MEDIA_PLAYER_URL = 0x8090;     // value: the address found in a page (QString, empty: none)
 constexpr UINT UM_DISK_SPACE_READ = 0x8038;      // value: the free bytes (std::uintmax_t; all bits set: unknown)
 constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device station
 constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 = without asking
@@ -39,7 +48,58 @@ constexpr UINT UM_REMEMBER_STREAM = 0x8082;      // wParam the stream, lParam 0 
 constexpr UINT UM_TOGGLE_METERS = 0x80C8;        // level meters <-> spectrum
 constexpr UINT UM_SPECTRUM_SETTINGS = 0x80C9;    // the spectrum window asks for its settings dialog
 
+// The sliders: scroll messages with the scroll code in wParam's low word and the position in its high word.
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+constexpr int SB_LINELEFT = 0;
+constexpr int SB_LINERIGHT = 1;
+constexpr int SB_THUMBPOSITION = 4;
+constexpr int SB_THUMBTRACK = 5;
+
+// An address found on a page, with what the page said of it.
+struct CConnectUrlPage
+{
+    QString url;
+    QString title;
+    QString genre;
+};
+
+// The fields of a station search (the search dialog's field codes); a typed prefix ("genre:") selects one too.
+constexpr int kSearchName = 0;
+constexpr int kSearchGenre = 1;
+constexpr int kSearchUrl = 3;
+constexpr int kSearchNetwork = 4;
+constexpr int kSearchRegion = 5;
+constexpr int kSearchCountry = 6;
+constexpr int kSearchPlayed = 7;
+constexpr int kSearchOffline = 8;
+constexpr int kSearchDateAdded = 9;
+constexpr int kSearchRecordings = 10;
+constexpr int kSearchComment = 11;
+constexpr int kSearchWebSite = 12;
+constexpr int kSearchState = 13;
+// Fields a prefix selects that have no field code of their own.
+constexpr int kSearchId = 100;
+constexpr int kSearchStatus = 101;
+
+// A search as UM_SHOW_VIEW code 43 carries it.
+struct CSearchItem
+{
+    int field = kSearchName;
+    QString text;
+};
+
+// The profile section of the streams kept for the next start ("Stream1", "Stream2", ... hold station IDs).
+constexpr char kOpenStreamsSection[] = "OpenStreams";
+// Where the Live365 play lists are served: a profile value, so that it can move (and tests point it home).
+constexpr char kLive365Section[] = "Live365";
+constexpr char kLive365HostEntry[] = "Host";
+constexpr char kLive365DefaultHost[] = "https://www.live365.com";
+// The class id of the media player object that pages embed with the stream's address after "url=".
+constexpr char kMediaPlayerClassId[] = "6BF52A52-394A-11d3-B153-00C04F79FAA6";
+
 // Commands of the panel's buttons and menus.
+constexpr int ID_OPEN_PICTURE = 57601;
 constexpr int ID_RECORD_BUTTON = 1053;
 constexpr int ID_MUTE = 1054;
 constexpr int ID_STOP = 1064;
@@ -49,9 +109,18 @@ constexpr int ID_RECORD_CONTINUOUSLY = 32798;
 constexpr int ID_RECORD_CURRENT_SONG = 32797;
 constexpr int ID_RECORD = 32801;
 constexpr int ID_RECORD_CONTINUOUSLY_SPLIT = 32883;
+constexpr int ID_SAVE_PICTURE_AS = 32789;
 // The Last.fm song menu: its entries tune the Last.fm stream to that track.
 constexpr int ID_LASTFM_TRACK_FIRST = 2850;
 constexpr int ID_LASTFM_TRACK_LAST = 2900;
+
+// Controls of the panel.
+constexpr int IDC_PICTURE = 1111;
+constexpr int IDC_POSITION_SLIDER = 1103;
+constexpr int IDC_VOLUME_SLIDER = 1013;
+constexpr int IDC_PLAYLIST = 1534;
+// The picture display's menu.
+constexpr int IDR_PICTURE_MENU = 332;
 
 // Timers: the one-second tick and the meters.
 constexpr UINT kTickTimer = 1;

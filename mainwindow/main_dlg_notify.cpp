@@ -8,6 +8,7 @@
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/db_stations.h"
@@ -18,8 +19,6 @@
 using streams::StreamText;
 
 namespace {
-
-constexpr char kOpenStreamsSection[] = "OpenStreams";
 
 // The last play result of a station that could not be reached.
 constexpr quint32 kPlayOffline = 1;
@@ -270,7 +269,7 @@ void CMainDlg::OnRefreshCurrent(const CStation& station)
 
 void CMainDlg::ClearSavedStreams()
 {
-    CUIProfile::DeleteProfileSection(QString::fromLatin1(kOpenStreamsSection));
+    CUIProfile::DeleteProfileSection(QString::fromLatin1(PanelMsg::kOpenStreamsSection));
 }
 
 void CMainDlg::SaveOpenStreams()
@@ -287,7 +286,7 @@ void CMainDlg::SaveOpenStreams()
         if (id.isEmpty() || id == u"0")
             continue;
         // Named by the position in the open list, so that positions of skipped streams stay empty.
-        CUIProfile::WriteProfileString(QString::fromLatin1(kOpenStreamsSection), QStringLiteral("Stream%1").arg(i + 1),
+        CUIProfile::WriteProfileString(QString::fromLatin1(PanelMsg::kOpenStreamsSection), QStringLiteral("Stream%1").arg(i + 1),
                                        id);
     }
 }

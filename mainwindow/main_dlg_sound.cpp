@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include <QtWidgets/QSlider>
+
 #include "audio/bass_error_text.h"
 #include "audio/global_stream_volume.h"
 #include "audio/local_stream.h"
@@ -49,6 +51,8 @@ int CMainDlg::SetVolume(int percent, bool store)
     SetMute(false);
     const int value = std::clamp(percent, 0, 100);
     SetGlobalStreamVolume(value);
+    // A position set here is no move of the person's: the slider reports only their actions.
+    m_volumeSlider->setValue(value);
     if (store) {
         Settings().SetVolume(std::uint32_t(value));
         m_layoutChanged = true;

@@ -16,6 +16,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/panel/flag_scope.h"
 #include "media/media_constants.h"
 #include "stations/station.h"
 
@@ -30,25 +31,6 @@ constexpr int kReconnectQuestionSeconds = 10;
 // Addresses of the stream kinds that are not built yet.
 constexpr char kLastFmScheme[] = "lastfm://";
 constexpr char kLive365Site[] = "http://www.live365.com";
-
-// Restores a flag on every way out of a scope.
-class CFlagScope
-{
-public:
-    CFlagScope(bool& flag, bool value)
-        : m_flag(flag)
-        , m_saved(flag)
-    {
-        m_flag = value;
-    }
-    ~CFlagScope() { m_flag = m_saved; }
-    CFlagScope(const CFlagScope&) = delete;
-    CFlagScope& operator=(const CFlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_saved;
-};
 
 QString Text(const char* key)
 {
@@ -255,11 +237,12 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
     StartStation(&copy, true, copy.m_scheduled != 0);
 }
 
-CStream* CMainDlg::StartUrl(const QString& url, const QString& name)
+CStream* CMainDlg::StartUrl(const QString& url, const QString& name, const QString& genre)
 {
     CStation station;
     station.m_url = url;
     station.m_name = name.isEmpty() ? url : name;
+    station.m_genre = genre;
     return StartStation(&station, true, false);
 }
 
@@ -438,15 +421,6 @@ int CMainDlg::CloseCurrentStream()
     if (!m_currentStream)
         return 1;
     return CloseStream(m_currentStream, false);
-}
-
-void CMainDlg::CloseAllStreams()
-{
-    while (!m_streams.empty()) {
-        CStream* stream = m_streams.back().get();
-        if (CloseStream(stream, true) == 0 || IsStreamOpen(stream))
-            RemoveStream(stream, true);
-    }
 }
 
 bool CMainDlg::AbortConnecting()

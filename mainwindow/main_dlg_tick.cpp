@@ -95,6 +95,7 @@ void CMainDlg::OnTick()
             stream->TickSplitDelay();
         }
     }
+    UpdatePositionSlider();
     if (m_diskCounter < 0)
         CheckDiskSpace();
     ++m_diskCounter;

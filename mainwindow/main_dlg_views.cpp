@@ -1,0 +1,298 @@
+// The main panel's views and texts: the view codes of UM_SHOW_VIEW, the station search by typed text, the tray
+// tooltip and the commands the HTML panels address by a stream's text. The stations list and the other views
+// are reached through the interfaces their windows install; a code whose view is not there leaves the current
+// view as it is.
+#include <QtCore/QUrl>
+
+#include "audio/global_stream_volume.h"
+#include "audio/stream.h"
+#include "audio/stream_messages.h"
+#include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
+#include "core/system/shell_open.h"
+#include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/panel/station_list_view.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
+#include "stations/station.h"
+
+using namespace PanelMsg;
+using streams::StreamText;
+
+namespace {
+
+// The product name the tray tooltip shows.
+constexpr char kTrayProductName[] = "DulvoRadio";
+
+// The prefixes of a typed search, tested in this order, with the field each selects and the field code that keeps
+// the prefix as part of the text (0: never kept).
+struct CSearchPrefix
+{
+    const char* prefix;
+    int field;
+    int keepCode;
+};
+constexpr CSearchPrefix kSearchPrefixes[] = {
+    {"id:", kSearchId, kSearchUrl},
+    {"url:", kSearchUrl, kSearchUrl},
+    {"genre:", kSearchGenre, kSearchGenre},
+    {"country:", kSearchCountry, kSearchCountry},
+    {"network:", kSearchNetwork, kSearchNetwork},
+    {"region:", kSearchRegion, kSearchRegion},
+    {"offline:", kSearchOffline, 0},
+    {"website:", kSearchWebSite, kSearchWebSite},
+    {"state:", kSearchState, kSearchState},
+    {"dateadded:", kSearchDateAdded, kSearchDateAdded},
+    {"comment:", kSearchComment, kSearchComment},
+    {"played:", kSearchPlayed, kSearchPlayed},
+    {"status:", kSearchStatus, 0},
+};
+
+bool IsWebAddress(const QString& text)
+{
+    const QString scheme = QUrl(text.trimmed()).scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+} // namespace
+
+int CMainDlg::StatusTextToCode(const QString& text)
+{
+    if (text.compare(StreamText(QStringLiteral("L_STATUS_SONG_RECORDING")), Qt::CaseInsensitive) == 0)
+        return 4;
+    if (text.compare(StreamText(QStringLiteral("L_STATUS_SONG_PLAYING")), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+CSearchItem CMainDlg::ParseSearch(int fieldCode, const QString& text)
+{
+    for (const CSearchPrefix& prefix : kSearchPrefixes) {
+        const QString word = QString::fromLatin1(prefix.prefix);
+        if (!text.startsWith(word))
+            continue;
+        CSearchItem item{prefix.field, text};
+        if (fieldCode != prefix.keepCode || prefix.keepCode == 0)
+            item.text = text.mid(word.size());
+        return item;
+    }
+    switch (fieldCode) {
+    case kSearchUrl:
+    case kSearchGenre:
+    case kSearchCountry:
+    case kSearchNetwork:
+    case kSearchRegion:
+    case kSearchOffline:
+    case kSearchWebSite:
+    case kSearchState:
+    case kSearchDateAdded:
+    case kSearchComment:
+    case kSearchPlayed:
+    case kSearchRecordings: return CSearchItem{fieldCode, text};
+    default: return CSearchItem{kSearchName, text};
+    }
+}
+
+bool CMainDlg::SearchStations(int fieldCode, const QString& text, int bitrateFilter, int filterMode)
+{
+    const CSearchItem search = ParseSearch(fieldCode, text);
+    // Searches in the recordings go to the recordings list, which the panel does not hold yet.
+    if (search.field == kSearchRecordings || !m_stationList)
+        return false;
+    IStationListView& list = *m_stationList;
+    switch (search.field) {
+    case kSearchPlayed: {
+        bool ok = false;
+        const int played = search.text.trimmed().toInt(&ok);
+        if (!ok || played <= 0) {
+            ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_PLAYED_NOT_NUMERIC")),
+                               EMessageBoxIcon::Information);
+            return false;
+        }
+        ShowView(list.GetWindow());
+        list.ShowStationsByPlayed(played, bitrateFilter);
+        break;
+    }
+    case kSearchStatus: {
+        const int state = StatusTextToCode(search.text.trimmed());
+        if (state == 0) {
+            ShowUserMessageBox(QString(),
+                               FormatPrintfText(StreamText(QStringLiteral("L_MESS_STATUS_NOT_FOUND")), {search.text}),
+                               EMessageBoxIcon::Information);
+            return false;
+        }
+        ShowView(list.GetWindow());
+        list.ShowStationsByFlags(state, bitrateFilter);
+        break;
+    }
+    default:
+        ShowView(list.GetWindow());
+        switch (search.field) {
+        case kSearchId: list.ShowStationByID(search.text); break;
+        case kSearchUrl: list.ShowStationsByURL(search.text, bitrateFilter); break;
+        case kSearchGenre: list.ShowGenre(search.text, bitrateFilter); break;
+        case kSearchCountry: list.ShowCountry(GetLangManager().FindCountryKey(search.text), bitrateFilter); break;
+        case kSearchNetwork: list.ShowNetwork(search.text, bitrateFilter); break;
+        case kSearchRegion: list.ShowRegion(search.text, bitrateFilter); break;
+        case kSearchOffline: list.ShowStationsByState(); break;
+        case kSearchWebSite: list.ShowStationsByWebSite(search.text, bitrateFilter); break;
+        case kSearchState: list.ShowCountryState(search.text, bitrateFilter); break;
+        case kSearchDateAdded: list.ShowStationsAddedSince(search.text, bitrateFilter); break;
+        case kSearchComment: list.ShowStationsByComment(search.text, bitrateFilter); break;
+        default: list.ShowStationsByName(search.text, bitrateFilter); break;
+        }
+        break;
+    }
+    m_bitrateFilter = bitrateFilter;
+    m_filterMode = filterMode;
+    return true;
+}
+
+bool CMainDlg::OpenWebAddress(const QString& address)
+{
+    // Text from stream headers and the directory: only a web address ever reaches the desktop.
+    return IsWebAddress(address) && ShellOpenEx(address.trimmed());
+}
+
+win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
+{
+    const QString* text = std::any_cast<QString>(&item);
+    const QString itemText = text ? *text : QString();
+    IStationListView* list = m_stationList;
+    const auto showList = [this, list] {
+        if (!list)
+            return false;
+        ShowView(list->GetWindow());
+        return true;
+    };
+    switch (code) {
+    case 1:
+        if (m_currentStream && !m_currentStream->HasNoStation()) {
+            const QString icyUrl = m_currentStream->GetHeaderInfo().Url;
+            OpenWebAddress(!icyUrl.isEmpty() ? icyUrl : m_currentStream->GetStation().m_webSite);
+        }
+        break;
+    case 8:
+    case 30:
+        if (showList()) {
+            if (code == 30 && itemText == u"Any Genre")
+                list->ShowStationsByBitrate(m_bitrateFilter);
+            else
+                list->ShowGenre(itemText, m_bitrateFilter);
+        }
+        break;
+    case 12:
+        if (list && m_currentView != list->GetWindow())
+            ShowView(list->GetWindow());
+        break;
+    case 18:
+        if (showList() && (m_lastViewCode != 18 || !m_favoritesText.isEmpty())) {
+            list->ShowFavoritesFolder(QString());
+            m_favoritesText.clear();
+        }
+        m_lastViewCode = 18;
+        break;
+    case 22:
+        if (showList())
+            list->ShowRecordingDevices();
+        break;
+    case 23: ShowView(GetPlaylistView()); break;
+    case 31:
+        if (showList())
+            list->ShowNetwork(itemText, m_bitrateFilter);
+        break;
+    case 32:
+        if (showList())
+            list->ShowRegion(itemText, m_bitrateFilter);
+        break;
+    case 33:
+        if (showList())
+            list->ShowCountry(itemText, m_bitrateFilter);
+        break;
+    case 34:
+        if (showList())
+            list->ShowCountryState(itemText, m_bitrateFilter);
+        break;
+    case 35: {
+        // Item 1 (no text) acts only while the list is shown, and then stands for "every favourite".
+        const auto* flag = std::any_cast<win::WPARAM>(&item);
+        if (flag && *flag == 1 && (!list || m_currentView != list->GetWindow()))
+            break;
+        if (!showList())
+            break;
+        if (itemText.isEmpty()) {
+            if (m_lastViewCode != 35 || !m_favoritesText.isEmpty())
+                list->ShowFavoritesFolder(QString());
+        } else if (m_lastViewCode != 35 || itemText != m_favoritesText) {
+            list->ShowFavoritesFolder(itemText);
+        }
+        m_favoritesText = itemText;
+        m_lastViewCode = 35;
+        break;
+    }
+    case 36:
+        if (showList() && m_lastViewCode != 36)
+            list->ShowRecentlyPlayed();
+        m_lastViewCode = 36;
+        break;
+    case 41:
+        if (showList() && m_lastViewCode != 41)
+            list->ShowMostPlayed(m_bitrateFilter);
+        m_lastViewCode = 41;
+        break;
+    case 42:
+        if (showList())
+            list->ShowPresets(m_bitrateFilter);
+        break;
+    case 43:
+        if (const auto* search = std::any_cast<CSearchItem>(&item))
+            SearchStations(search->field, search->text, 0, 0);
+        break;
+    default:
+        // The other views (category lists, maps, the help and album pages, the recordings and song history
+        // lists, the currently-playing views, plug-in choices) are not installed: the current view stays.
+        break;
+    }
+    return 0;
+}
+
+void CMainDlg::SelectStreamStationByText(const QString& text)
+{
+    CStream* stream = FindStreamByText(text);
+    if (stream && m_stationList && !stream->HasNoStation())
+        m_stationList->SelectStationByName(stream->GetStation().GetName());
+}
+
+void CMainDlg::SkipStreamByText(const QString& text)
+{
+    if (CStream* stream = FindStreamByText(text))
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED, reinterpret_cast<win::WPARAM>(stream), 0);
+}
+
+void CMainDlg::SwitchToStreamByText(const QString& text, bool refresh)
+{
+    if (CStream* stream = FindStreamByText(text))
+        SwitchToStream(stream, refresh);
+}
+
+void CMainDlg::UpdateTrayToolTip(CStream* stream)
+{
+    const int count = GetStreamCount();
+    QString text = FormatPrintfText(QStringLiteral("%s: %d%%\n"), {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")),
+                                                                   QString::number(GetGlobalStreamVolume())});
+    text += FormatPrintfText(StreamText(count == 1 ? QStringLiteral("L_TT_STREAM") : QStringLiteral("L_TT_STREAMS")),
+                             {QString::fromLatin1(kTrayProductName), QString::number(count)});
+    text += u'\n';
+    QStringList lines;
+    for (const auto& open : m_streams) {
+        QString name = open->GetMetaInfo().Title;
+        if (name.isEmpty())
+            name = open->GetStreamName();
+        lines << (open.get() == stream ? FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {name}) : name);
+    }
+    text += lines.join(u'\n');
+    m_trayToolTip = text;
+    m_seams.SetTrayToolTip(text, stream);
+}
