@@ -27,6 +27,8 @@ inline constexpr CServiceSetting kImageSearchHost = {u"ImageSearchHost", u"https
 inline constexpr CServiceSetting kImageThumbnailHost = {u"ImageThumbnailHost", u"https://tbn0.google.com"};
 inline constexpr CServiceSetting kLyricsHost = {u"LyricsHost", u"https://lyricwiki.org"};
 inline constexpr CServiceSetting kMakerSite = {u"MakerSite", u"https://www.wexlasoft.com"};
+// The artist pages the song lists open ("/artist/<name>").
+inline constexpr CServiceSetting kArtistInfoHost = {u"ArtistInfoHost", u"https://www.last.fm/music"};
 
 // The stored value, or the default when none (or an empty one) is stored.
 QString ServiceSetting(const CServiceSetting& setting);

@@ -8,10 +8,16 @@
 #include <QtCore/QUrl>
 #include <QtWidgets/QMenu>
 
+#include "audio/local_stream.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/playlist/song_map.h"
+#include "mainwindow/songs/media_tags_dlg.h"
 #include "media/song.h"
 #include "media/songs.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
@@ -290,13 +296,13 @@ bool CPlayListCtrl::OnCommand(int id)
     case ID_CLEAR_ALL: ClearList(); return true;
     case ID_CONTINUOUS_PLAY: ToggleContinuous(); return true;
     case ID_RANDOM_PLAY: ToggleRandom(); return true;
+    case ID_PROPERTIES: EditTags(GetFirstSelectedItem()); return true;
     default: return CUIODListCtrl::OnCommand(id);
     }
 }
 
 void CPlayListCtrl::ShowContextMenu(int, int, const QPoint& global)
 {
-    // "Properties" opens the tag editor, which is not part of the program yet: the entry stays out until then.
     QMenu menu;
     const auto add = [&](int id, const QString& key, std::optional<bool> checked) {
         QAction* action = menu.addAction(Text(key));
@@ -311,6 +317,9 @@ void CPlayListCtrl::ShowContextMenu(int, int, const QPoint& global)
     menu.addSeparator();
     add(ID_RANDOM_PLAY, QStringLiteral("ID_RANDOM_PLAY"), m_random);
     add(ID_CONTINUOUS_PLAY, QStringLiteral("ID_CONTINUOUS_PLAY"), m_continuous);
+    menu.addSeparator();
+    // The entry has no language key.
+    SetActionCommandId(menu.addAction(QStringLiteral("Properties")), win::UINT(ID_PROPERTIES));
     if (const int command = TrackPopupMenu(menu, global))
         OnCommand(command);
 }
@@ -333,4 +342,41 @@ bool CPlayListCtrl::OnDrop(CDD_OleDropTargetInfo& info)
         AddFile(file);
     SetRedraw(true);
     return !files.isEmpty();
+}
+
+bool CPlayListCtrl::RunTagEditor(CSong& song)
+{
+    CMediaTagsDlg dialog(song, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CPlayListCtrl::EditTags(int row)
+{
+    CSong* song = row >= 0 ? GetRowSong(row) : nullptr;
+    if (!song || !RunTagEditor(*song))
+        return;
+    // A file that plays cannot take its tags now: its stream writes them when it stops.
+    if (const CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg()) {
+        std::vector<CStream*> streams;
+        app->GetMainDlg()->GetStreams(streams);
+        for (CStream* stream : streams) {
+            auto* local = dynamic_cast<CLocalStream*>(stream);
+            if (local && local->GetCurrentSong().GetFilePath() == song->GetFilePath()) {
+                local->SetPendingTagSong(*song);
+                return;
+            }
+        }
+    }
+    CMediaTags tags;
+    if (!tags.WriteTags(*song)) {
+        ShowUserMessageBox(QString(), FormatPrintfText(Text(QStringLiteral("L_MESS_FAILED_SAVE_TAGS")), {song->GetErrorText()}),
+                           EMessageBoxIcon::Error);
+        return;
+    }
+    song->SetTagsRead(false);
+    song->ReleasePicture();
+    if (song->HasPicture() && tags.ReadPicture(*song))
+        song->SaveEmbeddedPicture();
+    if (const int now = FindSong(*song); now >= 0)
+        SetSongRow(now, *song);
 }

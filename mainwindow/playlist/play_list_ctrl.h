@@ -46,6 +46,8 @@ public:
     void ShowContextMenu(int item, int column, const QPoint& global) override;
     bool OnDragOver(CDD_OleDropTargetInfo& info) override;
     bool OnDrop(CDD_OleDropTargetInfo& info) override;
+    // The tag editor on `song`; true after OK.
+    virtual bool RunTagEditor(CSong& song);
     void OnItemsDeleted() override;
 
     // The first row holding a song of the same file path, else -1.
@@ -58,6 +60,9 @@ public:
     void GetSongs(CSongs& songs) const;
     CSong* GetRowSong(int row) const;
     void ClearList();
+    // "Properties": the row's song in the tag editor; after OK the tags go to a local-file stream playing the file
+    // (written when it stops), else to the file at once, and the row shows them.
+    void EditTags(int row);
 
     bool PlayRow(int row, win::LPARAM lParam);
     void SetCurrentSong(const CSong& song);

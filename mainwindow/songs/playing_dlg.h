@@ -17,6 +17,12 @@ class CPlayingListCtrl : public CSongPlayingListCtrl
 public:
     explicit CPlayingListCtrl(QWidget* parent = nullptr);
 
+    // The list of the streams has no item menu.
+    void SetUp() override
+    {
+        CSongPlayingListCtrl::SetUp();
+        SetItemMenu(0, 0);
+    }
     void CreateColumns() override;
     // Where selections go (the main panel's target); none: nowhere.
     void SetPanel(win::HWND panel) { m_panel = panel; }

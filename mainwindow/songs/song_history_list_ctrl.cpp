@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include <QtCore/QFileInfo>
+
+#include "core/lang/lang_manager.h"
+#include "core/system/shell_open.h"
+#include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
+#include "core/text/printf_text.h"
+#include "media/media_constants.h"
+#include "media/media_tags.h"
 #include "media/song.h"
 #include "media/song_history.h"
 
@@ -71,4 +79,59 @@ void CSongHistoryListCtrl::RefillHistory()
         InsertSongRow(*history.GetAt(i));
     AfterRefill();
     SetRedraw(true);
+}
+
+int CSongHistoryListCtrl::GetItemMenuId(int first, int column, int next) const
+{
+    const CSong* song = first >= 0 ? GetRowSong(first) : nullptr;
+    if (song && next < 0 && song->GetState() == media::kSongRecorded)
+        return kRecordedItemMenu;
+    return CSongPlayingListCtrl::GetItemMenuId(first, column, next);
+}
+
+std::optional<CSong> CSongHistoryListCtrl::GetRowSongCopy(int row) const
+{
+    const CSong* song = GetRowSong(row);
+    return song ? std::optional<CSong>(*song) : std::nullopt;
+}
+
+void CSongHistoryListCtrl::EditRowTags(int row)
+{
+    const CSong* song = GetRowSong(row);
+    if (!song)
+        return;
+    CSong copy = *song;
+    const std::int32_t id = copy.GetSongID();
+    if (!RunTagEditor(copy))
+        return;
+    CMediaTags tags;
+    if (!tags.WriteTags(copy)) {
+        ShowUserMessageBox(QString(),
+                           FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_FAILED_SAVE_TAGS")),
+                                            {copy.GetErrorText()}),
+                           EMessageBoxIcon::Error);
+        return;
+    }
+    // The history may have dropped the song while the editor was open.
+    const int now = FindRowById(id);
+    if (CSong* kept = now >= 0 ? GetRowSong(now) : nullptr) {
+        *kept = copy;
+        InsertSongRow(*kept);
+    }
+}
+
+bool CSongHistoryListCtrl::OnCommand(int id)
+{
+    const int row = GetFirstSelectedItem();
+    const CSong* song = row >= 0 ? GetRowSong(row) : nullptr;
+    switch (id) {
+    case ID_EXPLORER:
+        if (song && !song->GetFilePath().isEmpty())
+            ShellOpenEx(QFileInfo(song->GetFilePath()).absolutePath());
+        return true;
+    case ID_DELETE:
+        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
+        return true;
+    default: return CSongPlayingListCtrl::OnCommand(id);
+    }
 }

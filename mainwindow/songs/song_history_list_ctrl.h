@@ -1,6 +1,7 @@
 // The song history: ended songs, newest first, shown from GetSongHistory(). Rows point at the history's songs
 // without owning them; when the history drops its oldest songs their rows go first (RemoveSongRows), so a row
-// never outlives its song. Clearing the list removes rows only; a refill shows the history again.
+// never outlives its song. Clearing the list removes rows only; a refill shows the history again. Recorded rows
+// (menu 220) play, show their folder and edit their file's tags; deleting a recording is not offered yet.
 #pragma once
 
 #include <vector>
@@ -24,9 +25,16 @@ public:
     // Removes the rows of these songs (before the history deletes them).
     void RemoveSongRows(const std::vector<CSong*>& songs);
     CSong* GetRowSong(int row) const;
+    CSH_ItemData* GetRowData(int) const override { return nullptr; }
+    // Recorded songs (state 10) have a menu of their own.
+    int GetItemMenuId(int first, int column, int next) const override;
+    bool OnCommand(int id) override;
 
 protected:
     std::vector<CColumnSpec> ColumnSpecs() const override;
+    std::optional<CSong> GetRowSongCopy(int row) const override;
+    // The history's own song is edited; after OK its tags are written to its file and the row shows the edit.
+    void EditRowTags(int row) override;
     void OnSelChanged(int) override { }
     void OnItemActivate(int) override { }
 };

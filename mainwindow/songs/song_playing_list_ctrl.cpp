@@ -1,14 +1,29 @@
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtWidgets/QMenu>
+
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "core/system/shell_open.h"
+#include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "media/media_constants.h"
-#include "media/song.h"
+#include "media/media_tags.h"
+#include "media/service_hosts.h"
 #include "media/song_history.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -30,6 +45,52 @@ bool IsEndedState(int state)
     case media::kSongFinishedToo: return true;
     default: return false;
     }
+}
+
+CSongPlayingListCtrl::PageOpener& PageOpenerSlot()
+{
+    static CSongPlayingListCtrl::PageOpener opener = [](const QString& url) {
+        if (ClassifyShellOpen(url).kind == EShellOpenKind::WebAddress)
+            ShellOpenEx(url);
+    };
+    return opener;
+}
+
+void RegisterSongMenus()
+{
+    using C = CSongPlayingListCtrl;
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterMenuResource(C::kItemMenu, {{0, "Songs", "", {
+        {C::ID_QUICK_RECORD, "Record This Song", "ID_QUICK_RECORD"},
+        {},
+        {C::ID_ARTIST_INFO, "Artist Info From Last.FM", "ID_ARTIST_INFO"},
+        {C::ID_ARTIST_LASTFM, "Artist LastFM", "ID_ARTIST_LASTFM"},
+        {},
+        {C::ID_ADD_TO_WISHLIST, "Add To Recording Watch List...", "ID_ADD_TO_WISHLIST"},
+        {C::ID_ADD_TO_EXCLUDELIST, "Add To Exclude List...", "ID_ADD_TO_EXCLUDELIST"},
+        {},
+        {C::ID_PLAY, "Play ", ""},
+        {C::ID_PROPERTIES, "Properties...", ""},
+    }}});
+    RegisterMenuResource(CSongHistoryListCtrl::kRecordedItemMenu, {{0, "Recorded", "", {
+        {C::ID_PLAY, "Play ", ""},
+        {C::ID_DELETE, "Delete", ""},
+        {C::ID_EXPLORER, "Windows Explorer", ""},
+        {C::ID_PROPERTIES, "Properties...", ""},
+    }}});
+    CLangManager& lang = GetLangManager();
+    for (const auto& [id, key] : {std::pair{int(C::ID_QUICK_RECORD), "ID_QUICK_RECORD"},
+                                  {int(C::ID_ARTIST_INFO), "ID_ARTIST_INFO"},
+                                  {int(C::ID_ARTIST_LASTFM), "ID_ARTIST_LASTFM"},
+                                  {int(C::ID_ADD_TO_WISHLIST), "ID_ADD_TO_WISHLIST"},
+                                  {int(C::ID_ADD_TO_EXCLUDELIST), "ID_ADD_TO_EXCLUDELIST"},
+                                  {int(C::ID_S_CLEARHISTORYLIST), "ID_S_CLEARHISTORYLIST"},
+                                  {int(C::IDC_BUTT_CLEAR), "IDC_BUTT_CLEAR"},
+                                  {int(C::ID_S_LYRICSFROMLYRICSPLUGIN), "ID_S_LYRICSFROMLYRICSPLUGIN"}})
+        lang.SetCommandKey(win::UINT(id), QString::fromLatin1(key));
 }
 
 } // namespace
@@ -61,6 +122,7 @@ void CSongPlayingListCtrl::SetUp()
     SetMenuOnSubItems(true);
     SetItemMenu(kItemMenu, 0);
     SetHeaderMenu(false);
+    RegisterSongMenus();
     for (const int icon : {kIconNew, kIconRecording, kIconTimedOut, kIconEnded, kIconError, kIconRecorded})
         LoadIconResource(icon);
     CreateColumns();
@@ -287,4 +349,136 @@ void CSongPlayingListCtrl::OnItemActivate(int item)
 {
     if (GetItemText(item, m_colStatus) == SongStateText(media::kSongPlaying))
         PostToParent(PanelMsg::UM_RECORD_CURRENT_SONG, 0, 0);
+}
+
+// ---- The item menu ----
+
+CSongPlayingListCtrl::PageOpener CSongPlayingListCtrl::SetPageOpener(PageOpener opener)
+{
+    return std::exchange(PageOpenerSlot(), std::move(opener));
+}
+
+QString CSongPlayingListCtrl::ArtistPageUrl(const QString& site, const QString& artist)
+{
+    QString name = artist;
+    name.remove(u'&').replace(u' ', u'+');
+    QString base = site;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/artist/") + name;
+}
+
+bool CSongPlayingListCtrl::IsOpenStream(const CStream* stream) const
+{
+    const CKvStreamerApp* app = GetKvStreamerApp();
+    const CMainDlg* panel = app ? app->GetMainDlg() : nullptr;
+    if (!stream || !panel)
+        return false;
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    return std::find(streams.begin(), streams.end(), stream) != streams.end();
+}
+
+void CSongPlayingListCtrl::PrepareItemMenu(QMenu& menu, int item)
+{
+    const QList<QAction*> actions = menu.actions();
+    if (!actions.isEmpty() && GetActionCommandId(actions.front()) == ID_QUICK_RECORD) {
+        menu.setDefaultAction(actions.front());
+        CStream* stream = item >= 0 ? GetRowStream(item) : nullptr;
+        actions.front()->setEnabled(IsOpenStream(stream) && !stream->IsRecording() && !stream->HasNoStation());
+    }
+    menu.addSeparator();
+    QAction* clear = menu.addAction(GetLangManager().GetString(QStringLiteral("IDC_BUTT_CLEAR")));
+    SetActionCommandId(clear, IDC_BUTT_CLEAR);
+}
+
+bool CSongPlayingListCtrl::ShowItemMenu(int item, int column, QMenu*, const QPoint& global)
+{
+    if (item < 0 || (column != 0 && !IsMenuOnSubItems()))
+        return false;
+    const int menuId = GetItemMenuId(GetFirstSelectedItem(), column, -1);
+    QMenu bar;
+    if (menuId == 0 || !LoadMenuResource(menuId, bar))
+        return false;
+    QMenu* menu = GetSubMenu(bar, 0);
+    if (!menu)
+        return false;
+    PrepareItemMenu(*menu, GetFirstSelectedItem());
+    if (const int command = TrackPopupMenu(*menu, global))
+        OnCommand(command);
+    return true;
+}
+
+std::optional<CSong> CSongPlayingListCtrl::GetRowSongCopy(int row) const
+{
+    CStream* stream = GetRowStream(row);
+    if (!stream)
+        return std::nullopt;
+    return stream->GetCurrentSong();
+}
+
+bool CSongPlayingListCtrl::RunTagEditor(CSong& song)
+{
+    CMediaTagsDlg dialog(song, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CSongPlayingListCtrl::EditRowTags(int row)
+{
+    CStream* stream = GetRowStream(row);
+    if (!stream)
+        return;
+    CSong copy = stream->GetCurrentSong();
+    const std::int32_t id = copy.GetSongID();
+    if (!RunTagEditor(copy))
+        return;
+    CMediaTags tags;
+    if (tags.WriteTags(copy))
+        return;
+    ShowUserMessageBox(QString(),
+                       FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_FAILED_SAVE_TAGS")),
+                                        {copy.GetErrorText()}),
+                       EMessageBoxIcon::Error);
+    // The tags go with the song when the stream queues it: only when the stream is still open and still plays
+    // the song the editor had (it may have moved on while the editor was open).
+    const int now = FindRowById(id);
+    if (now >= 0 && GetRowStream(now) == stream && stream->GetCurrentSong().GetSongID() == id)
+        stream->SetCurrentSong(copy);
+}
+
+bool CSongPlayingListCtrl::OnCommand(int id)
+{
+    const int row = GetFirstSelectedItem();
+    switch (id) {
+    case ID_S_CLEARHISTORYLIST:
+    case IDC_BUTT_CLEAR: DeleteAllItems(); return true;
+    default: break;
+    }
+    if (row < 0)
+        return CUIODListCtrl::OnCommand(id);
+    const QString artist = GetItemText(row, kColArtist);
+    const QString title = GetItemText(row, kColTitle);
+    switch (id) {
+    case ID_QUICK_RECORD:
+        if (GetItemText(row, m_colStatus) == SongStateText(media::kSongPlaying))
+            PostToParent(PanelMsg::UM_RECORD_CURRENT_SONG, 0, 0);
+        return true;
+    case ID_ARTIST_INFO:
+        if (const PageOpener& open = PageOpenerSlot())
+            open(ArtistPageUrl(media::ServiceSetting(media::kArtistInfoHost), artist));
+        return true;
+    case ID_ARTIST_LASTFM:
+        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
+        return true;
+    case ID_ADD_TO_WISHLIST: scheduling::AddSongToWishList(this, artist, title); return true;
+    case ID_ADD_TO_EXCLUDELIST: scheduling::AddSongToExcludeList(this, artist, title); return true;
+    case ID_PLAY:
+        if (std::optional<CSong> song = GetRowSongCopy(row)) {
+            if (const win::HWND parent = HwndOf(parentWidget()))
+                win::PostMessage(parent, UM_OPEN_WITH_CURRENT, 0, 0, std::move(*song));
+        }
+        return true;
+    case ID_PROPERTIES: EditRowTags(row); return true;
+    default: return CUIODListCtrl::OnCommand(id);
+    }
 }

@@ -5,15 +5,23 @@
 // Row data (CSH_ItemData) is owned by its row: the stream the song came from, the row's state and the song. A
 // row's song is handed to the history when it ends, so no row ever points at a song the history may delete.
 // Messages to the parent carry the song ID or the stream's ID, never a pointer into a row. UI thread only.
+//
+// The item menu (217, the history's recorded rows 220) acts on the selected row: record it, its artist's page, the
+// wish and exclude lists, play it, and its tags in the tag editor. A command that opens a window (the editor, a
+// list's dialog) finds its row again by song ID afterwards: the row, its stream or its song may have gone meanwhile.
+// "Artist LastFM" answers "not available" until the station library can find the artist station.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "media/song.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 
-class CSong;
 class CSongHistoryListCtrl;
+class QMenu;
 class CStream;
 
 struct CSH_ItemData
@@ -34,6 +42,29 @@ public:
     // Sent to the parent when an ended song went to the history: wParam the song ID.
     static constexpr win::UINT UM_HISTORY_COMMAND = 0x803F;
     static constexpr int kItemMenu = 217;
+    // Item menu commands.
+    enum ECommand : int {
+        ID_QUICK_RECORD = 32801,
+        ID_ARTIST_INFO = 32840,
+        ID_ARTIST_LASTFM = 33032,
+        ID_ADD_TO_WISHLIST = 32820,
+        ID_ADD_TO_EXCLUDELIST = 32885,
+        ID_PLAY = 32794,
+        ID_DELETE = 32795,
+        ID_PROPERTIES = 32796,
+        ID_EXPLORER = 32805,
+        ID_S_CLEARHISTORYLIST = 32877,
+        ID_S_LYRICSFROMLYRICSPLUGIN = 32890,
+        IDC_BUTT_CLEAR = 1223,
+    };
+    // Sent to the parent by "Play ": the song to open goes as a copy in the message's data (a CSong).
+    static constexpr win::UINT UM_OPEN_WITH_CURRENT = 0x801E;
+
+    // Where artist pages open (the program's browser when it has one); the desktop's browser by default.
+    using PageOpener = std::function<void(const QString& url)>;
+    static PageOpener SetPageOpener(PageOpener opener);
+    // The artist page's address: "&" dropped, blanks as "+".
+    static QString ArtistPageUrl(const QString& site, const QString& artist);
     // Column indexes of the playing list.
     enum EColumn { kColArtist = 0, kColTitle, kColDuration, kColName, kColStatus };
 
@@ -59,7 +90,8 @@ public:
     virtual void CreateColumns();
     std::int32_t GetRowSongId(int row) const;
     CStream* GetRowStream(int row) const;
-    CSH_ItemData* GetRowData(int row) const;
+    // Null for rows without CSH_ItemData (the history's rows hold bare songs).
+    virtual CSH_ItemData* GetRowData(int row) const;
     static int GetStateImage(int state);
     static int GetFormatIcon(int format);
 
@@ -75,7 +107,21 @@ public:
     // "%M:%S" below an hour, else "%H:%M:%S".
     static QString ElapsedText(int seconds);
 
+    // The item menu as it shows: "Record This Song" first is the default, greyed unless the row's stream is open,
+    // not recording and has a station; a separator and "Clear" are appended.
+    void PrepareItemMenu(QMenu& menu, int item);
+    bool OnCommand(int id) override;
+
 protected:
+    bool ShowItemMenu(int item, int column, QMenu* viewMenu, const QPoint& global) override;
+    // The row's song as a copy: the row's stream's current song here, the history's song there.
+    virtual std::optional<CSong> GetRowSongCopy(int row) const;
+    // Runs the tag editor on the row's song and writes the tags after OK.
+    virtual void EditRowTags(int row);
+    // The tag editor on `song`; true after OK. The test seam for the modal dialog.
+    virtual bool RunTagEditor(CSong& song);
+    // The open streams of the main panel (none without one).
+    virtual bool IsOpenStream(const CStream* stream) const;
     void OnSelChanged(int item) override;
     void OnItemActivate(int item) override;
 

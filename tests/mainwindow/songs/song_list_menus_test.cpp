@@ -1,0 +1,193 @@
+// The song lists' item menus: what the menu offers as it shows, the artist page from the settings' site, "Play "
+// handing the parent a copy, and a recorded history row's "Properties..." writing tags TagLib reads back.
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/playlist/song_map.h"
+#include "mainwindow/songs/media_tags_dlg.h"
+#include "mainwindow/songs/song_history_list_ctrl.h"
+#include "media/media_constants.h"
+#include "media/service_hosts.h"
+#include "media/song_history.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_mp3.h"
+#include "uiframework/base_dlg.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
+
+namespace {
+
+// The lists' parent: a window of the program that keeps the songs it is asked to open.
+class CParentDlg : public CBaseDlg
+{
+public:
+    CParentDlg()
+        : CBaseDlg(0)
+    {
+    }
+    std::vector<CSong> m_opened;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override
+    {
+        if (msg.message == CSongPlayingListCtrl::UM_OPEN_WITH_CURRENT)
+            m_opened.push_back(std::any_cast<CSong>(msg.data));
+        return CBaseDlg::WindowProc(msg);
+    }
+};
+
+CSong Song(const QString& artist, int state, const QString& path = {})
+{
+    CSong song;
+    song.SetArtist(artist);
+    song.SetTitle(QStringLiteral("Title"));
+    song.SetFilePath(path);
+    song.MakeSongID();
+    song.SetState(state);
+    return song;
+}
+
+class SongListMenus : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+        GetSongHistory().DeleteArrayElements();
+        m_history = new CSongHistoryListCtrl(&m_parent);
+        m_playing = new CSongPlayingListCtrl(&m_parent);
+        m_history->SetUp();
+        m_playing->SetUp();
+    }
+    void TearDown() override
+    {
+        m_history->DeleteAllItems();
+        GetSongHistory().DeleteArrayElements();
+    }
+    // A song of the history, shown in its list.
+    void AddHistory(const CSong& song)
+    {
+        GetSongHistory().Add(new CSong(song));
+        m_history->RefillHistory();
+    }
+
+    CParentDlg m_parent;
+    CSongHistoryListCtrl* m_history = nullptr;
+    CSongPlayingListCtrl* m_playing = nullptr;
+};
+
+TEST_F(SongListMenus, RecordIsTheGreyedDefaultWithoutAnOpenStreamAndClearEmptiesTheList)
+{
+    m_playing->AddSong(nullptr, Song(QStringLiteral("Abba"), media::kSongPlaying));
+    QMenu bar;
+    ASSERT_TRUE(LoadMenuResource(CSongPlayingListCtrl::kItemMenu, bar));
+    QMenu* menu = GetSubMenu(bar, 0);
+    ASSERT_TRUE(menu);
+    m_playing->PrepareItemMenu(*menu, 0);
+    const QList<QAction*> actions = menu->actions();
+    EXPECT_EQ(actions.front()->text(), QStringLiteral("Record This Song"));
+    EXPECT_EQ(menu->defaultAction(), actions.front());
+    EXPECT_FALSE(actions.front()->isEnabled());
+    EXPECT_TRUE(actions.at(actions.size() - 2)->isSeparator());
+    EXPECT_EQ(GetActionCommandId(actions.back()), win::UINT(CSongPlayingListCtrl::IDC_BUTT_CLEAR));
+    EXPECT_EQ(actions.back()->text(), QStringLiteral("Clear"));
+    EXPECT_TRUE(m_playing->OnCommand(CSongPlayingListCtrl::IDC_BUTT_CLEAR));
+    EXPECT_EQ(m_playing->GetItemCount(), 0);
+
+    // Recorded history rows have their own menu; clearing the history list keeps the history.
+    AddHistory(Song(QStringLiteral("A"), media::kSongFinished));
+    AddHistory(Song(QStringLiteral("B"), media::kSongRecorded));
+    EXPECT_EQ(m_history->GetItemMenuId(0, 0, -1), CSongHistoryListCtrl::kRecordedItemMenu);
+    EXPECT_EQ(m_history->GetItemMenuId(1, 0, -1), CSongPlayingListCtrl::kItemMenu);
+    EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_S_CLEARHISTORYLIST));
+    EXPECT_EQ(m_history->GetItemCount(), 0);
+    EXPECT_EQ(GetSongHistory().GetSize(), 2);
+}
+
+TEST_F(SongListMenus, ArtistPageFromTheSiteSettingAndPlayHandsTheParentACopy)
+{
+    ASSERT_TRUE(media::SetServiceSetting(media::kArtistInfoHost, QStringLiteral("http://127.0.0.1:9/music/")));
+    QStringList opened;
+    const CSongPlayingListCtrl::PageOpener before =
+        CSongPlayingListCtrl::SetPageOpener([&](const QString& url) { opened << url; });
+    AddHistory(Song(QStringLiteral("Simon & Garfunkel"), media::kSongRecorded, QStringLiteral("/music/a.mp3")));
+    m_history->SelectItem(0);
+    EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_ARTIST_INFO));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:9/music/artist/Simon++Garfunkel")});
+    CSongPlayingListCtrl::SetPageOpener(before);
+
+    EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_PLAY));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_parent.m_opened.empty(); }));
+    EXPECT_EQ(m_parent.m_opened.front().GetFilePath(), QStringLiteral("/music/a.mp3"));
+    // The message held a copy: the history's song is untouched by what the parent does with it.
+    m_parent.m_opened.clear();
+    EXPECT_EQ(GetSongHistory().GetAt(0)->GetFilePath(), QStringLiteral("/music/a.mp3"));
+}
+
+TEST_F(SongListMenus, PropertiesOfARecordedRowWriteTheFilesTags)
+{
+    const QString path = kvtest::CurrentHome() + QStringLiteral("/recorded.mp3");
+    QString error;
+    ASSERT_TRUE(kvtest::MakeTestMp3(path, 1, false, &error)) << error.toStdString();
+    AddHistory(Song(QStringLiteral("Before"), media::kSongRecorded, path));
+    m_history->SelectItem(0);
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CMediaTagsDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        qobject_cast<QLineEdit*>(GetDlgItem(dialog, CMediaTagsDlg::kArtistId))->setText(QStringLiteral("Кино"));
+        qobject_cast<QPushButton*>(GetDlgItem(dialog, CBaseDlg::kOkId))->click();
+    });
+    editor.start(50);
+    EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_PROPERTIES));
+    editor.stop();
+    TagLib::MPEG::File mp3(QFile::encodeName(path).constData());
+    ASSERT_TRUE(mp3.ID3v2Tag());
+    EXPECT_EQ(QString::fromStdWString(mp3.ID3v2Tag()->artist().toWString()), QStringLiteral("Кино"));
+    EXPECT_EQ(m_history->GetItemText(0, CSongHistoryListCtrl::kHColArtist), QStringLiteral("Кино"));
+    EXPECT_EQ(GetSongHistory().GetAt(0)->GetArtist(), QStringLiteral("Кино"));
+}
+
+// The playlist's "Properties" (no stream plays the file): the tags go to the file and the row shows them.
+TEST_F(SongListMenus, PlaylistPropertiesWriteTheFileAndRefreshTheRow)
+{
+    const QString path = kvtest::CurrentHome() + QStringLiteral("/listed.mp3");
+    QString error;
+    ASSERT_TRUE(kvtest::MakeTestMp3(path, 1, false, &error)) << error.toStdString();
+    CSongMap map;
+    CPlayListCtrl list(nullptr, &map);
+    list.InitControl();
+    list.AddFile(path);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    list.SelectItem(0);
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CMediaTagsDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        qobject_cast<QLineEdit*>(GetDlgItem(dialog, CMediaTagsDlg::kTitleId))->setText(QStringLiteral("New title"));
+        qobject_cast<QPushButton*>(GetDlgItem(dialog, CBaseDlg::kOkId))->click();
+    });
+    editor.start(50);
+    EXPECT_TRUE(list.OnCommand(CPlayListCtrl::ID_PROPERTIES));
+    editor.stop();
+    TagLib::MPEG::File mp3(QFile::encodeName(path).constData());
+    ASSERT_TRUE(mp3.ID3v2Tag());
+    EXPECT_EQ(QString::fromStdWString(mp3.ID3v2Tag()->title().toWString()), QStringLiteral("New title"));
+    EXPECT_EQ(list.GetRowSong(0)->GetTitle(), QStringLiteral("New title"));
+    EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("New title"));
+}
+
+} // namespace
