@@ -14,9 +14,9 @@
 #include "media/lastfm_session.h"
 #include "tests/audio/stream/stream_test_support.h"
 #include "tests/media/fake_lastfm.h"
+#include "tests/support/fake_lastfm_radio.h"
 #include "tests/support/prompt_log.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/sound_file.h"
 
 using namespace streamtest;
 using kvtest::CHttpReply;
@@ -110,26 +110,6 @@ TEST(LastFmTexts, PlaylistTracksKeepTheirOrderAndMissingElementsStayEmpty)
 
 // ---- The stream against the stand-in service. ----
 
-class CPicker : public ILastFmStationPicker
-{
-public:
-    bool PickLastFmStation(ELastFmStationKind kind, const QString& title, QString& value) override
-    {
-        m_kinds.push_back(kind);
-        m_titles << title;
-        m_presets << value;
-        if (m_cancel)
-            return false;
-        value = m_answer;
-        return true;
-    }
-    QString m_answer;
-    bool m_cancel = false;
-    std::vector<ELastFmStationKind> m_kinds;
-    QStringList m_titles;
-    QStringList m_presets;
-};
-
 class LastFmStream : public StreamTest
 {
 protected:
@@ -143,37 +123,6 @@ protected:
         m_previousSession = SetLastFmSession(m_session);
         m_previousPicker = SetLastFmStationPicker(m_picker);
         m_previousPrompts = SetUserPrompts(m_prompts);
-
-        for (int i = 1; i <= 3; ++i) {
-            kvtest::CSoundFileSpec spec;
-            spec.encoder = "libmp3lame";
-            spec.format = "mp3";
-            spec.seconds = 2.0;
-            spec.hz = 300 + 100 * i;
-            const QString path = m_dir.filePath(QStringLiteral("t%1.mp3").arg(i));
-            QString error;
-            ASSERT_TRUE(kvtest::WriteSoundFile(path, spec, &error)) << error.toStdString();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            m_fake.m_server.Route(QStringLiteral("/t%1.mp3").arg(i).toLatin1(),
-                                  CHttpReply::Text(file.readAll(), "audio/mpeg"));
-        }
-        m_fake.m_server.Route("/radio/adjust.php", [this](const CHttpRequestRecord&) {
-            std::lock_guard lock(m_lock);
-            if (!m_adjustReplies.empty()) {
-                const QByteArray reply = m_adjustReplies.front();
-                m_adjustReplies.pop_front();
-                return CHttpReply::Text(reply, "text/plain");
-            }
-            return CHttpReply::Text("response=OK\nurl=x\n", "text/plain");
-        });
-        m_fake.m_server.Route("/radio/xspf.php", [this](const CHttpRequestRecord&) {
-            std::lock_guard lock(m_lock);
-            CHttpReply reply =
-                CHttpReply::Text(m_emptyPlaylist ? QByteArray("<playlist></playlist>") : Playlist(), "text/xml");
-            reply.delayMs = m_playlistDelayMs;
-            return reply;
-        });
     }
 
     void TearDown() override
@@ -184,27 +133,7 @@ protected:
         StreamTest::TearDown();
     }
 
-    QByteArray Playlist() const
-    {
-        QByteArray text = "<playlist><trackList>";
-        for (int i = 1; i <= 3; ++i) {
-            text += "<track><location>" + m_fake.m_server.Url(QStringLiteral("/t%1.mp3").arg(i)).toUtf8() +
-                "</location><creator>Artist " + QByteArray::number(i) + "</creator><title>Song &amp; " +
-                QByteArray::number(i) + "</title><lastfm:trackauth>auth" + QByteArray::number(i) +
-                "</lastfm:trackauth><duration>2000</duration></track>";
-        }
-        return text + "</trackList></playlist>";
-    }
-
-    std::vector<QUrlQuery> Queries(const QByteArray& path) const
-    {
-        std::vector<QUrlQuery> queries;
-        for (const auto& request : m_fake.m_server.Requests()) {
-            if (request.path == path)
-                queries.emplace_back(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)));
-        }
-        return queries;
-    }
+    std::vector<QUrlQuery> Queries(const QByteArray& path) const { return m_radio.Queries(path); }
 
     // The stream the factory makes for a station of that address.
     std::unique_ptr<CLastFM> Make(const QString& address)
@@ -217,14 +146,11 @@ protected:
     kvtest::CFakeLastFm m_fake;
     std::shared_ptr<CLastFm> m_session;
     std::shared_ptr<ILastFmSession> m_previousSession;
-    std::shared_ptr<CPicker> m_picker = std::make_shared<CPicker>();
+    std::shared_ptr<kvtest::CScriptedStationPicker> m_picker = std::make_shared<kvtest::CScriptedStationPicker>();
     std::shared_ptr<ILastFmStationPicker> m_previousPicker;
     std::shared_ptr<kvtest::CPromptLog> m_prompts = std::make_shared<kvtest::CPromptLog>();
     std::shared_ptr<IUserPrompts> m_previousPrompts;
-    std::mutex m_lock;
-    std::deque<QByteArray> m_adjustReplies;
-    bool m_emptyPlaylist = false;
-    int m_playlistDelayMs = 0;
+    kvtest::CFakeLastFmRadio m_radio{m_fake.m_server};
     COwner m_owner;
 };
 
@@ -333,20 +259,14 @@ TEST_F(LastFmStream, AMenuPickJumpsToThatTrack)
 TEST_F(LastFmStream, AFailedTuningShowsTheReplyAndABadSessionLogsInAgainOnce)
 {
     m_picker->m_answer = QStringLiteral("x");
-    {
-        std::lock_guard lock(m_lock);
-        m_adjustReplies = {"response=FAILED\nerror=4\n"};
-    }
+    m_radio.QueueAdjustReplies({"response=FAILED\nerror=4\n"});
     auto failed = Make(QStringLiteral("lastfm://artist/"));
     EXPECT_FALSE(failed->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
     ASSERT_FALSE(m_prompts->m_texts.isEmpty());
     EXPECT_TRUE(m_prompts->m_texts.back().contains(QLatin1String("response=FAILED")));
     EXPECT_EQ(Queries("/radio/xspf.php").size(), 0u);
 
-    {
-        std::lock_guard lock(m_lock);
-        m_adjustReplies = {"response=BADSESSION\n"};
-    }
+    m_radio.QueueAdjustReplies({"response=BADSESSION\n"});
     const int handshakes = m_fake.m_server.RequestCount("/radio/handshake.php");
     auto renewed = Make(QStringLiteral("lastfm://artist/"));
     EXPECT_TRUE(renewed->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
@@ -355,10 +275,7 @@ TEST_F(LastFmStream, AFailedTuningShowsTheReplyAndABadSessionLogsInAgainOnce)
     EXPECT_EQ(renewed->GetPlaylist().size(), 3u);
 
     // A session that stays bad gives up after the one new log-in.
-    {
-        std::lock_guard lock(m_lock);
-        m_adjustReplies = {"response=BADSESSION\n", "response=BADSESSION\n"};
-    }
+    m_radio.QueueAdjustReplies({"response=BADSESSION\n", "response=BADSESSION\n"});
     auto bad = Make(QStringLiteral("lastfm://artist/"));
     EXPECT_FALSE(bad->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
     EXPECT_EQ(m_fake.m_server.RequestCount("/radio/handshake.php"), handshakes + 2);
@@ -367,16 +284,13 @@ TEST_F(LastFmStream, AFailedTuningShowsTheReplyAndABadSessionLogsInAgainOnce)
 TEST_F(LastFmStream, AnEmptyPlaylistIsATrueTuneAndTheNextPlayAsksAgain)
 {
     m_picker->m_answer = QStringLiteral("x");
-    m_emptyPlaylist = true;
+    m_radio.SetEmptyPlaylist(true);
     auto stream = Make(QStringLiteral("lastfm://artist/"));
     ASSERT_TRUE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
     EXPECT_TRUE(stream->GetPlaylist().empty());
     EXPECT_FALSE(stream->PlayNextTrack(true));
     EXPECT_EQ(Queries("/radio/xspf.php").size(), 2u);
-    {
-        std::lock_guard lock(m_lock);
-        m_emptyPlaylist = false;
-    }
+    m_radio.SetEmptyPlaylist(false);
     EXPECT_TRUE(stream->PlayNextTrack(true));
     EXPECT_EQ(stream->GetCurrentEntry(), 0);
 }
@@ -384,7 +298,7 @@ TEST_F(LastFmStream, AnEmptyPlaylistIsATrueTuneAndTheNextPlayAsksAgain)
 TEST_F(LastFmStream, ASecondTuneWhileBusyIsRefusedAndDeletingStopsASlowFetch)
 {
     m_picker->m_answer = QStringLiteral("x");
-    m_playlistDelayMs = 600;
+    m_radio.SetPlaylistDelay(600);
     auto stream = Make(QStringLiteral("lastfm://artist/"));
     bool second = true;
     QTimer::singleShot(
@@ -395,7 +309,7 @@ TEST_F(LastFmStream, ASecondTuneWhileBusyIsRefusedAndDeletingStopsASlowFetch)
     EXPECT_EQ(Queries("/radio/adjust.php").size(), 1u);
 
     // A playlist that never comes: deleting the stream stops the fetch instead of waiting for the reply.
-    m_playlistDelayMs = 60000;
+    m_radio.SetPlaylistDelay(60000);
     stream->OnLastFmTrack(0, 0);
     ASSERT_TRUE(RunEventsUntil([&] { return Queries("/radio/xspf.php").size() == 2; }));
     QElapsedTimer timer;
