@@ -12,6 +12,7 @@
 #include "audio/stream_factory.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
+#include "media/track_queue.h"
 #include "tests/audio/stream/stream_test_support.h"
 #include "tests/media/fake_lastfm.h"
 #include "tests/support/fake_lastfm_radio.h"
@@ -316,6 +317,36 @@ TEST_F(LastFmStream, ASecondTuneWhileBusyIsRefusedAndDeletingStopsASlowFetch)
     timer.start();
     stream.reset();
     EXPECT_LT(timer.elapsed(), 30000);
+}
+
+// Keeps the songs handed over for scrobbling.
+class CScrobbleQueue : public ITrackQueue
+{
+public:
+    bool PushTrack(const CSong& song, win::HWND) override
+    {
+        if (song.IsScrobbleRequested())
+            m_auths << song.GetTrackAuth();
+        return true;
+    }
+    QStringList m_auths;
+};
+
+TEST_F(LastFmStream, EachFinishedTrackIsHandedToTheScrobbleQueueOnceWithItsTrackAuth)
+{
+    auto queue = std::make_shared<CScrobbleQueue>();
+    const auto previousQueue = SetTrackQueue(queue);
+    m_fake.m_settings.SetLastFMScrobbling(true);
+    m_picker->m_answer = QStringLiteral("x");
+    auto stream = Make(QStringLiteral("lastfm://artist/"));
+    ASSERT_TRUE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
+    ASSERT_TRUE(stream->PlayNextTrack(true));
+    ASSERT_TRUE(stream->PlayNextTrack(true));
+    // Stopping finishes the second track; stopping again finishes nothing more.
+    stream->StopPlaying(false);
+    stream->StopPlaying(false);
+    EXPECT_EQ(queue->m_auths, (QStringList{QStringLiteral("auth1"), QStringLiteral("auth2")}));
+    SetTrackQueue(previousQueue);
 }
 
 } // namespace
