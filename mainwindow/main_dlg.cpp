@@ -468,8 +468,10 @@ bool CMainDlg::OnCommand(int id)
             m_currentStream->QuickRecord(true);
         return true;
     default:
-        // The Last.fm song menu tunes a Last.fm stream, which the panel does not open yet.
-        return id >= ID_LASTFM_TRACK_FIRST && id <= ID_LASTFM_TRACK_LAST;
+        if (id < ID_LASTFM_TRACK_FIRST || id > ID_LASTFM_TRACK_LAST)
+            return false;
+        PlayLastFmTrack(m_currentStream, id, true);
+        return true;
     }
 }
 

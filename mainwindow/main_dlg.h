@@ -408,6 +408,15 @@ private:
     // Adds the music files below `folder` (each once, links that lead back up the tree followed once).
     int AddFolderToPlaylist(const QString& folder);
 
+    // ---- Last.fm streams (main_dlg_lastfm.cpp). ----
+    // Makes, tunes and plays a "lastfm://" station; null when another Last.fm stream is open, or when tuning or
+    // the first track fails (the stream is then deleted).
+    CStream* StartLastFmStation(const CStation* station, bool play, bool scheduled);
+    // The next track, or the track of a menu command (2850 to 2900), then the play step.
+    bool PlayLastFmTrack(CStream* stream, int menuCommand, bool makeCurrent);
+    // A Last.fm stream whose track ended goes on with its next track; false for other streams.
+    bool OnLastFmStreamEnded(CStream* stream);
+
     CGenreTreeCtrl* m_genreTree;
     std::vector<std::unique_ptr<CStream>> m_streams;
     CBaseStations<CStation> m_pendingStations;

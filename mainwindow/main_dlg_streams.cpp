@@ -28,7 +28,7 @@ namespace {
 constexpr int kRecordAtStartDelayMs = 1000;
 // The question whether to connect a lost station again answers itself with Yes after this long.
 constexpr int kReconnectQuestionSeconds = 10;
-// Addresses of the stream kinds that are not built yet.
+// Addresses of the stream kinds of their own.
 constexpr char kLastFmScheme[] = "lastfm://";
 constexpr char kLive365Site[] = "http://www.live365.com";
 
@@ -285,13 +285,11 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
             return nullptr;
     }
 
-    // Last.fm and Live365 stations need stream kinds of their own, which are not built: they are refused here
-    // rather than handed to the plain stream, which would fail on them with a misleading message.
+    // Last.fm stations are tuned before they play. Live365 stations need a stream kind of their own, which is not
+    // built: they are refused here rather than handed to the plain stream, which would fail on them misleadingly.
     const QString url = station->GetFirstURL();
-    if (url.contains(QLatin1String(kLastFmScheme))) {
-        RefuseStreamKind(QStringLiteral("Last.fm"));
-        return nullptr;
-    }
+    if (url.contains(QLatin1String(kLastFmScheme)))
+        return StartLastFmStation(station, play, scheduled);
     if (url.contains(QLatin1String(kLive365Site))) {
         RefuseStreamKind(QStringLiteral("Live365"));
         return nullptr;
@@ -510,7 +508,9 @@ void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text)
 
 void CMainDlg::OnStreamEnded(CStream* stream, win::LPARAM reason)
 {
-    (void)reason; // the next file or track of local and Last.fm streams comes with those stream kinds
+    (void)reason;
+    if (OnLastFmStreamEnded(stream))
+        return;
     // The engine reports a station whose source went away like any other end. A stream that the panel stops
     // itself is fading or already stopped; one that ended on its own has dropped and is treated as lost.
     if (m_closing || m_suspended || stream->IsFadingOut() || stream->IsTimedOut() || stream->IsConnecting() ||

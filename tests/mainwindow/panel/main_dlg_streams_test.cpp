@@ -348,7 +348,7 @@ TEST_F(MainPanel, StationsOfKindsThePanelCannotPlayYetAreRefusedAsNotAvailable)
     {
         const char* url;
         const char* kind;
-    } urls[] = {{"lastfm://globaltags/jazz", "Last.fm"}, {"http://www.live365.com/stations/abc", "Live365"}};
+    } urls[] = {{"http://www.live365.com/stations/abc", "Live365"}};
     for (const auto& c : urls) {
         SCOPED_TRACE(c.kind);
         m_prompts->m_lines.clear();

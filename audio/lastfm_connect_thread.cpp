@@ -1,0 +1,36 @@
+#include "audio/lastfm_connect_thread.h"
+
+#include "audio/lastfm_stream.h"
+
+CLastFMConnectThread::~CLastFMConnectThread()
+{
+    Stop(kRestartWaitMs);
+}
+
+bool CLastFMConnectThread::Tune(CLastFM* stream, bool showProgress)
+{
+    if (IsRunning())
+        Stop(kRestartWaitMs);
+    m_lastFm = stream;
+    m_showProgress = showProgress;
+    m_tuneResult = false;
+    // The base's start runs this class's Run; the address is unused.
+    return Connect(stream, QString(), showProgress);
+}
+
+int CLastFMConnectThread::Run()
+{
+    CLastFM* stream = nullptr;
+    bool showProgress = true;
+    {
+        auto owner = LockOwner();
+        if (!owner)
+            return 0;
+        stream = m_lastFm;
+        showProgress = m_showProgress;
+    }
+    const bool result = stream->ConnectHook(showProgress);
+    if (auto owner = LockOwner())
+        m_tuneResult = result;
+    return 0;
+}

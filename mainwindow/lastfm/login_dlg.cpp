@@ -1,0 +1,80 @@
+#include "mainwindow/lastfm/login_dlg.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/lang/lang_manager.h"
+#include "mainwindow/lastfm/lastfm_ui_constants.h"
+#include "uiframework/controls/controls_constants.h"
+#include "uiframework/lang_widgets.h"
+#include "uiframework/widget_ids.h"
+
+using namespace lastfmui;
+
+CLoginDlg::CLoginDlg(QWidget* parent)
+    : CBaseDlg(IDD_LOGIN, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    auto* userLabel = new QLabel(QStringLiteral("Username:"), this);
+    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), this);
+    SetControlId(userLabel, ctl::IDC_STATIC_USERNAME);
+    SetControlId(passwordLabel, ctl::IDC_STATIC_PASSWORD);
+    m_userEdit = new QLineEdit(this);
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    SetControlId(m_userEdit, ctl::IDC_EDIT_USERNAME);
+    SetControlId(m_passwordEdit, ctl::IDC_EDIT_PASSWORD);
+    form->addRow(userLabel, m_userEdit);
+    form->addRow(passwordLabel, m_passwordEdit);
+    m_saveCheck = new QCheckBox(QStringLiteral("Save password"), this);
+    SetControlId(m_saveCheck, IDC_CHECK_SAVE_PASSWORD);
+    m_info = new QLabel(this);
+    SetControlId(m_info, ctl::IDC_STATIC_PASSWORD_INFO);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CLoginDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CLoginDlg::reject);
+    layout->addLayout(form);
+    layout->addWidget(m_saveCheck);
+    layout->addWidget(m_info);
+    layout->addWidget(buttons);
+}
+
+CLoginDlg::~CLoginDlg() = default;
+
+bool CLoginDlg::OnInitDialog()
+{
+    CBaseDlg::OnInitDialog();
+    m_userEdit->setText(m_userName);
+    m_passwordEdit->setText(m_password);
+    m_saveCheck->setChecked(m_savePassword);
+    return true;
+}
+
+void CLoginDlg::ApplyLanguage()
+{
+    CLangManager& lang = GetLangManager();
+    SetWindowText(lang, this, QString::fromLatin1(L_TITLE_LOGIN_INFORMATION));
+    SetDlgItemText(lang, this, ctl::IDC_STATIC_USERNAME, QString::fromLatin1(ctl::L_STATIC_USERNAME), true);
+    SetDlgItemText(lang, this, ctl::IDC_STATIC_PASSWORD, QString::fromLatin1(ctl::L_STATIC_PASSWORD), true);
+    SetDlgItemText(lang, this, IDC_CHECK_SAVE_PASSWORD, QString::fromLatin1(L_CHECK_SAVE_PASSWORD));
+}
+
+void CLoginDlg::accept()
+{
+    m_userName = m_userEdit->text();
+    m_password = m_passwordEdit->text();
+    m_savePassword = m_saveCheck->isChecked();
+    if (!m_userName.isEmpty() || !m_password.isEmpty()) {
+        CBaseDlg::accept();
+        return;
+    }
+    m_info->setText(GetLangManager().GetString(QString::fromLatin1(ctl::L_MESS_USER_INFO)) + u':');
+}
