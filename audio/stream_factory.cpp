@@ -1,5 +1,6 @@
 #include "audio/stream_factory.h"
 
+#include "audio/device_stream.h"
 #include "audio/playlist_text.h"
 #include "audio/stream.h"
 #include "audio/stream_constants.h"
@@ -39,7 +40,11 @@ std::unique_ptr<CStream> MakeStream(win::HWND owner, const CStation* station, bo
     if (!station)
         return nullptr;
     QString first = station->GetFirstURL();
-    auto stream = std::make_unique<CStream>();
+    std::unique_ptr<CStream> stream;
+    if (station->IsDeviceStation())
+        stream = std::make_unique<CDeviceStream>();
+    else
+        stream = std::make_unique<CStream>();
     stream->SetOwnerWindow(owner);
     stream->SetStation(*station);
     if (station->IsDeviceStation() || station->IsRealMedia())
