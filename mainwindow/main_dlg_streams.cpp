@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 
 #include "audio/stream.h"
+#include "audio/stream_constants.h"
 #include "audio/stream_factory.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -16,6 +17,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/recdevices/stop_recording_dlg.h"
 #include "media/media_constants.h"
 #include "stations/station.h"
 
@@ -29,7 +31,6 @@ constexpr int kRecordAtStartDelayMs = 1000;
 constexpr int kReconnectQuestionSeconds = 10;
 // Addresses of the stream kinds that are not built yet.
 constexpr char kLastFmScheme[] = "lastfm://";
-constexpr char kLive365Site[] = "http://www.live365.com";
 
 // Restores a flag on every way out of a scope.
 class CFlagScope
@@ -248,7 +249,7 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
         return;
     }
     if (station->IsDeviceStation()) {
-        RefuseStreamKind(QStringLiteral("recording device"));
+        OpenDeviceStation(*station);
         return;
     }
     const CStation copy(*station);
@@ -302,15 +303,11 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
             return nullptr;
     }
 
-    // Last.fm and Live365 stations need stream kinds of their own, which are not built: they are refused here
-    // rather than handed to the plain stream, which would fail on them with a misleading message.
+    // Last.fm stations need a stream kind of their own, which is not built: they are refused here rather than
+    // handed to the plain stream, which would fail on them with a misleading message.
     const QString url = station->GetFirstURL();
     if (url.contains(QLatin1String(kLastFmScheme))) {
         RefuseStreamKind(QStringLiteral("Last.fm"));
-        return nullptr;
-    }
-    if (url.contains(QLatin1String(kLive365Site))) {
-        RefuseStreamKind(QStringLiteral("Live365"));
         return nullptr;
     }
 
@@ -409,11 +406,15 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
         return 1;
     }
     if (stream->IsRecording() && !withoutAsking) {
-        const int answer = AskUser(QString(), Text("L_MESS_STOP_RECORDING_QUESTION"), EQuestionButtons::YesNoCancel);
-        if (answer == kAnswerCancel)
+        const int answer = AskStopRecording();
+        if (answer < 0)
             return 0;
-        if (answer == kAnswerNo) {
+        if (answer == CStopRecordingDlg::kStopNow) {
             StopStreamRecording(stream);
+            return 0;
+        }
+        if (answer == CStopRecordingDlg::kStopAtSongEnd) {
+            stream->SetRecordMode(streams::kRecordModeCurrentSong);
             return 0;
         }
     }
