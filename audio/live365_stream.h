@@ -96,6 +96,7 @@ public:
 
     void SetHandleFromURL(const QString& url);
     void SetVip(bool vip) { m_vip = vip; }
+    bool IsVip() const { return m_vip; }
     QString GetStationHandle() const { return m_stationHandle; }
     int GetRefreshInterval() const { return m_refreshInterval; }
     int GetSecondsCounter() const { return m_seconds; }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/live365_stream.h"
+#include "audio/stream_factory.h"
 #include "tests/audio/stream/stream_test_support.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
@@ -95,6 +96,32 @@ TEST(Live365PlayList, FirstEntryBecomesTheTitle)
         EXPECT_EQ(result.meta.Title, c.title);
         EXPECT_EQ(result.refresh, c.refresh);
         EXPECT_EQ(result.meta.Duration, c.seconds);
+    }
+}
+
+TEST(Live365Factory, StationsOnTheSiteBecomeLive365StreamsWithTheirHandle)
+{
+    const struct
+    {
+        const char* url;
+        const char* handle;
+        bool vip;
+    } cases[] = {
+        {"http://www.live365.com/play/x?stationid=abc", "abc", false},
+        {"http://WWW.LIVE365.COM/play?StationID=abc|VIP", "abc", true},
+        {"http://www.live365.com/stations/abc", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        CStation station;
+        station.m_name = QStringLiteral("Live");
+        station.SetURL(QString::fromLatin1(c.url));
+        const std::unique_ptr<CStream> stream = MakeStream(nullptr, &station, false);
+        ASSERT_TRUE(stream);
+        ASSERT_EQ(stream->GetTypeId(), typeid(CLive365Stream));
+        const auto& live = static_cast<const CLive365Stream&>(*stream);
+        EXPECT_EQ(live.GetStationHandle(), QString::fromLatin1(c.handle));
+        EXPECT_EQ(live.IsVip(), c.vip);
     }
 }
 

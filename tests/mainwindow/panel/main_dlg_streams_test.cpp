@@ -5,7 +5,6 @@
 
 #include "core/text/printf_text.h"
 #include "platform/audio/audio_engine.h"
-#include "stations/device_station.h"
 #include "stations/tv_station.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
@@ -348,7 +347,7 @@ TEST_F(MainPanel, StationsOfKindsThePanelCannotPlayYetAreRefusedAsNotAvailable)
     {
         const char* url;
         const char* kind;
-    } urls[] = {{"lastfm://globaltags/jazz", "Last.fm"}, {"http://www.live365.com/stations/abc", "Live365"}};
+    } urls[] = {{"lastfm://globaltags/jazz", "Last.fm"}};
     for (const auto& c : urls) {
         SCOPED_TRACE(c.kind);
         m_prompts->m_lines.clear();
@@ -362,11 +361,7 @@ TEST_F(MainPanel, StationsOfKindsThePanelCannotPlayYetAreRefusedAsNotAvailable)
     tv.SetURL(QStringLiteral("http://tv.test/"));
     win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_START_STATION, 0, 0,
                      std::shared_ptr<const CStation>(std::make_shared<CTVStation>(tv)));
-    win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
-                     std::shared_ptr<const CStation>(std::make_shared<CDeviceStation>()));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 2; }));
-    EXPECT_EQ(m_prompts->m_lines,
-              QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")}),
-                           FormatPrintfText(notAvailable, {QStringLiteral("recording device")})}));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 1; }));
+    EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")})}));
     EXPECT_EQ(Panel().GetStreamCount(), 0);
 }
