@@ -104,6 +104,9 @@ public:
     void OnStarted() override;
     void SetMute(bool mute) override;
     void OnOwnMessage(const win::Message& msg) override;
+    // Device -1 offers the device choice (the default device without one), input -2 the choice of an input.
+    bool StartRecordDevice(audio::DWORD frequency, audio::DWORD channels, audio::DWORD flags, int device,
+                           int input) override;
 
     // ---- Station, songs, addresses. ----
     void EnsureStation();

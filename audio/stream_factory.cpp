@@ -1,6 +1,8 @@
 #include "audio/stream_factory.h"
 
+#include "audio/device_stream.h"
 #include "audio/lastfm_stream.h"
+#include "audio/live365_stream.h"
 #include "audio/playlist_text.h"
 #include "audio/stream.h"
 #include "audio/stream_constants.h"
@@ -27,6 +29,25 @@ std::unique_ptr<CStream> FailAfterFetch(std::unique_ptr<CStream> stream, win::HW
     return nullptr;
 }
 
+// Live365 stations are named by their web address; "|VIP" ends the address of a VIP station.
+const QString kLive365Site = QStringLiteral("live365.com");
+const QString kLive365Vip = QStringLiteral("|VIP");
+
+std::unique_ptr<CStream> MakeLive365Stream(const CStation& station)
+{
+    auto stream = std::make_unique<CLive365Stream>();
+    QString url = station.GetURL();
+    const qsizetype vip = url.indexOf(kLive365Vip, 0, Qt::CaseInsensitive);
+    if (vip >= 0) {
+        url.truncate(vip);
+        stream->SetVip(true);
+    } else {
+        url = station.GetFirstURL();
+    }
+    stream->SetHandleFromURL(url);
+    return stream;
+}
+
 bool NeedsFetch(const QString& url)
 {
     return !url.contains(QLatin1String("mms://"), Qt::CaseInsensitive) &&
@@ -40,8 +61,15 @@ std::unique_ptr<CStream> MakeStream(win::HWND owner, const CStation* station, bo
     if (!station)
         return nullptr;
     QString first = station->GetFirstURL();
-    std::unique_ptr<CStream> stream =
-        first.contains(QLatin1String("lastfm://")) ? std::make_unique<CLastFM>() : std::make_unique<CStream>();
+    std::unique_ptr<CStream> stream;
+    if (station->IsDeviceStation())
+        stream = std::make_unique<CDeviceStream>();
+    else if (first.contains(QLatin1String("lastfm://")))
+        stream = std::make_unique<CLastFM>();
+    else if (first.contains(kLive365Site, Qt::CaseInsensitive))
+        stream = MakeLive365Stream(*station);
+    else
+        stream = std::make_unique<CStream>();
     stream->SetOwnerWindow(owner);
     stream->SetStation(*station);
     if (station->IsDeviceStation() || station->IsRealMedia())

@@ -1,9 +1,10 @@
 // A station becomes the stream object that plays it: the kind of stream for the station, its owner window and
 // station, and the addresses to try, with playlist files fetched on the way.
 //
-// Kinds are told apart by CStream::GetTypeId only. Sound-card stations and RealMedia stations have stream kinds
-// of their own that are built with their own subsystems; until then they get a plain stream (RealMedia addresses
-// are then opened by the decoder's own network protocols) and no address processing.
+// Kinds are told apart by CStream::GetTypeId only. A sound-card station becomes a CDeviceStream, a station on the
+// Live365 web site a CLive365Stream (its station handle and VIP form taken from the address); RealMedia
+// stations get a plain stream (their addresses are opened by the decoder's own network protocols). Neither gets
+// any address processing.
 #pragma once
 
 #include <memory>

@@ -12,6 +12,7 @@
 class CAppSettings;
 class CSong;
 class CStation;
+class CStream;
 
 namespace streams {
 
@@ -36,6 +37,10 @@ struct CStreamServices
     std::function<QString()> appDataFolder;
     // The Ctrl key is held down now.
     std::function<bool()> isCtrlHeld;
+    // The recording-device choice: a device to open (`inputs` false) or an input of the open device to switch
+    // on, failures shown through `reporter`; true once the person's choice was opened. Unset (no windows): no
+    // one is asked, and the default device is opened instead.
+    std::function<bool(CStream* reporter, bool inputs)> chooseRecordDevice;
 };
 
 // The process-wide services, with working defaults until the application sets them.

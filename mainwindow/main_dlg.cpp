@@ -403,7 +403,10 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         // online station directory, which the program does not reach, so the answer says so instead of nothing.
         RefuseStreamKind(QStringLiteral("online station directory"));
         return 0;
-    case UM_OPEN_DEVICE_STATION: RefuseStreamKind(QStringLiteral("recording device")); return 0;
+    case UM_OPEN_DEVICE_STATION:
+        if (const CStation* station = StationOf(msg))
+            OpenDeviceStation(*station);
+        return 0;
     case UM_TOGGLE_METERS:
         m_metersMode = m_metersMode == 1 ? 0 : 1;
         Settings().SetGradientMeters(m_metersMode == 0);

@@ -204,6 +204,13 @@ public:
     // Who runs a power action after the sleep timer's own question was answered Yes (the power layer by default);
     // the person is not asked a second time.
     void SetPowerActionRunner(std::function<bool(EPowerAction)> runner) { m_powerActionRunner = std::move(runner); }
+    // ---- Recording devices (main_dlg_devices.cpp). ----
+    // Opens a recording-device station and starts recording it, unless a device stream is open already.
+    CStream* OpenDeviceStation(const CStation& station);
+    // How a recorded station stops: 0 the recording now, 1 at the end of the song, 2 recording and playing, -1
+    // not at all. The stop-recording dialog asks unless a test answers.
+    void SetStopRecordingAsker(std::function<int()> asker) { m_stopRecordingAsker = std::move(asker); }
+    int AskStopRecording();
     // The frame's rotate switch: while on, the current stream moves on every AutoRotateInterval minutes.
     void SetAutoRotate(bool on);
     bool IsAutoRotate() const { return m_autoRotate; }
@@ -452,6 +459,7 @@ private:
     std::function<void(const CSongNotification&)> m_songNotifier;
     CDirectoryReporter m_directoryReporter;
     std::function<bool(EPowerAction)> m_powerActionRunner;
+    std::function<int()> m_stopRecordingAsker;
     bool m_autoRotate = false;
     int m_rotateCounter = 0;
     int m_metersMode = 1;

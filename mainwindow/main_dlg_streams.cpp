@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 
 #include "audio/stream.h"
+#include "audio/stream_constants.h"
 #include "audio/stream_factory.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
+#include "mainwindow/recdevices/stop_recording_dlg.h"
 #include "media/media_constants.h"
 #include "stations/station.h"
 
@@ -30,7 +32,6 @@ constexpr int kRecordAtStartDelayMs = 1000;
 constexpr int kReconnectQuestionSeconds = 10;
 // Addresses of the stream kinds of their own.
 constexpr char kLastFmScheme[] = "lastfm://";
-constexpr char kLive365Site[] = "http://www.live365.com";
 
 QString Text(const char* key)
 {
@@ -230,7 +231,7 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
         return;
     }
     if (station->IsDeviceStation()) {
-        RefuseStreamKind(QStringLiteral("recording device"));
+        OpenDeviceStation(*station);
         return;
     }
     const CStation copy(*station);
@@ -285,15 +286,10 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
             return nullptr;
     }
 
-    // Last.fm stations are tuned before they play. Live365 stations need a stream kind of their own, which is not
-    // built: they are refused here rather than handed to the plain stream, which would fail on them misleadingly.
+    // Last.fm stations are tuned before they play.
     const QString url = station->GetFirstURL();
     if (url.contains(QLatin1String(kLastFmScheme)))
         return StartLastFmStation(station, play, scheduled);
-    if (url.contains(QLatin1String(kLive365Site))) {
-        RefuseStreamKind(QStringLiteral("Live365"));
-        return nullptr;
-    }
 
     CStream* previous = m_currentStream;
     ClearNowPlaying(m_currentStream != nullptr);
@@ -390,11 +386,15 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
         return 1;
     }
     if (stream->IsRecording() && !withoutAsking) {
-        const int answer = AskUser(QString(), Text("L_MESS_STOP_RECORDING_QUESTION"), EQuestionButtons::YesNoCancel);
-        if (answer == kAnswerCancel)
+        const int answer = AskStopRecording();
+        if (answer < 0)
             return 0;
-        if (answer == kAnswerNo) {
+        if (answer == CStopRecordingDlg::kStopNow) {
             StopStreamRecording(stream);
+            return 0;
+        }
+        if (answer == CStopRecordingDlg::kStopAtSongEnd) {
+            stream->SetRecordMode(streams::kRecordModeCurrentSong);
             return 0;
         }
     }

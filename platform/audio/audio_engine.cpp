@@ -892,9 +892,14 @@ DWORD RecordGetInput(int, float*)
     return Fail(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, DWORD(-1));
 }
 
-bool RecordSetInput(int, DWORD, float)
+// -1 stands for the device as a whole, which is always on and heard at full volume: a caller that had no input
+// to offer and switches "the device" on succeeds; every named input stays unknown.
+bool RecordSetInput(int input, DWORD flags, float volume)
 {
-    return Fail(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, false);
+    if (!RecordReady())
+        return Fail(ERROR_INIT, false);
+    const bool asWhole = input == -1 && (flags & ~INPUT_ON) == 0 && (volume < 0.0f || volume == 1.0f);
+    return asWhole ? Fail(ERROR_OK, true) : Fail(ERROR_ILLPARAM, false);
 }
 
 HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void* user)

@@ -76,6 +76,7 @@ constexpr int ERROR_UNKNOWN = -1;
 // ---- creation and channel flags ----
 constexpr DWORD SAMPLE_FLOAT = 256;        // recording / WMA writer: samples are 32-bit floats
 constexpr DWORD RECORD_PAUSE = 0x8000;     // RecordStart: the recording starts paused
+constexpr DWORD INPUT_ON = 0x20000;        // RecordSetInput: switch the input on
 constexpr DWORD STREAM_AUTOFREE = 0x40000; // the channel frees itself when it ends or is stopped
 constexpr DWORD STREAM_STATUS = 0x800000;  // accepted; status is always available
 constexpr DWORD UNICODE = 0x80000000u;     // accepted and ignored: texts are UTF-8
@@ -356,6 +357,7 @@ bool RecordFree();           // ends every recording; ERROR_INIT when no device 
 bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
 const char* RecordGetInputName(int input);              // inputs are not switchable here: always null (also for -1)
 DWORD RecordGetInput(int input, float* volume);
+// Only input -1 (the device as a whole) at volume 1.0 (or -1: unchanged) with INPUT_ON or no flag succeeds.
 bool RecordSetInput(int input, DWORD flags, float volume);
 // From the device of the last RecordInit: 44,100 Hz (or 0), 1 or 2 channels (else ERROR_FORMAT); 16-bit samples
 // unless SAMPLE_FLOAT. The handle is a channel: ChannelPlay starts a paused recording, ChannelPause pauses it (its

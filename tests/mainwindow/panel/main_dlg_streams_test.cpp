@@ -5,7 +5,6 @@
 
 #include "core/text/printf_text.h"
 #include "platform/audio/audio_engine.h"
-#include "stations/device_station.h"
 #include "stations/tv_station.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
@@ -341,32 +340,15 @@ TEST_F(MainPanel, MessagesNamingAStationSelectStopAndRestyleItsStream)
         kvtest::RunEventsUntil([&] { return Panel().GetNowPlaying().m_pictureFile.endsWith(u"RadioStation.jpg"); }));
 }
 
-TEST_F(MainPanel, StationsOfKindsThePanelCannotPlayYetAreRefusedAsNotAvailable)
+TEST_F(MainPanel, TvStationsAreRefusedAsNotAvailableUntilTheInformationPanelShowsThem)
 {
     const QString notAvailable = QStringLiteral("box: ") + StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE"));
-    const struct
-    {
-        const char* url;
-        const char* kind;
-    } urls[] = {{"http://www.live365.com/stations/abc", "Live365"}};
-    for (const auto& c : urls) {
-        SCOPED_TRACE(c.kind);
-        m_prompts->m_lines.clear();
-        const CStation station = Station(QStringLiteral("7"), QString::fromLatin1(c.url));
-        EXPECT_EQ(Panel().StartStation(&station, true, false), nullptr);
-        EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QString::fromLatin1(c.kind)})}));
-    }
-
     m_prompts->m_lines.clear();
     CTVStation tv;
     tv.SetURL(QStringLiteral("http://tv.test/"));
     win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_START_STATION, 0, 0,
                      std::shared_ptr<const CStation>(std::make_shared<CTVStation>(tv)));
-    win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
-                     std::shared_ptr<const CStation>(std::make_shared<CDeviceStation>()));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 2; }));
-    EXPECT_EQ(m_prompts->m_lines,
-              QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")}),
-                           FormatPrintfText(notAvailable, {QStringLiteral("recording device")})}));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 1; }));
+    EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")})}));
     EXPECT_EQ(Panel().GetStreamCount(), 0);
 }

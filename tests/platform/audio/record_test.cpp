@@ -137,7 +137,10 @@ TEST_F(RecordNull, DeviceIsListedAndInitialisedOnce)
     // Inputs of a card's mixer are not offered: a caller asking for the master input skips its input choice.
     EXPECT_EQ(RecordGetInputName(-1), nullptr);
     EXPECT_EQ(RecordGetInputName(0), nullptr);
-    EXPECT_FALSE(RecordSetInput(0, 0x20000, 1.0f));
+    EXPECT_FALSE(RecordSetInput(0, INPUT_ON, 1.0f));
+    // The device as a whole is the one input there is: switching it on at full volume succeeds.
+    EXPECT_TRUE(RecordSetInput(-1, INPUT_ON, 1.0f));
+    EXPECT_FALSE(RecordSetInput(-1, INPUT_ON, 0.5f));
     EXPECT_EQ(RecordStart(48000, 2, 0, &OnRecord, nullptr), 0u);
     EXPECT_EQ(ErrorGetCode(), ERROR_FORMAT);
     EXPECT_EQ(RecordStart(44100, 3, 0, &OnRecord, nullptr), 0u);

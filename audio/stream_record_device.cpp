@@ -1,0 +1,34 @@
+// CStream: opening the recording device that a sound-card stream (or a recording of a stream the engine cannot
+// tap) records from.
+#include "audio/bass_error_text.h"
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+
+using namespace streams;
+
+bool CStream::StartRecordDevice(audio::DWORD frequency, audio::DWORD channels, audio::DWORD flags, int device,
+                                int input)
+{
+    if (m_hRecord)
+        return true;
+    const auto& choose = GetStreamServices().chooseRecordDevice;
+    if (!IsRecordInitialised()) {
+        if (device == -1 && choose) {
+            // The dialog opens the chosen device itself and tells its failures.
+            if (!choose(this, false))
+                return false;
+            SetRecordInitialised();
+        } else if (audio::RecordInit(device)) {
+            SetRecordInitialised();
+        } else {
+            ReportError(GetBassErrorText(0), true);
+            return false;
+        }
+    }
+    if (input == -2 && audio::RecordGetInputName(-1) && choose && !choose(this, true))
+        return false;
+    m_hRecord = audio::RecordStart(frequency, channels, flags, &BASS::RecordProc, this);
+    if (!m_hRecord)
+        ReportError(GetBassErrorText(0), true);
+    return m_hRecord != 0;
+}

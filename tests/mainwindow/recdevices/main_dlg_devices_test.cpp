@@ -1,0 +1,92 @@
+// The main panel with recording-device stations (ALSA's null input, tests/support/null_input.h) and the question
+// how a recorded station stops, answered by the test.
+#include <gtest/gtest.h>
+
+#include "audio/device_stream.h"
+#include "mainwindow/recdevices/stop_recording_dlg.h"
+#include "stations/device_station.h"
+#include "tests/mainwindow/panel/main_dlg_test_support.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/null_input.h"
+
+namespace {
+
+class DevicePanel : public paneltest::MainPanel
+{
+protected:
+    void SetUp() override
+    {
+        MainPanel::SetUp();
+        m_settings.SetRecordNativeFormat(true);
+        ASSERT_TRUE(kvtest::NameNullInput());
+        m_device = kvtest::NullInputDevice();
+        ASSERT_GE(m_device, 0) << "PortAudio lists no null input";
+    }
+
+    CStream* OpenDevice()
+    {
+        CDeviceStation station;
+        station.m_id = QString::number(m_device);
+        station.m_name = QStringLiteral("Line In");
+        win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
+                         std::shared_ptr<const CStation>(std::make_shared<const CDeviceStation>(station)));
+        kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() != nullptr; }, 5000);
+        return Panel().GetCurrentStream();
+    }
+
+    int m_device = -1;
+};
+
+TEST_F(DevicePanel, OpensOneDeviceStreamAndRecordsAtOnce)
+{
+    CStream* stream = OpenDevice();
+    ASSERT_TRUE(stream) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(stream->GetTypeId(), typeid(CDeviceStream));
+    EXPECT_TRUE(stream->IsRecording()) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    // A second device station is not opened beside it.
+    CDeviceStation other;
+    other.m_id = QString::number(m_device) + QStringLiteral(",0");
+    EXPECT_EQ(Panel().OpenDeviceStation(other), nullptr);
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+}
+
+TEST_F(DevicePanel, StoppingARecordedStationDoesWhatTheDialogAnswers)
+{
+    const struct
+    {
+        int answer;
+        int closed;
+        bool recording;
+        bool open;
+    } cases[] = {
+        {-1, 0, true, true},
+        {CStopRecordingDlg::kStopNow, 0, false, true},
+        {CStopRecordingDlg::kStopAtSongEnd, 0, true, true},
+        {CStopRecordingDlg::kStopRecordingAndPlaying, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        int asked = 0;
+        Panel().SetStopRecordingAsker([&] {
+            ++asked;
+            return c.answer;
+        });
+        CStream* stream = OpenDevice();
+        ASSERT_TRUE(stream);
+        ASSERT_TRUE(stream->IsRecording());
+        EXPECT_EQ(Panel().CloseStream(stream, false), c.closed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Panel().IsStreamOpen(stream), c.open);
+        if (c.open) {
+            EXPECT_EQ(stream->IsRecording(), c.recording);
+            if (c.answer == CStopRecordingDlg::kStopAtSongEnd) {
+                EXPECT_EQ(stream->GetRecordMode(), 1u);
+            }
+            Panel().CloseStream(stream, true);
+        }
+        ASSERT_EQ(Panel().GetStreamCount(), 0);
+    }
+}
+
+} // namespace
