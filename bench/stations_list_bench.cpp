@@ -1,0 +1,97 @@
+// The stations list at 100,000 stations of one genre of a generated catalogue, without the row cap
+// (MaxStationsList 0): the genre shown (query and fill), and the fill alone from the loaded array (what a refresh
+// or a bitrate change costs). Goal: under 200 ms for the genre. Runs on Qt's offscreen platform.
+#include <cstdlib>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "platform/dao/dao_database.h"
+#include "stations/station.h"
+#include "stations/station_database_schema.h"
+#include "stations/station_services.h"
+#include "stations/stations_table.h"
+
+namespace {
+
+constexpr int kStations = 100000;
+
+// Lives to the process's end: deleted among the static destructors it would tear Qt down too late.
+struct CBenchWorld
+{
+    QTemporaryDir dir;
+    CAppSettings settings;
+    std::unique_ptr<CStationsListCtrl> list;
+};
+
+CBenchWorld& World()
+{
+    static CBenchWorld* world = nullptr;
+    if (world)
+        return *world;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "stations_list_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    world = new CBenchWorld;
+    const QString path = world->dir.filePath(QStringLiteral("radio_stations2.mdb"));
+    QString error;
+    CStationDatabaseSchema::Create(path, false, &error);
+    auto& services = stations::GetStationServices();
+    services.databaseFile = [path](int index) { return index == 0 ? path : QString(); };
+    services.olderDatabase = [] { return false; };
+    services.showMessage = [](const QString&) {};
+    services.logInfo = [](const QString&) {};
+    services.readSecret = [](const QString&) { return QString(); };
+    dao::CDaoDatabase db;
+    db.Open(path);
+    db.Execute(dao::CDaoSql("BEGIN"));
+    for (int i = 0; i < kStations; ++i) {
+        CStation s;
+        s.m_id = QString::number(i, 16).toUpper();
+        s.m_name = QStringLiteral("Station %1").arg(i);
+        s.m_url = QStringLiteral("http://stream%1.example/%2").arg(i % 97).arg(i);
+        s.m_genre = QStringLiteral("Pop");
+        s.m_country = QStringLiteral("Country %1").arg(i % 120);
+        s.m_network = i % 3 == 0 ? QStringLiteral("Network %1").arg(i % 300) : QString();
+        s.m_bitrate = 32 * (1 + i % 10);
+        s.m_played = i % 20 == 0 ? i % 500 : 0;
+        s.m_dateAdded = QDateTime(QDate(2014, 1, 1), QTime(0, 0)).addDays(i % 3650);
+        db.Execute(CStationsTable::InsertStatement(s, false));
+    }
+    db.Execute(dao::CDaoSql("COMMIT"));
+    streams::GetStreamServices().settings = &world->settings;
+    world->settings.SetMaxStationsList(0);
+    world->list = std::make_unique<CStationsListCtrl>();
+    world->list->resize(1000, 600);
+    world->list->InitControl();
+    return *world;
+}
+
+void BM_ShowGenre(benchmark::State& state)
+{
+    CStationsListCtrl& list = *World().list;
+    for (auto _ : state)
+        list.ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Pop"), 0, 0);
+    state.counters["rows"] = list.GetItemCount();
+}
+BENCHMARK(BM_ShowGenre)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FillFromArray(benchmark::State& state)
+{
+    CStationsListCtrl& list = *World().list;
+    list.ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Pop"), 0, 0);
+    for (auto _ : state)
+        list.RefillWithBitrate(0);
+    state.counters["rows"] = list.GetItemCount();
+}
+BENCHMARK(BM_FillFromArray)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,895 @@
+// The stations list towards the person and the other windows: activation, menus, commands, favourites, presets,
+// logos, web sites and drag data.
+#include <algorithm>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include "core/lang/lang_manager.h"
+#include "core/net/inet.h"
+#include "core/settings/app_settings.h"
+#include "core/system/file_paths.h"
+#include "core/system/shell_open.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
+#include "core/system/wait_cursor.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/scheduling/schedule_dlg.h"
+#include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "stations/station.h"
+#include "stations/stations_record_set.h"
+#include "stations/tv_station.h"
+#include "stations/tv_stations_record_set.h"
+#include "uiframework/controls/user_info_dlg.h"
+#include "uiframework/dragdrop/ccf_payloads.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/dragdrop/qk_clipboard_data.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
+
+using namespace stationlist;
+
+namespace {
+
+} // namespace
+
+void CStationsListCtrl::RegisterMenus()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    using Item = CMenuResourceItem;
+    RegisterMenuResource(kStationMenu, {Item(0, "Station", "",
+                                             {Item(ID_STATION_PLAY, "Play Station", "ID_STATION_PLAY"), Item(),
+                                              Item(ID_ADD_TO_FAVS, "Add To Favorites", "ID_ADD_TO_FAVS"),
+                                              Item(ID_ADD_PRESET, "Add To Presets", "ID_ADD_PRESET"),
+                                              Item(ID_STATION_STORE_FAV_ONLINE, "Store Favorite Online",
+                                                   "ID_STATION_STORE_FAV_ONLINE"),
+                                              Item(),
+                                              Item(ID_STATION_GO_WEBSITE, "Go to Website", "ID_STATION_GO_WEBSITE"),
+                                              Item(ID_STATION_CHECK_ONLINE, "Check For Updates",
+                                                   "ID_STATION_CHECK_ONLINE"),
+                                              Item(ID_STATION_ADD_LOGO, "Add Station Logo...", "ID_STATION_ADD_LOGO"),
+                                              Item(ID_STATION_DEFAULT_LOGO, "Use Default Logo",
+                                                   "ID_STATION_DEFAULT_LOGO"),
+                                              Item(),
+                                              Item(ID_SCHEDULE_STATION, "Schedule Station...", "ID_SCHEDULE_STATION"),
+                                              Item(ID_STATION_EDIT_SCHEDULE, "Edit Schedules...",
+                                                   "ID_STATION_EDIT_SCHEDULE"),
+                                              Item(),
+                                              Item(ID_STATION_AUTHENTICATE, "Authenticate...",
+                                                   "ID_STATION_AUTHENTICATE"),
+                                              Item(ID_S_ADDCUSTOMTAGFORMAT, "Add Custom Tag...",
+                                                   "ID_S_ADDCUSTOMTAGFORMAT"),
+                                              Item(),
+                                              Item(ID_DELETE_STATION, "Delete Station", "ID_DELETE_STATION"),
+                                              Item(ID_STATION_PROPERTIES, "Properties...", "ID_STATION_PROPERTIES")})});
+    RegisterMenuResource(kTVMenu, {Item(0, "TV", "",
+                                        {Item(ID_S_WATCHEXTERNALLY, "Watch Externally", "ID_S_WATCHEXTERNALLY"),
+                                         Item(ID_STATION_GO_WEBSITE, "Go to Website", "ID_STATION_GO_WEBSITE"),
+                                         Item(ID_ADD_TO_FAVS, "Add To Favorites", "ID_ADD_TO_FAVS"),
+                                         Item(ID_STATION_ADD_LOGO, "Add Station Logo...", "ID_STATION_ADD_LOGO"),
+                                         Item(),
+                                         Item(ID_DELETE_STATION, "Delete Station", "ID_DELETE_STATION"),
+                                         Item(ID_STATION_PROPERTIES, "Properties...", "ID_STATION_PROPERTIES")})});
+    RegisterMenuResource(kDeviceMenu, {Item(0, "Device", "",
+                                            {Item(ID_DEVICE_RECORD, "Record", "ID_DEVICE_RECORD"),
+                                             Item(ID_DEVICE_SCHEDULE, "Schedule...", "ID_DEVICE_SCHEDULE"),
+                                             Item(ID_STATION_PROPERTIES, "Properties...", "ID_STATION_PROPERTIES")})});
+    RegisterMenuResource(kStopPlayingMenu,
+                         {Item(0, "Stream", "", {Item(ID_STOP_PLAYING, "Stop Playing", "ID_STOP_PLAYING")})});
+}
+
+namespace {
+
+void Enable(QMenu& menu, int id, bool on)
+{
+    if (QAction* action = FindMenuCommand(menu, id))
+        action->setEnabled(on);
+}
+
+void SetItemText(QMenu& menu, int id, const QString& text)
+{
+    if (QAction* action = FindMenuCommand(menu, id); action && !text.isEmpty())
+        action->setText(text);
+}
+
+int FirstCommand(const QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            return int(GetActionCommandId(action));
+    }
+    return 0;
+}
+
+void Tell(const QString& text)
+{
+    ShowUserMessageBox(QString(), text, EMessageBoxIcon::Information);
+}
+
+// Into the TV table for a TV station, else the radio table; the rows changed.
+long StoreFavorite(CStation& station, bool askOnline)
+{
+    if (station.IsTVStation())
+        return CTVStationsRecordSet().AddToFavorites(station, askOnline);
+    return CStationsRecordSet().AddToFavorites(station, askOnline);
+}
+
+bool IsRealID(const QString& id)
+{
+    return !id.isEmpty() && id != QLatin1String("0");
+}
+
+} // namespace
+
+// ---- Messages
+
+win::HWND CStationsListCtrl::MainPanel() const
+{
+    if (m_mainPanel)
+        return m_mainPanel;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* target = dynamic_cast<win::CMessageTarget*>(w))
+            return target->GetSafeHwnd();
+    }
+    return nullptr;
+}
+
+win::HWND CStationsListCtrl::MainFrame() const
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->GetSafeHwnd() : nullptr;
+}
+
+void CStationsListCtrl::PostToPanel(win::UINT message, const CStation& station, win::LPARAM lParam)
+{
+    std::shared_ptr<const CStation> copy(station.Clone());
+    win::PostMessage(MainPanel(), message, 0, lParam, copy);
+}
+
+void CStationsListCtrl::SendToPanel(win::UINT message, const CStation& station, win::LPARAM lParam)
+{
+    std::shared_ptr<const CStation> copy(station.Clone());
+    win::SendMessage(MainPanel(), message, 0, lParam, copy);
+}
+
+void CStationsListCtrl::PostToFrame(win::UINT message)
+{
+    if (win::HWND frame = MainFrame())
+        win::PostMessage(frame, message, 0, 0);
+}
+
+win::LRESULT CStationsListCtrl::WindowProc(const win::Message& msg)
+{
+    switch (msg.message) {
+    case app::UM_SETTINGS_CHANGED:
+        CUIODListCtrl::WindowProc(msg);
+        OnSettingsChanged();
+        return 0;
+    case UM_FOLDER_DROP:
+        if (const auto* values = std::any_cast<QStringList>(&msg.data); values && values->size() == 2)
+            OnFolderDrop(msg.wParam == win::WPARAM(kDropOnFavorites) ? QString() : values->at(0), values->at(1));
+        return 1;
+    case dragdrop::UM_DD_BEGINDRAG: {
+        const auto* items = reinterpret_cast<const int*>(msg.wParam);
+        auto* data = reinterpret_cast<QMimeData*>(msg.lParam);
+        if (!items || !data)
+            return 0;
+        std::vector<int> rows;
+        for (const int* item = items; *item >= 0; ++item)
+            rows.push_back(*item);
+        const QString text = PrepareDragText(rows);
+        if (text.isEmpty())
+            return 0;
+        CacheClipboardObject(data, CCF_Text(text), dragdrop::CF_INDEX_TEXT);
+        return dragdrop::DROPEFFECT_COPY | dragdrop::DROPEFFECT_MOVE;
+    }
+    case dragdrop::UM_DD_DROP: return 0; // nothing is dropped onto a station list
+    default: return CUIODListCtrl::WindowProc(msg);
+    }
+}
+
+// ---- Activation and selection
+
+void CStationsListCtrl::OnItemActivate(int item)
+{
+    if (item < 0 || IsGroupRow(item))
+        return;
+    if (!m_fixedStation && reinterpret_cast<std::uintptr_t>(GetItemUserData(item)) == kFolderMarker) {
+        const QString text = GetItemText(item, 0);
+        ShowFavoritesFolder(m_queryLimit, m_bitrateLimit, text == QLatin1String("..") ? QString() : text);
+        return;
+    }
+    CStation* station = GetStationAt(item);
+    if (!station)
+        return;
+    if (station->IsDeviceStation())
+        PostToPanel(PanelMsg::UM_OPEN_DEVICE_STATION, *station, 0);
+    else
+        PostPlayStation(*station, 0);
+}
+
+// The list base leaves double-clicks to its lists: a double-click on a row starts the station. Ctrl+Enter opens
+// the properties instead of starting the station; the base posts Enter without its modifiers, so the key is
+// taken here first.
+bool CStationsListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == GetTreeView()->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = GetTreeView()->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            OnItemActivate(index.row());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == GetTreeView()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ControlModifier)) {
+            OnCommand(ID_STATION_PROPERTIES);
+            return true;
+        }
+    }
+    return CUIODListCtrl::eventFilter(watched, event);
+}
+
+void CStationsListCtrl::PostPlayStation(const CStation& station, int flag)
+{
+    if (station.IsDeviceStation())
+        return;
+    if (station.IsTVStation()) {
+        PostToPanel(PanelMsg::UM_START_STATION, station, flag);
+        return;
+    }
+    PostToPanel(station.IsPlaying() ? PanelMsg::UM_STOP_STATION : PanelMsg::UM_START_STATION, station, 0);
+}
+
+void CStationsListCtrl::OnSelChanged(int item)
+{
+    const CStation* station = GetStationAt(item);
+    if (!station || m_fixedStation)
+        return;
+    SetMainStatusText(station->GetComment(), 1);
+    PostToPanel(PanelMsg::UM_SELECT_STATION, *station, 0);
+}
+
+// ---- Menus
+
+int CStationsListCtrl::GetItemMenuResource(int row) const
+{
+    const CStation* station = GetStationAt(row);
+    if (!station)
+        return 0;
+    if (station->IsTVStation())
+        return kTVMenu;
+    if (station->IsDeviceStation())
+        return kDeviceMenu;
+    return kStationMenu;
+}
+
+int CStationsListCtrl::GetItemMenuId(int first, int, int next) const
+{
+    return next >= 0 ? 0 : GetItemMenuResource(first);
+}
+
+void CStationsListCtrl::ShowContextMenu(int item, int column, const QPoint& global)
+{
+    if (item >= 0)
+        CUIODListCtrl::ShowContextMenu(item, column, global);
+}
+
+int CStationsListCtrl::TrackPopupMenu(QMenu& menu, const QPoint& global)
+{
+    InitMenuPopup(menu);
+    return CUIODListCtrl::TrackPopupMenu(menu, global);
+}
+
+void CStationsListCtrl::InitMenuPopup(QMenu& menu)
+{
+    const int first = FirstCommand(menu);
+    if (first == ID_HEADER_AUTO_SIZE)
+        return;
+    if (!GetSelectedStation())
+        return;
+    if (first == ID_STATION_PLAY)
+        InitStationMenu(menu);
+    else if (first == ID_S_WATCHEXTERNALLY) {
+        const bool open = GetSelectedStation()->IsPlaying();
+        Enable(menu, ID_S_WATCHEXTERNALLY, !open);
+        Enable(menu, ID_DELETE_STATION, !open);
+    } else if (first == ID_ADD_TO_FAVS)
+        BuildFavoritesMenu(menu);
+}
+
+void CStationsListCtrl::InitStationMenu(QMenu& menu)
+{
+    const CStation* station = GetSelectedStation();
+    if (!station)
+        return;
+    OnInitStationMenu(menu);
+    if (QAction* play = FindMenuCommand(menu, ID_STATION_PLAY)) {
+        if (auto* popup = qobject_cast<QMenu*>(play->parent()))
+            popup->setDefaultAction(play);
+    }
+    SetItemText(menu, ID_ADD_PRESET, Text(station->m_preset != 0 ? "ID_DELETE_PRESET" : "ID_ADD_PRESET"));
+    const bool unsaved = station->IsUnsaved();
+    const bool isNew = station->IsNew();
+    Enable(menu, ID_ADD_PRESET, !unsaved);
+    Enable(menu, ID_ADD_TO_FAVS, station->m_favorite == 0 && !unsaved);
+    for (const int id : {ID_STATION_ADD_LOGO, ID_SCHEDULE_STATION, ID_STATION_EDIT_SCHEDULE, ID_STATION_REMOVE_SCHEDULE,
+                         ID_DELETE_STATION, ID_S_ADDCUSTOMTAGFORMAT, ID_STATION_DEFAULT_LOGO, ID_STATION_CHECK_ONLINE,
+                         ID_STATION_AUTHENTICATE})
+        Enable(menu, id, !isNew);
+    Enable(menu, ID_STATION_STORE_FAV_ONLINE, station->m_favorite != 0 && !station->GetFavUploaded());
+    SetItemText(menu, ID_STATION_PROPERTIES, Text(isNew ? "ID_ADD_STATION" : "ID_STATION_PROPERTIES"));
+    Enable(menu, ID_STATION_PLAY, !station->IsPlaying());
+}
+
+// Folder IDs are hashes far above any command range: the items are numbered by their position instead, and the
+// position leads back to the folder's ID, so every folder is reachable however its ID was made.
+void CStationsListCtrl::BuildFavoritesMenu(QMenu& menu)
+{
+    const CStation* station = GetSelectedStation();
+    if (!station)
+        return;
+    menu.clear();
+    m_folderMenuIDs.clear();
+    auto add = [&menu](int id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        SetActionCommandId(action, win::UINT(id));
+        return action;
+    };
+    const bool favorite = station->m_favorite != 0;
+    add(favorite ? ID_DELETE_FROM_FAVS : ID_ADD_TO_FAVS, Text(favorite ? "ID_DELETE_FROM_FAVS" : "ID_ADD_TO_FAVS"));
+    add(station->m_preset != 0 ? ID_DELETE_PRESET : ID_ADD_PRESET,
+        Text(station->m_preset != 0 ? "ID_DELETE_PRESET" : "ID_ADD_PRESET"));
+    if (station->m_preset == 0) {
+        QList<CFavFolder> folders;
+        if (m_db.GetFavFolders(folders, false) && !folders.isEmpty()) {
+            menu.addSeparator();
+            for (const CFavFolder& folder : folders) {
+                const int id = int(folder.m_favID);
+                if (favorite && id == station->m_favorite)
+                    continue;
+                if (kFolderCommandFirst + int(m_folderMenuIDs.size()) > kFolderCommandLast)
+                    break;
+                add(kFolderCommandFirst + int(m_folderMenuIDs.size()),
+                    Text(favorite ? "L_MENU_MOVE_TO" : "L_MENU_ADD_TO") + u' ' + folder.m_name);
+                m_folderMenuIDs.push_back(id);
+            }
+        }
+    }
+    if (station->IsNew()) {
+        for (const int id : {ID_ADD_PRESET, ID_ADD_TO_FAVS, ID_DELETE_FROM_FAVS})
+            Enable(menu, id, false);
+    }
+}
+
+// ---- Commands
+
+bool CStationsListCtrl::OnCommand(int id)
+{
+    if (id >= kFolderCommandFirst && id <= kFolderCommandLast) {
+        const size_t position = size_t(id - kFolderCommandFirst);
+        if (CStation* station = GetStationAt(GetFirstSelectedItem()); station && position < m_folderMenuIDs.size())
+            MoveToFavoritesFolder(*station, m_folderMenuIDs[position]);
+        return true;
+    }
+    CStation* station = GetSelectedStation();
+    switch (id) {
+    case ID_STATION_PLAY: {
+        CBaseStations<CStation> selected(false);
+        GetSelectedStations(selected);
+        for (const CStation* s : selected)
+            PostPlayStation(*s, 0);
+        return true;
+    }
+    case ID_S_WATCHEXTERNALLY:
+        if (station)
+            PostPlayStation(*station, 1);
+        return true;
+    case ID_ADD_TO_FAVS:
+        if (station)
+            AddToFavorites(*station, true);
+        else
+            Tell(Text("L_MESS_FAV_STATION_NOT_SELECTED"));
+        return true;
+    case ID_DELETE_FROM_FAVS: DeleteStation(true); return true;
+    case ID_ADD_PRESET:
+        if (station)
+            TogglePreset(*station);
+        return true;
+    case ID_DELETE_PRESET:
+        if (station)
+            DeletePreset(*station);
+        return true;
+    case ID_STATION_GO_WEBSITE:
+        if (station)
+            GoToWebsite(*station);
+        return true;
+    case ID_STATION_ADD_LOGO:
+        if (station)
+            AddStationLogo(*station);
+        return true;
+    case ID_STATION_DEFAULT_LOGO:
+        if (station)
+            UseDefaultLogo(*station);
+        return true;
+    case ID_EDIT_PASTE: PasteLogo(); return true;
+    case ID_DELETE_STATION:
+        if (ConfirmDelete(GetSelectedCount()))
+            DeleteSelectedItems();
+        return true;
+    case ID_STATION_PROPERTIES:
+        if (station && m_hooks.editProperties && m_hooks.editProperties(*station))
+            FillRow(GetFirstSelectedItem(), *station, true);
+        setFocus();
+        return true;
+    case ID_STATION_AUTHENTICATE:
+        if (station)
+            Authenticate(*station);
+        return true;
+    case ID_SCHEDULE_STATION: {
+        CBaseStations<CStation> selected(false);
+        GetSelectedStations(selected);
+        QList<CStation*> stations(selected.begin(), selected.end());
+        if (!stations.isEmpty()) {
+            CScheduleDlg dialog(this);
+            dialog.m_stations = &stations;
+            dialog.exec();
+        }
+        setFocus();
+        return true;
+    }
+    case ID_STATION_EDIT_SCHEDULE:
+        if (station) {
+            QList<CSchedule> schedules;
+            m_db.GetStationSchedules(*station, schedules);
+            CScheduleListDlg dialog(this);
+            dialog.m_schedules = &schedules;
+            dialog.m_stationID = station->GetID();
+            dialog.exec();
+        }
+        setFocus();
+        return true;
+    case ID_DEVICE_RECORD:
+        if (station && station->IsDeviceStation())
+            PostToPanel(PanelMsg::UM_OPEN_DEVICE_STATION, *station, 0);
+        return true;
+    case ID_STATION_REMOVE_SCHEDULE:
+    case ID_VISTA_FEATURE: return true;
+    default: return CUIODListCtrl::OnCommand(id);
+    }
+}
+
+// ---- Favourites
+
+bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
+{
+    if (check && station.m_favorite != 0) {
+        Tell(Text("L_MESS_FAVORITE_EXIST"));
+        return false;
+    }
+    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : 0;
+    if (folder < 0)
+        return false;
+    if (folder != 0)
+        return MoveToFavoritesFolder(station, folder);
+    std::unique_ptr<CStation> copy(station.Clone());
+    copy->m_favorite = 0;
+    if (StoreFavorite(*copy, true) <= 0)
+        return false;
+    Tell(FormatPrintfText(Text("L_MESS_STATION_ADDED_FAVORITES"), {station.m_name}));
+    station.m_favorite = copy->m_favorite;
+    PostToFrame(UM_FAVORITES_CHANGED);
+    return true;
+}
+
+bool CStationsListCtrl::MoveToFavoritesFolder(CStation& station, int folderID)
+{
+    std::unique_ptr<CStation> copy(station.Clone());
+    copy->m_favorite = folderID;
+    if (StoreFavorite(*copy, false) <= 0)
+        return false;
+    if (station.m_favorite != 0) {
+        RemoveStationRow(station);
+    } else {
+        Tell(FormatPrintfText(Text("L_MESS_STATION_ADDED_FAVORITES"), {station.m_name}));
+        station.m_favorite = folderID;
+    }
+    PostToFrame(UM_FAVORITES_CHANGED);
+    return true;
+}
+
+bool CStationsListCtrl::RemoveFromFavorites(CStation& station, bool confirm)
+{
+    if (confirm
+        && AskUser(QString(), FormatPrintfText(Text("L_MESS_DELETE_FAV_STATION"), {station.m_name}),
+                   EQuestionButtons::YesNoCancel)
+            != kAnswerYes)
+        return false;
+    const bool removed = station.IsTVStation() ? CTVStationsRecordSet().RemoveFromFavorites(station)
+                                               : CStationsRecordSet().RemoveFromFavorites(station);
+    if (!removed)
+        return false;
+    if (confirm)
+        Tell(FormatPrintfText(Text("L_MESS_STATION_DELETED_FAVORITES"), {station.m_name}));
+    station.m_favorite = 0;
+    PostToFrame(UM_FAVORITES_CHANGED);
+    return true;
+}
+
+bool CStationsListCtrl::DeleteStation(bool confirm)
+{
+    CStation* station = GetSelectedStation();
+    if (!station || !RemoveFromFavorites(*station, confirm))
+        return false;
+    const int row = GetFirstSelectedItem();
+    if (m_listMode == kModeFavorites && row >= 0) {
+        DeleteItem(row);
+        if (auto* parent = dynamic_cast<win::CMessageTarget*>(parentWidget()))
+            win::PostMessage(parent->GetSafeHwnd(), UM_FAVORITE_REMOVED, 0, 0);
+    }
+    return true;
+}
+
+void CStationsListCtrl::OnFolderDrop(const QString& folderName, const QString& stationID)
+{
+    CStation* station = FindStationByID(stationID);
+    if (!station)
+        return;
+    if (folderName.isEmpty()) {
+        AddToFavorites(*station, false);
+        return;
+    }
+    // The person chose the folder by dropping onto it: a station that is no favourite yet goes there too, not
+    // through the folder question.
+    const int id = GetFavoriteFolderID(folderName);
+    if (id > 0)
+        MoveToFavoritesFolder(*station, id);
+}
+
+int CStationsListCtrl::GetFavoriteFolderID(const QString& name) const
+{
+    QList<CFavFolder> folders;
+    if (!CDBStations().GetFavFolders(folders, false))
+        return 0;
+    for (const CFavFolder& folder : folders) {
+        if (folder.m_name == name)
+            return int(folder.m_favID);
+    }
+    return -1;
+}
+
+bool CStationsListCtrl::FavoriteFolderExists(int id) const
+{
+    return !GetFavoriteFolderName(id).isEmpty();
+}
+
+QString CStationsListCtrl::GetFavoriteFolderName(int id) const
+{
+    QList<CFavFolder> folders;
+    if (!CDBStations().GetFavFolders(folders, false))
+        return {};
+    for (const CFavFolder& folder : folders) {
+        if (int(folder.m_favID) == id)
+            return folder.m_name;
+    }
+    return {};
+}
+
+// ---- Presets
+
+void CStationsListCtrl::TogglePreset(CStation& station)
+{
+    if (station.m_preset != 0) {
+        DeletePreset(station);
+        return;
+    }
+    CBaseStations<CStation> presets;
+    m_db.GetPresetStations(presets, 0, 0);
+    int free = 0;
+    for (int n = 1; n <= app::kMaxPresets && free == 0; ++n) {
+        if (std::none_of(presets.begin(), presets.end(), [n](const CStation* s) { return s->m_preset == n; }))
+            free = n;
+    }
+    if (free == 0) {
+        Tell(Text("L_MESS_NO_MORE_PRESETS"));
+        return;
+    }
+    CStation stored(station);
+    stored.m_preset = free;
+    CStationsRecordSet set;
+    if (!set.SetPreset(stored))
+        return;
+    station.m_preset = free;
+    Tell(FormatPrintfText(Text("L_MESS_STATION_ADDED_PRESETS"), {station.m_name, QString::number(free)}));
+    if (m_listMode == kModePresets)
+        ShowPresets(m_queryLimit, m_bitrateLimit);
+    PostToFrame(UM_PRESETS_CHANGED);
+}
+
+void CStationsListCtrl::DeletePreset(CStation& station)
+{
+    if (station.m_preset == 0) {
+        Tell(Text("L_MESS_STATION_NOT_PRESET"));
+        return;
+    }
+    CStationsRecordSet set;
+    if (!set.ClearPreset(station))
+        return;
+    station.m_preset = 0;
+    Tell(FormatPrintfText(Text("L_MESS_STATION_DELETED_PRESETS"), {station.m_name}));
+    if (m_listMode == kModePresets) {
+        if (const int row = GetFirstSelectedItem(); row >= 0)
+            DeleteItem(row);
+    }
+    PostToFrame(UM_PRESETS_CHANGED);
+}
+
+// ---- Web site
+
+QString CStationsListCtrl::WebsiteAddress(const CStation& station)
+{
+    if (!station.m_webSite.trimmed().isEmpty())
+        return station.m_webSite.trimmed();
+    QString address = QString::fromLatin1(kWebSearchBase) + QString::fromLatin1(QUrl::toPercentEncoding(station.m_name));
+    if (!station.m_country.isEmpty())
+        address += u'+' + QString::fromLatin1(QUrl::toPercentEncoding(station.m_country));
+    return address;
+}
+
+// The web site comes from the station directory: only an http(s) address may reach the browser, never a program
+// or a local file.
+void CStationsListCtrl::GoToWebsite(const CStation& station)
+{
+    const QString address = WebsiteAddress(station);
+    if (ClassifyShellOpen(address).kind != EShellOpenKind::WebAddress) {
+        Tell(FormatPrintfText(Text("L_MESS_NOT_WEB_ADDRESS"), {address}));
+        return;
+    }
+    if (m_hooks.openAddress) {
+        m_hooks.openAddress(address);
+    } else if (win::HWND frame = MainFrame()) {
+        win::SendMessage(frame, UM_OPEN_ADDRESS, 0, 1, address);
+    } else {
+        ShellOpenEx(address);
+    }
+}
+
+// ---- Log-in
+
+void CStationsListCtrl::Authenticate(CStation& station)
+{
+    QString user = station.GetUserName();
+    QString password = station.GetPassword();
+    bool accepted = false;
+    if (m_hooks.editLogin) {
+        accepted = m_hooks.editLogin(station, user, password);
+    } else {
+        CUserInfoDlg dialog(Text("ID_STATION_AUTHENTICATE"), this);
+        dialog.m_userName = user;
+        dialog.m_password = password;
+        accepted = dialog.exec() == QDialog::Accepted;
+        user = dialog.m_userName;
+        password = dialog.m_password;
+    }
+    if (!accepted)
+        return;
+    CStation stored(station);
+    stored.SetCredentials(user, password);
+    if (!CStationsRecordSet().SetComment(stored))
+        return;
+    station.SetCredentials(user, password);
+    if (const int row = GetFirstSelectedItem(); row >= 0) {
+        SetIconCell(row, m_colComment, station.HasNoLogin() ? 0 : kIconLogin);
+        RedrawItem(row);
+    }
+}
+
+// ---- Logos
+
+namespace {
+
+// The logos folder with a "/" at the end.
+QString LogosFolder()
+{
+    CAppSettings& settings = CMainDlg::Settings();
+    settings.EnsureFolders();
+    QString folder = settings.GetImageFolder(2);
+    QDir().mkpath(folder);
+    AddTrailingBackslash(folder);
+    return folder;
+}
+
+// Copies a picture into the logos folder as <ID><extension>; the new path, empty when the copy failed.
+QString CopyIntoLogos(const QString& file, const CStation& station)
+{
+    QString name = station.GetID() + u'.' + QFileInfo(file).suffix().toLower();
+    MakeSafeFileName(name);
+    const QString target = LogosFolder() + name;
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return target;
+    QFile::remove(target);
+    return QFile::copy(file, target) ? target : QString();
+}
+
+} // namespace
+
+void CStationsListCtrl::AddStationLogo(CStation& station)
+{
+    const QString temp = GetTempFilePath(QStringLiteral("kv_logo_download"));
+    QString found;
+    for (const char* extension : {".jpg", ".gif"}) {
+        const QString file = temp + QString::fromLatin1(extension);
+        CINet inet;
+        if (inet.DownloadToFile(m_logoStoreBase + station.GetID() + QString::fromLatin1(extension), file, 0, false)
+            && QFileInfo(file).size() > 0) {
+            found = file;
+            break;
+        }
+        QFile::remove(file);
+    }
+    if (found.isEmpty()) {
+        Tell(Text("L_MENU_NOTHING_FOUND"));
+        return;
+    }
+    // The person sees the picture before it replaces anything: a Cancel leaves the station's logo as it was.
+    const bool accepted = !m_hooks.confirmLogo || m_hooks.confirmLogo(station, found);
+    if (!accepted) {
+        QFile::remove(found);
+        return;
+    }
+    const QString logo = CopyIntoLogos(found, station);
+    QFile::remove(found);
+    if (logo.isEmpty()) {
+        Tell(Text("L_MESS_FAILED_TO_COPY"));
+        return;
+    }
+    CStation stored(station);
+    stored.m_logo = logo;
+    if (!m_db.SetStationLogo(stored))
+        return;
+    station.m_logo = logo;
+    FillRow(GetFirstSelectedItem(), station, true);
+    SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
+}
+
+void CStationsListCtrl::UseDefaultLogo(CStation& station)
+{
+    station.m_logo = QStringLiteral("deleted");
+    if (m_db.SetStationLogo(station))
+        PostToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
+}
+
+void CStationsListCtrl::PasteLogo()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QImage image = clipboard->image();
+    if (!image.isNull())
+        PasteLogoFromImage(image);
+    else
+        PasteLogoFromText(clipboard->text());
+}
+
+bool CStationsListCtrl::PasteLogoFromImage(const QImage& image)
+{
+    if (image.isNull()) {
+        Tell(Text("L_MESS_CLIPBOARD_NO_IMAGE"));
+        return false;
+    }
+    CStation* station = GetSelectedStation();
+    if (!station) {
+        Tell(Text("L_MESS_NO_SELECTED_STATION"));
+        return false;
+    }
+    CWaitCursor wait;
+    const QString jpeg = GetTempFilePath(QStringLiteral("dv_logo.jpg"));
+    if (jpeg.isEmpty() || !image.save(jpeg, "JPG")) {
+        Tell(Text("L_MESS_FAILED_TO_COPY"));
+        return false;
+    }
+    bool changed = true;
+    if (!station->IsNew()) {
+        const QString logo = CopyIntoLogos(jpeg, *station);
+        if (logo.isEmpty()) {
+            Tell(Text("L_MESS_FAILED_TO_COPY"));
+            return false;
+        }
+        CStation stored(*station);
+        stored.m_logo = logo;
+        changed = m_db.SetStationLogo(stored);
+        if (changed)
+            station->m_logo = logo;
+    } else {
+        station->m_logo = jpeg;
+    }
+    if (changed)
+        SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
+    return changed;
+}
+
+// The address and the station name come from outside: the whole file name is made safe, so a "../" or a "/" in
+// either cannot put the download anywhere but into the logos folder.
+bool CStationsListCtrl::PasteLogoFromText(const QString& text)
+{
+    CStation* station = GetSelectedStation();
+    if (!station) {
+        Tell(Text("L_MESS_CLIPBOARD_NO_IMAGE"));
+        return false;
+    }
+    const QUrl url(text.trimmed());
+    const bool web = ClassifyShellOpen(text.trimmed()).kind == EShellOpenKind::WebAddress;
+    if (!web || !IsRealID(station->GetID())) {
+        Tell(Text("L_MESS_FAILED_TO_COPY"));
+        return false;
+    }
+    QString name = station->m_name.isEmpty() ? text.section(u'.', 0, 0) : station->m_name;
+    name += url.path().section(u'/', -1);
+    MakeSafeFileName(name);
+    const QString target = LogosFolder() + name;
+    SetMainStatusText(Text("L_MESS_DOWNLOADING"), 1);
+    CINet inet;
+    if (!inet.DownloadToFile(url.toString(), target, 0, false)) {
+        Tell(Text("L_MESS_FAILED_TO_COPY") + u'\n' + inet.GetLastErrorText());
+        return false;
+    }
+    if (!QFileInfo::exists(target)) {
+        Tell(Text("L_MESS_FAILED_TO_COPY"));
+        return false;
+    }
+    CStation stored(*station);
+    stored.m_logo = target;
+    CStationsRecordSet set;
+    if (!set.UpdateLogo(stored))
+        return false;
+    station->m_logo = target;
+    UpdateStationRows(*station);
+    SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
+    return true;
+}
+
+// ---- Deleting and drag data
+
+bool CStationsListCtrl::CanDeleteItem(int item)
+{
+    const CStation* station = GetStationAt(item);
+    if (!station || station->IsDeviceStation())
+        return false;
+    if (const auto* tv = dynamic_cast<const CTVStation*>(station))
+        return m_db.DeleteTVStation(tv);
+    CStationsRecordSet set;
+    return set.DeleteStation(*station);
+}
+
+QString CStationsListCtrl::PrepareDragText(const std::vector<int>& rows) const
+{
+    QString text;
+    for (const int row : rows) {
+        if (const CStation* station = GetStationAt(row))
+            text += QStringLiteral("{%1|%2|%3|%4|}")
+                        .arg(station->GetID(), station->m_country, station->m_name, station->GetFirstURL());
+    }
+    return text;
+}

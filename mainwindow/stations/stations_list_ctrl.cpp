@@ -1,0 +1,865 @@
+#include "mainwindow/stations/stations_list_ctrl.h"
+
+#include <algorithm>
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "stations/country_code.h"
+#include "stations/station.h"
+#include "stations/stations_record_set.h"
+#include "stations/tv_station.h"
+#include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+#include "core/system/wait_cursor.h"
+
+using namespace stationlist;
+
+namespace {
+
+// The columns in the order they are made: caption key, station column, content type.
+struct CColumnSpec
+{
+    const char* key;
+    int field;
+    int type;
+};
+constexpr CColumnSpec kColumns[] = {
+    {"COL_NAME", CStation::ColName, lists::kColumnText},
+    {"COL_GENRE", CStation::ColGenre, lists::kColumnText},
+    {"COL_COUNTRY", CStation::ColCountry, lists::kColumnText},
+    {"COL_NETWORK", CStation::ColNetwork, lists::kColumnText},
+    {"COL_TYPE", CStation::ColType, lists::kColumnText},
+    {"COL_BITRATE", CStation::ColBitrate, lists::kColumnInteger},
+    {"COL_COMMENT", CStation::ColComment, lists::kColumnText},
+    {"COL_RATING", CStation::ColRating, lists::kColumnInteger},
+    {"COL_PLAYED", CStation::ColPlayed, lists::kColumnInteger},
+    {"COL_DATE_ADDED", CStation::ColDateAdded, lists::kColumnDateTime},
+    {"COL_DATE_LAST_PLAYED", CStation::ColDateLastPlayed, lists::kColumnDateTime},
+    {"COL_RECORD_TYPE", -1, lists::kColumnText},
+};
+
+constexpr int kRowIcons[] = {11008, kIconStation, 325, kIconTV, kIconDevice, 135, kIconOffline, kIconOpen,
+                             kIconRecording, 183, kIconLocalSong};
+
+// The commands whose menu texts follow the language file.
+struct CCommandKey
+{
+    int id;
+    const char* key;
+};
+constexpr CCommandKey kCommandKeys[] = {
+    {ID_STATION_PLAY, "ID_STATION_PLAY"},
+    {ID_ADD_TO_FAVS, "ID_ADD_TO_FAVS"},
+    {ID_ADD_PRESET, "ID_ADD_PRESET"},
+    {ID_STATION_GO_WEBSITE, "ID_STATION_GO_WEBSITE"},
+    {ID_STATION_ADD_LOGO, "ID_STATION_ADD_LOGO"},
+    {ID_SCHEDULE_STATION, "ID_SCHEDULE_STATION"},
+    {ID_STATION_EDIT_SCHEDULE, "ID_STATION_EDIT_SCHEDULE"},
+    {ID_STATION_REMOVE_SCHEDULE, "ID_STATION_REMOVE_SCHEDULE"},
+    {ID_S_ADDCUSTOMTAGFORMAT, "ID_S_ADDCUSTOMTAGFORMAT"},
+    {ID_S_WATCHEXTERNALLY, "ID_S_WATCHEXTERNALLY"},
+    {ID_DELETE_STATION, "ID_DELETE_STATION"},
+    {ID_STATION_PROPERTIES, "ID_STATION_PROPERTIES"},
+    {ID_DELETE_FROM_FAVS, "ID_DELETE_FROM_FAVS"},
+    {ID_DELETE_PRESET, "ID_DELETE_PRESET"},
+    {ID_STATION_AUTHENTICATE, "ID_STATION_AUTHENTICATE"},
+    {42839, "ID_HEADER_AUTO_SIZE"},
+    {42840, "ID_HEADER_AUTO_SIZE_HEADER"},
+    {42785, "ID_HEADER_EDIT_TEXT"},
+    {42858, "ID_HEADER_FILTER_BY_TEXT"},
+    {42855, "ID_HEADER_CLEAR_FILTER"},
+    {42856, "ID_HEADER_GROUP_BY"},
+    {42786, "ID_HEADER_RESET"},
+    {42784, "ID_HEADER_REMOVE_COL"},
+    {ID_EDIT_PASTE, "ID_EDIT_PASTE"},
+    {ID_STATION_DEFAULT_LOGO, "ID_STATION_DEFAULT_LOGO"},
+    {ID_STATION_CHECK_ONLINE, "ID_STATION_CHECK_ONLINE"},
+    {ID_STATION_STORE_FAV_ONLINE, "ID_STATION_STORE_FAV_ONLINE"},
+    {ID_DEVICE_RECORD, "ID_DEVICE_RECORD"},
+    {ID_DEVICE_SCHEDULE, "ID_DEVICE_SCHEDULE"},
+};
+
+// Measuring the name column at the first fill.
+constexpr int kMeasuredRows = 200;
+constexpr int kNameIconRoom = 16 + 12;
+constexpr int kHeaderRoom = 24;
+constexpr int kCountryWidth = 100;
+
+CAppSettings& Settings()
+{
+    return CMainDlg::Settings();
+}
+
+// The program name of an encoder without folder and ".exe", lower case: "lame", "oggenc2", "wma".
+QString EncoderProgram(const CEncoder& encoder)
+{
+    QString name = encoder.GetName().section(u'/', -1).section(u'\\', -1).toLower();
+    if (name.endsWith(QLatin1String(".exe")))
+        name.chop(4);
+    return name;
+}
+
+int EncoderIcon(const CEncoder& encoder)
+{
+    const QString program = EncoderProgram(encoder);
+    if (program == QLatin1String("lame"))
+        return kIconMP3;
+    if (program == QLatin1String("wma"))
+        return kIconWMA;
+    if (program.startsWith(QLatin1String("oggenc")))
+        return kIconOGG;
+    return 0;
+}
+
+} // namespace
+
+CStationsListCtrl::CStationsListCtrl(QWidget* parent)
+    : CUIODListCtrl(true, parent)
+    , m_logoStoreBase(QString::fromLatin1(kLogoStoreBase))
+{
+    SetHeaderMenu(true);
+    SetMenuOnSubItems(true);
+    SetItemMenu(kStationMenu, 0);
+    SetMultiItemMenu(0);
+    SetProfileSection(QString::fromLatin1(kStationsListName), true);
+    RegisterMenus();
+    CLangManager& lang = GetLangManager();
+    for (const CCommandKey& command : kCommandKeys)
+        lang.SetCommandKey(win::UINT(command.id), QString::fromLatin1(command.key));
+}
+
+CStationsListCtrl::~CStationsListCtrl()
+{
+    // The state is saved while this list's overrides still exist, and the rows go before their stations.
+    OnDestroy();
+    DeleteAllItems();
+}
+
+QString CStationsListCtrl::Text(const char* key) const
+{
+    return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+void CStationsListCtrl::InitControl()
+{
+    if (IsInitialised())
+        return;
+    CUIODListCtrl::InitControl();
+    SetCellEditing(true);
+    const CAppSettings& settings = Settings();
+    m_showMetaData = settings.IsShowMetaDataStations();
+    m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
+    if (const CEncoder* encoder = settings.GetDefaultEncoder())
+        m_defaultEncoder = *encoder;
+    for (const int icon : kRowIcons)
+        LoadIconResource(icon);
+    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
+                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
+                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        *indexes[i] = AddColumn(Text(kColumns[i].key));
+    SetColumnGroupRanges(m_colBitrate, 0, 24, 96);
+    SetColumnGroupRanges(m_colRating, 0, 2, 4);
+    SetColumnGroupRanges(m_colPlayed, 0, 20, 100);
+    ApplyGroupNames(false);
+    ApplyDefaultTexts();
+    const bool dragDrop = !settings.IsDisableDragDropStationList();
+    SetDragDrop(dragDrop);
+    SetMultiSelect(dragDrop);
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        SetColumnType(*indexes[i], kColumns[i].type);
+    SetAlternateRowColors(kWhite, kAlternateColor, false);
+    EnableGroupView(settings.IsGroupStations());
+}
+
+// Set-up names the played column's groups by how often a station was played; after a language change the same
+// names come back (the older list gave it the bitrate's low, medium and high names).
+void CStationsListCtrl::ApplyGroupNames(bool)
+{
+    SetColumnGroupNames(m_colBitrate, Text("COL_LOW"), Text("COL_MEDIUM"), Text("COL_HIGH"));
+    SetColumnGroupNames(m_colRating, Text("COL_NOT_RATED"), Text("COL_GOOD"), Text("COL_VERY_GOOD"));
+    SetColumnGroupNames(m_colPlayed, Text("COL_RARELY"), Text("COL_OFTEN"), Text("COL_POPULAR"));
+}
+
+void CStationsListCtrl::ApplyDefaultTexts()
+{
+    SetDeleteConfirmText(Text("L_MESS_DELETE_ITEM"));
+}
+
+void CStationsListCtrl::UpdateLanguage()
+{
+    if (!IsInitialised())
+        return;
+    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
+                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
+                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        SetHeaderText(*indexes[i], Text(kColumns[i].key));
+    ApplyGroupNames(true);
+    ApplyDefaultTexts();
+    Refresh();
+}
+
+void CStationsListCtrl::OnSettingsChanged()
+{
+    const CAppSettings& settings = Settings();
+    CEncoder encoder;
+    if (const CEncoder* current = settings.GetDefaultEncoder())
+        encoder = *current;
+    if (settings.IsShowMetaDataStations() != m_showMetaData || settings.IsShowAllFavsRootFolder() != m_showAllFavsRoot
+        || !(encoder == m_defaultEncoder)) {
+        m_showMetaData = settings.IsShowMetaDataStations();
+        m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
+        m_defaultEncoder = encoder;
+        Refresh();
+    }
+    EnableGroupView(settings.IsGroupStations());
+    const bool dragDrop = !settings.IsDisableDragDropStationList();
+    SetDragDrop(dragDrop);
+    SetMultiSelect(dragDrop);
+}
+
+// ---- Fill
+
+void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit, bool sort)
+{
+    if (m_groupViewRestore) {
+        EnableGroupView(true);
+        m_groupViewRestore = false;
+    }
+    SetRedraw(false);
+    m_listMode = kModePlain;
+    SetMainStatusText(Text("L_MESS_POPULATING"), 1);
+    DeleteAllItems();
+    CWaitCursor wait;
+    int count = stations.GetSize();
+    const int cap = int(Settings().GetMaxStationsList());
+    if (cap > 0 && cap < count)
+        count = cap;
+    for (int i = 0; i < count; ++i) {
+        CStation* station = stations.GetAt(i);
+        if (bitrateLimit > 0 && station->m_bitrate > bitrateLimit)
+            continue;
+        AddStationRow(station);
+    }
+    if (m_firstFill) {
+        m_firstFill = false;
+        SetColumnWidth(m_colName, NameColumnWidth());
+        SetColumnWidth(m_colCountry, kCountryWidth);
+    }
+    if (sort && GetSortColumn() >= 0)
+        Resort();
+    SetMainStatusText(QStringLiteral("%1 ").arg(stations.GetSize()) + Text("L_MESS_STATIONS_FOUND"), 1);
+    m_bitrateLimit = bitrateLimit;
+    m_queryLimit = queryLimit;
+    SetRedraw(true);
+}
+
+// The rows paint themselves, so the view cannot measure them: the names are measured here (the first rows are
+// enough for a width), with room for the row icon, and never narrower than the header.
+int CStationsListCtrl::NameColumnWidth() const
+{
+    const QFontMetrics metrics(GetListFont());
+    int width = 0;
+    for (int row = 0; row < std::min(GetItemCount(), kMeasuredRows); ++row)
+        width = std::max(width, metrics.horizontalAdvance(GetItemText(row, m_colName)));
+    QString heading;
+    GetHeaderItemText(m_colName, heading);
+    width = std::max(width + kNameIconRoom, metrics.horizontalAdvance(heading) + kHeaderRoom);
+    return width;
+}
+
+int CStationsListCtrl::AddStationRow(CStation* station)
+{
+    if (station->IsPlaying()) {
+        if (CKvStreamerApp* app = GetKvStreamerApp()) {
+            if (CMainDlg* panel = app->GetMainDlg()) {
+                if (CStream* stream = panel->FindStreamByStation(station)) {
+                    const quint32 flags = station->m_statusFlags;
+                    *station = stream->GetStation();
+                    station->m_statusFlags |= flags;
+                }
+            }
+        }
+    }
+    const int filterColumn = GetFilterColumn();
+    if (filterColumn >= 0 && !GetFilterValues().isEmpty()
+        && (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry
+            || filterColumn == m_colType || filterColumn == m_colBitrate)) {
+        if (!MatchesFilter(FilterText(*station, filterColumn)))
+            return -1;
+    }
+    const int row = AddItem(GetIconIndex(GetStationImage(*station)));
+    if (row < 0)
+        return -1;
+    FillRow(row, *station, false);
+    SetItemUserData(row, station, false);
+    return row;
+}
+
+void CStationsListCtrl::FillRow(int row, const CStation& station, bool redraw)
+{
+    if (row < 0 || m_fixedStation)
+        return;
+    const bool local = station.GetID().isEmpty() && station.GetURL().isEmpty();
+    if (!local) {
+        SetCellText(row, m_colName, station.GetFieldText(CStation::ColName));
+        SetCellText(row, m_colGenre, station.GetFieldText(CStation::ColGenre));
+        SetCellText(row, m_colNetwork, station.GetFieldText(CStation::ColNetwork));
+        SetCellText(row, m_colCountry, station.GetFieldText(CStation::ColCountry));
+        SetCellText(row, m_colType, station.GetFieldText(CStation::ColType));
+        SetCellText(row, m_colBitrate, station.GetFieldText(CStation::ColBitrate));
+        SetCellText(row, m_colRating, station.GetRating() > 0 ? station.GetFieldText(CStation::ColRating) : QString());
+        SetCellText(row, m_colComment, station.GetFieldText(CStation::ColComment));
+        SetCellText(row, m_colPlayed, station.GetFieldText(CStation::ColPlayed));
+        if (station.m_dateLastPlayed.isValid())
+            SetCellDate(row, m_colLastPlayed, station.m_dateLastPlayed);
+        if (station.m_dateAdded.isValid())
+            SetCellDate(row, m_colDateAdded, station.m_dateAdded);
+        const QIcon flag = FlagIcon(station);
+        if (!flag.isNull())
+            SetCellIconHandle(row, m_colCountry, flag, false);
+        SetLiveIcons(row, station);
+        QString caption;
+        const int recordIcon = GetRecordTypeIcon(station, &caption);
+        SetCellText(row, m_colRecordType, caption);
+        SetIconCell(row, m_colRecordType, recordIcon);
+    } else {
+        SetCellText(row, m_colName, station.m_name);
+        SetCellText(row, m_colGenre, Text("L_TITLE_LOCAL_SONG"));
+    }
+    if (CUIListCtrlData* record = GetItemRecord(row)) {
+        if (station.IsUnsaved())
+            record->SetTextColor(kUnsavedColor, -1);
+        else if (station.GetUserID() == QLatin1String("1"))
+            record->SetTextColor(kDirectoryColor, -1);
+        else
+            record->SetTextColor(GetTextColor(), -1);
+        if (GetFilterColumn() >= 0 && !GetFilterValues().isEmpty())
+            record->SetTextColor(kDirectoryColor, GetFilterColumn());
+    }
+    if (redraw)
+        RedrawItem(row);
+}
+
+void CStationsListCtrl::SetIconCell(int row, int column, int iconId)
+{
+    if (iconId != 0)
+        SetCellIcon(row, column, iconId, false);
+    else
+        SetCellIconHandle(row, column, QIcon(), false);
+}
+
+// The metadata, log-in and stream-type icons, which change while a station plays.
+void CStationsListCtrl::SetLiveIcons(int row, const CStation& station)
+{
+    const bool metadata = m_showMetaData && ((station.m_state >> 16) & 0xFFFF) == 1;
+    SetIconCell(row, m_colBitrate, metadata ? kIconMetadata : 0);
+    SetIconCell(row, m_colComment, station.HasNoLogin() ? 0 : kIconLogin);
+    SetIconCell(row, m_colType, GetStreamTypeIcon(station));
+}
+
+QIcon CStationsListCtrl::FlagIcon(const CStation& station)
+{
+    const COUNTRIES::CCountryCode* country = station.m_countryRecord;
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!country && app && !station.m_country.isEmpty())
+        country = app->m_countries.GetCountryCode(const_cast<CStation&>(station));
+    if (!country || country->m_code.isEmpty())
+        return {};
+    const auto found = m_flagIcons.find(country->m_code);
+    if (found != m_flagIcons.end())
+        return found->second;
+    QIcon icon;
+    if (!country->m_icon.isNull())
+        icon = QIcon(QPixmap::fromImage(country->m_icon));
+    m_flagIcons.emplace(country->m_code, icon);
+    return icon;
+}
+
+void CStationsListCtrl::RefreshLiveCells(int row, const CStation& station, bool refreshTexts)
+{
+    if (row < 0)
+        return;
+    if (station.IsPlaying() && refreshTexts) {
+        SetCellText(row, m_colPlayed, station.GetFieldText(CStation::ColPlayed));
+        SetCellText(row, m_colType, station.GetFieldText(CStation::ColType));
+        SetCellText(row, m_colBitrate, station.GetFieldText(CStation::ColBitrate));
+        SetLiveIcons(row, station);
+    }
+    SetItemImage(row, GetIconIndex(GetStationImage(station)));
+}
+
+int CStationsListCtrl::GetStationImage(const CStation& station) const
+{
+    if (station.m_statusFlags & CStation::kStatusRecording)
+        return kIconRecording;
+    if (station.m_statusFlags & CStation::kStatusPlaying)
+        return kIconOpen;
+    if ((station.m_state & 0xFFFF) == 1)
+        return kIconOffline;
+    if (station.IsTVStation()) {
+        const auto* tv = dynamic_cast<const CTVStation*>(&station);
+        return tv && tv->m_externalWebsite ? kIconWebBrowser : kIconTV;
+    }
+    if (station.IsDeviceStation())
+        return kIconDevice;
+    if (station.GetID().isEmpty() && station.GetURL().isEmpty())
+        return kIconLocalSong;
+    return kIconStation;
+}
+
+int CStationsListCtrl::GetStreamTypeIcon(const CStation& station)
+{
+    if (station.IsWMA())
+        return kIconWMA;
+    if (station.IsMP3())
+        return kIconMP3;
+    if (station.IsAAC())
+        return kIconAAC;
+    if (station.IsASX() || station.IsMMS() || station.IsWMV())
+        return kIconWMA;
+    if (station.IsOGG())
+        return kIconOGG;
+    if (station.IsRealMedia())
+        return kIconReal;
+    return 0;
+}
+
+int CStationsListCtrl::GetRecordTypeIcon(const CStation& station, QString* caption) const
+{
+    if (station.m_scrobble != 0) {
+        if (caption)
+            *caption = Text("COL_NATIVE_RECORD");
+        return GetStreamTypeIcon(station);
+    }
+    const std::shared_ptr<const CEncoder> own = station.GetEncoder();
+    const CEncoder& encoder = own ? *own : m_defaultEncoder;
+    if (caption)
+        *caption = encoder.GetName();
+    if (!own && encoder.IsStreamTypeExcluded(station.GetStreamType()))
+        return GetStreamTypeIcon(station);
+    return EncoderIcon(encoder);
+}
+
+// Favourites are loaded once: the folder is read again and shown, and the rows are not filled a second time from
+// the array the reload just replaced.
+void CStationsListCtrl::Refresh()
+{
+    const int mode = m_listMode;
+    if (mode == kModeFavorites) {
+        ShowFavoritesFolder(m_queryLimit, m_bitrateLimit, m_favoritesFolder);
+    } else {
+        FillStations(m_stations, m_bitrateLimit, m_queryLimit, true);
+    }
+    m_listMode = mode;
+}
+
+void CStationsListCtrl::RefillWithBitrate(int bitrateLimit)
+{
+    const int mode = m_listMode;
+    FillStations(m_stations, bitrateLimit, m_queryLimit, true);
+    m_listMode = mode;
+}
+
+// ---- Show operations
+
+void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStation>&)>& query, int defaultSort,
+                                  int bitrateLimit, int queryLimit)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    query(m_stations);
+    if (GetSortColumn() < 0 && defaultSort >= 0)
+        SetSortColumn(defaultSort);
+    FillStations(m_stations, bitrateLimit, queryLimit, true);
+}
+
+void CStationsListCtrl::ShowStationsByBitrate(int queryLimit, int bitrate)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByBitrate(list, queryLimit, bitrate); }, m_colName, 0, queryLimit);
+}
+
+void CStationsListCtrl::ShowGenre(int, const QString& genre, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByGenre(list, genre, queryLimit, 0); }, m_colGenre, bitrateLimit,
+              queryLimit);
+}
+
+void CStationsListCtrl::ShowStationByID(const QString& id)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByID(list, id); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowStationsListedByName(const QString& name)
+{
+    ShowQuery([&](auto& list) { m_db.ListStationsByName(list, name); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowStationsByName(int databases, const QString& name, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByName(list, databases, name, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsByURL(int databases, const QString& url, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByURL(list, databases, url, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsListedByID(int databases, const QString& id, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.ListStationsByID(list, databases, id, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowNetwork(bool networkOnly, int databases, const QString& network, int queryLimit,
+                                    int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByNetwork(list, networkOnly, databases, network, queryLimit, 0); },
+              m_colName, bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowRegion(int databases, const QString& region, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByRegion(list, databases, region, queryLimit, 0); }, m_colCountry,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowCountry(int databases, const QString& country, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByCountry(list, true, databases, country, queryLimit, 0); },
+              m_colName, bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowCountryState(int databases, const QString& text, int queryLimit, int bitrateLimit)
+{
+    static const QString national = QStringLiteral("_National_");
+    ShowQuery(
+        [&](auto& list) {
+            const qsizetype at = text.indexOf(national);
+            if (at >= 0)
+                m_db.GetNationalStations(list, true, databases, text.mid(at + national.size()), queryLimit, 0);
+            else
+                m_db.GetStationsByCountryState(list, true, databases, text, queryLimit, 0);
+        },
+        m_colName, bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsAddedSince(int databases, const QString& date, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsAddedSince(list, databases, date, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsByComment(int databases, const QString& text, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByComment(list, databases, text, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsByPlayed(int databases, int played, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByPlayed(list, databases, played, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsByState(int queryLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByState(list, queryLimit); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowStationsByFlags(int databases, quint32 flags, int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByStatus(list, databases, flags, queryLimit, 0); }, m_colName,
+              bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowStationsByWebSite(bool exact, int databases, const QString& site)
+{
+    ShowQuery([&](auto& list) { m_db.GetStationsByWebSite(list, exact, databases, site, 0, 0); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowPresets(int queryLimit, int bitrateLimit)
+{
+    ShowQuery([&](auto& list) { m_db.GetPresetStations(list, queryLimit, 0); }, m_colName, bitrateLimit,
+              queryLimit);
+    m_listMode = kModePresets;
+}
+
+void CStationsListCtrl::ShowRecordingDevices()
+{
+    ShowQuery([&](auto& list) { m_db.GetDeviceStations(list); }, -1, 0, 0);
+}
+
+void CStationsListCtrl::ShowTVByCountry(const QString& country)
+{
+    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryExact(list, true, country); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowTVByCountryAndState(const QString& text)
+{
+    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryAndState(list, text); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowTVByCountryAndGenre(const QString& text)
+{
+    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryAndGenre(list, text); }, m_colName, 0, 0);
+}
+
+void CStationsListCtrl::ShowTVByGenre(const QString& genre)
+{
+    ShowQuery([&](auto& list) { m_db.GetTVStationsByGenre(list, genre); }, m_colCountry, 0, 0);
+}
+
+void CStationsListCtrl::ShowFavoriteStations(int queryLimit, int bitrateLimit, int folderID)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    m_db.GetFavoriteStations(m_stations, folderID, queryLimit, 0);
+    FillFavorites(bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::FillFavorites(int bitrateLimit, int queryLimit)
+{
+    if (GetSortColumn() < 0) {
+        SetSortColumn(m_colName);
+        SetSortAscending(true);
+    }
+    FillStations(m_stations, bitrateLimit, queryLimit, true);
+    m_listMode = kModeFavorites;
+}
+
+void CStationsListCtrl::ShowFavoritesFolder(int queryLimit, int bitrateLimit, const QString& folder)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    bool isID = false;
+    const int id = folder.toInt(&isID);
+    if (folder.isEmpty()) {
+        m_favoritesFolder.clear();
+        m_db.GetFavoriteStations(m_stations, 1, queryLimit, 0);
+    } else if (isID && id >= 1 && id <= 3) {
+        m_favoritesFolder.clear();
+        m_db.GetFavoriteStations(m_stations, id, queryLimit, 0);
+    } else {
+        m_favoritesFolder = folder;
+        m_db.GetFavoriteStationsByFolder(m_stations, folder, queryLimit, 0);
+    }
+    FillFavorites(bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn,
+                                                bool sortAscending, CBaseStations<CStation>& stations,
+                                                int bitrateLimit, int queryLimit)
+{
+    const int savedSort = GetSortColumn();
+    const bool savedSortAscending = IsSortAscending();
+    const int savedGroup = GetGroupColumn();
+    const bool savedGroupAscending = IsGroupAscending();
+    SetGroupColumn(groupColumn);
+    SetGroupAscending(groupAscending);
+    SetSortColumn(sortColumn);
+    SetSortAscending(sortAscending);
+    FillStations(stations, bitrateLimit, queryLimit, true);
+    SetSortColumn(savedSort);
+    SetSortAscending(savedSortAscending);
+    SetGroupColumn(savedGroup);
+    SetGroupAscending(savedGroupAscending);
+}
+
+void CStationsListCtrl::ShowRecentlyPlayed(int queryLimit, int bitrateLimit)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    m_db.GetRecentlyPlayed(m_stations, queryLimit);
+    FillKeepingSortAndGroup(m_colLastPlayed, false, m_colLastPlayed, false, m_stations, bitrateLimit, queryLimit);
+}
+
+void CStationsListCtrl::ShowMostPlayed(int bitrateLimit)
+{
+    CWaitCursor wait;
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    m_db.GetMostPlayedStations(m_stations, 0);
+    FillKeepingSortAndGroup(m_colLastPlayed, false, m_colPlayed, false, m_stations, bitrateLimit, 0);
+}
+
+// ---- Rows and stations
+
+CStation* CStationsListCtrl::GetStationAt(int row) const
+{
+    if (m_fixedStation)
+        return m_fixedStation;
+    if (row < 0 || row >= GetItemCount() || IsGroupRow(row))
+        return nullptr;
+    void* data = GetItemUserData(row);
+    if (reinterpret_cast<std::uintptr_t>(data) == kFolderMarker)
+        return nullptr;
+    return static_cast<CStation*>(data);
+}
+
+CStation* CStationsListCtrl::GetSelectedStation() const
+{
+    if (m_fixedStation)
+        return m_fixedStation;
+    return GetStationAt(GetFirstSelectedItem());
+}
+
+void CStationsListCtrl::GetSelectedStations(CBaseStations<CStation>& stations) const
+{
+    if (m_fixedStation) {
+        stations.Add(m_fixedStation);
+        return;
+    }
+    for (int row = GetFirstSelectedItem(); row >= 0; row = GetNextSelectedItem(row)) {
+        if (CStation* station = GetStationAt(row))
+            stations.Add(station);
+    }
+}
+
+void CStationsListCtrl::GetAllStations(CBaseStations<CStation>& stations) const
+{
+    stations.RemoveAll();
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (CStation* station = GetStationAt(row))
+            stations.Add(station);
+    }
+}
+
+CStation* CStationsListCtrl::FindStationByID(const QString& id) const
+{
+    for (int row = GetItemCount() - 1; row >= 0; --row) {
+        CStation* station = GetStationAt(row);
+        if (station && station->GetID() == id)
+            return station;
+    }
+    return nullptr;
+}
+
+void CStationsListCtrl::RemoveStationRow(const CStation& station)
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const CStation* listed = GetStationAt(row);
+        if (listed && listed->IsSameStation(station)) {
+            DeleteItem(row);
+            return;
+        }
+    }
+}
+
+void CStationsListCtrl::UpdateStationRows(const CStation& station)
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        CStation* listed = GetStationAt(row);
+        if (listed && listed != &station && listed->GetID() == station.GetID()) {
+            *listed = station;
+            return;
+        }
+    }
+}
+
+void CStationsListCtrl::RefreshStationRow(const CStation& station, bool refreshTexts)
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        CStation* listed = GetStationAt(row);
+        if (listed && listed->GetID() == station.GetID()) {
+            listed->m_statusFlags = station.m_statusFlags;
+            RefreshLiveCells(row, *listed, refreshTexts);
+        }
+    }
+}
+
+// ---- Base hooks
+
+int CStationsListCtrl::GetRowCount() const
+{
+    return m_stations.GetSize();
+}
+
+void CStationsListCtrl::GetRowText(int row, int column, QString& text) const
+{
+    text.clear();
+    if (row < 0 || row >= m_stations.GetSize())
+        return;
+    text = FilterText(*m_stations.GetAt(row), column);
+}
+
+QString CStationsListCtrl::FilterText(const CStation& station, int column) const
+{
+    if (column == m_colName)
+        return station.GetFieldText(CStation::ColName);
+    if (column == m_colGenre)
+        return station.GetFieldText(CStation::ColGenre);
+    if (column == m_colType)
+        return station.GetFieldText(CStation::ColType);
+    if (column == m_colBitrate)
+        return station.GetFieldText(CStation::ColBitrate);
+    if (column == m_colCountry)
+        return station.GetFieldText(CStation::ColCountry);
+    return {};
+}
+
+bool CStationsListCtrl::CanFilterByValue(int column) const
+{
+    return column == m_colCountry || column == m_colGenre || column == m_colBitrate || column == m_colType;
+}
+
+bool CStationsListCtrl::GetCellToolTip(int, int column, QString&) const
+{
+    return column == 0;
+}
+
+// The edit is stored and the row written from the stored station, so the base writes no cell of its own.
+bool CStationsListCtrl::CanSetCellText(int item, int column, const QString& text)
+{
+    OnCellEdited(item, column, text);
+    return false;
+}
+
+bool CStationsListCtrl::OnCellEdited(int row, int column, const QString& text)
+{
+    CStation* station = GetStationAt(row);
+    if (!station)
+        return false;
+    int field = -1;
+    if (column == m_colName)
+        field = CStation::ColName;
+    else if (column == m_colGenre)
+        field = CStation::ColGenre;
+    else if (column == m_colCountry)
+        field = CStation::ColCountry;
+    else if (column == m_colComment)
+        field = CStation::ColComment;
+    else if (column == m_colPlayed)
+        field = CStation::ColPlayed;
+    if (field < 0)
+        return false;
+    CStation edited(*station);
+    edited.SetFieldText(field, text);
+    CStationsRecordSet set;
+    if (!set.UpdateStation(edited, true))
+        return false;
+    if (field == CStation::ColPlayed)
+        set.SetPlayed(edited);
+    *station = edited;
+    FillRow(row, *station, true);
+    SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
+    return true;
+}

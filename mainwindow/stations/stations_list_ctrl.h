@@ -1,0 +1,261 @@
+// The list of stations: the main panel's stations list and the base of the currently-playing list. It owns the
+// stations it shows (one owning array, refilled by every show operation through the catalogue queries of
+// CDBStations) and shows one row per station with its texts, icons and colours, sorted and grouped by the base.
+// Its commands (stations_list_commands.cpp) start stations, file favourites and presets, change logos and open
+// web sites.
+//
+// Rows point at the stations of the array: every fill removes the rows before the array's stations go, so no row
+// ever points at a deleted station. Messages to other windows carry copies of a station
+// (std::shared_ptr<const CStation> as the message's value), never a pointer into the array, so a refill before the
+// receiver runs changes nothing for it.
+//
+// What needs a dialog that this list does not own (favourites folder choice, logo preview, properties) goes
+// through CStationsListHooks; each hook has a default, named where it is declared.
+//
+// UI thread only. The column layout, sort and grouping are kept in the profile section
+// "UIODListControl\StationsListCtrl" (the list name can be changed by a derived list before InitControl).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QtGui/QIcon>
+
+#include "core/records/encoder.h"
+#include "stations/base_stations.h"
+#include "stations/db_stations.h"
+#include "uiframework/lists/ui_od_list_ctrl.h"
+
+class CStation;
+class QImage;
+
+// What the list asks of dialogs and windows it does not own.
+struct CStationsListHooks
+{
+    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: 0 (the
+    // favourites without a folder), as the folder dialog answers when OK is pressed at once.
+    std::function<int(const CStation& station)> chooseFavoriteFolder;
+    // The person accepts a logo found for the station (the file shown). Default: accepted.
+    std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
+    // The station properties were asked for; answers true when the station was edited (and stored). Default:
+    // nothing is edited.
+    std::function<bool(CStation& station)> editProperties;
+    // The station's stream log-in, edited; false for Cancel. Default: the user-information dialog titled
+    // "ID_STATION_AUTHENTICATE".
+    std::function<bool(const CStation& station, QString& user, QString& password)> editLogin;
+    // An http(s) address to show in the person's browser. Default: sent to the main frame (0x8041, 1) when there
+    // is one, else opened through the desktop's browser.
+    std::function<void(const QString& address)> openAddress;
+};
+
+class CStationsListCtrl : public CUIODListCtrl
+{
+    Q_OBJECT
+public:
+    explicit CStationsListCtrl(QWidget* parent = nullptr);
+    ~CStationsListCtrl() override;
+
+    CStationsListHooks& Hooks() { return m_hooks; }
+    // Where a message meant for the main panel goes; the parent when none is set.
+    void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
+    // Where station logos are looked up: the address that the station ID and ".jpg" or ".gif" follow.
+    void SetLogoStoreBase(const QString& base) { m_logoStoreBase = base; }
+
+    // ---- Set-up, language, settings
+    void InitControl() override;
+    void UpdateLanguage() override;
+    // Re-reads the settings the list follows and refills when one that changes the rows changed.
+    void OnSettingsChanged();
+
+    // ---- Fill
+    // Shows the first stations of the array (at most MaxStationsList); a bitrate limit above 0 leaves out the
+    // stations above it. The count text names the array's size.
+    void FillStations(CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit, bool sort);
+    int AddStationRow(CStation* station);
+    void FillRow(int row, const CStation& station, bool redraw);
+    void RefreshLiveCells(int row, const CStation& station, bool refreshTexts);
+    void Refresh() override;
+    void RefillWithBitrate(int bitrateLimit);
+
+    // ---- Show operations: each reloads the array through one catalogue query and refills the rows.
+    void ShowStationsByBitrate(int queryLimit, int bitrate);
+    void ShowGenre(int databases, const QString& genre, int queryLimit, int bitrateLimit);
+    void ShowStationByID(const QString& id);
+    void ShowStationsListedByName(const QString& name);
+    void ShowStationsByName(int databases, const QString& name, int queryLimit, int bitrateLimit);
+    void ShowStationsByURL(int databases, const QString& url, int queryLimit, int bitrateLimit);
+    void ShowStationsListedByID(int databases, const QString& id, int queryLimit, int bitrateLimit);
+    void ShowNetwork(bool networkOnly, int databases, const QString& network, int queryLimit, int bitrateLimit);
+    void ShowRegion(int databases, const QString& region, int queryLimit, int bitrateLimit);
+    void ShowCountry(int databases, const QString& country, int queryLimit, int bitrateLimit);
+    // "_National_" followed by a country lists that country's stations without a state.
+    void ShowCountryState(int databases, const QString& text, int queryLimit, int bitrateLimit);
+    void ShowStationsAddedSince(int databases, const QString& date, int queryLimit, int bitrateLimit);
+    void ShowStationsByComment(int databases, const QString& text, int queryLimit, int bitrateLimit);
+    void ShowStationsByPlayed(int databases, int played, int queryLimit, int bitrateLimit);
+    void ShowStationsByState(int queryLimit);
+    void ShowStationsByFlags(int databases, quint32 flags, int queryLimit, int bitrateLimit);
+    void ShowStationsByWebSite(bool exact, int databases, const QString& site);
+    void ShowPresets(int queryLimit, int bitrateLimit);
+    void ShowRecordingDevices();
+    void ShowTVByCountry(const QString& country);
+    void ShowTVByCountryAndState(const QString& text);
+    void ShowTVByCountryAndGenre(const QString& text);
+    void ShowTVByGenre(const QString& genre);
+    void ShowFavoriteStations(int queryLimit, int bitrateLimit, int folderID);
+    // An empty name is the favourites without a folder (ID 1); "1" to "3" are folder IDs; any other text a name.
+    void ShowFavoritesFolder(int queryLimit, int bitrateLimit, const QString& folder);
+    void ShowRecentlyPlayed(int queryLimit, int bitrateLimit);
+    void ShowMostPlayed(int bitrateLimit);
+
+    // ---- Rows and stations
+    CStation* GetStationAt(int row) const;
+    CStation* GetSelectedStation() const;
+    void GetSelectedStations(CBaseStations<CStation>& stations) const;
+    void GetAllStations(CBaseStations<CStation>& stations) const;
+    CStation* FindStationByID(const QString& id) const;
+    void RemoveStationRow(const CStation& station);
+    void UpdateStationRows(const CStation& station);
+    void RefreshStationRow(const CStation& station, bool refreshTexts);
+    // While set, every row stands for this station (not owned) and rows are not written.
+    void SetFixedStation(CStation* station) { m_fixedStation = station; }
+    const CBaseStations<CStation>& GetStations() const { return m_stations; }
+    int GetListMode() const { return m_listMode; }
+    QString GetFavoritesFolderText() const { return m_favoritesFolder; }
+    int GetNameColumn() const { return m_colName; }
+    int GetGenreColumn() const { return m_colGenre; }
+    int GetCountryColumn() const { return m_colCountry; }
+    int GetPlayedColumn() const { return m_colPlayed; }
+    int GetBitrateColumn() const { return m_colBitrate; }
+    int GetTypeColumn() const { return m_colType; }
+    int GetCommentColumn() const { return m_colComment; }
+    int GetRecordTypeColumn() const { return m_colRecordType; }
+    void SetStationColumnWidth(int width) { SetColumnWidth(m_colName, width); }
+    void SetGenreColumnWidth(int width) { SetColumnWidth(m_colGenre, width); }
+    void SetCountryColumnWidth(int width) { SetColumnWidth(m_colCountry, width); }
+
+    // Icon resource ids of a station's row, stream type and record type.
+    int GetStationImage(const CStation& station) const;
+    static int GetStreamTypeIcon(const CStation& station);
+    int GetRecordTypeIcon(const CStation& station, QString* caption = nullptr) const;
+
+    // ---- Base hooks
+    int GetRowCount() const override;
+    void GetRowText(int row, int column, QString& text) const override;
+    bool CanFilterByValue(int column) const override;
+    bool GetCellToolTip(int item, int column, QString& text) const override;
+    bool HasCellToolTip(int) const override { return true; }
+    // The name, genre, country, comment and played cells are edited in place; the station is stored.
+    bool OnCellEdited(int row, int column, const QString& text);
+    bool CanSetCellText(int item, int column, const QString& text) override;
+
+    // ---- Commands (stations_list_commands.cpp)
+    bool OnCommand(int id) override;
+    void OnItemActivate(int item) override;
+    void OnSelChanged(int item) override;
+    bool CanDeleteItem(int item) override;
+    void ShowContextMenu(int item, int column, const QPoint& global) override;
+    // The station, TV, device and stop-playing menus, registered once for every list.
+    static void RegisterMenus();
+    // Prepares a pop-up before it shows, chosen by its first command (station, TV or favourites pop-up).
+    int TrackPopupMenu(QMenu& menu, const QPoint& global) override;
+    virtual void InitMenuPopup(QMenu& menu);
+    int GetItemMenuId(int first, int column, int next) const override;
+    // The menu of a row's station: 133 radio, 239 TV, 335 recording device, 0 none.
+    virtual int GetItemMenuResource(int row) const;
+    // Enables, greys and renames a station pop-up for the selected station (see the .cpp).
+    void InitStationMenu(QMenu& menu);
+    // Rebuilds a favourites pop-up whose first item is Add To Favorites: add or remove, preset, and one item per
+    // folder (command kFolderCommandFirst + position; the folder IDs are kept for the command).
+    void BuildFavoritesMenu(QMenu& menu);
+    const std::vector<int>& GetFolderMenuIDs() const { return m_folderMenuIDs; }
+    void PostPlayStation(const CStation& station, int flag);
+    bool AddToFavorites(CStation& station, bool check);
+    bool MoveToFavoritesFolder(CStation& station, int folderID);
+    bool RemoveFromFavorites(CStation& station, bool confirm);
+    bool DeleteStation(bool confirm);
+    // A station dropped on a favourites folder (empty name: the favourites without a folder).
+    void OnFolderDrop(const QString& folderName, const QString& stationID);
+    void TogglePreset(CStation& station);
+    void DeletePreset(CStation& station);
+    void GoToWebsite(const CStation& station);
+    // The stream log-in asked for and kept in the station's comment (the password in the secret store).
+    void Authenticate(CStation& station);
+    // The address Go to Website opens for a station: its web site, else a web search for its name and country.
+    static QString WebsiteAddress(const CStation& station);
+    void AddStationLogo(CStation& station);
+    void UseDefaultLogo(CStation& station);
+    void PasteLogo();
+    bool PasteLogoFromText(const QString& text);
+    bool PasteLogoFromImage(const QImage& image);
+    // "{ID|Country|Name|FirstURL|}" per station of the rows; empty when none has a station.
+    QString PrepareDragText(const std::vector<int>& rows) const;
+    // Folder look-ups: -1 for an unknown name, 0 when the folders cannot be read.
+    int GetFavoriteFolderID(const QString& name) const;
+    bool FavoriteFolderExists(int id) const;
+    QString GetFavoriteFolderName(int id) const;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Before the station menu is translated; nothing here.
+    virtual void OnInitStationMenu(QMenu&) { }
+    void ApplyDefaultTexts();
+    // The main panel, else the parent.
+    win::HWND MainPanel() const;
+    win::HWND MainFrame() const;
+    void PostToPanel(win::UINT message, const CStation& station, win::LPARAM lParam);
+    void SendToPanel(win::UINT message, const CStation& station, win::LPARAM lParam);
+    void PostToFrame(win::UINT message);
+    // The pattern of every show operation: rows removed, array emptied, the query run, the default sort column
+    // set when none is, the fill.
+    void ShowQuery(const std::function<void(CBaseStations<CStation>&)>& query, int defaultSort, int bitrateLimit,
+                   int queryLimit);
+    // Runs `fill` with the sort and group settings saved and put back afterwards.
+    void FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn, bool sortAscending,
+                                 CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit);
+    // The favourites array shown, by name unless a sort column is set; favourites mode.
+    void FillFavorites(int bitrateLimit, int queryLimit);
+    void ApplyGroupNames(bool playedAsLevels);
+    int NameColumnWidth() const;
+    QIcon FlagIcon(const CStation& station);
+    void SetIconCell(int row, int column, int iconId);
+    void SetLiveIcons(int row, const CStation& station);
+    // The text a column filter compares: name, genre, type, bitrate or country; empty for the others.
+    QString FilterText(const CStation& station, int column) const;
+    QString Text(const char* key) const;
+
+    CStationsListHooks m_hooks;
+    CEncoder m_defaultEncoder;
+    CBaseStations<CStation> m_stations{true};
+    CStation* m_fixedStation = nullptr;
+    bool m_showMetaData = true;
+    bool m_showAllFavsRoot = false;
+    bool m_softSelection = true;
+    bool m_groupViewRestore = false;
+    bool m_firstFill = true;
+    int m_colName = -1;
+    int m_colGenre = -1;
+    int m_colNetwork = -1;
+    int m_colCountry = -1;
+    int m_colType = -1;
+    int m_colBitrate = -1;
+    int m_colPlayed = -1;
+    int m_colLastPlayed = -1;
+    int m_colDateAdded = -1;
+    int m_colComment = -1;
+    int m_colRating = -1;
+    int m_colRecordType = -1;
+    int m_bitrateLimit = 0;
+    int m_queryLimit = 0;
+    int m_listMode = 0;
+    QString m_favoritesFolder;
+    std::vector<int> m_folderMenuIDs;
+    // Flag icons by country code, made once each.
+    std::map<QString, QIcon> m_flagIcons;
+    win::HWND m_mainPanel = nullptr;
+    QString m_logoStoreBase;
+    CDBStations m_db;
+};

@@ -1,0 +1,568 @@
+// The stations list on real catalogues: what the rows show, the show operations, in-place edits, and the
+// commands that start stations, file favourites and presets, change logos, open web sites and drag stations.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "stations/tv_station.h"
+#include "tests/mainwindow/stations/stations_list_test_support.h"
+#include "tests/stations/station_database_fixture.h"
+#include "tests/support/local_http_server.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/ui_od_list_column.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
+
+using namespace stationlist;
+using stationlisttest::StationListTest;
+
+namespace {
+
+class StationsList : public StationListTest
+{
+protected:
+    void SetUp() override
+    {
+        StationListTest::SetUp();
+        m_list = std::make_unique<CStationsListCtrl>();
+        m_list->resize(800, 400);
+        m_list->InitControl();
+        m_list->SetMainPanel(m_panel.GetSafeHwnd());
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        StationListTest::TearDown();
+    }
+
+    // The stations given, as the array the list fills from, with bitrates.
+    void FillWith(const std::vector<int>& bitrates, int bitrateLimit = 0)
+    {
+        m_array.RemoveAll();
+        for (size_t i = 0; i < bitrates.size(); ++i) {
+            auto* station = new CStation;
+            station->m_id = QString::number(i + 1);
+            station->m_name = QStringLiteral("S%1").arg(i);
+            station->m_bitrate = bitrates[i];
+            station->SetURL(QStringLiteral("http://127.0.0.1:1/%1").arg(i));
+            m_array.Add(station);
+        }
+        m_list->FillStations(m_array, bitrateLimit, 0, true);
+    }
+
+    int RowOf(const QString& id) const
+    {
+        for (int row = 0; row < m_list->GetItemCount(); ++row) {
+            if (const CStation* station = m_list->GetStationAt(row); station && station->GetID() == id)
+                return row;
+        }
+        return -1;
+    }
+
+    void Select(const QString& id) { m_list->SelectItem(RowOf(id)); }
+
+    // Posted messages reach the stand-in panel once the queue runs.
+    void Pump()
+    {
+        QCoreApplication::processEvents();
+        win::PumpPendingMessages();
+    }
+
+    CBaseStations<CStation> m_array{true};
+    std::unique_ptr<CStationsListCtrl> m_list;
+};
+
+// ---- Fill
+
+TEST_F(StationsList, FillCapsRowsAndLeavesOutFasterStationsButCountsTheArray)
+{
+    struct Case
+    {
+        const char* what;
+        int cap;
+        std::vector<int> bitrates;
+        int bitrateLimit;
+        int rows;
+        const char* countText;
+    };
+    const std::vector<int> eighty(80, 128);
+    const Case cases[] = {
+        {"empty array", 1000, {}, 0, 0, "0 stations found"},
+        {"MaxStationsList cuts the rows, the text names the array", 50, eighty, 0, 50, "80 stations found"},
+        // Bitrate 0 is unknown, not fast: it stays.
+        {"bitrate limit 64", 1000, {128, 0, 64, 32}, 64, 3, "4 stations found"},
+        {"cap 0 is no cap", 0, eighty, 0, 80, "80 stations found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_settings.SetMaxStationsList(std::uint32_t(c.cap));
+        m_status.clear();
+        FillWith(c.bitrates, c.bitrateLimit);
+        EXPECT_EQ(m_list->GetItemCount(), c.rows);
+        ASSERT_FALSE(m_status.isEmpty());
+        EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+    }
+}
+
+TEST_F(StationsList, RowsAreColouredAndIconedByWhatTheStationIs)
+{
+    m_array.RemoveAll();
+    auto add = [this](const char* id, const char* userID, quint32 flags, int state) {
+        auto* s = new CStation;
+        s->m_id = QString::fromLatin1(id);
+        s->m_userID = QString::fromLatin1(userID);
+        s->m_name = QStringLiteral("N") + s->m_id;
+        s->SetURL(QStringLiteral("http://127.0.0.1:1/x.mp3"));
+        s->m_statusFlags = flags;
+        s->m_state = state;
+        m_array.Add(s);
+    };
+    add("0", "", 0, 0);                                                  // unsaved: red
+    add("A", "1", 0, 0);                                                 // listed from the directory: blue
+    add("B", "", CStation::kStatusPlaying | CStation::kStatusRecording, 0); // open and recording
+    add("C", "", 0, 1);                                                  // offline
+    m_list->FillStations(m_array, 0, 0, false);
+    ASSERT_EQ(m_list->GetItemCount(), 4);
+    EXPECT_EQ(m_list->GetCellTextColor(RowOf("0"), 0), kUnsavedColor);
+    EXPECT_EQ(m_list->GetCellTextColor(RowOf("A"), 0), kDirectoryColor);
+    EXPECT_EQ(m_list->GetItemImage(RowOf("B")), m_list->GetIconIndex(kIconRecording));
+    EXPECT_EQ(m_list->GetItemImage(RowOf("C")), m_list->GetIconIndex(kIconOffline));
+
+    // The recording stops: the row shows the open station again.
+    CStation stopped(*m_list->GetStationAt(RowOf("B")));
+    stopped.m_statusFlags = CStation::kStatusPlaying;
+    m_list->RefreshStationRow(stopped, false);
+    EXPECT_EQ(m_list->GetItemImage(RowOf("B")), m_list->GetIconIndex(kIconOpen));
+}
+
+TEST_F(StationsList, StreamTypeIconsFollowTypeThenAddress)
+{
+    struct Case
+    {
+        int type;
+        const char* url;
+        int icon;
+    };
+    const Case cases[] = {
+        {CStation::TypeWMA, "http://h/a", kIconWMA},   {CStation::TypeMP3, "http://h/a.asx", kIconMP3},
+        {CStation::TypeAAC, "http://h/a", kIconAAC},   {CStation::TypeNone, "mms://h/a", kIconWMA},
+        {CStation::TypeOGG, "http://h/a", kIconOGG},   {CStation::TypeNone, "http://h/a.ram", kIconReal},
+        {CStation::TypeNone, "http://h/a", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        CStation station;
+        station.SetStreamType(c.type);
+        station.SetURL(QString::fromLatin1(c.url));
+        EXPECT_EQ(CStationsListCtrl::GetStreamTypeIcon(station), c.icon);
+    }
+}
+
+TEST_F(StationsList, PlayedGroupsKeepTheirNamesAfterALanguageChange)
+{
+    const int played = m_list->GetPlayedColumn();
+    m_list->UpdateLanguage();
+    const CUIODListColumn* column = m_list->GetColumnRecord(played);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->m_lowName, QStringLiteral("Rarely"));
+    EXPECT_EQ(column->m_mediumName, QStringLiteral("Often"));
+    EXPECT_EQ(column->m_highName, QStringLiteral("Popular"));
+}
+
+// ---- Show operations on the catalogue
+
+TEST_F(StationsList, ShowGenreListsTheGenresStationsFromTheCatalogue)
+{
+    AddStation("Jazz One", "Jazz");
+    AddStation("Rock One", "Rock");
+    AddStation("Jazz Two", "Jazz");
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    QStringList names;
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        names << m_list->GetItemText(row, m_list->GetNameColumn());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Jazz One", "Jazz Two"}));
+    EXPECT_EQ(m_list->GetListMode(), kModePlain);
+}
+
+TEST_F(StationsList, FavouritesFolderIsRememberedByNameAndRefreshFillsOnce)
+{
+    const quint32 folder = AddFolder(QStringLiteral("Evening"));
+    CStation a = AddStation("In Folder");
+    CStation b = AddStation("In Root");
+    a.m_favorite = int(folder);
+    b.m_favorite = -1;
+    CStationsRecordSet set;
+    ASSERT_GT(set.AddToFavorites(a, false), 0);
+    ASSERT_GT(set.AddToFavorites(b, false), 0);
+
+    m_list->ShowFavoritesFolder(0, 0, QStringLiteral("2"));
+    EXPECT_TRUE(m_list->GetFavoritesFolderText().isEmpty());
+
+    m_list->ShowFavoritesFolder(0, 0, QStringLiteral("Evening"));
+    EXPECT_EQ(m_list->GetFavoritesFolderText(), QStringLiteral("Evening"));
+    ASSERT_EQ(m_list->GetItemCount(), 1);
+    EXPECT_EQ(m_list->GetStationAt(0)->GetID(), a.GetID());
+
+    m_status.clear();
+    m_list->Refresh();
+    EXPECT_EQ(m_status.count(QStringLiteral("Filling the list, please wait...")), 1);
+    EXPECT_EQ(m_list->GetListMode(), kModeFavorites);
+    ASSERT_EQ(m_list->GetItemCount(), 1);
+    EXPECT_EQ(m_list->GetStationAt(0)->GetID(), a.GetID());
+}
+
+TEST_F(StationsList, EditedCellsAreStoredAndRefusedColumnsLeftAlone)
+{
+    const CStation station = AddStation("Old Name");
+    m_list->ShowStationByID(station.GetID());
+    ASSERT_EQ(m_list->GetItemCount(), 1);
+    m_got.clear();
+    EXPECT_TRUE(m_list->OnCellEdited(0, m_list->GetNameColumn(), QStringLiteral("New Name")));
+    EXPECT_EQ(Stored(station.GetID()).m_name, QStringLiteral("New Name"));
+    EXPECT_EQ(m_list->GetItemText(0, m_list->GetNameColumn()), QStringLiteral("New Name"));
+    ASSERT_EQ(m_got.size(), 1u);
+    EXPECT_EQ(m_got[0].message, PanelMsg::UM_STATION_LOGO_CHANGED);
+
+    EXPECT_TRUE(m_list->OnCellEdited(0, m_list->GetPlayedColumn(), QStringLiteral("42")));
+    EXPECT_EQ(Stored(station.GetID()).m_played, 42);
+
+    EXPECT_FALSE(m_list->OnCellEdited(0, m_list->GetBitrateColumn(), QStringLiteral("999")));
+    EXPECT_EQ(Stored(station.GetID()).m_bitrate, 128);
+}
+
+// ---- Activation
+
+TEST_F(StationsList, ActivationPostsOneStartWithACopyOrTheOpenNotice)
+{
+    m_array.RemoveAll();
+    auto* closed = new CStation;
+    closed->m_id = QStringLiteral("1");
+    closed->SetURL(QStringLiteral("http://127.0.0.1:1/a"));
+    auto* open = new CStation(*closed);
+    open->m_id = QStringLiteral("2");
+    open->m_statusFlags = CStation::kStatusPlaying;
+    auto* tv = new CTVStation;
+    tv->m_id = QStringLiteral("3");
+    tv->SetURL(QStringLiteral("http://127.0.0.1:1/tv"));
+    m_array.Add(closed);
+    m_array.Add(open);
+    m_array.Add(tv);
+    m_list->FillStations(m_array, 0, 0, false);
+
+    struct Case
+    {
+        const char* id;
+        win::UINT message;
+    };
+    for (const Case& c : {Case{"1", PanelMsg::UM_START_STATION}, Case{"2", PanelMsg::UM_STOP_STATION},
+                          Case{"3", PanelMsg::UM_START_STATION}}) {
+        SCOPED_TRACE(c.id);
+        m_got.clear();
+        m_list->OnItemActivate(RowOf(QString::fromLatin1(c.id)));
+        Pump();
+        ASSERT_EQ(m_got.size(), 1u);
+        EXPECT_EQ(m_got[0].message, c.message);
+        ASSERT_TRUE(m_got[0].station);
+        EXPECT_EQ(m_got[0].station->GetID(), QString::fromLatin1(c.id));
+    }
+    // The message carries a copy: a refill before the panel runs changes nothing for it.
+    m_got.clear();
+    m_list->OnItemActivate(RowOf("1"));
+    m_array.RemoveAll();
+    m_list->FillStations(m_array, 0, 0, false);
+    Pump();
+    ASSERT_EQ(m_got.size(), 1u);
+    EXPECT_EQ(m_got[0].station->GetURL(), QStringLiteral("http://127.0.0.1:1/a"));
+}
+
+TEST_F(StationsList, PlayStationStartsEverySelectedStationInOrder)
+{
+    FillWith({128, 128, 128});
+    for (int row = 0; row < 3; ++row)
+        m_list->GetTreeView()->selectionModel()->select(m_list->GetModel()->index(row, 0),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_got.clear();
+    m_list->OnCommand(ID_STATION_PLAY);
+    Pump();
+    QStringList ids;
+    for (const auto& got : m_got) {
+        if (got.message == PanelMsg::UM_START_STATION)
+            ids << got.station->GetID();
+    }
+    EXPECT_EQ(ids, (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(StationsList, CtrlEnterOpensThePropertiesInsteadOfStarting)
+{
+    FillWith({128});
+    m_list->SelectItem(0);
+    QStringList edited;
+    m_list->Hooks().editProperties = [&edited](CStation& station) {
+        edited << station.GetID();
+        return false;
+    };
+    Pump(); // the selection's own notice
+    m_got.clear();
+    QTest::keyClick(m_list->GetTreeView(), Qt::Key_Return, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(edited, QStringList{"1"});
+    EXPECT_TRUE(m_got.empty());
+
+    QTest::keyClick(m_list->GetTreeView(), Qt::Key_Return);
+    Pump();
+    ASSERT_EQ(m_got.size(), 1u);
+    EXPECT_EQ(m_got[0].message, PanelMsg::UM_START_STATION);
+}
+
+// ---- Menus and favourites
+
+TEST_F(StationsList, StationMenuIsGreyedForUnsavedAndOpenStations)
+{
+    m_array.RemoveAll();
+    auto* unsaved = new CStation;
+    unsaved->SetURL(QStringLiteral("http://127.0.0.1:1/a"));
+    m_array.Add(unsaved);
+    m_list->FillStations(m_array, 0, 0, false);
+    m_list->SelectItem(0);
+    QMenu bar;
+    ASSERT_TRUE(LoadMenuResource(kStationMenu, bar));
+    QMenu* menu = GetSubMenu(bar, 0);
+    ASSERT_NE(menu, nullptr);
+    m_list->InitStationMenu(*menu);
+    for (const int id : {ID_ADD_PRESET, ID_ADD_TO_FAVS, ID_STATION_ADD_LOGO, ID_DELETE_STATION})
+        EXPECT_FALSE(FindMenuCommand(*menu, id)->isEnabled()) << id;
+    EXPECT_TRUE(FindMenuCommand(*menu, ID_STATION_PLAY)->isEnabled());
+    EXPECT_EQ(FindMenuCommand(*menu, ID_STATION_PROPERTIES)->text(), QStringLiteral("&Add Station..."));
+}
+
+// Folder IDs are hashes far outside 2000-2100: every folder is still reachable through its menu position.
+TEST_F(StationsList, EveryFavouritesFolderOfTheMenuFilesTheStationThere)
+{
+    const quint32 first = AddFolder(QStringLiteral("Morning"));
+    const quint32 second = AddFolder(QStringLiteral("Evening"));
+    ASSERT_GT(first, 100u);
+    ASSERT_GT(second, 100u);
+    const CStation station = AddStation("Filed");
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+
+    QMenu menu;
+    SetActionCommandId(menu.addAction(QStringLiteral("Add")), ID_ADD_TO_FAVS);
+    m_list->BuildFavoritesMenu(menu);
+    const std::vector<int> ids = m_list->GetFolderMenuIDs();
+    ASSERT_EQ(ids.size(), 2u);
+    const int evening = ids[0] == int(second) ? 0 : 1;
+    QAction* item = FindMenuCommand(menu, kFolderCommandFirst + evening);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Add to Evening"));
+
+    m_list->OnCommand(kFolderCommandFirst + evening);
+    EXPECT_EQ(Stored(station.GetID()).m_favorite, int(second));
+    EXPECT_EQ(m_list->GetStationAt(0)->m_favorite, int(second));
+}
+
+TEST_F(StationsList, AddToFavouritesTellsAnExistingFavouriteAndFilesANewOne)
+{
+    const CStation station = AddStation("Fav");
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+    m_list->OnCommand(ID_ADD_TO_FAVS);
+    EXPECT_NE(Stored(station.GetID()).m_favorite, 0);
+    ASSERT_FALSE(m_prompts->m_texts.isEmpty());
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("The station \"Fav\" was added to your favorites."));
+
+    const int stored = Stored(station.GetID()).m_favorite;
+    m_list->OnCommand(ID_ADD_TO_FAVS);
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("This station is already one of your favorites."));
+    EXPECT_EQ(Stored(station.GetID()).m_favorite, stored);
+}
+
+TEST_F(StationsList, AStationDroppedOnAFolderIsFiledThere)
+{
+    const quint32 folder = AddFolder(QStringLiteral("Dropped"));
+    const CStation station = AddStation("Dragged");
+    m_list->ShowStationByID(station.GetID());
+    win::SendMessage(m_list->GetSafeHwnd(), UM_FOLDER_DROP, 0, 0,
+                     QStringList{QStringLiteral("Dropped"), station.GetID()});
+    EXPECT_EQ(Stored(station.GetID()).m_favorite, int(folder));
+}
+
+TEST_F(StationsList, PresetsToggleAndStopAtTen)
+{
+    for (int n = 1; n <= 9; ++n) {
+        CStation taken = AddStation(QStringLiteral("P%1").arg(n));
+        taken.m_preset = n;
+        CStationsRecordSet().SetPreset(taken);
+    }
+    const CStation station = AddStation("Tenth");
+    const CStation eleventh = AddStation("Eleventh");
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+    m_list->OnCommand(ID_ADD_PRESET);
+    EXPECT_EQ(Stored(station.GetID()).m_preset, 10);
+
+    // Add To Presets on a preset removes it.
+    m_list->OnCommand(ID_ADD_PRESET);
+    EXPECT_EQ(Stored(station.GetID()).m_preset, 0);
+    m_list->OnCommand(ID_ADD_PRESET);
+
+    m_list->ShowStationByID(eleventh.GetID());
+    m_list->SelectItem(0);
+    m_list->OnCommand(ID_ADD_PRESET);
+    EXPECT_EQ(Stored(eleventh.GetID()).m_preset, 0);
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("All ten presets are taken. Delete a preset first."));
+}
+
+// The password goes to the secret store, never into the stored comment.
+TEST_F(StationsList, AuthenticateStoresTheLogInWithThePasswordKeptSecret)
+{
+    const CStation station = AddStation("Members Only");
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+    m_list->Hooks().editLogin = [](const CStation&, QString& user, QString& password) {
+        user = QStringLiteral("listener");
+        password = QStringLiteral("s3cret");
+        return true;
+    };
+    m_list->OnCommand(ID_STATION_AUTHENTICATE);
+    const CStation stored = Stored(station.GetID());
+    EXPECT_EQ(stored.GetUserName(), QStringLiteral("listener"));
+    EXPECT_EQ(stored.GetPassword(), QStringLiteral("s3cret"));
+    const QString comment = ReadFirstText(m_path, "SELECT Comment FROM Stations WHERE ID='ID1'", "Comment");
+    EXPECT_TRUE(comment.contains(QStringLiteral("listener"))) << comment.toStdString();
+    EXPECT_FALSE(comment.contains(QStringLiteral("s3cret")));
+}
+
+// ---- Web site, logos, drag data
+
+TEST_F(StationsList, GoToWebsiteOpensOnlyWebAddresses)
+{
+    struct Case
+    {
+        const char* site;
+        const char* name;
+        const char* country;
+        const char* opened; // empty: refused
+    };
+    const Case cases[] = {
+        {"https://radio.example/", "R", "", "https://radio.example/"},
+        {"", "Jazz & Blues", "Germany", "https://www.google.com/search?hl=en&q=Jazz%20%26%20Blues+Germany"},
+        {"file:///etc/passwd", "R", "", ""},
+        {"/usr/bin/xterm", "R", "", ""},
+        {"javascript:alert(1)", "R", "", ""},
+    };
+    QStringList opened;
+    m_list->Hooks().openAddress = [&opened](const QString& address) { opened << address; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        opened.clear();
+        CStation station;
+        station.m_webSite = QString::fromLatin1(c.site);
+        station.m_name = QString::fromLatin1(c.name);
+        station.m_country = QString::fromLatin1(c.country);
+        m_list->GoToWebsite(station);
+        EXPECT_EQ(opened, *c.opened ? QStringList{QString::fromLatin1(c.opened)} : QStringList{});
+    }
+}
+
+TEST_F(StationsList, AFoundLogoReplacesTheOldOneOnlyWhenAccepted)
+{
+    kvtest::CLocalHttpServer server;
+    server.Route("/logos/ID1.jpg", kvtest::CHttpReply::Text("JPEGDATA", "image/jpeg"));
+    m_list->SetLogoStoreBase(server.Url(QStringLiteral("/logos/")));
+    CStation station = AddStation("With Logo");
+    station.m_logo = QStringLiteral("/old/logo.png");
+    ASSERT_TRUE(CDBStations().SetStationLogo(station));
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+
+    m_list->Hooks().confirmLogo = [](const CStation&, const QString&) { return false; };
+    m_list->OnCommand(ID_STATION_ADD_LOGO);
+    EXPECT_EQ(Stored(station.GetID()).m_logo, QStringLiteral("/old/logo.png"));
+    EXPECT_EQ(m_list->GetStationAt(0)->m_logo, QStringLiteral("/old/logo.png"));
+
+    m_list->Hooks().confirmLogo = [](const CStation&, const QString&) { return true; };
+    m_list->OnCommand(ID_STATION_ADD_LOGO);
+    const QString logo = Stored(station.GetID()).m_logo;
+    EXPECT_TRUE(logo.endsWith(QStringLiteral("/Logos/ID1.jpg"))) << logo.toStdString();
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("JPEGDATA"));
+
+    // Neither picture in the store.
+    CStation other = AddStation("No Logo");
+    m_list->ShowStationByID(other.GetID());
+    m_list->SelectItem(0);
+    m_list->OnCommand(ID_STATION_ADD_LOGO);
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("Nothing found"));
+}
+
+// The station name and the address both come from outside: the downloaded file stays in the logos folder.
+TEST_F(StationsList, PastedLogoAddressesLandInsideTheLogosFolder)
+{
+    kvtest::CLocalHttpServer server;
+    server.Route("/a/..%2F..%2Fevil.png", kvtest::CHttpReply::Text("PNG", "image/png"));
+    server.Route("/a/logo.png", kvtest::CHttpReply::Text("PNG", "image/png"));
+    CStation station = AddStation("../../up");
+    m_list->ShowStationByID(station.GetID());
+    m_list->SelectItem(0);
+
+    EXPECT_FALSE(m_list->PasteLogoFromText(QStringLiteral("just some words")));
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("The logo could not be copied."));
+
+    for (const char* path : {"/a/logo.png", "/a/..%2F..%2Fevil.png"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(m_list->PasteLogoFromText(server.Url(QString::fromLatin1(path))));
+        const QString logo = Stored(station.GetID()).m_logo;
+        const QString folder = QFileInfo(m_settings.GetImageFolder(2)).absoluteFilePath();
+        EXPECT_EQ(QFileInfo(logo).absolutePath() + u'/', folder + (folder.endsWith(u'/') ? "" : "/"));
+        EXPECT_TRUE(QFileInfo::exists(logo));
+    }
+}
+
+TEST_F(StationsList, DraggedRowsCarryOneRecordPerStation)
+{
+    m_array.RemoveAll();
+    for (const char* id : {"7", "8"}) {
+        auto* s = new CStation;
+        s->m_id = QString::fromLatin1(id);
+        s->m_country = QStringLiteral("Spain");
+        s->m_name = QStringLiteral("Name") + s->m_id;
+        s->SetURL(QStringLiteral("http://h/%1|http://h/second").arg(id));
+        m_array.Add(s);
+    }
+    m_list->FillStations(m_array, 0, 0, false);
+    EXPECT_EQ(m_list->PrepareDragText({RowOf("7"), RowOf("8")}),
+              QStringLiteral("{7|Spain|Name7|http://h/7|}{8|Spain|Name8|http://h/8|}"));
+
+    QMimeData data;
+    const int items[] = {RowOf("8"), -1};
+    EXPECT_NE(win::SendMessage(m_list->GetSafeHwnd(), dragdrop::UM_DD_BEGINDRAG, win::WPARAM(items),
+                               win::LPARAM(&data)),
+              0);
+    EXPECT_EQ(data.text(), QStringLiteral("{8|Spain|Name8|http://h/8|}"));
+}
+
+TEST_F(StationsList, PictureOfTheListIsSaved)
+{
+    for (int i = 0; i < 12; ++i)
+        AddStation(QStringLiteral("Station %1").arg(i), i % 2 ? QStringLiteral("Jazz") : QStringLiteral("Rock"),
+                   32 * (i + 1));
+    m_list->ShowStationsByName(CDBStations::kRadioDatabase, QStringLiteral("Station"), 0, 0);
+    m_list->show();
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/stations_list.png");
+    ASSERT_TRUE(m_list->grab().save(png));
+    EXPECT_TRUE(QFileInfo::exists(png));
+}
+
+} // namespace
