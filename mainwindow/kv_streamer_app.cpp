@@ -25,6 +25,7 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "media/lastfm.h"
 #include "media/track_processing.h"
@@ -323,6 +324,9 @@ void CKvStreamerApp::ConnectServices()
     services.wishListChanged = [this] { LoadWishList(); };
     services.excludeListChanged = [this] { LoadExcludeList(); };
     services.schedulesChanged = [this] { LoadSchedules(); };
+    // The update check the person asks for shows its dialog; the automatic one asks only when there is news.
+    CCheckUpdatesThread::SetInteractiveCheck(
+        [this](const QString& makerSite) { return CMyCheckForUpdatesDlg::RunInteractive(m_settings, makerSite); });
     // The streams and the main panel read the program's settings and write to its log.
     streams::CStreamServices& streamServices = streams::GetStreamServices();
     streamServices.settings = &m_settings;
@@ -348,6 +352,7 @@ void CKvStreamerApp::DisconnectServices()
     m_servicesConnected = false;
     stations::ResetStationServices();
     streams::ResetStreamServices();
+    CCheckUpdatesThread::SetInteractiveCheck({});
     SetMainStatusTextHandler(nullptr);
     m_settings.SetProfileLoadedHandler(nullptr);
 }

@@ -19,7 +19,9 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "media/service_hosts.h"
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/recording_wish_list_record_set.h"
@@ -512,8 +514,21 @@ TEST(KvStreamerApp, SmallServicesWithoutAndWithTheMainWindow)
     app.SetStatusText("Recording", 2);
     app.SetStatusText("Connecting", 3);
     EXPECT_EQ(app.GetMainFrame()->GetPaneIcons(app::kPaneText), std::vector<int>{app::kIconStatusKind3});
-    // The check itself is not there yet: a check asked for by the person did not run.
+    // A check the person asks for shows the update dialog (here against a closed loopback port); closing it
+    // answers false, and the dialog is gone with the check.
+    ASSERT_TRUE(media::SetServiceSetting(media::kMakerSite, QStringLiteral("http://127.0.0.1:9/")));
+    bool dialogShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<CMyCheckForUpdatesDlg*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
     EXPECT_FALSE(app.StartUpdateCheck(false));
+    EXPECT_TRUE(dialogShown);
     app.ExitInstance();
 }
 
