@@ -297,12 +297,15 @@ TEST_F(MainPanelLocal, ACoverIsSavedToANewNameAndOverAnExistingOne)
                 asked = true;
                 box->button(QMessageBox::Yes)->click();
             } else if (!box) {
-                // The file name typed and Return pressed, as the person would.
-                dialog->selectFile(target);
-                // Pressed from a turn of its own: the overwrite question runs inside the key press, and this
-                // timer does not fire again while its own call has not returned.
+                // The file name typed and Return pressed, as the person would, in one turn of its own: the
+                // overwrite question runs inside the key press, and this timer does not fire again while its own
+                // call has not returned. The name is typed whole: selecting a file the dialog's background
+                // folder listing has not seen yet leaves the suggested name in place.
                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+                    QTimer::singleShot(0, name, [name, target] {
+                        name->setText(target);
+                        QTest::keyClick(name, Qt::Key_Return);
+                    });
             }
         });
         driver.start();
