@@ -4,41 +4,18 @@
 #include <mutex>
 #include <vector>
 
-#include <QtCore/QFile>
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_engine.h"
 #include "tests/platform/audio/encoded.h"
 #include "tests/support/event_loop.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/null_input.h"
 
 namespace {
 
 using namespace audio;
 
-// ALSA's "null" plugin is a real input that PortAudio opens on any machine, sound card or not, once the user's
-// ALSA configuration names it (PortAudio lists no plugin called "null" itself). It delivers silence as fast as it
-// is read, so the tests shape what is heard with a DSP and never count on timing.
-constexpr char kNullDevice[] = "kvtest_null";
-
-bool NameNullInput()
-{
-    QFile rc(kvtest::CurrentHome() + "/.asoundrc");
-    return rc.open(QIODevice::WriteOnly) && rc.write("pcm.kvtest_null {\n    type null\n}\n") > 0;
-}
-
-// The number of the null input, or -1 when PortAudio was started before this test named it (all tests of the
-// folder in one process): each test runs in a process of its own under CTest.
-int NullInput()
-{
-    DeviceInfo info;
-    for (int device = 0; RecordGetDeviceInfo(device, &info); ++device) {
-        if (info.name == kNullDevice)
-            return device;
-    }
-    return -1;
-}
+constexpr char kNullDevice[] = "kvtest_null"; // as tests/support/null_input names it
 
 struct Recorded
 {
@@ -110,8 +87,8 @@ class RecordNull : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(NameNullInput());
-        m_device = NullInput();
+        ASSERT_TRUE(kvtest::NameNullInput());
+        m_device = kvtest::NullInputDevice();
         if (m_device < 0)
             GTEST_SKIP() << "PortAudio was started before this test named the ALSA null input";
         ASSERT_TRUE(RecordInit(m_device)) << ErrorGetCode();
