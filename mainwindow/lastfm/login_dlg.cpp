@@ -11,6 +11,7 @@
 #include "core/lang/lang_manager.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "uiframework/controls/controls_constants.h"
+#include "uiframework/controls/user_info_dlg.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
@@ -21,17 +22,9 @@ CLoginDlg::CLoginDlg(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto* userLabel = new QLabel(QStringLiteral("Username:"), this);
-    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), this);
-    SetControlId(userLabel, ctl::IDC_STATIC_USERNAME);
-    SetControlId(passwordLabel, ctl::IDC_STATIC_PASSWORD);
-    m_userEdit = new QLineEdit(this);
-    m_passwordEdit = new QLineEdit(this);
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
-    SetControlId(m_userEdit, ctl::IDC_EDIT_USERNAME);
-    SetControlId(m_passwordEdit, ctl::IDC_EDIT_PASSWORD);
-    form->addRow(userLabel, m_userEdit);
-    form->addRow(passwordLabel, m_passwordEdit);
+    const CCredentialRows rows = AddCredentialRows(this, form);
+    m_userEdit = rows.user;
+    m_passwordEdit = rows.password;
     m_saveCheck = new QCheckBox(QStringLiteral("Save password"), this);
     SetControlId(m_saveCheck, IDC_CHECK_SAVE_PASSWORD);
     m_info = new QLabel(this);

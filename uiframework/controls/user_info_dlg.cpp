@@ -18,23 +18,30 @@
 #include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
+CCredentialRows AddCredentialRows(QWidget* dialog, QFormLayout* form)
+{
+    auto* userLabel = new QLabel(QStringLiteral("Username:"), dialog);
+    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), dialog);
+    SetControlId(userLabel, ctl::IDC_STATIC_USERNAME);
+    SetControlId(passwordLabel, ctl::IDC_STATIC_PASSWORD);
+    CCredentialRows rows{new QLineEdit(dialog), new QLineEdit(dialog)};
+    rows.password->setEchoMode(QLineEdit::Password);
+    SetControlId(rows.user, ctl::IDC_EDIT_USERNAME);
+    SetControlId(rows.password, ctl::IDC_EDIT_PASSWORD);
+    form->addRow(userLabel, rows.user);
+    form->addRow(passwordLabel, rows.password);
+    return rows;
+}
+
 CUserInfoDlg::CUserInfoDlg(const QString& captionText, QWidget* parent)
     : CBaseDlg(ctl::IDD_USER_INFO, parent)
     , m_captionText(captionText)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto* userLabel = new QLabel(QStringLiteral("Username:"), this);
-    auto* passwordLabel = new QLabel(QStringLiteral("Password:"), this);
-    SetControlId(userLabel, ctl::IDC_STATIC_USERNAME);
-    SetControlId(passwordLabel, ctl::IDC_STATIC_PASSWORD);
-    m_userEdit = new QLineEdit(this);
-    m_passwordEdit = new QLineEdit(this);
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
-    SetControlId(m_userEdit, ctl::IDC_EDIT_USERNAME);
-    SetControlId(m_passwordEdit, ctl::IDC_EDIT_PASSWORD);
-    form->addRow(userLabel, m_userEdit);
-    form->addRow(passwordLabel, m_passwordEdit);
+    const CCredentialRows rows = AddCredentialRows(this, form);
+    m_userEdit = rows.user;
+    m_passwordEdit = rows.password;
     m_info = new COXStatic(this);
     SetControlId(m_info, ctl::IDC_STATIC_PASSWORD_INFO);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -7,7 +7,17 @@
 #include "uiframework/base_dlg.h"
 
 class COXStatic;
+class QFormLayout;
 class QLineEdit;
+
+// The user-name and password rows of the program's log-in dialogs, with the control ids their language texts use;
+// the password is typed hidden.
+struct CCredentialRows
+{
+    QLineEdit* user = nullptr;
+    QLineEdit* password = nullptr;
+};
+CCredentialRows AddCredentialRows(QWidget* dialog, QFormLayout* form);
 
 class CUserInfoDlg : public CBaseDlg
 {
