@@ -16,6 +16,10 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
+#include "mainwindow/panel/stations_list_adapter.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "media/lastfm_session.h"
 #include "media/media_constants.h"
@@ -24,9 +28,6 @@
 #include "uiframework/widget_ids.h"
 
 namespace {
-
-constexpr int kGenreTreeId = 1001;
-constexpr int kTreeWidth = 220;
 
 // The engine's output: the default device, CD rate.
 constexpr int kDefaultDevice = -1;
@@ -51,9 +52,19 @@ CMainDlg::CMainDlg(QWidget* parent)
 {
     // A panel fills the view: it takes the size the view gives it, however small.
     m_minTrackSizeEnabled = false;
-    SetControlId(m_genreTree, kGenreTreeId);
+    SetControlId(m_genreTree, PanelMsg::IDC_GENRE_TREE);
+    m_stationsList = new CStationsListCtrl(this);
+    SetControlId(m_stationsList, PanelMsg::IDC_STATIONS_LIST);
+    m_stationsListAdapter = std::make_unique<CStationsListAdapter>(m_stationsList);
+    SetStationListView(m_stationsListAdapter.get());
+    // Stations dropped on a favourites folder of the tree are filed by the list.
+    m_genreTree->SetStationsList(m_stationsList->GetSafeHwnd());
+    m_songList = new CSongPlayingListCtrl(this);
+    SetControlId(m_songList, PanelMsg::IDC_SONG_LIST);
     CreatePanelControls();
     setAcceptDrops(true);
+    // The bars show their cursor as soon as the pointer is over them, before any button is pressed.
+    setMouseTracking(true);
 }
 
 void CMainDlg::CreatePanelControls()
@@ -96,14 +107,17 @@ CAppSettings& CMainDlg::Settings()
 
 bool CMainDlg::OnInitDialog()
 {
+    const QSize size = this->size();
     CBaseDlg::OnInitDialog();
-    m_genreTree->setGeometry(0, 0, kTreeWidth, height());
-    AnchorControl(m_genreTree, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_LEFT);
     InitAudio();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     StartTimers();
     SetLogo(nullptr, DefaultPictureFile());
+    m_genreTree->InitControl();
+    m_stationsList->InitControl();
+    m_songList->SetUp();
+    PlaceChildren(size);
     return true;
 }
 
@@ -403,6 +417,16 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         // online station directory, which the program does not reach, so the answer says so instead of nothing.
         RefuseStreamKind(QStringLiteral("online station directory"));
         return 0;
+    case UM_SHOW_STREAM_METADATA: {
+        // The station's own stream, else the current one; nothing without any.
+        const CStation* station = StationOf(msg);
+        CStream* stream = station ? FindStreamByStation(station) : nullptr;
+        if (!stream)
+            stream = m_currentStream;
+        if (stream)
+            m_seams.ShowMetadata(*stream, 3);
+        return 0;
+    }
     case UM_OPEN_DEVICE_STATION:
         if (const CStation* station = StationOf(msg))
             OpenDeviceStation(*station);
@@ -461,6 +485,9 @@ bool CMainDlg::OnCommand(int id)
     case ID_OPEN_PICTURE: OpenShownPicture(); return true;
     case ID_SAVE_PICTURE_AS: SaveAlbumCoverAs(); return true;
     case ID_PAUSE: TogglePause(); return true;
+    // The logo menu's commands are the stations list's.
+    case stationlist::ID_STATION_ADD_LOGO: m_stationsList->OnCommand(stationlist::ID_STATION_ADD_LOGO); return true;
+    case stationlist::ID_EDIT_PASTE: m_stationsList->PasteLogo(); return true;
     case ID_SKIP:
         // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.
         return true;

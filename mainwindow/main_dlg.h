@@ -26,6 +26,8 @@
 #include "core/records/shutdown_timer.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/main_dlg_seams.h"
+#include "mainwindow/panel/panel_layout.h"
+#include "mainwindow/panel/panel_splitter.h"
 #include "mainwindow/now_playing.h"
 #include "audio/stream_equalizer.h"
 #include "platform/win/message_target.h"
@@ -33,7 +35,12 @@
 #include "uiframework/base_dlg.h"
 
 class CAppSettings;
+class CCurrentlyPlayingListCtrl;
 class CGenreTreeCtrl;
+class CSongHistoryListCtrl;
+class CSongPlayingListCtrl;
+class CStationsListAdapter;
+class CStationsListCtrl;
 class CHtmlCurrentlyPlayingCtrl;
 class IStationListView;
 class CKvStreamerImageDisplay;
@@ -63,6 +70,12 @@ public:
     void OnDestroy();
 
     CGenreTreeCtrl* GetGenreTree() const { return m_genreTree; }
+    // The panel's own stations list (control 1003), installed as its station list view when the panel is made.
+    CStationsListCtrl* GetStationsList() const { return m_stationsList; }
+    // The list of the songs of the current stream (control 1068).
+    CSongPlayingListCtrl* GetSongList() const { return m_songList; }
+    // The currently-playing list (control 1145), made on its first showing; null until then.
+    CCurrentlyPlayingListCtrl* FindPlayingList() const { return m_playingList; }
 
     // ---- Open streams. ----
     void AddStream(std::unique_ptr<CStream> stream);
@@ -271,7 +284,8 @@ public:
     // Reads the page on a worker and opens the address of its embedded media player, if any.
     void FindMediaPlayerUrl(const QString& pageUrl);
     static QString FindMediaPlayerUrlInPage(const QString& page);
-    // The stations list, installed by whoever made it; null until then.
+    // What the view codes and searches fill: the panel's own stations list (through CStationsListAdapter) from
+    // the start; another list may be installed instead, and with none a code that needs it leaves the view.
     void SetStationListView(IStationListView* list) { m_stationList = list; }
     IStationListView* GetStationListView() const { return m_stationList; }
 
@@ -293,6 +307,33 @@ public:
     void SkipStreamByText(const QString& text);
     void SwitchToStreamByText(const QString& text, bool refresh);
     int GetLastViewCode() const { return m_lastViewCode; }
+    // A search of the search dialog (its field code and text) with the dialog's bit-rate filter and filter mode.
+    bool SearchFromDialog(const PanelMsg::CSearchItem& search, int bitrateFilter, int filterMode);
+    void ShowStationsList();
+    // The panel keeps the mode for the searches that follow and the stations list takes it.
+    void SetStationFilter(int mode);
+    int GetStationFilter() const { return m_filterMode; }
+    int GetBitrateFilter() const { return m_bitrateFilter; }
+    // The stations list selects the row of the stream's station.
+    void SelectStreamStation(CStream* stream);
+    // Asked for by the stations list: from the currently-playing list back to the stations (view code 12), else
+    // the frame's browser window.
+    void ShowBrowserOrStations();
+    // The current stream's metadata: without `show` its title goes to the clipboard; with it a Last.fm stream's
+    // track page ("lastfm.html", its "#XML_TRACKS#" replaced by the escaped track list) opens in the browser
+    // dialog and any other stream's metadata in the metadata dialog ("L_MESS_NOTHING_FOUND" when it has none).
+    void ShowStreamMetadata(bool show);
+    // The current stream's header tags in the metadata dialog (a Last.fm stream lists its tracks instead).
+    void ShowStreamTags(bool show);
+    // The exclude or wish dialog filled with the stream's song; stored on OK unless the list holds it already.
+    bool ExcludeCurrentSong(CStream* stream);
+    bool WishCurrentSong(CStream* stream);
+    bool ExcludeSongByText(const QString& text);
+    bool WishSongByText(const QString& text);
+    // The current stream's station addresses, one a line, in the playlist dialog.
+    void ShowPlaylistOfStream();
+    // The song history list (view code 37), made and filled on its first showing; null until then.
+    CSongHistoryListCtrl* FindSongHistory() const { return m_songHistory; }
     // The tray icon's tooltip: the volume, the number of open streams and a line per stream, the given one marked
     // active; handed to the tray (Seams().setTrayToolTip) and kept.
     void UpdateTrayToolTip(CStream* stream);
@@ -333,7 +374,22 @@ public:
     CLocalStream* FindLocalStream() const;
     // The view shown right of the tree; null before the stations list is installed.
     QWidget* GetCurrentView() const { return m_currentView; }
+    // Shows `view` in the view area (right of the tree, above the song list) instead of the current view. The
+    // playlist and currently-playing lists take the tree's place as well; the stations list and the song history
+    // bring the tree back. The view then follows the tree and song-list bars.
     virtual void ShowView(QWidget* view);
+
+    // ---- Layout and splitter bars (main_dlg_layout.cpp). ----
+    // The resize anchors taken afresh from where the children are now: the tree and the picture keep their size,
+    // the view and the song list take the width, the sliders stay at the bottom.
+    virtual void ArrangeLayout();
+    // The song list and the picture display beside it get `height`; 0 or more than half the panel's height is
+    // ignored. With `store` the height is kept in HorzOffset2 and the settings are saved.
+    void SetSongListHeight(int height, bool store);
+    int GetSongListHeight() const;
+    enum ESplitter { kTreeSplitter, kPictureSplitter, kSongListSplitter };
+    const CPanelSplitter& GetSplitter(ESplitter which) const;
+    bool IsLayoutChanged() const { return m_layoutChanged; }
 
     // The settings the panel reads: the streams' settings object.
     static CAppSettings& Settings();
@@ -344,8 +400,26 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The splitter bars are the gaps between the children: the panel's own mouse events drag them.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The children at their designed places in a panel of the designed size, then the panel at `size`.
+    void PlaceChildren(const QSize& size);
+    // The three bars made from the children's places, the stored offsets applied.
+    void SetUpSplitters();
+    void StoreSplitterOffsets();
+    void FitSplitterBars();
+    // The splitters in the order they are offered the mouse: song list, tree, picture.
+    CPanelSplitter* SplitterAt(int index);
+    // The view created on demand for the currently-playing list, and its rows from the open streams.
+    CCurrentlyPlayingListCtrl* GetPlayingList();
+    void RefillPlayingList();
     void StartTimers();
     void StopTimers();
     bool InitAudio();
@@ -484,4 +558,13 @@ private:
     int m_filterMode = 0;
     IStationListView* m_stationList = nullptr;
     QString m_albumPicture;
+    CStationsListCtrl* m_stationsList = nullptr;
+    std::unique_ptr<CStationsListAdapter> m_stationsListAdapter;
+    CSongPlayingListCtrl* m_songList = nullptr;
+    CCurrentlyPlayingListCtrl* m_playingList = nullptr;
+    CSongHistoryListCtrl* m_songHistory = nullptr;
+    CPanelSplitter m_treeSplitter{CPanelSplitter::kVertical};
+    CPanelSplitter m_pictureSplitter{CPanelSplitter::kVertical};
+    CPanelSplitter m_songListSplitter{CPanelSplitter::kHorizontal, panellayout::kSongListBarMinimum};
+    bool m_splitterHover = false;
 };

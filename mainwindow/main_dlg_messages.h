@@ -43,6 +43,7 @@ constexpr UINT UM_CONNECT_URL_PAGE = 0x8044;     // value: CConnectUrlPage
 constexpr UINT UM_MEDIA_PLAYER_URL = 0x8090;     // value: the address found in a page (QString, empty: none)
 constexpr UINT UM_DISK_SPACE_READ = 0x8038;      // value: the free bytes (std::uintmax_t; all bits set: unknown)
 constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device station
+constexpr UINT UM_SHOW_STREAM_METADATA = 0x804D; // value: the station whose stream's summary is shown
 constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 = without asking
 constexpr UINT UM_REMEMBER_STREAM = 0x8082;      // wParam the stream, lParam 0 remember, 1 return
 constexpr UINT UM_TOGGLE_METERS = 0x80C8;        // level meters <-> spectrum
@@ -119,6 +120,11 @@ constexpr int IDC_PICTURE = 1111;
 constexpr int IDC_POSITION_SLIDER = 1103;
 constexpr int IDC_VOLUME_SLIDER = 1013;
 constexpr int IDC_PLAYLIST = 1534;
+constexpr int IDC_STATIONS_LIST = 1003;
+constexpr int IDC_GENRE_TREE = 1029;
+constexpr int IDC_SONG_LIST = 1068;
+constexpr int IDC_PLAYING_LIST = 1145;
+constexpr int IDC_SONG_HISTORY = 1357;
 // The picture display's menu.
 constexpr int IDR_PICTURE_MENU = 332;
 

@@ -19,6 +19,8 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "media/media_constants.h"
 #include "stations/station.h"
 
@@ -52,7 +54,6 @@ void CMainDlg::AddStream(std::unique_ptr<CStream> stream)
 
 void CMainDlg::RemoveStream(CStream* stream, bool refresh)
 {
-    (void)refresh; // the currently-playing view and the status reset come with the views
     if (!stream)
         return;
     if (stream == m_currentStream)
@@ -71,6 +72,15 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     owned.reset();
     if (m_nowPlayingPanel && !m_destroyed)
         m_nowPlayingPanel->RefreshNowPlaying(false);
+    if (!refresh || m_destroyed)
+        return;
+    if (m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))
+        RefillPlayingList();
+    if (m_streams.empty()) {
+        SetMainStatusText(QString(), 2);
+        if (m_songList)
+            m_songList->DeleteAllItems();
+    }
 }
 
 void CMainDlg::DeleteAllStreams()

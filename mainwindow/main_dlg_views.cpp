@@ -2,7 +2,10 @@
 // tooltip and the commands the HTML panels address by a stream's text. The stations list and the other views
 // are reached through the interfaces their windows install; a code whose view is not there leaves the current
 // view as it is.
+#include <QtCore/QFile>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
 #include "audio/global_stream_volume.h"
 #include "audio/stream.h"
@@ -13,10 +16,19 @@
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "audio/lastfm_stream.h"
+#include "core/settings/app_settings.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/navtree/search_item.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/songs/song_history_list_ctrl.h"
+#include "mainwindow/stations/currently_playing_list_ctrl.h"
+#include "media/song.h"
 #include "stations/station.h"
+#include "uiframework/widget_ids.h"
 
 using namespace PanelMsg;
 using streams::StreamText;
@@ -25,6 +37,9 @@ namespace {
 
 // The product name the tray tooltip shows.
 constexpr char kTrayProductName[] = "DulvoRadio";
+// The Last.fm track page and the mark its track list replaces.
+constexpr char kLastFmPage[] = "lastfm.html";
+constexpr char kLastFmTracksMark[] = "#XML_TRACKS#";
 
 // The prefixes of a typed search, tested in this order, with the field each selects and the field code that keeps
 // the prefix as part of the text (0: never kept).
@@ -67,13 +82,13 @@ int CMainDlg::StatusTextToCode(const QString& text)
     return 0;
 }
 
-CSearchItem CMainDlg::ParseSearch(int fieldCode, const QString& text)
+PanelMsg::CSearchItem CMainDlg::ParseSearch(int fieldCode, const QString& text)
 {
     for (const CSearchPrefix& prefix : kSearchPrefixes) {
         const QString word = QString::fromLatin1(prefix.prefix);
         if (!text.startsWith(word))
             continue;
-        CSearchItem item{prefix.field, text};
+        PanelMsg::CSearchItem item{prefix.field, text};
         if (fieldCode != prefix.keepCode || prefix.keepCode == 0)
             item.text = text.mid(word.size());
         return item;
@@ -90,14 +105,14 @@ CSearchItem CMainDlg::ParseSearch(int fieldCode, const QString& text)
     case kSearchDateAdded:
     case kSearchComment:
     case kSearchPlayed:
-    case kSearchRecordings: return CSearchItem{fieldCode, text};
-    default: return CSearchItem{kSearchName, text};
+    case kSearchRecordings: return PanelMsg::CSearchItem{fieldCode, text};
+    default: return PanelMsg::CSearchItem{kSearchName, text};
     }
 }
 
 bool CMainDlg::SearchStations(int fieldCode, const QString& text, int bitrateFilter, int filterMode)
 {
-    const CSearchItem search = ParseSearch(fieldCode, text);
+    const PanelMsg::CSearchItem search = ParseSearch(fieldCode, text);
     // Searches in the recordings go to the recordings list, which the panel does not hold yet.
     if (search.field == kSearchRecordings || !m_stationList)
         return false;
@@ -187,6 +202,10 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         if (list && m_currentView != list->GetWindow())
             ShowView(list->GetWindow());
         break;
+    case 15:
+        ShowView(GetPlayingList());
+        RefillPlayingList();
+        break;
     case 18:
         if (showList() && (m_lastViewCode != 18 || !m_favoritesText.isEmpty())) {
             list->ShowFavoritesFolder(QString());
@@ -246,9 +265,42 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         if (showList())
             list->ShowPresets(m_bitrateFilter);
         break;
+    case 37:
+        if (!m_songHistory) {
+            m_songHistory = new CSongHistoryListCtrl(this);
+            SetControlId(m_songHistory, PanelMsg::IDC_SONG_HISTORY);
+            m_songHistory->hide();
+            m_songHistory->SetUp();
+            m_songHistory->RefillHistory();
+        }
+        ShowView(m_songHistory);
+        m_lastViewCode = 37;
+        break;
     case 43:
-        if (const auto* search = std::any_cast<CSearchItem>(&item))
+        if (const auto* search = std::any_cast<PanelMsg::CSearchItem>(&item)) {
             SearchStations(search->field, search->text, 0, 0);
+        } else if (text) {
+            // The navigation tree's saved searches travel in their stored form, "kind|field|text".
+            ::CSearchItem saved;
+            saved.FromText(*text);
+            SearchStations(int(saved.m_field), saved.m_text, 0, 0);
+        }
+        break;
+    case 54:
+        if (showList())
+            list->ShowTVByCountry(itemText);
+        break;
+    case 55:
+        if (showList())
+            list->ShowTVByCountryAndGenre(itemText);
+        break;
+    case 56:
+        if (showList())
+            list->ShowTVByGenre(itemText);
+        break;
+    case 60:
+        if (showList())
+            list->ShowTVByCountryAndState(itemText);
         break;
     default:
         // The other views (category lists, maps, the help and album pages, the recordings and song history
@@ -260,9 +312,120 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
 
 void CMainDlg::SelectStreamStationByText(const QString& text)
 {
-    CStream* stream = FindStreamByText(text);
-    if (stream && m_stationList && !stream->HasNoStation())
+    SelectStreamStation(FindStreamByText(text));
+}
+
+void CMainDlg::SelectStreamStation(CStream* stream)
+{
+    if (IsStreamOpen(stream) && m_stationList && !stream->HasNoStation())
         m_stationList->SelectStationByName(stream->GetStation().GetName());
+}
+
+bool CMainDlg::SearchFromDialog(const PanelMsg::CSearchItem& search, int bitrateFilter, int filterMode)
+{
+    return SearchStations(search.field, search.text, bitrateFilter, filterMode);
+}
+
+void CMainDlg::ShowStationsList()
+{
+    if (m_stationList)
+        ShowView(m_stationList->GetWindow());
+}
+
+void CMainDlg::SetStationFilter(int mode)
+{
+    m_filterMode = mode;
+    if (m_stationList)
+        m_stationList->SetStationFilter(mode);
+}
+
+void CMainDlg::ShowBrowserOrStations()
+{
+    if (m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))
+        win::SendMessage(GetSafeHwnd(), UM_SHOW_VIEW, 0, 12);
+    else
+        m_seams.ShowFrameBrowser();
+}
+
+void CMainDlg::ShowStreamMetadata(bool show)
+{
+    if (!m_currentStream)
+        return;
+    if (!show) {
+        QGuiApplication::clipboard()->setText(m_currentStream->GetMetaInfo().Title);
+        return;
+    }
+    if (const auto* lastFm = dynamic_cast<const CLastFM*>(m_currentStream)) {
+        // The whole template, whatever its length; the track list comes from the server and is shown as text.
+        QFile file(Settings().GetHtmlFolder(-1) + QLatin1String(kLastFmPage));
+        if (!file.open(QIODevice::ReadOnly)) {
+            streams::StreamLog(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            return;
+        }
+        QString page = QString::fromUtf8(file.readAll());
+        page.replace(QLatin1String(kLastFmTracksMark), lastFm->GetPlaylistReply().toHtmlEscaped());
+        if (!page.isEmpty())
+            m_seams.ShowBrowserPage(page);
+        return;
+    }
+    if (!m_currentStream->GetMetaInfo().Text.isEmpty())
+        m_seams.ShowMetadata(*m_currentStream, 1);
+    else
+        ShowUserMessageBox(QStringLiteral("Metadata"), StreamText(QStringLiteral("L_MESS_NOTHING_FOUND")),
+                           EMessageBoxIcon::Information);
+}
+
+void CMainDlg::ShowStreamTags(bool show)
+{
+    if (!m_currentStream)
+        return;
+    if (auto* lastFm = dynamic_cast<CLastFM*>(m_currentStream)) {
+        lastFm->ShowPlaylist();
+        return;
+    }
+    if (!show)
+        return;
+    m_currentStream->ReadWmaTags();
+    if (!m_currentStream->GetHeaderInfo().Text.isEmpty())
+        m_seams.ShowMetadata(*m_currentStream, 2);
+    else
+        ShowUserMessageBox(QStringLiteral("Tags"), StreamText(QStringLiteral("L_MESS_NOTHING_FOUND")),
+                           EMessageBoxIcon::Information);
+}
+
+bool CMainDlg::ExcludeCurrentSong(CStream* stream)
+{
+    if (!IsStreamOpen(stream))
+        return false;
+    const CSong& song = stream->GetCurrentSong();
+    return scheduling::AddSongToExcludeList(this, song.GetArtist(), song.GetTitle());
+}
+
+bool CMainDlg::WishCurrentSong(CStream* stream)
+{
+    if (!IsStreamOpen(stream))
+        return false;
+    const CSong& song = stream->GetCurrentSong();
+    return scheduling::AddSongToWishList(this, song.GetArtist(), song.GetTitle());
+}
+
+bool CMainDlg::ExcludeSongByText(const QString& text)
+{
+    return ExcludeCurrentSong(FindStreamByText(text));
+}
+
+bool CMainDlg::WishSongByText(const QString& text)
+{
+    return WishCurrentSong(FindStreamByText(text));
+}
+
+void CMainDlg::ShowPlaylistOfStream()
+{
+    if (!m_currentStream || m_currentStream->HasNoStation())
+        return;
+    CPlaylistDlg dialog(this);
+    dialog.SetText(m_currentStream->GetStation().m_url.split(u'|', Qt::SkipEmptyParts).join(u'\n'));
+    dialog.exec();
 }
 
 void CMainDlg::SkipStreamByText(const QString& text)

@@ -28,3 +28,21 @@ void CMainDlgSeams::SetTrayToolTip(const QString& text, CStream* stream) const
     if (setTrayToolTip)
         setTrayToolTip(text, stream);
 }
+
+void CMainDlgSeams::ShowMetadata(CStream& stream, int mode) const
+{
+    if (metadataDialog)
+        metadataDialog(stream, mode);
+}
+
+void CMainDlgSeams::ShowBrowserPage(const QString& html) const
+{
+    if (browserDialog)
+        browserDialog(html);
+}
+
+void CMainDlgSeams::ShowFrameBrowser() const
+{
+    if (showFrameBrowser)
+        showFrameBrowser();
+}

@@ -28,10 +28,20 @@ struct CMainDlgSeams
     std::function<void(const QString& text)> addToUrlHistory;
     // The tray icon's tooltip, with the current stream (or null).
     std::function<void(const QString& text, CStream* stream)> setTrayToolTip;
+    // The stream-metadata dialog on a stream: mode 1 its metadata, 2 its header tags, 3 a summary. Nothing is
+    // shown until it is installed.
+    std::function<void(CStream& stream, int mode)> metadataDialog;
+    // The browser dialog showing a page made by the panel (the Last.fm track page). Nothing until installed.
+    std::function<void(const QString& html)> browserDialog;
+    // The frame's own web-browser window instead of the panel. Nothing until installed.
+    std::function<void()> showFrameBrowser;
 
     int NewStation(CStation& station, bool& favourite) const;
     int NewStationUrl(QString& text) const;
     int NewStationLogo(QString& picture) const;
     void AddToUrlHistory(const QString& text) const;
     void SetTrayToolTip(const QString& text, CStream* stream) const;
+    void ShowMetadata(CStream& stream, int mode) const;
+    void ShowBrowserPage(const QString& html) const;
+    void ShowFrameBrowser() const;
 };

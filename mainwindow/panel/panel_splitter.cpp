@@ -44,6 +44,8 @@ bool CPanelSplitter::MoveBy(const QSize& panel, int delta)
         return false;
     m_bar = moved;
     for (CAttached& entry : m_attached) {
+        if (entry.window)
+            entry.rect = entry.window->geometry();
         QRect& rect = entry.rect;
         const bool resize = (entry.flags & kResize) != 0;
         if (entry.flags & kTop) {
@@ -73,6 +75,21 @@ bool CPanelSplitter::MoveBy(const QSize& panel, int delta)
             entry.window->setGeometry(entry.rect);
     }
     return true;
+}
+
+void CPanelSplitter::FollowWindow(const QSize& panel, const QRect& window)
+{
+    if (m_kind == kHorizontal) {
+        m_bar.setWidth(panel.width());
+        m_initialBar.setWidth(panel.width());
+        return;
+    }
+    if (window.isEmpty())
+        return;
+    m_bar.setTop(window.top());
+    m_bar.setHeight(window.height());
+    m_initialBar.setTop(window.top());
+    m_initialBar.setHeight(window.height());
 }
 
 bool CPanelSplitter::MoveToOffset(const QSize& panel, int offset)

@@ -5,7 +5,8 @@
 //
 // A move that would take the bar out of the panel, or leave less room than the minimum beyond it, is refused and
 // moves nothing. Windows are attached once (a second attach of the same window is ignored) and never detached;
-// a window that has gone is skipped. UI thread only.
+// a window that has gone is skipped. A move starts from where each window is now, so a window the panel's resize
+// anchors moved meanwhile is not put back where the bar last left it. UI thread only.
 #pragma once
 
 #include <vector>
@@ -31,6 +32,9 @@ public:
     bool IsAttached(const QWidget* window) const;
     // False (nothing moves) when refused.
     bool MoveBy(const QSize& panel, int delta);
+    // The bar's length follows `window` (the one it was made from, in panel coordinates) or, for a horizontal
+    // bar, the panel's width; where it lies across its own direction, and so its offset, stays.
+    void FollowWindow(const QSize& panel, const QRect& window);
     // Puts the bar at its designed place plus `offset` (a stored offset after a restart); false when refused.
     bool MoveToOffset(const QSize& panel, int offset);
 

@@ -1,6 +1,6 @@
 // What the main panel asks of its stations list: the list window to show, the queries that fill it and the
-// selection of a station row. The stations list implements it and is installed into the panel once it exists;
-// until then the panel holds no list, and a view code or search that needs one leaves the current view as it is.
+// selection of a station row. The panel installs its own stations list through CStationsListAdapter when it makes
+// its children; without an installed list a view code or search that needs one leaves the current view as it is.
 // Each Show* operation empties the list and fills it with the stations of its query, the bit-rate filter given
 // (0: none); the queries are CDBStations's of the same names. UI thread only.
 #pragma once
@@ -40,6 +40,11 @@ public:
     virtual void ShowMostPlayed(int bitrateLimit) = 0;
     // The favourites folder of that name; an empty name shows every favourite.
     virtual void ShowFavoritesFolder(const QString& folder) = 0;
+    // TV stations: of a country, of "genre|country", of a genre, of "state|country".
+    virtual void ShowTVByCountry(const QString& country) = 0;
+    virtual void ShowTVByCountryAndGenre(const QString& text) = 0;
+    virtual void ShowTVByGenre(const QString& genre) = 0;
+    virtual void ShowTVByCountryAndState(const QString& text) = 0;
 
     virtual void SelectStationByName(const QString& name) = 0;
     virtual void SetStationFilter(int mode) = 0;

@@ -265,10 +265,12 @@ TEST_F(MainPanelSound, TheMetersFollowTheCurrentStreamAndRotationMovesOnAtItsInt
 
     m_settings.SetAutoRotateInterval(2);
     Panel().SetAutoRotate(true);
-    Tick(119);
+    // The panel's own one-second timer may add a tick while events run, so the test stays two short of the
+    // interval and then passes it.
+    Tick(118);
     kvtest::RunEventsFor(100);
     EXPECT_EQ(Panel().GetCurrentStream(), second);
-    Tick(1);
+    Tick(2);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() == first; }));
 }
 

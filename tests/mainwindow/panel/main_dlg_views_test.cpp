@@ -1,14 +1,23 @@
 // The main panel's view codes and station search against a stations list that records what it was asked, the
 // tray tooltip, the web addresses the panel opens and the commands that name a stream by its text.
+#include <QtGui/QClipboard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 
 #include "audio/global_stream_volume.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/songs/song_history_list_ctrl.h"
+#include "mainwindow/stations/currently_playing_list_ctrl.h"
+#include "stations/exclude_list_record_set.h"
+#include "stations/recording_wish_list_record_set.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/mainwindow/panel/open_catcher.h"
 #include "tests/support/event_loop.h"
+#include "tests/uiframework/ui_test_helpers.h"
 
 using namespace paneltest;
 using streams::StreamText;
@@ -44,8 +53,12 @@ public:
     void ShowRecentlyPlayed() override { m_calls << "recent"; }
     void ShowMostPlayed(int) override { m_calls << "most"; }
     void ShowFavoritesFolder(const QString& folder) override { m_calls << "favourites " + folder; }
+    void ShowTVByCountry(const QString& country) override { m_calls << "tv country " + country; }
+    void ShowTVByCountryAndGenre(const QString& text) override { m_calls << "tv genre country " + text; }
+    void ShowTVByGenre(const QString& genre) override { m_calls << "tv genre " + genre; }
+    void ShowTVByCountryAndState(const QString& text) override { m_calls << "tv state " + text; }
     void SelectStationByName(const QString& name) override { m_calls << "select " + name; }
-    void SetStationFilter(int) override {}
+    void SetStationFilter(int mode) override { m_calls << "filter " + QString::number(mode); }
 
     QListWidget* m_window;
     QStringList m_calls;
@@ -76,15 +89,16 @@ protected:
 
 } // namespace
 
-// Each view code: the view it shows (the stations list, the playlist view, or the current one for views that
-// are not installed) and the query it runs; some codes do not run their query again while they were the last.
+// Each view code: the view it shows (the stations list, the playlist view, the currently-playing list, the song
+// history, or the current one for views that are not installed), whether the tree beside it shows, and the query
+// it runs; some codes do not run their query again while they were the last.
 TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
 {
     struct Case
     {
         int code;
         QString item;
-        const char* view; // "list", "playlist" or "same"
+        const char* view; // "list", "playlist", "playing", "history" or "same"
         QStringList calls;
     };
     const QString genre = QStringLiteral("Jazz");
@@ -111,26 +125,43 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         {35, QStringLiteral("Pop"), "list", {"favourites Pop"}},
         {35, {}, "list", {"favourites "}},
         {35, {}, "list", {}},
+        {54, QStringLiteral("France"), "list", {"tv country France"}},
+        {55, QStringLiteral("News|France"), "list", {"tv genre country News|France"}},
+        {56, QStringLiteral("News"), "list", {"tv genre News"}},
+        {60, QStringLiteral("Ohio|USA"), "list", {"tv state Ohio|USA"}},
+        {43, QStringLiteral("1|4|BBC"), "list", {"network BBC"}}, // a saved search in its stored form
+        {15, {}, "playing", {}},
+        {12, {}, "list", {}},
+        {37, {}, "history", {}},
+        {15, {}, "playing", {}},
         // Views that are not installed leave the current view.
-        {23, {}, "playlist", {}},
         {3, {}, "same", {}},
         {5, QStringLiteral("NPR"), "same", {}},
-        {15, {}, "same", {}},
+        {23, {}, "playlist", {}},
         {64, {}, "same", {}},
         {999, {}, "same", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         QWidget* before = Panel().GetCurrentView();
+        const bool treeBefore = Panel().GetGenreTree()->isVisibleTo(&Panel());
         m_list->m_calls.clear();
         ShowCode(c.code, c.item.isNull() ? std::any() : std::any(c.item));
+        const QLatin1String view(c.view);
         QWidget* expected = before;
-        if (QLatin1String(c.view) == u"list")
-            expected = m_list->GetWindow();
-        else if (QLatin1String(c.view) == u"playlist")
-            expected = Panel().FindPlaylistView();
+        bool tree = treeBefore;
+        if (view == u"list" || view == u"history") {
+            expected = view == u"list" ? m_list->GetWindow() : static_cast<QWidget*>(Panel().FindSongHistory());
+            tree = true;
+        } else if (view == u"playlist" || view == u"playing") {
+            expected = view == u"playlist" ? static_cast<QWidget*>(Panel().FindPlaylistView())
+                                           : static_cast<QWidget*>(Panel().FindPlayingList());
+            tree = false;
+        }
+        ASSERT_TRUE(expected);
         EXPECT_EQ(Panel().GetCurrentView(), expected);
         EXPECT_TRUE(Panel().GetCurrentView()->isVisibleTo(&Panel()));
+        EXPECT_EQ(Panel().GetGenreTree()->isVisibleTo(&Panel()), tree);
         EXPECT_EQ(m_list->m_calls, c.calls);
     }
 }
@@ -284,3 +315,130 @@ TEST_F(MainPanelViews, TextCommandsActOnTheNamedStream)
     EXPECT_TRUE(Panel().IsStreamOpen(first));
 }
 
+
+// The stations list's own requests: back from the currently-playing list to the stations, else the frame's
+// browser; a filter mode and a search of the search dialog with its filter values.
+TEST_F(MainPanelViews, StationsListRequestsFiltersAndDialogSearches)
+{
+    int browserShown = 0;
+    Panel().Seams().showFrameBrowser = [&browserShown] { ++browserShown; };
+    ShowCode(12);
+    Panel().ShowBrowserOrStations();
+    EXPECT_EQ(browserShown, 1);
+    ShowCode(15);
+    Panel().ShowBrowserOrStations();
+    EXPECT_EQ(browserShown, 1);
+    EXPECT_EQ(Panel().GetCurrentView(), m_list->GetWindow());
+
+    ShowCode(23);
+    Panel().ShowStationsList();
+    EXPECT_EQ(Panel().GetCurrentView(), m_list->GetWindow());
+
+    m_list->m_calls.clear();
+    Panel().SetStationFilter(2);
+    EXPECT_TRUE(Panel().SearchFromDialog({PanelMsg::kSearchGenre, QStringLiteral("Jazz")}, 128, 1));
+    EXPECT_EQ(m_list->m_calls, (QStringList{"filter 2", "genre Jazz"}));
+    EXPECT_EQ(Panel().GetBitrateFilter(), 128);
+    EXPECT_EQ(Panel().GetStationFilter(), 1);
+}
+
+// Metadata, tags and the summary of a stream reach the metadata dialog in their modes; the title goes to the
+// clipboard; a stream without metadata says so; without a stream nothing happens.
+TEST_F(MainPanelViews, MetadataTagsAndSummaryReachTheirDialog)
+{
+    ASSERT_TRUE(StartServer());
+    std::vector<std::pair<CStream*, int>> shown;
+    Panel().Seams().metadataDialog = [&shown](CStream& stream, int mode) { shown.emplace_back(&stream, mode); };
+    Panel().ShowStreamMetadata(true);
+    Panel().ShowStreamTags(true);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(m_prompts->m_lines.isEmpty());
+
+    CStream* stream = Start(QStringLiteral("21"));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->GetMetaInfo().Text.isEmpty(); }, kPlayWaitMs));
+    Panel().ShowStreamMetadata(true);
+    Panel().ShowStreamTags(true);
+    win::SendMessage(Panel().GetSafeHwnd(), PanelMsg::UM_SHOW_STREAM_METADATA, 0, 0,
+                     std::make_shared<const CStation>(stream->GetStation()));
+    const std::vector<std::pair<CStream*, int>> expected{{stream, 1}, {stream, 2}, {stream, 3}};
+    EXPECT_EQ(shown, expected);
+    Panel().ShowStreamMetadata(false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stream->GetMetaInfo().Title);
+    EXPECT_FALSE(stream->GetMetaInfo().Title.isEmpty());
+    Panel().CloseAllStreams();
+
+    // A station that sends no titles.
+    shown.clear();
+    const CStation quiet = Station(QStringLiteral("22"), StartHeaderStation({{"icy-name", "Quiet"}}));
+    ASSERT_TRUE(Panel().StartStation(&quiet, true, false));
+    Panel().ShowStreamMetadata(true);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(m_prompts->m_lines, QStringList{"box: " + StreamText(QStringLiteral("L_MESS_NOTHING_FOUND"))});
+}
+
+// The wish and exclude dialogs open with the named stream's song and store it on OK, once; a text no stream has
+// opens nothing.
+TEST_F(MainPanelViews, SongsByTextGoToTheWishAndExcludeListsOnce)
+{
+    ASSERT_TRUE(StartServer());
+    CStation station = Station(QString(), MountUrl());
+    const QString path = CreateStationDatabase(station);
+    // The wish list is kept with the stations, the exclude list in the external database.
+    const QString external = m_dir.filePath(QStringLiteral("external.mdb"));
+    ASSERT_TRUE(CRecordingWishListRecordSet::CreateTable(path));
+    ASSERT_TRUE(CExcludeListRecordSet::CreateTable(external));
+    stations::GetStationServices().databaseFile = [path, external](int index) {
+        return index == 0 ? path : index == 2 ? external : QString();
+    };
+    CStream* stream = Panel().StartStation(&station, true, false);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->GetCurrentSong().GetTitle().isEmpty(); }, kPlayWaitMs));
+    const QString title = stream->GetCurrentSong().GetTitle();
+    const auto accept = [] { kvtest::OnModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); }); };
+    const auto stored = [](bool wish) {
+        QStringList titles;
+        if (wish) {
+            CBaseWishList<CRecordingWish> list;
+            CRecordingWishListRecordSet().GetWishes(list);
+            for (const auto& entry : list)
+                titles << entry->m_songTitle;
+        } else {
+            CBaseWishList<CExcludeTags> list;
+            CExcludeListRecordSet().GetExcludeTags(list);
+            for (const auto& entry : list)
+                titles << entry->m_songTitle;
+        }
+        return titles;
+    };
+    for (const bool wish : {true, false}) {
+        SCOPED_TRACE(wish ? "wish" : "exclude");
+        const auto byText = [&](const QString& text) {
+            return wish ? Panel().WishSongByText(text) : Panel().ExcludeSongByText(text);
+        };
+        m_prompts->m_lines.clear();
+        EXPECT_FALSE(byText(QStringLiteral("nobody")));
+        accept();
+        EXPECT_TRUE(byText(station.GetID()));
+        EXPECT_EQ(stored(wish), QStringList{title});
+        accept();
+        EXPECT_FALSE(byText(station.GetID()));
+        EXPECT_EQ(stored(wish), QStringList{title});
+        ASSERT_EQ(m_prompts->m_lines.size(), 1);
+        EXPECT_TRUE(m_prompts->m_lines.front().contains(title));
+    }
+}
+
+TEST_F(MainPanelViews, ThePlaylistDialogShowsTheStationsAddresses)
+{
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(Start(QStringLiteral("31")));
+    QString text;
+    kvtest::OnModal([&text](QWidget* dialog) {
+        if (auto* playlist = qobject_cast<CPlaylistDlg*>(dialog))
+            text = playlist->GetText();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Panel().ShowPlaylistOfStream();
+    EXPECT_TRUE(text.contains(MountUrl())) << text.toStdString();
+}

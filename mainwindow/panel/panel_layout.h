@@ -1,0 +1,27 @@
+// The main panel's designed layout: where each child sits in a panel of the designed size. The splitter bars are
+// measured from these places (the stored offsets TreeOffset, LogoOffset and HorzOffset are distances from them),
+// and the resize anchors are taken from the children's places once the panel has its real size.
+//
+// Left column: the genre tree above the picture display; right column: the current view above the song list; the
+// sliders along the bottom. The tree and the view end on one line, the song-list bar below it.
+#pragma once
+
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+
+namespace panellayout {
+
+constexpr QSize kDesignedSize(800, 560);
+// Every splitter bar is this thick.
+constexpr int kBarThickness = 4;
+// The least room the song-list bar leaves below itself.
+constexpr int kSongListBarMinimum = 10;
+
+constexpr QRect kGenreTree(0, 0, 200, 330);
+constexpr QRect kStationsList(204, 0, 596, 330);
+constexpr QRect kPictureDisplay(0, 334, 200, 180);
+constexpr QRect kSongList(204, 334, 596, 180);
+constexpr QRect kVolumeSlider(8, 528, 160, 24);
+constexpr QRect kPositionSlider(632, 528, 160, 24);
+
+} // namespace panellayout
