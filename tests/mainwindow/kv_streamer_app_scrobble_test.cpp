@@ -15,6 +15,7 @@
 #include "media/lastfm_session.h"
 #include "media/song.h"
 #include "media/track_queue.h"
+#include "tests/support/event_loop.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ TEST(KvStreamerApp, RunsTheTrackQueueAndLastFmSessionFromStartToEnd)
     ASSERT_TRUE(app.InitInstance());
     const auto session = GetLastFmSession();
     ASSERT_TRUE(session);
+    // The start-up's own status texts (the stations list filled with the favourites) come before the log-in's.
+    kvtest::RunEventsFor(300);
 
     // A log-in that cannot reach the service: busy, with its progress in the status bar, until it ends.
     QTcpServer probe;
