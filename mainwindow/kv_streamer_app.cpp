@@ -22,6 +22,7 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/now_playing.h"
@@ -126,6 +127,7 @@ CKvStreamerApp::CKvStreamerApp()
 CKvStreamerApp::~CKvStreamerApp()
 {
     // Threads end before the objects they use; the windows before the application that they call.
+    FreePlugins();
     m_onlineDatabaseThread.StopOnlineDatabaseThread();
     m_updateThread.Stop(CCheckUpdatesThread::kStopWaitMs);
     m_docTemplate.CloseAllDocuments();
@@ -193,6 +195,7 @@ bool CKvStreamerApp::InitInstance()
     CheckOlderDatabase();
     if (GetMainFrame())
         PassCommandLine(GetMainFrame()->GetSafeHwnd(), GetCommandLine());
+    LoadConfiguredPlugins();
 
     if (CGenreTreeCtrl* tree = GetGenreTree())
         win::PostMessage(tree->GetSafeHwnd(), app::UM_STARTUP_FINISHED, 0, 0);
@@ -383,6 +386,7 @@ int CKvStreamerApp::ExitInstance()
         if (m_firstInstance)
             CloseHotKeyModule();
     });
+    GuardedStep(*this, "plug-ins", [this] { FreePlugins(); });
     GuardedStep(*this, "windows", [this] {
         SetMainWnd(nullptr);
         m_docTemplate.CloseAllDocuments();
@@ -645,6 +649,102 @@ bool CKvStreamerApp::EnableWinampEmulation(bool on)
         return true;
     }
     return m_winampEmulation.Open();
+}
+
+// ---- Winamp DSP and visualisation plug-ins ----
+
+QString CKvStreamerApp::GetPluginFolder() const
+{
+    const QString folder = CUIProfile::GetProfileString(QString::fromLatin1(app::kMiscSection),
+                                                        QString::fromLatin1(effects::CPluginHost::kFolderEntry));
+    return folder.isEmpty() ? GetUserDataFolder() + QStringLiteral("/Plugins") : folder;
+}
+
+effects::CPluginHost& CKvStreamerApp::PluginHost()
+{
+    if (!m_pluginHost) {
+        m_pluginHost = std::make_unique<effects::CPluginHost>(&m_settings, GetPluginFolder());
+        m_pluginHost->SetEmulation(&m_winampEmulation);
+        m_pluginHost->SetStreams(
+            [this] {
+                std::vector<CStream*> streams;
+                if (CMainDlg* panel = GetMainDlg())
+                    panel->GetStreams(streams);
+                return streams;
+            },
+            [this] { return GetCurrentStream(); });
+    }
+    // The folder may have been changed in the settings since the last search.
+    m_pluginHost->SetFolder(GetPluginFolder());
+    return *m_pluginHost;
+}
+
+const std::vector<QString>& CKvStreamerApp::FindDspPlugins(bool force)
+{
+    return PluginHost().FindDspPlugins(force);
+}
+
+const std::vector<QString>& CKvStreamerApp::FindVisPlugins(bool force)
+{
+    return PluginHost().FindVisPlugins(force);
+}
+
+bool CKvStreamerApp::SelectDspPlugin(const QString& path, bool startNow)
+{
+    const bool selected = PluginHost().SelectDspPlugin(path, startNow);
+    if (!selected)
+        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
+                           path + QStringLiteral("\n\n") + m_pluginHost->GetError(), EMessageBoxIcon::Error);
+    ShowPluginStatus();
+    return selected;
+}
+
+bool CKvStreamerApp::SelectVisPlugin(const QString& path, bool startNow)
+{
+    const bool selected = PluginHost().SelectVisPlugin(path, startNow);
+    // The host has told the person itself when the visualisation's window could not be made.
+    if (!selected && m_pluginHost->GetError() != QLatin1String(effects::CPluginHost::kVisInitFailed))
+        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
+                           path + QStringLiteral("\n\n") + m_pluginHost->GetError(), EMessageBoxIcon::Error);
+    ShowPluginStatus();
+    return selected;
+}
+
+void CKvStreamerApp::LoadConfiguredPlugins()
+{
+    // The navigation tree lists and selects the DSP plug-ins through the same host.
+    effects::CPluginHost& host = PluginHost();
+    if (CGenreTreeCtrl* tree = GetGenreTree())
+        tree->SetPluginHost(&host);
+    if (!m_settings.HasWinampDspPlugin() && !m_settings.HasWinampVisPlugin())
+        return;
+    // A plug-in is handed the emulation window when it starts and keeps it, so the window opens first when the
+    // emulation is on (opening it again later changes nothing).
+    if (m_settings.GetWinampEmulation())
+        EnableWinampEmulation(true);
+    host.LoadConfiguredPlugins();
+    // At start-up a refused plug-in is only logged: the person did not just ask for it.
+    if (!host.GetError().isEmpty())
+        LogInfo("Plug-in not loaded: %s", qUtf8Printable(host.GetError()));
+    ShowPluginStatus();
+}
+
+void CKvStreamerApp::ShowPluginStatus()
+{
+    if (!GetMainWnd())
+        return;
+    const bool current = m_pluginHost && (m_pluginHost->GetDspPlugin() || m_pluginHost->GetVisPlugin());
+    if (current)
+        AddStatusPaneIcon(app::kPanePlugin, app::kIconPlugin);
+    else
+        RemoveStatusPaneIcon(app::kPanePlugin, app::kIconPlugin);
+}
+
+void CKvStreamerApp::FreePlugins()
+{
+    if (CGenreTreeCtrl* tree = GetGenreTree())
+        tree->SetPluginHost(nullptr);
+    m_pluginHost.reset();
 }
 
 // ---- Paths, temporary files, connect log, clipboard ----

@@ -55,6 +55,9 @@ class CMainFrame;
 class CStream;
 class CTopPanelDlg;
 class CTrackProcessing;
+namespace effects {
+class CPluginHost;
+}
 
 class CKvStreamerApp : public CUIApp
 {
@@ -112,6 +115,25 @@ public:
     bool StartUpdateCheck(bool automatic);
     bool EnableWinampEmulation(bool on);
     CWinampEmulation* GetWinampEmulation() { return &m_winampEmulation; }
+
+    // ---- Winamp DSP and visualisation plug-ins ----
+    // The plug-in folder: the profile's Misc/PluginFolder, else Plugins in the user's data folder.
+    QString GetPluginFolder() const;
+    // The plug-in files of a kind in the plug-in folder, by name; nothing is loaded. A kind searched before is
+    // searched again only with `force`.
+    const std::vector<QString>& FindDspPlugins(bool force);
+    const std::vector<QString>& FindVisPlugins(bool force);
+    // The current plug-in of the kind is freed (its setting emptied), then the one at `path` (none: empty) is
+    // loaded, remembered and, with `startNow`, put on the main panel's current stream. A library that is refused
+    // is named to the person with the reason; false then.
+    bool SelectDspPlugin(const QString& path, bool startNow);
+    bool SelectVisPlugin(const QString& path, bool startNow);
+    // At start-up: the plug-ins the settings name, when they still lie in the plug-in folder.
+    void LoadConfiguredPlugins();
+    // The plug-in pane shows its icon while a DSP or visualisation plug-in is current; nothing without a window.
+    void ShowPluginStatus();
+    // Null until the first plug-in operation.
+    effects::CPluginHost* GetPluginHost() const { return m_pluginHost.get(); }
 
     // ---- Paths, temporary files, connect log, clipboard ----
     // "Software\WexlaSoft\WexlaRadioPro" and, when given, "\" and the sub-key.
@@ -204,6 +226,8 @@ public:
     // The queue that tags and scrobbles finished songs, and the Last.fm session; from the settings' load to
     // ExitInstance. Declared after the settings, which it uses.
     std::unique_ptr<CTrackProcessing> m_trackProcessing;
+    // The plug-ins found and the current ones; freed before the main panel's streams close.
+    std::unique_ptr<effects::CPluginHost> m_pluginHost;
 
 private:
     void ConnectServices();
@@ -216,6 +240,8 @@ private:
     void CheckOlderDatabase();
     QString Text(const char* key) const;
     void ShowCountdownPane(int pane, int icon, int seconds);
+    effects::CPluginHost& PluginHost();
+    void FreePlugins();
 
     CSingleDocTemplate m_docTemplate;
     CWishMatcher m_wishMatcher;

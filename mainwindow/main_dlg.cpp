@@ -112,6 +112,7 @@ bool CMainDlg::OnInitDialog()
     InitAudio();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
+    InitEffects();
     StartTimers();
     SetLogo(nullptr, DefaultPictureFile());
     m_genreTree->InitControl();
@@ -221,7 +222,11 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
             return 0;
         return CBaseDlg::WindowProc(msg);
     case app::UM_STARTUP_FINISHED: ReopenSavedSession(); return 0;
-    case app::UM_SETTINGS_CHANGED: ApplyProxy(); return 0;
+    case app::UM_SETTINGS_CHANGED:
+        ApplyProxy();
+        ApplyEffectsSettings();
+        return 0;
+    case UM_SPECTRUM_SETTINGS: return OnSpectrumSettings();
     case UM_START_STATION: OnStartStationMessage(msg); return 0;
     case UM_CONNECT_URL:
         // Each request carries its own address (and name), so two addresses handed over at once both open.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 #include "core/records/shutdown_timer.h"
@@ -46,6 +47,7 @@ class IStationListView;
 class CKvStreamerImageDisplay;
 class CLocalStream;
 class CPlayListCtrl;
+class CSpectrumWnd;
 class CSong;
 class CStation;
 class CStream;
@@ -391,6 +393,17 @@ public:
     const CPanelSplitter& GetSplitter(ESplitter which) const;
     bool IsLayoutChanged() const { return m_layoutChanged; }
 
+    // ---- Spectrum and plug-ins (main_dlg_effects.cpp). ----
+    // The spectrum of the current stream, shown instead of the level meters (meters mode 0); made by
+    // OnInitDialog, placed at GetSpectrumPlace and kept at the panel's bottom right corner.
+    CSpectrumWnd* GetSpectrumWnd() const { return m_spectrumWnd; }
+    QRect GetSpectrumPlace() const;
+    // 0x80C9: the spectrum's bars and colours dialog; what OK gives is shown and kept in PeakMeterMain.
+    win::LRESULT OnSpectrumSettings();
+    // The steps of a settings change that concern the effects: every open stream gets the current DSP plug-in
+    // (or none), the spectrum takes PeakMeterMain anew and the plug-in pane is refreshed.
+    void ApplyEffectsSettings();
+
     // The settings the panel reads: the streams' settings object.
     static CAppSettings& Settings();
 
@@ -489,6 +502,17 @@ private:
     // Adds the music files below `folder` (each once, links that lead back up the tree followed once).
     int AddFolderToPlaylist(const QString& folder);
 
+    // ---- Spectrum and plug-ins (main_dlg_effects.cpp). ----
+    void InitEffects();
+    // The spectrum shows in meters mode 0 while the current stream plays (and the PeakMeter setting is on).
+    void ShowSpectrum();
+    // The 75 ms tick's spectrum block to the panel's spectrum and the tray's, when they show.
+    void FeedSpectrum();
+    // A stream made current in its play step gets the current plug-ins.
+    void AttachPlugins(CStream* stream);
+    // After a now-playing refresh: the emulation window's answers and the visualisation follow the current stream.
+    void UpdatePluginTitle();
+
     // ---- Last.fm streams (main_dlg_lastfm.cpp). ----
     // Makes, tunes and plays a "lastfm://" station; null when another Last.fm stream is open, or when tuning or
     // the first track fails (the stream is then deleted).
@@ -567,4 +591,5 @@ private:
     CPanelSplitter m_pictureSplitter{CPanelSplitter::kVertical};
     CPanelSplitter m_songListSplitter{CPanelSplitter::kHorizontal, panellayout::kSongListBarMinimum};
     bool m_splitterHover = false;
+    CSpectrumWnd* m_spectrumWnd = nullptr;
 };

@@ -111,6 +111,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
         }
         if (CKvStreamerApp* app = GetKvStreamerApp())
             app->UpdateDocumentTitle();
+        UpdatePluginTitle();
         RefreshRecordState();
         return 1;
     } catch (...) {

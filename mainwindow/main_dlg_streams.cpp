@@ -366,8 +366,10 @@ bool CMainDlg::PlayStream(CPlayStep& step)
         stream->GetStation().m_played += 1;
         // The station learns its stream type and what its server says of it, and the database keeps them.
         win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_TYPE, reinterpret_cast<win::WPARAM>(stream), 0);
-        if (!stream->IsBackground())
+        if (!stream->IsBackground()) {
             MakeCurrent(stream, false);
+            AttachPlugins(stream);
+        }
     }
     if (step.notify)
         win::SendMessage(GetSafeHwnd(), StreamMsg::UM_REFRESH_NOW_PLAYING, 0, 0);

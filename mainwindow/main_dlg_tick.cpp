@@ -116,6 +116,7 @@ void CMainDlg::OnTick()
 
 void CMainDlg::OnMeterTick()
 {
+    ShowSpectrum();
     if (m_suspended || !m_currentStream || m_currentStream->GetHandle() == 0)
         return;
     const audio::DWORD channel = m_currentStream->GetHandle();
@@ -129,8 +130,10 @@ void CMainDlg::OnMeterTick()
         return;
     }
     std::vector<float> spectrum(kSpectrumValues, 0.0f);
-    if (audio::ChannelGetData(channel, spectrum.data(), audio::DATA_FFT2048) != audio::DWORD(-1))
+    if (audio::ChannelGetData(channel, spectrum.data(), audio::DATA_FFT2048) != audio::DWORD(-1)) {
         m_spectrum = std::move(spectrum);
+        FeedSpectrum();
+    }
 }
 
 void CMainDlg::SetAutoRotate(bool on)

@@ -24,6 +24,8 @@
 #include "core/text/text_encoding.h"
 #include "mainwindow/app_command_line.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/effects/bass_compressor_properties_dlg.h"
+#include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/main_dlg.h"
@@ -613,6 +615,21 @@ void CMainFrame::InstallCommands()
             return;
         if (CKvStreamerApp* app = GetKvStreamerApp())
             app->ApplyShutdownTimer(dialog.m_timer);
+    });
+    SetCommandHandler(ID_EDIT_EQUALIZER, [this] {
+        // The equaliser is heard only on streams that play: without one the person is told how it works.
+        CMainDlg* panel = GetPanel();
+        if (!panel || panel->CountActiveStreams() == 0) {
+            ShowUserMessageBox(QString(), GetLangManager().GetString(QLatin1String(L_MESS_HELP_EQUALIZER)),
+                               EMessageBoxIcon::Information);
+            return;
+        }
+        CEqualizerDlg dialog(this);
+        dialog.exec();
+    });
+    SetCommandHandler(ID_EDIT_DB_CONFIGURE, [this] {
+        CBassCompressorPropertiesDlg dialog(this); // OK stores and saves the presets
+        dialog.exec();
     });
     // Consumed: nothing happens.
     for (const int id : {32793, 32808, 32846, 32864, 32894, 33009, 33017, 57666})

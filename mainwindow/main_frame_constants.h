@@ -79,6 +79,9 @@ constexpr char kHotKeyFailedFormat[] = "Command: %1\nKey: %2\n";
 constexpr char L_LABEL_VOLUME[] = "IDC_LABEL_VOLUME_APP";
 constexpr int ID_SHOW_CURRENTLY_PLAYING = 32862;
 constexpr int ID_EDIT_SHUTDOWN_TIMER = 33078;
+constexpr int ID_EDIT_EQUALIZER = 33045;
+constexpr int ID_EDIT_DB_CONFIGURE = 33080;
+constexpr char L_MESS_HELP_EQUALIZER[] = "L_MESS_HELP_EQUALIZER";
 
 // WM_COPYDATA kinds the frame reads.
 constexpr win::DWORD kCopyDataArgument = 1;

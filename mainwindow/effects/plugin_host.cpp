@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
 
 #include "audio/stream.h"
 #include "audio/stream_services.h"
@@ -73,6 +74,15 @@ std::vector<CStream*> CPluginHost::OpenStreams() const
 CStream* CPluginHost::CurrentStream() const
 {
     return m_currentStream ? m_currentStream() : nullptr;
+}
+
+void CPluginHost::SetFolder(const QString& folder)
+{
+    if (folder.isEmpty() || folder == m_folder)
+        return;
+    m_folder = folder;
+    m_dspSearched = false;
+    m_visSearched = false;
 }
 
 const std::vector<QString>& CPluginHost::FindDspPlugins(bool force)
@@ -174,7 +184,7 @@ bool CPluginHost::SelectVisPlugin(const QString& path, bool startNow)
             m_error = plugin->GetError();
             selected = false;
         } else if (!plugin->Execute(host)) {
-            m_error = QStringLiteral("Failed to initialize bass_vis.dll");
+            m_error = QLatin1String(kVisInitFailed);
             ShowUserMessageBox(QString(), m_error, EMessageBoxIcon::Error);
             selected = false;
         } else {
@@ -207,12 +217,31 @@ void CPluginHost::AttachToStream(CStream* stream)
 
 void CPluginHost::LoadConfiguredPlugins()
 {
-    const QString dsp = m_settings->GetWinAmpDSPPlugin();
-    if (!dsp.isEmpty() && InPluginFolder(dsp))
-        SelectDspPlugin(dsp, false);
-    const QString vis = m_settings->GetWinAmpVisPlugin();
-    if (!vis.isEmpty() && InPluginFolder(vis))
-        SelectVisPlugin(vis, false);
+    QStringList errors;
+    const auto load = [&](const QString& path, bool (CPluginHost::*select)(const QString&, bool)) {
+        if (path.isEmpty() || path == QLatin1String("Off"))
+            return;
+        if (!InPluginFolder(path))
+            errors << path + QStringLiteral(": not in the plug-in folder ") + m_folder;
+        else if (!(this->*select)(path, false))
+            errors << path + QStringLiteral(": ") + m_error;
+    };
+    load(m_settings->GetWinAmpDSPPlugin(), &CPluginHost::SelectDspPlugin);
+    load(m_settings->GetWinAmpVisPlugin(), &CPluginHost::SelectVisPlugin);
+    m_error = errors.join(u'\n');
+}
+
+void CPluginHost::ApplyDspToStreams()
+{
+    const bool on = m_dsp && m_settings->HasWinampDspPlugin();
+    for (CStream* stream : OpenStreams()) {
+        if (!on) {
+            stream->DetachDspPlugin(m_dspAdapter.get());
+            continue;
+        }
+        stream->SetDspPlugin(m_dspAdapter.get(), true);
+        m_dsp->Start(stream->GetHandle());
+    }
 }
 
 QString CPluginHost::GetStatusText() const

@@ -34,6 +34,9 @@ class CPluginHost
 {
 public:
     static constexpr int kVisFrameMs = 40;
+    static constexpr const char* kVisInitFailed = "Failed to initialize bass_vis.dll";
+    // The plug-in folder a person chose, in the profile's "Misc" section; Plugins in the data folder when unset.
+    static constexpr const char* kFolderEntry = "PluginFolder";
 
     // `settings`: where the current plug-ins are remembered (the program's when null); `folder`: the plug-in
     // folder (Plugins in the user's data folder when empty).
@@ -47,6 +50,8 @@ public:
     // The window plug-ins ask (none: they get no window and no send call).
     void SetEmulation(CWinampEmulation* emulation) { m_emulation = emulation; }
     const QString& GetFolder() const { return m_folder; }
+    // Another folder is searched anew; the current plug-ins stay.
+    void SetFolder(const QString& folder);
 
     // The plug-in files of the folder; without force, a kind searched before is not searched again.
     const std::vector<QString>& FindDspPlugins(bool force);
@@ -57,10 +62,14 @@ public:
     // the reason in GetError when the library is refused (then no plug-in of the kind is current).
     bool SelectDspPlugin(const QString& path, bool startNow);
     bool SelectVisPlugin(const QString& path, bool startNow);
-    // At start-up: the configured plug-ins, when they still lie in the plug-in folder.
+    // At start-up: the configured plug-ins, when they still lie in the plug-in folder. GetError then names each
+    // configured one that was not loaded, with the reason.
     void LoadConfiguredPlugins();
     // Puts the current plug-ins on `stream` (the main panel calls this when a stream becomes current).
     void AttachToStream(CStream* stream);
+    // Every open stream gets the current DSP plug-in, or loses it while the setting names none (the settings
+    // dialog may have switched it off).
+    void ApplyDspToStreams();
 
     winamp::DSPPlugin* GetDspPlugin() const { return m_dsp.get(); }
     winamp::VisPlugin* GetVisPlugin() const { return m_vis.get(); }

@@ -11,6 +11,7 @@
 #include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/effects/vis_window.h"
 #include "platform/audio/audio_engine.h"
+#include "tests/mainwindow/effects/effects_test_support.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
@@ -18,8 +19,6 @@
 using namespace paneltest;
 
 namespace {
-
-using Report = void (*)(int*, int*, int*, int*, char*, int);
 
 class PluginHost : public MainPanel
 {
@@ -63,21 +62,7 @@ protected:
         return library != nullptr;
     }
 
-    // The mean level of both sides over a second.
-    static double Level(CStream* stream)
-    {
-        double sum = 0;
-        int reads = 0;
-        for (int i = 0; i < 10; ++i) {
-            kvtest::RunEventsFor(100);
-            const audio::DWORD level = audio::ChannelGetLevel(stream->GetHandle());
-            if (level == audio::DWORD(-1))
-                continue;
-            sum += (level & 0xFFFF) + (level >> 16);
-            ++reads;
-        }
-        return reads ? sum / reads : 0;
-    }
+    static double Level(CStream* stream) { return effectstest::MeanLevel(stream); }
 
     QString m_folder;
     CWinampEmulation m_emulation;
@@ -109,19 +94,13 @@ TEST_F(PluginHost, ADspPluginHalvesTheStreamAsksTheWindowAndIsFreedWhilePlaying)
     const double halved = Level(stream);
     EXPECT_NEAR(halved / bare, 0.5, 0.1);
 
-    void* library = dlopen(QFile::encodeName(PluginPath("dsp_halve.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_TRUE(library);
-    auto report = reinterpret_cast<Report>(dlsym(library, "kvtest_dsp_report"));
-    ASSERT_TRUE(report);
-    int version = 0, state = 0, calls = 0, quits = 0;
-    char title[128];
-    report(&version, &state, &calls, &quits, title, sizeof title);
-    dlclose(library);
-    EXPECT_EQ(version, 2);
-    EXPECT_EQ(state, 1);
-    EXPECT_GT(calls, 0);
+    const effectstest::CDspReport report = effectstest::ReadDspReport(PluginPath("dsp_halve.so"));
+    ASSERT_TRUE(report.loaded);
+    EXPECT_EQ(report.version, 2);
+    EXPECT_EQ(report.playState, 1);
+    EXPECT_GT(report.calls, 0);
     const CSong& song = stream->GetCurrentSong();
-    EXPECT_EQ(QString::fromUtf8(title),
+    EXPECT_EQ(QString::fromStdString(report.title),
               QStringLiteral("1. ") + song.GetArtist() + " - " + song.GetTitle() + " - " + song.GetTitle());
 
     // Unselected while the mixer calls it: taken off the stream, ended once, the library closed.
