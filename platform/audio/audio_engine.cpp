@@ -10,6 +10,7 @@
 #include "platform/audio/encoder_process.h"
 #include "platform/audio/engine_core.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/played_position.h"
 #include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
@@ -512,6 +513,15 @@ QWORD StreamGetFilePosition(HSTREAM handle, DWORD mode)
     if (!channel)
         return QWORD(-1);
     const QWORD position = channel->FilePosition(mode);
+    return position == QWORD(-1) ? Fail(ERROR_NOTFILE, position) : position;
+}
+
+QWORD StreamGetPlayedFilePosition(HSTREAM handle)
+{
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return QWORD(-1);
+    const QWORD position = channel->PlayedFilePosition();
     return position == QWORD(-1) ? Fail(ERROR_NOTFILE, position) : position;
 }
 

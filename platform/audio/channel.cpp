@@ -355,6 +355,8 @@ void CChannel::DecodeLoop()
                     m_playedFrames = static_cast<QWORD>(seconds * kOutputRate);
                     m_decodedFrames = m_playedFrames;
                     DropTagEvents();
+                    std::lock_guard places(m_packetPlaceMutex);
+                    m_packetPlaces.clear();
                 }
                 m_pcmChanged.notify_all();
                 continue;
@@ -369,6 +371,8 @@ void CChannel::DecodeLoop()
         if (!m_isUrl)
             m_fileBytePos = m_decoder->BytePosition();
         const QWORD chunkStart = m_decodedFrames;
+        if (!m_isUrl)
+            NotePacketPlaces(chunkStart);
         TakeDecoderTags(chunkStart);
         PlaceTagEvents(chunkStart, chunk.size() / kOutputChannels);
         std::size_t done = 0;
@@ -893,6 +897,34 @@ QWORD CChannel::FilePosition(DWORD mode) const
     case FILEPOS_START: return 0;
     default: return QWORD(-1);
     }
+}
+
+void CChannel::NotePacketPlaces(QWORD chunkStart)
+{
+    const QWORD played = m_playedFrames;
+    std::lock_guard lock(m_packetPlaceMutex);
+    for (const CDecoder::CPacketMark& mark : m_decoder->PacketMarks()) {
+        if (mark.sourcePos >= 0)
+            m_packetPlaces.emplace_back(chunkStart + mark.frame, mark.sourcePos);
+    }
+    // Only the packet heard now and those after it are kept.
+    while (m_packetPlaces.size() > 1 && m_packetPlaces[1].first <= played)
+        m_packetPlaces.pop_front();
+}
+
+QWORD CChannel::PlayedFilePosition() const
+{
+    if (m_isUrl || m_fileSize < 0)
+        return QWORD(-1);
+    const QWORD played = m_playedFrames;
+    std::lock_guard lock(m_packetPlaceMutex);
+    QWORD position = QWORD(-1);
+    for (const auto& [frame, byte] : m_packetPlaces) {
+        if (frame > played)
+            break;
+        position = static_cast<QWORD>(byte);
+    }
+    return position;
 }
 
 QWORD CChannel::Length() const

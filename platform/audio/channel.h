@@ -89,6 +89,8 @@ public:
     bool IsSliding(DWORD attrib) const;
 
     QWORD FilePosition(DWORD mode) const;
+    // File streams: the file byte of the packet being heard; QWORD(-1) when unknown.
+    QWORD PlayedFilePosition() const;
     QWORD Length() const; // bytes of decoded sound, QWORD(-1) for live streams
     QWORD Position() const;
     // In a sync callback of this channel running on the calling thread: the place of its event
@@ -171,6 +173,11 @@ private:
     std::thread m_decodeThread;
     std::atomic<QWORD> m_bufferBytes{0}; // FILEPOS_END of a URL stream
     std::atomic<std::int64_t> m_fileBytePos{0};
+    // File streams: where each packet decoded and not yet heard begins, as (decoded frame, file byte), oldest
+    // first; the last one heard stays at the front.
+    mutable std::mutex m_packetPlaceMutex;
+    std::deque<std::pair<QWORD, std::int64_t>> m_packetPlaces;
+    void NotePacketPlaces(QWORD chunkStart);
     std::int64_t m_fileSize = -1;
     double m_duration = -1.0;
     DWORD m_ctype = CTYPE_STREAM;

@@ -1,0 +1,366 @@
+// The recordings browser's two lists on a recording folder of real files: the category tiles, the recording
+// tiles with their covers, the tooltips, the search at every depth, deleting into the test HOME's trash, the drag
+// data and what the parent is sent. A picture of the tiles is left beside the test program for a person to see.
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
+#include "core/settings/app_settings.h"
+#include "mainwindow/playlist/song_map.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
+#include "mainwindow/recordings/station_category_list_ctrl.h"
+#include "media/song.h"
+#include "stations/genre_file.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/prompt_log.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/sound_file.h"
+#include "tests/support/tagged_audio.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_mp3.h"
+#include "uiframework/base_dlg.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_image_list.h"
+#include "uiframework/ui_functions.h"
+
+namespace {
+
+const QString kOddTitle = QStringLiteral("<b>&\"'");
+
+struct CReceived
+{
+    win::UINT message = 0;
+    win::WPARAM wParam = 0;
+    win::LPARAM lParam = 0;
+    QString text; // the value's text, or the path of the song in wParam
+};
+
+// The lists' parent: notes what it is sent.
+class CParentDlg : public CBaseDlg
+{
+public:
+    CParentDlg()
+        : CBaseDlg(0)
+    {
+    }
+    std::vector<CReceived> m_received;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override
+    {
+        CReceived r{msg.message, msg.wParam, msg.lParam, {}};
+        if (msg.message == CStationCategoryListCtrl::UM_SHOW_VIEW && msg.data.has_value())
+            r.text = std::any_cast<QString>(msg.data);
+        if (msg.message == CRecordingsListCtrl::UM_OPEN_WITH_CURRENT && msg.wParam != 0)
+            r.text = reinterpret_cast<const CSong*>(msg.wParam)->GetFilePath();
+        if (msg.message >= 0x8000 || msg.message == win::WM_COMMAND)
+            m_received.push_back(r);
+        return CBaseDlg::WindowProc(msg);
+    }
+};
+
+QByteArray RedPng()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class RecordingsLists : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+        GetSongMap().Clear();
+        m_prompts = std::make_shared<kvtest::CPromptLog>();
+        m_previousPrompts = SetUserPrompts(m_prompts);
+        streams::GetStreamServices().settings = &m_settings;
+        m_rec = m_dir.filePath("rec");
+        m_settings.SetRecordingPath(m_rec);
+        for (const char* folder : {"Band/Deep/nested", "CoverArt", "coverart", ".private", "Zebra CoverArt Old"})
+            ASSERT_TRUE(QDir().mkpath(m_rec + "/" + folder));
+        QString error;
+        const QString plain = m_rec + "/Band/a.png.mp3";
+        ASSERT_TRUE(kvtest::MakeTestMp3(plain, 1, false, &error)) << error.toStdString();
+        for (const char* copy : {"/Band/Song.mp3", "/Band/.hidden.mp3", "/Band/Deep/nested/MixTape.mp3",
+                                 "/Live MIX.mp3", "/.private/Mix hidden.mp3"})
+            ASSERT_TRUE(QFile::copy(plain, m_rec + copy));
+        ASSERT_TRUE(kvtest::WriteTestTags(m_rec + "/Band/Song.mp3", "Band", kOddTitle, RedPng(), "image/png", &error))
+            << error.toStdString();
+        kvtest::CSoundFileSpec vorbis;
+        vorbis.encoder = "libvorbis";
+        vorbis.format = "ogg";
+        ASSERT_TRUE(kvtest::WriteSoundFile(m_rec + "/Band/Vorbis.ogg", vorbis, &error)) << error.toStdString();
+        ASSERT_TRUE(kvtest::WriteTestTags(m_rec + "/Band/Vorbis.ogg", "Band", "Ogg", RedPng(), "image/png", &error))
+            << error.toStdString();
+        QFile picture(m_rec + "/Band/cover.JPG");
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(RedPng());
+        picture.close();
+
+        m_categories = new CStationCategoryListCtrl(&m_parent);
+        m_categories->InitControl();
+        m_list = new CRecordingsListCtrl(&m_parent);
+        m_list->InitControl();
+    }
+    void TearDown() override
+    {
+        delete m_list;
+        delete m_categories;
+        GetSongMap().Clear();
+        SetUserPrompts(m_previousPrompts);
+        streams::ResetStreamServices();
+    }
+
+    QStringList Labels(const CUIODListCtrl& list) const
+    {
+        QStringList labels;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            labels << list.GetItemText(row, 0);
+        return labels;
+    }
+    int RowOf(const QString& label) const { return int(Labels(*m_list).indexOf(label)); }
+    std::vector<CReceived> Of(win::UINT message) const
+    {
+        std::vector<CReceived> found;
+        for (const CReceived& r : m_parent.m_received) {
+            if (r.message == message)
+                found.push_back(r);
+        }
+        return found;
+    }
+    // The tile the icon view shows for a row.
+    QImage TileOf(int row) const { return m_list->GetItemPicture(row).toImage(); }
+    void DeleteSelected()
+    {
+        m_prompts->m_answer = kAnswerYes;
+        win::SendMessage(m_list->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_rec;
+    CAppSettings m_settings;
+    CParentDlg m_parent;
+    CStationCategoryListCtrl* m_categories = nullptr;
+    CRecordingsListCtrl* m_list = nullptr;
+    std::shared_ptr<kvtest::CPromptLog> m_prompts;
+    std::shared_ptr<IUserPrompts> m_previousPrompts;
+};
+
+} // namespace
+
+TEST_F(RecordingsLists, CategoryTilesListTheRecordingFoldersAndAskForTheirView)
+{
+    m_categories->FillRecordingFolders();
+    // "CoverArt" in this letter case is left out wherever it stands in the name; hidden folders too.
+    EXPECT_EQ(Labels(*m_categories), QStringList({"Band", "coverart"}));
+    ASSERT_GE(m_categories->GetFolderImage(), 0) << "folder_sound.png of the default skin";
+    EXPECT_EQ(m_categories->GetItemImage(0), m_categories->GetFolderImage());
+    const CSC_ItemData* data = m_categories->GetCategoryData(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_type, CStationCategoryListCtrl::kTypeRecordingFolder);
+    EXPECT_EQ(data->m_text, QFileInfo(m_rec + "/Band").absoluteFilePath());
+
+    m_categories->OnItemActivate(0);
+    const auto views = Of(CStationCategoryListCtrl::UM_SHOW_VIEW);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].text, "Band");
+    EXPECT_EQ(views[0].lParam, CStationCategoryListCtrl::kTypeRecordingFolder);
+}
+
+TEST_F(RecordingsLists, GenreTilesComeFromBothGenreLists)
+{
+    QFile file(m_dir.filePath("genres.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Rock\n- Indie Rock\n-X\n\nJazz\n- Bebop\n");
+    file.close();
+    CGenreFile genres;
+    ASSERT_TRUE(genres.Load(file.fileName()));
+    m_categories->FillSubGenres(&genres);
+    EXPECT_EQ(Labels(*m_categories), QStringList({"Indie Rock", "Bebop"}));
+    m_categories->DeleteAllItems();
+    m_categories->FillGenreNames(&genres);
+    EXPECT_EQ(Labels(*m_categories), QStringList({"Rock", "- Indie Rock", "-X", "Jazz", "- Bebop"}));
+    m_categories->OnItemActivate(1);
+    ASSERT_EQ(Of(CStationCategoryListCtrl::UM_SHOW_VIEW).size(), 1u);
+    EXPECT_EQ(Of(CStationCategoryListCtrl::UM_SHOW_VIEW)[0].lParam, CStationCategoryListCtrl::kTypeGenreName);
+    // A genre row holds no path and is never deleted.
+    m_categories->SelectItem(0);
+    m_prompts->m_answer = kAnswerYes;
+    win::SendMessage(m_categories->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
+    EXPECT_EQ(m_categories->GetItemCount(), 5);
+}
+
+TEST_F(RecordingsLists, FolderTilesShowEmbeddedCoversOrTheDefaultPicture)
+{
+    m_list->ShowFolder("Band");
+    // Pictures by their final extension, hidden files and sub-folders are not listed; "a.png.mp3" is a recording.
+    EXPECT_EQ(Labels(*m_list), QStringList({"a.png", "Song", "Vorbis"}));
+    EXPECT_EQ(m_list->GetShownFolder(), "Band");
+    ASSERT_GE(m_list->GetDefaultImage(), 0) << "sound.png of the default skin";
+
+    const QImage cover = TileOf(RowOf("Song"));
+    ASSERT_EQ(cover.size(), QSize(96, 96));
+    EXPECT_EQ(QColor(cover.pixel(48, 48)), QColor(Qt::red)) << "the embedded cover, fitted into the tile";
+    EXPECT_EQ(QColor(cover.pixel(48, 2)), QColor(Qt::white)) << "on white above the wide cover";
+    // Covers are read from ID3v2 tags only; the Ogg file's picture block is not one of the tags read.
+    const QImage sound = QImage(GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "sound.png")
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(sound.isNull());
+    for (const char* plain : {"a.png", "Vorbis"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(TileOf(RowOf(plain)).convertToFormat(QImage::Format_RGB32), sound);
+    }
+
+    // The same folder again: the songs of the song map, with the tags already read.
+    CSong* song = m_list->GetSong(RowOf("Song"));
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->GetTitle(), kOddTitle);
+    song->SetAlbum("Kept");
+    m_list->Refresh();
+    EXPECT_EQ(m_list->GetItemCount(), 3);
+    EXPECT_EQ(m_list->GetSong(RowOf("Song")), song);
+    EXPECT_EQ(song->GetAlbum(), "Kept") << "not read again";
+    EXPECT_FALSE(song->GetDateText().isEmpty());
+    EXPECT_GT(song->GetFileSize(), 0u);
+
+    m_parent.resize(420, 300);
+    m_list->setGeometry(0, 0, 420, 300);
+    m_parent.show();
+    kvtest::RunEventsFor(50);
+    const QString path = QCoreApplication::applicationDirPath() + "/recording_tiles.png";
+    ASSERT_TRUE(m_list->grab().save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+}
+
+TEST_F(RecordingsLists, ToolTipShowsTagTextsAsTheyAre)
+{
+    m_list->ShowFolder("Band");
+    const int row = RowOf("Song");
+    QString tip;
+    ASSERT_TRUE(m_list->GetCellToolTip(row, 0, tip));
+    QTextDocument page;
+    page.setHtml(tip);
+    EXPECT_TRUE(page.toPlainText().contains(kOddTitle)) << page.toPlainText().toStdString();
+    EXPECT_FALSE(tip.contains(kOddTitle)) << "escaped in the page";
+    EXPECT_TRUE(tip.contains("midnightblue"));
+
+    m_list->SetToolTipStyle(false);
+    ASSERT_TRUE(m_list->GetCellToolTip(row, 0, tip));
+    EXPECT_TRUE(tip.startsWith("Artist: Band\nTitle: " + kOddTitle + "\n")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(" kbps\n"));
+}
+
+TEST_F(RecordingsLists, SearchFindsMatchesAtEveryDepthWhateverTheCase)
+{
+    m_list->ShowFolder("Band");
+    m_list->FillFromFolder("mix");
+    QStringList labels = Labels(*m_list);
+    EXPECT_EQ(labels.mid(0, 3), QStringList({"a.png", "Song", "Vorbis"})) << "added after the rows there";
+    labels = labels.mid(3);
+    labels.sort();
+    EXPECT_EQ(labels, QStringList({"Live MIX", "MixTape"})) << "hidden folders are not searched";
+}
+
+TEST_F(RecordingsLists, DeleteUsesTheTrashShiftDeletesForGoodAndGoneFilesLeave)
+{
+    const QString trash = kvtest::CurrentHome() + "/.local/share/Trash";
+    m_list->ShowFolder("Band");
+    m_list->SelectItem(RowOf("Song"));
+    DeleteSelected();
+    EXPECT_EQ(Labels(*m_list), QStringList({"a.png", "Vorbis"}));
+    EXPECT_FALSE(QFile::exists(m_rec + "/Band/Song.mp3"));
+    EXPECT_TRUE(QFile::exists(trash + "/files/Song.mp3"));
+    EXPECT_TRUE(QFile::exists(trash + "/info/Song.mp3.trashinfo"));
+
+    QWindow window;
+    window.show();
+    m_list->SelectItem(RowOf("Vorbis"));
+    QTest::keyPress(&window, Qt::Key_Shift, Qt::ShiftModifier);
+    DeleteSelected();
+    QTest::keyRelease(&window, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(Labels(*m_list), QStringList({"a.png"}));
+    EXPECT_FALSE(QFile::exists(m_rec + "/Band/Vorbis.ogg"));
+    EXPECT_FALSE(QFile::exists(trash + "/files/Vorbis.ogg"));
+
+    // A file already gone: its row is removed, nothing else is touched.
+    ASSERT_TRUE(QFile::remove(m_rec + "/Band/a.png.mp3"));
+    m_list->SelectItem(0);
+    DeleteSelected();
+    EXPECT_EQ(m_list->GetItemCount(), 0);
+    EXPECT_TRUE(m_prompts->m_texts.filter("could not").isEmpty()) << m_prompts->m_texts.join('\n').toStdString();
+}
+
+TEST_F(RecordingsLists, FilesOutsideTheRecordingFolderAndFailedDeletesStay)
+{
+    m_list->ShowFolder("Band");
+    // The recording folder moved on: the listed files are no longer inside it.
+    m_settings.SetRecordingPath(m_rec + "/coverart");
+    m_list->SelectItem(RowOf("Song"));
+    DeleteSelected();
+    EXPECT_EQ(m_list->GetItemCount(), 3);
+    EXPECT_TRUE(QFile::exists(m_rec + "/Band/Song.mp3"));
+    EXPECT_EQ(m_prompts->m_texts.last(),
+              QStringLiteral("The file \"%1\" could not be deleted.").arg(m_rec + "/Band/Song.mp3"));
+
+    // A folder of the category list: into the trash; no trash to take it, and it stays, with the reason.
+    m_settings.SetRecordingPath(m_rec);
+    m_categories->FillRecordingFolders();
+    const QString share = kvtest::CurrentHome() + "/.local/share";
+    QDir(share + "/Trash").removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(share));
+    QFile blocker(share + "/Trash");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_categories->SelectItem(1);
+    m_prompts->m_answer = kAnswerYes;
+    win::SendMessage(m_categories->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
+    EXPECT_EQ(Labels(*m_categories), QStringList({"Band", "coverart"}));
+    EXPECT_TRUE(QFileInfo(m_rec + "/coverart").isDir());
+    EXPECT_TRUE(m_prompts->m_texts.last().contains("could not be deleted"));
+}
+
+TEST_F(RecordingsLists, PlayAndDragHandOnTheRowsFiles)
+{
+    m_list->ShowFolder("Band");
+    m_list->OnItemActivate(RowOf("Song"));
+    const auto opened = Of(CRecordingsListCtrl::UM_OPEN_WITH_CURRENT);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, m_rec + "/Band/Song.mp3");
+
+    m_list->SelectItem(RowOf("Song"));
+    m_list->OnCommand(CRecordingsListCtrl::ID_FILE_PLAY);
+    kvtest::RunEventsFor(50);
+    bool played = false;
+    for (const CReceived& r : Of(win::WM_COMMAND))
+        played = played || r.wParam == CRecordingsListCtrl::ID_PLAY_BUTTON;
+    EXPECT_TRUE(played);
+
+    const int rows[] = {RowOf("a.png"), RowOf("Vorbis"), -1};
+    QMimeData data;
+    EXPECT_EQ(m_list->CanBeginDrag(rows, data), dragdrop::DROPEFFECT_COPY);
+    ASSERT_EQ(data.urls().size(), 2);
+    EXPECT_EQ(data.urls()[0].toLocalFile(), m_rec + "/Band/a.png.mp3");
+    EXPECT_EQ(data.urls()[1].toLocalFile(), m_rec + "/Band/Vorbis.ogg");
+    const int none[] = {-1};
+    QMimeData empty;
+    EXPECT_EQ(m_list->CanBeginDrag(none, empty), dragdrop::DROPEFFECT_NONE);
+}
