@@ -117,6 +117,9 @@ public:
 
     void OnPageComplete() override;
     bool IsPageLoadedOnce() const { return m_pageLoadedOnce; }
+    // What the row of one stream needs: the picture's height, and whether a labels row goes under it.
+    int GetPictureHeight() const { return m_pictureHeight; }
+    bool HasLabelsRow() const { return m_labelsRow; }
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;

@@ -37,6 +37,7 @@
 #include "stations/db_stations.h"
 #include "stations/station_database_setup.h"
 #include "stations/station_services.h"
+#include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/crash_filter.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/ui_constants.h"
@@ -152,6 +153,13 @@ bool CKvStreamerApp::InitInstance()
     if (!CUIApp::InitInstance())
         return false;
     m_firstInstance = true;
+    StartSplash();
+    // A start that ends early closes the splash too.
+    struct CSplashEnd
+    {
+        CKvStreamerApp& app;
+        ~CSplashEnd() { app.FinishSplash(nullptr); }
+    } splashEnd{*this};
 
     if (!m_settings.MoveOldSettings())
         m_settings.Load();
@@ -175,7 +183,9 @@ bool CKvStreamerApp::InitInstance()
     if (!LoadPresets(true))
         return false;
 
-    if (!CreateMainWindow())
+    const bool created = CreateMainWindow();
+    FinishSplash(created ? GetMainFrame() : nullptr);
+    if (!created)
         return false;
 
     SetStatusText(Text("L_MESS_POPULATING"), 1);
@@ -217,6 +227,37 @@ bool CKvStreamerApp::InitInstance()
     if (m_settings.GetWinampEmulation())
         EnableWinampEmulation(true);
     return true;
+}
+
+bool CKvStreamerApp::StartSplash()
+{
+    if (m_splash || (m_splashBitmapFile.isEmpty() && m_splashBitmapResource.isEmpty()))
+        return false;
+    // A start by another program (embedded or for automation) shows nothing of its own.
+    for (const QString& argument : GetCommandLine()) {
+        const QString word = argument.mid(1);
+        if ((argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'))) &&
+            (word.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0 ||
+             word.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0))
+            return false;
+    }
+    auto splash = std::make_unique<CSplasherThread>();
+    if (!m_splashBitmapFile.isEmpty())
+        splash->SetBitmapFile(m_splashBitmapFile);
+    else
+        splash->SetBitmapResource(m_splashBitmapResource);
+    if (!splash->InitInstance())
+        return false;
+    m_splash = std::move(splash);
+    return true;
+}
+
+void CKvStreamerApp::FinishSplash(QWidget* mainWindow)
+{
+    if (!m_splash)
+        return;
+    m_splash->Finish(mainWindow);
+    m_splash.reset();
 }
 
 bool CKvStreamerApp::HandleUninstall()

@@ -52,6 +52,7 @@ class CKvStreamerDoc;
 class CKvStreamerView;
 class CMainDlg;
 class CMainFrame;
+class CSplasherThread;
 class CStream;
 class CTopPanelDlg;
 class CTrackProcessing;
@@ -75,6 +76,18 @@ public:
     // The message loop of Run runs (start-up is over).
     bool IsInMessageLoop() const { return m_inMessageLoop; }
     CSingleDocTemplate& GetDocTemplate() { return m_docTemplate; }
+
+    // ---- Splash ----
+    // The picture shown while the program starts: a file wins over one of the program's images. KvStreamer
+    // configures neither, so it starts without a splash.
+    QString m_splashBitmapFile;
+    QString m_splashBitmapResource;
+    // Shows the splash when a picture is configured and the arguments ask for no embedded or automation start;
+    // true when it shows (an unreadable picture shows none).
+    bool StartSplash();
+    // The splash goes once `mainWindow` shows.
+    void FinishSplash(QWidget* mainWindow);
+    CSplasherThread* GetSplash() const { return m_splash.get(); }
 
     // ---- Status bar ----
     // `kind` chooses the pane's icon: 2 and 3 have their own, any other kind the plain one.
@@ -244,6 +257,7 @@ private:
     void FreePlugins();
 
     CSingleDocTemplate m_docTemplate;
+    std::unique_ptr<CSplasherThread> m_splash;
     CWishMatcher m_wishMatcher;
     QList<CSchedule> m_schedules;
     bool m_schedulesLoaded = false;

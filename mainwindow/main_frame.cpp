@@ -9,6 +9,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
@@ -28,17 +29,20 @@
 #include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
+#include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/scheduling/shutdown_timer_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bar_main.h"
 #include "mainwindow/tool_bars_dlg.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "core/records/hot_key.h"
@@ -48,9 +52,12 @@
 #include "stations/station.h"
 #include "stations/station_services.h"
 #include "uiframework/bars/bar_constants.h"
+#include "uiframework/bars/flat_tool_bar.h"
+#include "uiframework/browser/browser_constants.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/sizable_re_bar.h"
 #include "uiframework/browser/html_text.h"
+#include "uiframework/controls/translate_dlg.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/pp_message_box.h"
@@ -378,8 +385,10 @@ void CMainFrame::ApplyLanguage()
     TranslateMenuBar();
     if (CToolBarEx* toolbar = GetMainToolBar())
         toolbar->RefreshButtons();
-    // The boost presets' names follow the language when the settings build them; the track-information window
-    // re-applies its texts itself once it exists.
+    streams::StreamSettings().SetCompressorNames();
+    if (TRAY_MESSAGE::CTrayMessageWnd* info = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupInfo))
+        if (auto* control = dynamic_cast<TRAY_MESSAGE::CTrayHtmlInfoCtrl*>(info->Record().control.get()))
+            control->RunPageStep();
     if (CSizableReBar* rebar = GetReBar(); rebar && lang.HasString(QString::fromLatin1(frame::L_LOCK_TOOLBARS)))
         rebar->SetLockText(Text(frame::L_LOCK_TOOLBARS));
     for (const frame::CPaneText& pane : frame::kPanes)
@@ -411,10 +420,85 @@ void CMainFrame::TranslateMenuBar()
                     action->setText(caption);
             }
             captions(items);
-            connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuStates(popup); });
+            connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnMenuAboutToShow(popup); });
         }
     };
     captions(bar->actions());
+}
+
+void CMainFrame::OnMenuAboutToShow(QMenu* popup)
+{
+    const QList<QAction*> items = popup->actions();
+    const int first = items.isEmpty() ? 0 : int(GetActionCommandId(items.first()));
+    if (first == frame::ID_LANGUAGE_FIRST)
+        BuildLanguageMenu(popup, QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+    UpdateMenuStates(popup);
+}
+
+QString CMainFrame::LanguageFilesFolder()
+{
+    // The program's own files stand in while the person has made none of their own.
+    const CAppFolders& folders = streams::StreamSettings().GetFolders();
+    const QString user = folders.GetLanguagesFolder();
+    if (!user.isEmpty() && !QDir(user).entryList({QStringLiteral("*.lng")}, QDir::Files).isEmpty())
+        return user;
+    return folders.GetProgramFolder() + QStringLiteral("lang/");
+}
+
+void CMainFrame::BuildLanguageMenu(QMenu* popup, bool ctrlHeld)
+{
+    popup->clear();
+    CLangManager& lang = GetLangManager();
+    // Listed afresh at every opening, so that a file made meanwhile (the translation tool's) is offered too.
+    const QString folder = LanguageFilesFolder();
+    lang.ListLanguageFiles(folder);
+    const QStringList files = lang.GetLanguageFiles(folder);
+    const auto add = [this, popup](const QString& text, int id) {
+        QAction* action = popup->addAction(text);
+        SetActionCommandId(action, win::UINT(id));
+        return action;
+    };
+    if (files.isEmpty()) {
+        add(QString::fromLatin1(frame::kNoLanguageFilesText), frame::ID_NO_LANGUAGE_FILES);
+    } else {
+        const int current = lang.FindLanguageIndex(streams::StreamSettings().GetLanguageFile(true));
+        for (int i = 0; i < files.size() && frame::ID_LANGUAGE_FIRST + i < frame::ID_LANGUAGE_END; ++i) {
+            QAction* action = add(lang.GetLanguageDisplayName(files[i]), frame::ID_LANGUAGE_FIRST + i);
+            action->setCheckable(true);
+            action->setChecked(i == current);
+        }
+    }
+    if (ctrlHeld) {
+        popup->addSeparator();
+        add(QString::fromLatin1(frame::kCreateLanguageFileText), frame::ID_CREATE_LANGUAGE_FILE);
+    }
+}
+
+void CMainFrame::OnLanguage(int commandId)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    CLangManager& lang = GetLangManager();
+    const QString name = lang.GetLanguageFileName(commandId - frame::ID_LANGUAGE_FIRST);
+    if (!name.isEmpty()) {
+        // The list shows the name with its first letter raised; the setting keeps the file's own name, which is
+        // what finds the file on a file system that tells case apart.
+        const QStringList files = QDir(LanguageFilesFolder()).entryList({QStringLiteral("*.lng")}, QDir::Files);
+        QString fileName = name + QStringLiteral(".lng");
+        for (const QString& file : files)
+            if (file.section(QLatin1Char('.'), 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+                fileName = file;
+                break;
+            }
+        settings.SetLanguageFile(fileName);
+        settings.Save();
+    }
+    lang.Load(settings.GetLanguageFile(true));
+    if (name.isEmpty())
+        return;
+    ApplyLanguage();
+    if (CKvStreamerApp* app = GetKvStreamerApp())
+        if (CKvStreamerView* view = app->GetView())
+            win::SendMessage(view->GetSafeHwnd(), ui::UM_LANGUAGE_CHANGED, 0, 0);
 }
 
 QString CMainFrame::GetMessageString(int commandId) const
@@ -441,6 +525,24 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
     case frame::UM_RUN_COMMAND_LINE: RunCommandLine(int(msg.wParam)); return 0;
     case frame::UM_CLEAR_FAVORITE_FOLDERS: m_favoriteMenuFolders.clear(); return 1;
     case hotkeys::WM_HOTKEY: OnHotKey(int(msg.wParam)); return 0;
+    case browser::WM_UIHTML_DOCUMENTCOMPLETE:
+        OnTrayPageLoaded(reinterpret_cast<win::HWND>(msg.lParam));
+        return CUIFrameWnd::WindowProc(msg);
+    case browser::WM_UIHTML_BEFORENAVIGATE: {
+        const auto control = reinterpret_cast<win::HWND>(msg.lParam);
+        const auto* url = reinterpret_cast<const QString*>(msg.wParam);
+        if (!url || !FindTrayWindowOf(control))
+            return CUIFrameWnd::WindowProc(msg);
+        return OnTrayNavigate(*url, control);
+    }
+    case tray::UM_TRAY_PLACE_COVER_WINDOW: return PlaceCoverWindow(msg.wParam != 0);
+    case frame::UM_UPDATE_COVER_WINDOWS: {
+        // The stream may have closed since the message was posted.
+        auto* stream = reinterpret_cast<CStream*>(msg.wParam);
+        CMainDlg* panel = GetPanel();
+        UpdateCoverWindows(panel && panel->IsStreamOpen(stream) ? stream : nullptr, false);
+        return 0;
+    }
     case frame::UM_SET_TRAY_TIP: {
         const QString* text = std::any_cast<QString>(&msg.data);
         SetTrayTip(text ? *text : QString());
@@ -582,6 +684,10 @@ void CMainFrame::InstallCommands()
         if (CMainDlg* panel = GetPanel())
             panel->DeactivateCurrentStream(true);
     });
+    SetCommandHandler(ID_REFRESH_CURRENT, [this] {
+        if (CMainDlg* panel = GetPanel(); panel && panel->GetCurrentStream())
+            panel->MakeCurrent(panel->GetCurrentStream(), true);
+    });
     SetCommandHandler(ID_CLOSE_ALL_STREAMS, [this] {
         if (CMainDlg* panel = GetPanel())
             panel->CloseAllStreams();
@@ -629,6 +735,20 @@ void CMainFrame::InstallCommands()
     });
     SetCommandHandler(ID_EDIT_DB_CONFIGURE, [this] {
         CBassCompressorPropertiesDlg dialog(this); // OK stores and saves the presets
+        dialog.exec();
+    });
+    for (int id = ID_LANGUAGE_FIRST; id < ID_LANGUAGE_END; ++id)
+        SetCommandHandler(id, [this, id] { OnLanguage(id); });
+    SetCommandHandler(app::ID_INFO_WINDOW, [this] { OnInfoWindow(); });
+    SetCommandHandler(ID_COVER_ART_WINDOW, [this] { OnCoverArtWindow(); });
+    SetCommandHandler(ID_SHOW_CURRENTLY_PLAYING, [this] {
+        if (CMainDlg* panel = GetPanel()) {
+            CPlayingDlg dialog(*panel, this);
+            dialog.exec();
+        }
+    });
+    SetCommandHandler(ID_CREATE_LANGUAGE_FILE, [] {
+        CTranslateDlg dialog(streams::StreamSettings().GetLanguagesFolder());
         dialog.exec();
     });
     // Consumed: nothing happens.
@@ -811,6 +931,10 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) const
         const int id = int(GetActionCommandId(action));
         if (id != 0 && m_updateHandlers.count(id))
             action->setEnabled(IsCommandEnabled(id));
+        if (id == app::ID_INFO_WINDOW) {
+            action->setCheckable(true);
+            action->setChecked(TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupInfo) != nullptr);
+        }
     }
 }
 
@@ -902,10 +1026,7 @@ void CMainFrame::RunHotKeyAction(const QString& command)
         panel->StepVolume(up ? int(settings.GetVolumeUpStep()) : -int(settings.GetVolumeDownStep()));
         ShowVolumeTip(GetGlobalStreamVolume());
     } else if (command == QLatin1String("QuickRecord")) {
-        if (stream && stream->IsRecording())
-            stream->StopRecording(true, true);
-        else if (stream && !IsLocalFileStream(stream))
-            stream->QuickRecord(true);
+        QuickRecordCurrent();
     } else if (command == QLatin1String("SkipSong")) {
         SendToPanel(win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
     } else if (command == QLatin1String("SplitRecording")) {
@@ -913,6 +1034,15 @@ void CMainFrame::RunHotKeyAction(const QString& command)
         if (stream && stream->IsRecording())
             stream->RestartRecordingKeepMode();
     }
+}
+
+void CMainFrame::QuickRecordCurrent()
+{
+    CStream* stream = CurrentStream();
+    if (stream && stream->IsRecording())
+        stream->StopRecording(true, true);
+    else if (stream && !IsLocalFileStream(stream))
+        stream->QuickRecord(true);
 }
 
 void CMainFrame::ShowVolumeTip(int volume)
@@ -1039,11 +1169,40 @@ void CMainFrame::SetUpToolBar(QToolBar* toolbar)
     CUIFrameWnd::SetUpToolBar(toolbar);
     // Hidden while it had no band to sit in (a hidden child stays hidden when it moves into the band area); the
     // bar state loaded next hides it again only when the person hid it.
-    if (toolbar == GetMainToolBar())
+    if (toolbar == GetMainToolBar()) {
         toolbar->show();
+        // Drop-downs go to buttons the bar has; the others are skipped.
+        if (auto* bar = qobject_cast<CFlatToolBar*>(toolbar))
+            for (const frame::CDropDown& dropDown : frame::kToolBarDropDowns)
+                bar->SetButtonDropDown(dropDown.commandId, dropDown.menuId, !dropDown.wholeButton, this);
+    }
     m_nextUserBandId = toolbars::kFirstUserBandId;
     for (const QString& name : UserToolBarNames())
         CreateUserToolBar(name, false);
+}
+
+void CMainFrame::RemoveMissingPresetButtons()
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    std::vector<CToolBarEx*> bars{GetMainToolBar()};
+    for (const CUserBand& band : m_userBands)
+        bars.push_back(band.bar);
+    for (CToolBarEx* bar : bars) {
+        if (!bar)
+            continue;
+        // Every button of a deleted preset goes, not only the first: a second one would start nothing.
+        std::vector<CToolButtonRecord> kept;
+        for (const CToolButtonRecord& button : bar->GetShownButtons()) {
+            const bool preset = button.commandId >= frame::ID_FIRST_PRESET &&
+                                button.commandId <= frame::ID_LAST_PRESET_BUTTON;
+            if (!preset || (app && app->FindPresetByCommand(button.commandId, false)))
+                kept.push_back(button);
+        }
+        if (kept.size() != bar->GetShownButtons().size()) {
+            bar->SetShownButtons(kept);
+            bar->adjustSize();
+        }
+    }
 }
 
 void CMainFrame::SaveBarState()

@@ -21,6 +21,14 @@
 // announced as the system's balloon or, where the desktop shows none or ShowTrayOSTip is off, as the tray's HTML
 // notification popup (kind 3), whose texts are escaped: a stream title is never markup.
 //
+// Beside the tray the frame opens the track-information window (32865, its page "radio_compact.html") and the
+// cover-art window (32873), one at a time; it sets their pages up once loaded, runs their pages' command links
+// ("wexla:tray_..." addresses, never fetched) a moment after the page asked, and places the cover-art window at
+// the bottom right of its screen with a row per open stream (0x803C).
+//
+// The View menu's languages popup lists the language files when it opens; picking one switches the program's
+// language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
+//
 // The hot keys of the settings (HotKeysEnabled) are system-wide keys of the frame: each WM_HOTKEY id runs its
 // action (13 and 14 step the volume by one, 20 opens the tray menu); a key another program holds is reported with
 // its command and key text, and the others are still registered. UI thread only.
@@ -32,11 +40,16 @@
 #include <memory>
 #include <vector>
 
+#include <QtCore/QRect>
 #include <QtCore/QStringList>
 
+#include "mainwindow/main_frame_constants.h"
 #include "uiframework/ui_frame_wnd.h"
 
 class CAppCommandLineReceiver;
+class CHtmlCtrl;
+class CHtmlTrayCurrentlyPlayingCtrl;
+class CSpectrumWnd;
 class CKvStreamerDoc;
 class CMainDlg;
 class CStation;
@@ -47,6 +60,9 @@ class QTimer;
 class CTrayIcon;
 class CHotKey;
 struct CSongNotification;
+namespace TRAY_MESSAGE {
+class CTrayMessageWnd;
+}
 
 class CMainFrame : public CUIFrameWnd
 {
@@ -78,9 +94,17 @@ public:
     // icon on the message pane.
     void OnFrameCreated();
 
-    // Re-applies the current language: message-box captions, the menu, the tool bar's texts, the band menu's
-    // lock entry, the pane texts, the title; the favourites menu is rebuilt on its next opening.
+    // Re-applies the current language: message-box captions, the menu, the tool bar's texts, the boost presets'
+    // names, the open track-information window's page, the band menu's lock entry, the pane texts, the title; the
+    // favourites menu is rebuilt on its next opening.
     virtual void ApplyLanguage();
+    // The languages popup as it opens: the language files of the Languages folder (the user's, else the
+    // program's) as 2603 + place, the setting's language checked, "No Language Files Found" (2604) without any;
+    // with `ctrlHeld` a separator and the translation tool (32893).
+    void BuildLanguageMenu(QMenu* popup, bool ctrlHeld);
+    // Entry 2603 + i: that language file becomes the setting (saved), is loaded, the frame re-applies its texts
+    // and the view is told (0x8410). Out of range: the current language is loaded again, nothing else.
+    void OnLanguage(int commandId);
     // The status prompt of a command: for a preset (2200 to 2209) the name of its station, empty without one.
     QString GetMessageString(int commandId) const;
     void SetTitle(const QString& text);
@@ -99,6 +123,50 @@ public:
 
     // The session may end: always.
     bool OnQueryEndSession() const { return true; }
+
+    // ---- The track-information window (tray popup kind 1) and the cover-art window (kind 2) ----
+    // 32865: closes the information window when it is open; else opens it on the tray page "radio_compact.html"
+    // (240 x 90, its place kept as "InfoWindow"), closing the cover-art window first.
+    void OnInfoWindow();
+    // 32873: places the open cover-art window again (through the main panel's now-playing refresh), else opens it
+    // (96 x 96) with the information window closed.
+    void OnCoverArtWindow();
+    // The content controls' pages of the two windows; null while the window is not open.
+    CHtmlCtrl* GetInfoHtml() const;
+    CHtmlTrayCurrentlyPlayingCtrl* GetCoverHtml() const;
+    CSpectrumWnd* GetCoverMeter() const;
+    // A page of a tray popup finished loading (0x83F3, `control` the page's window): the first load after the
+    // window opened sets the page up and fills it from the current stream.
+    void OnTrayPageLoaded(win::HWND control);
+    // A tray popup's page is about to follow `url` (0x840E): 1 (cancelled) for a command link, which runs a
+    // moment later; 0 (followed) for any other address.
+    win::LRESULT OnTrayNavigate(const QString& url, win::HWND control);
+    // The command link `url` holds, with the preset number of a preset link (0 when none follows).
+    static frame::ETrayLink FindTrayLink(const QString& url, int& preset);
+    void SetUpInfoPage();
+    void SetUpCoverPage();
+    // The information window's page, from the main panel: caption, status line, record and mute buttons, cover.
+    void SetInfoCaption(const QString& text);
+    void SetCoverCaption(const QString& text);
+    void SetInfoStatus(const QString& text);
+    void SetInfoButtonTip(const QString& elementId, const QString& text);
+    // A picture with "http://" as it is, any other from the folder of the page's button pictures.
+    void SetInfoButtonPicture(const QString& elementId, const QString& picture);
+    void SetInfoDefaultCover();
+    void ClearInfoTrack(bool withPicture);
+    void ShowInfoTrack(CStream* stream);
+    // The information window's cover, else the cover-art window's, from the stream's album result or logo.
+    void UpdateCoverWindows(CStream* stream, bool showPicture);
+    void ShowCoverPicture(const QString& path);
+    // Expands or collapses the window (45 pixels up for the information window, 25 for the cover-art window).
+    void ToggleInfoSize();
+    void ToggleCoverSize();
+    // 0x803C: the cover-art window at the bottom of its screen, 130 wide, high enough for a row per open stream;
+    // with `sizeOnly` false the page is built again first. 1 when placed, 0 without the window or its page.
+    int PlaceCoverWindow(bool sizeOnly);
+    static int CoverWindowHeight(int streams, int pictureHeight, bool labelsRow, bool withMeter);
+    // Each second: the information window, else the cover-art window, shown again without taking the focus.
+    void KeepTrayWindowsVisible();
 
     // ---- Hot keys ----
     // Every configured hot key is unregistered; with `enable` each enabled one with modifier bits is registered.
@@ -131,6 +199,8 @@ public:
     void OnNewToolbar();
     void OnDeleteToolbar();
 
+    // The presets changed: every tool bar button of a preset (2200 to 2210) that has no station any more goes.
+    void RemoveMissingPresetButtons();
     void SetUpToolBar(QToolBar* toolbar) override;
     void SaveBarState() override;
     void LoadBarState() override;
@@ -169,6 +239,10 @@ private:
     void InstallAccelerators();
     void InstallCommands();
     void TranslateMenuBar();
+    // Runs the popup's builder, chosen by its first item's command, before it shows.
+    void OnMenuAboutToShow(QMenu* popup);
+    // Where the languages popup lists the files from.
+    static QString LanguageFilesFolder();
     void OnCopyData(const void* copyData);
     void SelectStreamByURL(const QString& url);
     // Posts to the panel; false without one.
@@ -181,6 +255,10 @@ private:
     void OnShowMainWindow();
     void OnHelp();
     void RunHotKeyAction(const QString& command);
+    // Stops the current stream's recording, or records its song (not for a file of this computer).
+    void QuickRecordCurrent();
+    TRAY_MESSAGE::CTrayMessageWnd* FindTrayWindowOf(win::HWND control) const;
+    void RunTrayLink(frame::ETrayLink link, int preset);
     void InstallUpdateHandlers();
     void SetUpdateHandler(int commandId, std::function<bool()> enabled);
     void ShowVolumeTip(int volume);
@@ -200,5 +278,12 @@ private:
     QTimer* m_commandStateTimer = nullptr;
     bool m_hiddenInTray = false;
     bool m_inHelp = false;
+    // The tray windows: their page set up since the last opening, the rectangles they opened with and whether
+    // each is expanded.
+    bool m_trayPageSetUp = false;
+    bool m_infoExpanded = false;
+    bool m_coverExpanded = false;
+    QRect m_infoRect;
+    QRect m_coverRect;
     QString m_volumeTip;
 };

@@ -51,6 +51,20 @@ constexpr char L_LOCK_TOOLBARS[] = "IDS_LOCKTOOLBARS";
 inline const std::vector<int> kMainToolBarButtons = {33000, 32782, 32783, 32786, 0,     32869, 32830, 0,
                                                      32849, 32790, 32835, 0,     33008, 32791, 57670};
 
+// The main tool bar's drop-down menus: command, menu, whether the whole button opens it (else a split arrow).
+struct CDropDown
+{
+    int commandId;
+    int menuId;
+    bool wholeButton;
+};
+constexpr CDropDown kToolBarDropDowns[] = {
+    {32849, 175, true}, {57670, 219, true}, {32808, 227, false}, {32782, 243, true},
+    {32783, 244, true}, {1053, 171, true},  {32790, 237, true},  {33008, 336, true},
+};
+// Preset buttons of the tool bars; 2210 is the place of an eleventh preset.
+constexpr int ID_LAST_PRESET_BUTTON = 2210;
+
 // Messages the frame takes.
 constexpr win::UINT UM_CLEAR_FAVORITE_FOLDERS = 0x803B; // answers 1
 constexpr win::UINT UM_RUN_COMMAND_LINE = 0x804B;       // wParam: index into the waiting commands
@@ -82,6 +96,47 @@ constexpr int ID_EDIT_SHUTDOWN_TIMER = 33078;
 constexpr int ID_EDIT_EQUALIZER = 33045;
 constexpr int ID_EDIT_DB_CONFIGURE = 33080;
 constexpr char L_MESS_HELP_EQUALIZER[] = "L_MESS_HELP_EQUALIZER";
+
+// The track-information (popup kind 1) and cover-art (kind 2) windows beside the tray.
+constexpr int ID_COVER_ART_WINDOW = 32873;
+constexpr win::UINT UM_UPDATE_COVER_WINDOWS = 0x800E; // wParam: the stream
+constexpr char kInfoPage[] = "radio_compact.html";
+constexpr char kInfoPlacementKey[] = "InfoWindow";
+constexpr int kInfoWidth = 240;
+constexpr int kInfoHeight = 90;
+constexpr int kCoverSize = 96;
+constexpr int kTrayWindowAnimation = 2;
+constexpr int kInfoExpandPixels = 45;
+constexpr int kCoverExpandPixels = 25;
+// Placing the cover-art window: its width and distance from the screen's right edge, each stream's row around its
+// picture (less without the labels row), and what the page adds below the rows (more with the meter).
+constexpr int kCoverWindowWidth = 130;
+constexpr int kCoverRowExtra = 45;
+constexpr int kCoverNoLabelsRow = 35;
+constexpr int kCoverPageExtra = 50;
+constexpr int kCoverPageExtraWithMeter = 70;
+constexpr int kFavoriteStationsMenuId = 232;
+constexpr char L_NO_TRACK_INFO[] = "L_STATUS_NO_TRACK_INFO";
+constexpr char L_TITLE_STOP_RECORDING[] = "L_TITLE_STOP_RECORDING";
+constexpr char L_TITLE_RECORD_SONG[] = "L_TITLE_RECORD_SONG";
+
+// The links of the tray windows' pages that are commands, never fetched: each is found anywhere in an address,
+// case-blind, in this order; none contains another. The preset link is followed by the preset's number and a dot.
+enum class ETrayLink { None, StartRecording, MuteSound, StopPlaying, Expand, CoverExpand, FavoriteStations, Preset };
+struct CTrayLinkWord
+{
+    ETrayLink action;
+    const char* address;
+};
+constexpr CTrayLinkWord kTrayLinks[] = {
+    {ETrayLink::StartRecording, "wexla:tray_startrecording"},
+    {ETrayLink::MuteSound, "wexla:tray_mutesound"},
+    {ETrayLink::StopPlaying, "wexla:tray_stopplaying"},
+    {ETrayLink::Expand, "wexla:tray_expand"},
+    {ETrayLink::CoverExpand, "wexla:tray_caw_expand"},
+    {ETrayLink::FavoriteStations, "wexla:tray_favoritestations"},
+    {ETrayLink::Preset, "wexla:tray_preset"},
+};
 
 // WM_COPYDATA kinds the frame reads.
 constexpr win::DWORD kCopyDataArgument = 1;
@@ -128,6 +183,15 @@ constexpr int ID_LAST_PRESET = 2209;
 constexpr int ID_MUTE_TOGGLE = 32899;
 constexpr int ID_NEXT_STREAM = 32857;
 constexpr int ID_PREV_STREAM = 32858;
+
+// The languages popup: its placeholder and entries (2603 + the place of a language file), the entry without
+// files, and the developer's translation tool offered while Ctrl is held.
+constexpr int ID_LANGUAGE_FIRST = 2603;
+constexpr int ID_LANGUAGE_END = 2699; // first id past the entries
+constexpr int ID_NO_LANGUAGE_FILES = 2604;
+constexpr int ID_CREATE_LANGUAGE_FILE = 32893;
+constexpr char kNoLanguageFilesText[] = "No Language Files Found";
+constexpr char kCreateLanguageFileText[] = "Create Language File...";
 
 // Commands whose menu and tool-bar items are always enabled, and how often the tool bar's states follow the streams.
 constexpr int kAlwaysEnabledCommands[] = {1064, 32802, 32857, 32858, 33008, 33045, 33069, 57637, 57680, 57681, 42589};

@@ -179,7 +179,10 @@ std::vector<Item> FrameMenu()
               Cmd(32873, "Cover Art Window", "ID_VIEW_SHOWCOVERARTWINDOW"),
               Cmd(33042, "Top Panel", "ID_VIEW_TOPPANEL"), Cmd(33096, "Playlist", "ID_VIEW_PLAYLIST"),
               Cmd(33008, "Web Browser", "ID_VIEW_BROWSER"), Cmd(33071, "Peak Meter", "ID_SHOW_PEAK_METER"),
-              Cmd(33031, "Connect Log", "ID_VIEW_CONNECT_LOG"), Item(), Cmd(33000, "Radio Stations", "ID_STATIONS"),
+              Cmd(33031, "Connect Log", "ID_VIEW_CONNECT_LOG"),
+              // Filled with the language files when it opens.
+              Item(0, "&Language", "", {Cmd(2603, "Language Files", "ID_DUMMY_LANG_FILES_START")}), Item(),
+              Cmd(33000, "Radio Stations", "ID_STATIONS"),
               Cmd(32782, "Favorites", "ID_FAVORITES"), Cmd(32783, "History", "ID_HISTORY"),
               Cmd(32786, "Recordings", "ID_RECORDINGS"),
               Cmd(32869, "Active Stations", "ID_CURRENTLY_PLAYING_LIST"),

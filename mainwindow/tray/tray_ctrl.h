@@ -71,8 +71,7 @@ public:
     bool MeasureContent(const QString& text, QSize& size) override;
     // The scripts of the page step, their texts quoted as script strings.
     static QStringList PageStepScripts(const QString& toggleText, const QString& statusText);
-
-private:
+    // Puts the texts of the current language into the loaded page; nothing while it loads.
     void RunPageStep();
 };
 

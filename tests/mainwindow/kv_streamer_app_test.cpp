@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -21,6 +22,7 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "uiframework/controls/splasher_wnd.h"
 #include "media/service_hosts.h"
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
@@ -560,4 +562,44 @@ TEST(KvStreamerApp, AStepOfTheShutDownThatFailsDoesNotKeepTheSettingsFromBeingSa
     CAppSettings saved;
     saved.Load();
     EXPECT_EQ(saved.GetVolume(), 23u);
+}
+
+TEST(KvStreamerApp, TheSplashShowsOnlyWithAReadablePictureAndGoesWithTheMainWindow)
+{
+    const QString picture = QDir::temp().filePath("kv_splash.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(picture));
+    const QString broken = QDir::temp().filePath("kv_splash_broken.png");
+    ASSERT_TRUE(WriteFile(broken, "no picture"));
+
+    struct CCase
+    {
+        const char* name;
+        QString file;
+        QStringList arguments;
+        bool shown;
+    };
+    const CCase cases[] = {
+        {"nothing configured (the program's own choice)", {}, {}, false},
+        {"a picture", picture, {"StationID=42"}, true},
+        {"an unreadable picture", broken, {}, false},
+        {"an embedded start", picture, {"/Embedding"}, false},
+        {"a start for automation", picture, {"-automation"}, false},
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CKvStreamerApp app;
+        app.SetCommandLine(test.arguments);
+        app.m_splashBitmapFile = test.file;
+        EXPECT_EQ(app.StartSplash(), test.shown);
+        ASSERT_EQ(app.GetSplash() != nullptr, test.shown);
+        if (!test.shown)
+            continue;
+        EXPECT_TRUE(app.GetSplash()->GetWindow()->isVisible());
+        QWidget mainWindow;
+        mainWindow.show();
+        app.FinishSplash(&mainWindow);
+        EXPECT_EQ(app.GetSplash(), nullptr);
+    }
 }

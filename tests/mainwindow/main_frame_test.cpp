@@ -1,21 +1,27 @@
 // The main frame: nine panes in their order, the menu in the language of the moment (switched at run time), the
 // accelerator table, the transport commands it routes, and the words other starts hand it.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
 #include "mainwindow/app_command_line.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "platform/win/window_registry.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/bars/flat_tool_bar.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/bars/ui_status_bar.h"
+#include "uiframework/controls/translate_dlg.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/widget_ids.h"
 
@@ -88,12 +94,72 @@ TEST_F(CFrameTest, TheLanguageSwitchesAtRunTime)
     EXPECT_EQ(GetMessageBoxDefaultCaption(3), "DulvoRadio - Fehler");
     EXPECT_EQ(m_frame->GetMessageString(32790), "Einen neuen Sender anlegen");
     EXPECT_TRUE(m_frame->GetFavoriteMenuFolders().isEmpty());
+    // The boost presets' names follow the language.
+    EXPECT_EQ(streams::StreamSettings().GetCompressorLow().m_name, "Niedrig");
 
     // And back: the menu is English again.
     ASSERT_GT(GetLangManager().Load(kEnglish, false), 0);
     m_frame->ApplyLanguage();
     EXPECT_EQ(MenuCaptions().first(), "&File");
     EXPECT_EQ(ItemText(0, 0), "&Add Station...");
+    EXPECT_EQ(streams::StreamSettings().GetCompressorLow().m_name, "Low");
+}
+
+TEST_F(CFrameTest, TheLanguagesMenuListsTheFilesAndSwitchesToThePickedOne)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    settings.EnsureFolders();
+    const QString folder = settings.GetLanguagesFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Lower-case file names, as the program ships them: the list raises the first letter, the setting must not.
+    ASSERT_TRUE(QFile::copy(kEnglish, folder + "english.lng"));
+    ASSERT_TRUE(QFile::copy(kSecond, folder + "deutsch.lng"));
+    settings.SetLanguageFile("english.lng");
+
+    // The popup of the View menu whose placeholder is the first languages entry.
+    QMenu* languages = nullptr;
+    for (QAction* item : m_frame->GetMenuBar()->actions().at(2)->menu()->actions())
+        if (item->menu() && !item->menu()->actions().isEmpty() &&
+            GetActionCommandId(item->menu()->actions().first()) == frame::ID_LANGUAGE_FIRST)
+            languages = item->menu();
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(languages->title(), "&Language");
+    emit languages->aboutToShow();
+    const auto entries = [&] {
+        QStringList texts;
+        for (QAction* item : languages->actions())
+            texts << (item->isSeparator() ? "-" : QString("%1 %2%3").arg(GetActionCommandId(item)).arg(item->text(),
+                                                                        item->isChecked() ? " *" : ""));
+        return texts;
+    };
+    EXPECT_EQ(entries(), (QStringList{"2603 Deutsch", "2604 English *"}));
+    // Only while Ctrl is held does the translation tool show.
+    m_frame->BuildLanguageMenu(languages, true);
+    EXPECT_EQ(entries(), (QStringList{"2603 Deutsch", "2604 English *", "-", "32893 Create Language File..."}));
+
+    m_frame->OnCmdMsg(2603);
+    EXPECT_EQ(settings.GetLanguageFile(), "deutsch.lng");
+    EXPECT_EQ(MenuCaptions().first(), "&Datei");
+    m_frame->BuildLanguageMenu(languages, false);
+    EXPECT_EQ(entries(), (QStringList{"2603 Deutsch *", "2604 English"}));
+    // An entry past the list changes nothing.
+    m_frame->OnCmdMsg(2690);
+    EXPECT_EQ(settings.GetLanguageFile(), "deutsch.lng");
+    EXPECT_EQ(MenuCaptions().first(), "&Datei");
+
+    m_frame->OnCmdMsg(2604);
+    EXPECT_EQ(settings.GetLanguageFile(), "english.lng");
+    EXPECT_EQ(MenuCaptions().first(), "&File");
+
+    // The translation tool drafts into the Partial folder of the user's Languages folder.
+    QString path;
+    kvtest::OnModal([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<CTranslateDlg*>(modal))
+            path = dialog->m_path;
+        modal->close();
+    });
+    m_frame->OnCmdMsg(frame::ID_CREATE_LANGUAGE_FILE);
+    EXPECT_EQ(path, folder + "Partial/");
 }
 
 TEST_F(CFrameTest, KeysAndMenuItemsReachTheirCommands)
@@ -128,6 +194,22 @@ TEST_F(CFrameTest, TheMainToolBarShowsInTheFrame)
     EXPECT_FALSE(toolbar->GetShownIds().empty());
     EXPECT_GT(toolbar->height(), 0);
     m_frame->grab().save(kvtest::PicturePath("main_frame_tool_bar.png"));
+}
+
+TEST_F(CFrameTest, TheMainToolBarGetsItsDropDownsAndLosesButtonsOfDeletedPresets)
+{
+    auto* toolbar = qobject_cast<CFlatToolBar*>(m_frame->GetMainToolBar());
+    ASSERT_NE(toolbar, nullptr);
+    // Random station and favourites open their menus; dynamic boost is trimmed from the bar, so it has none.
+    EXPECT_EQ(toolbar->GetDropDownMenuId(32849), 175);
+    EXPECT_EQ(toolbar->GetDropDownMenuId(32782), 243);
+    EXPECT_EQ(toolbar->GetDropDownMenuId(32808), 0);
+
+    // No application, so no preset has a station: each preset button goes, the others stay in order.
+    CToolBarEx* bar = m_frame->GetMainToolBar();
+    bar->SetShownButtons({{2203}, {32849}, {0}, {2210}, {2205}, {32782}});
+    m_frame->RemoveMissingPresetButtons();
+    EXPECT_EQ(bar->GetShownIds(), (std::vector<int>{32849, 0, 32782}));
 }
 
 TEST(MainFrame, VolumeKeysNeedExactlyOneOfShiftAndCtrl)

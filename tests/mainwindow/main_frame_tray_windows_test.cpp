@@ -1,0 +1,185 @@
+// The frame's track-information and cover-art windows beside the tray: opening and closing them, the command links
+// of their pages, expanding them, and the cover-art window's place and height.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/tray/tray_currently_playing_wnd.h"
+#include "mainwindow/tray/tray_message_wnd.h"
+#include "tests/support/event_loop.h"
+#include "uiframework/bars/menu_bar.h"
+#include "uiframework/browser/html_ctrl.h"
+
+namespace {
+
+const QString kEnglish = QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng");
+
+using TRAY_MESSAGE::FindTrayPopup;
+
+class CFrameTrayWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(GetLangManager().Load(kEnglish, false), 0);
+        m_frame = std::make_unique<CMainFrame>(nullptr);
+        ASSERT_TRUE(m_frame->LoadFrame());
+        m_frame->OnFrameCreated();
+        m_frame->SetMainPanel(&m_panel);
+    }
+    void TearDown() override
+    {
+        for (const int kind : {frame::kTrayPopupInfo, frame::kTrayPopupCoverArt})
+            while (TRAY_MESSAGE::CTrayMessageWnd* popup = FindTrayPopup(kind))
+                delete popup;
+        m_frame.reset();
+    }
+    // Closed popups go at the next turn of the event loop.
+    static bool Gone(int kind)
+    {
+        return kvtest::RunEventsUntil([kind] { return FindTrayPopup(kind) == nullptr; }, 5000);
+    }
+
+    CMainDlg m_panel;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace
+
+TEST(MainFrameTrayLinks, CommandLinksAreFoundAnywhereCaseBlindAndNoneHidesAnother)
+{
+    struct CCase
+    {
+        const char* url;
+        frame::ETrayLink action;
+        int preset;
+    };
+    const CCase cases[] = {
+        {"wexla:tray_startrecording", frame::ETrayLink::StartRecording, 0},
+        {"file:///x/radio_compact.html#WEXLA:TRAY_MUTESOUND", frame::ETrayLink::MuteSound, 0},
+        {"wexla:tray_stopplaying", frame::ETrayLink::StopPlaying, 0},
+        {"wexla:tray_expand", frame::ETrayLink::Expand, 0},
+        // The cover window's own expand link is not taken for the information window's.
+        {"wexla:tray_caw_expand", frame::ETrayLink::CoverExpand, 0},
+        {"wexla:tray_favoritestations", frame::ETrayLink::FavoriteStations, 0},
+        {"wexla:tray_preset7.", frame::ETrayLink::Preset, 7},
+        {"wexla:tray_preset10.html", frame::ETrayLink::Preset, 10},
+        {"https://www.example.com/expand", frame::ETrayLink::None, 0},
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.url);
+        int preset = -1;
+        EXPECT_EQ(CMainFrame::FindTrayLink(QString::fromLatin1(test.url), preset), test.action);
+        EXPECT_EQ(preset, test.preset);
+    }
+}
+
+TEST(MainFrameTrayLinks, TheCoverWindowHasARowPerStream)
+{
+    struct CCase
+    {
+        int streams;
+        int pictureHeight;
+        bool labelsRow;
+        bool meter;
+        int height;
+    };
+    const CCase cases[] = {
+        {3, 96, true, false, 473}, // 3 x 141 + 50
+        {1, 96, false, true, 176}, // 1 x 106 + 70
+        {0, 96, true, false, 191}, // no stream still takes a row
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.height);
+        EXPECT_EQ(CMainFrame::CoverWindowHeight(test.streams, test.pictureHeight, test.labelsRow, test.meter),
+                  test.height);
+    }
+}
+
+TEST_F(CFrameTrayWindows, TheInformationWindowOpensClosesAndAnswersItsLinks)
+{
+    m_frame->OnCmdMsg(app::ID_INFO_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* info = FindTrayPopup(frame::kTrayPopupInfo);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Record().placementKey, "InfoWindow");
+    EXPECT_TRUE(info->Record().text.endsWith("/TrayWindows/radio_compact.html")) << info->Record().text.toStdString();
+    CHtmlCtrl* html = m_frame->GetInfoHtml();
+    ASSERT_NE(html, nullptr);
+    const win::HWND control = html->GetSafeHwnd();
+
+    // A command link runs and is not followed; an ordinary address is followed.
+    ASSERT_FALSE(m_panel.IsMuted());
+    EXPECT_EQ(m_frame->OnTrayNavigate("wexla:tray_mutesound", control), 1);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return m_panel.IsMuted(); }, 5000));
+    m_panel.SetMute(false);
+    EXPECT_EQ(m_frame->OnTrayNavigate("https://www.example.com/", control), 0);
+    // Links of a window that is no tray popup are not the frame's business.
+    EXPECT_EQ(m_frame->OnTrayNavigate("wexla:tray_mutesound", m_frame->GetSafeHwnd()), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_panel.IsMuted());
+
+    // Expanding grows the window upwards by 45 pixels; twice gives the rectangle it opened with.
+    const QRect opened = info->geometry();
+    EXPECT_EQ(m_frame->OnTrayNavigate("wexla:tray_expand", control), 1);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return info->geometry() != opened; }, 5000));
+    EXPECT_EQ(info->geometry().top(), opened.top() - 45);
+    EXPECT_EQ(info->geometry().bottom(), opened.bottom());
+    m_frame->ToggleInfoSize();
+    EXPECT_EQ(info->geometry(), opened);
+
+    // The View menu checks the window's entry while it is open.
+    QMenu* view = m_frame->GetMenuBar()->actions().at(2)->menu();
+    m_frame->UpdateMenuStates(view);
+    EXPECT_TRUE(view->actions().first()->isChecked());
+
+    // The caption follows the panel's calls.
+    m_frame->SetInfoCaption("Radio One");
+    EXPECT_EQ(info->windowTitle(), "Radio One");
+
+    // The cover-art window takes the information window's place; the command again closes its own window.
+    m_frame->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    EXPECT_TRUE(Gone(frame::kTrayPopupInfo));
+    ASSERT_NE(FindTrayPopup(frame::kTrayPopupCoverArt), nullptr);
+    m_frame->OnCmdMsg(app::ID_INFO_WINDOW);
+    EXPECT_TRUE(Gone(frame::kTrayPopupCoverArt));
+    ASSERT_NE(FindTrayPopup(frame::kTrayPopupInfo), nullptr);
+    m_frame->OnCmdMsg(app::ID_INFO_WINDOW);
+    EXPECT_TRUE(Gone(frame::kTrayPopupInfo));
+    m_frame->UpdateMenuStates(view);
+    EXPECT_FALSE(view->actions().first()->isChecked());
+}
+
+TEST_F(CFrameTrayWindows, TheCoverWindowSitsAtTheBottomRightOfItsScreen)
+{
+    // Placing needs the window and its page.
+    EXPECT_EQ(m_frame->PlaceCoverWindow(true), 0);
+    for (int i = 0; i < 3; ++i)
+        m_panel.AddStream(std::make_unique<CStream>());
+    m_frame->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* cover = FindTrayPopup(frame::kTrayPopupCoverArt);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_NE(m_frame->GetCoverHtml(), nullptr);
+    const int opened = cover->height();
+
+    EXPECT_EQ(win::SendMessage(m_frame->GetSafeHwnd(), tray::UM_TRAY_PLACE_COVER_WINDOW, 1, 0), 1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect expected(screen->geometry().right() + 1 - 130, screen->availableGeometry().bottom() + 1 - 473, 130,
+                         473);
+    EXPECT_EQ(cover->geometry(), expected);
+
+    // Shrinking by 25 pixels keeps the top-left corner where it is.
+    const QPoint corner = cover->pos();
+    m_frame->ToggleCoverSize();
+    EXPECT_EQ(cover->pos(), corner);
+    EXPECT_EQ(cover->height(), opened - 25);
+}
