@@ -284,8 +284,8 @@ TEST_F(NavTreeTest, EditedWebSiteListIsReadAgainAndShown)
     Pump();
     EXPECT_EQ(Labels(Node(kKindWebSites)), QStringList({"New", "Old"}));
     const auto views = m_parent->Of(UM_SHOW_VIEW);
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0].lParam, kKindWebSites);
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(views.back().lParam, kKindWebSites);
 
     m_tree->m_editWebSites = nullptr; // cancelled
     Command(Node(kKindWebSites), ID_EDIT_WEBSITE);

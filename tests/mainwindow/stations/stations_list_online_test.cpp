@@ -208,7 +208,7 @@ TEST_F(StationsListOnline, NewStationIsAddedWithItsOwnIDAndOptionallyShownAmongF
         EXPECT_TRUE(m_list->GetStationAt(0)->GetID().isEmpty());
 
         m_list->Hooks().editNewStation = [favorite](CStation& station, bool& addToFavorites) {
-            station.m_name = QStringLiteral("Brand New");
+            station.m_name = QStringLiteral("Brand New %1").arg(int(favorite));
             addToFavorites = favorite;
             return true;
         };
@@ -217,7 +217,7 @@ TEST_F(StationsListOnline, NewStationIsAddedWithItsOwnIDAndOptionallyShownAmongF
         const QString id = MakeStationID(*unsaved);
         EXPECT_EQ(m_list->GetStationAt(0)->GetID(), id);
         const CStation stored = Stored(id);
-        EXPECT_EQ(stored.m_name, QStringLiteral("Brand New"));
+        EXPECT_EQ(stored.m_name, QStringLiteral("Brand New %1").arg(int(favorite)));
         EXPECT_EQ(stored.m_played, 0);
         EXPECT_EQ(stored.m_favorite != 0, favorite);
         ASSERT_EQ(Got(PanelMsg::UM_REFRESH_CURRENT).size(), 1u);
