@@ -5,7 +5,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+
 #include "core/lang/lang_manager.h"
+#include "core/text/printf_text.h"
 #include "core/settings/app_settings.h"
 #include "core/system/shell_open.h"
 #include "core/system/user_prompts.h"
@@ -16,6 +20,7 @@
 #include "stations/db_stations.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/station_tree_queries.h"
+#include "stations/tv_station.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
@@ -60,10 +65,13 @@ void RegisterTreeMenus()
                          {Item(0, "Tree", "", {Item(ID_HISTORY_CLEAR, "Clear History", "ID_HISTORY_CLEAR")})});
     RegisterMenuResource(kMenuRecordingFolder,
                          {Item(0, "Tree", "", {Item(ID_ADD_TO_PLAYLIST, "Add To Playlist", "ID_ADD_TO_PLAYLIST")})});
-    RegisterMenuResource(kMenuWebSites,
-                         {Item(0, "Tree", "", {Item(ID_NEW_WEBSITE, "New Website...", "ID_NEW_WEBSITE")})});
-    RegisterMenuResource(kMenuTV, {Item(0, "Tree", "", {Item(ID_REFRESH, "Refresh", "ID_REFRESH")})});
-    RegisterMenuResource(kMenuTVStations, {Item(0, "Tree", "", {Item(ID_REFRESH, "Refresh", "ID_REFRESH")})});
+    RegisterMenuResource(kMenuWebSites, {Item(0, "Tree", "",
+                                              {Item(ID_NEW_WEBSITE, "New Website...", "ID_NEW_WEBSITE"),
+                                               Item(ID_EDIT_WEBSITE, "Edit...", "ID_EDIT_WEBSITE")})});
+    const std::vector<Item> tv = {Item(ID_TVSTATION_ADDNEW, "Add New...", "ID_TVSTATION_ADDNEW"), Item(),
+                                  Item(ID_REFRESH, "Refresh", "ID_REFRESH")};
+    RegisterMenuResource(kMenuTV, {Item(0, "Tree", "", tv)});
+    RegisterMenuResource(kMenuTVStations, {Item(0, "Tree", "", tv)});
     RegisterMenuResource(kMenuKeywords,
                          {Item(0, "Tree", "", {Item(ID_KEYWORDS_REFRESH, "Refresh", "ID_KEYWORDS_REFRESH")})});
     RegisterMenuResource(kMenuProperties,
@@ -98,11 +106,41 @@ int CGenreTreeCtrl::GetItemMenuId(int kind)
     }
 }
 
+// The base shows the menu: the node's items are set as it comes up.
 void CGenreTreeCtrl::ShowContextMenu(HTREEITEM item, const QPoint& global)
 {
     RegisterTreeMenus();
     SetContextMenu(GetItemMenuId(GetNodeKind(item)), this);
+    m_menuItem = item;
+    qApp->installEventFilter(this);
     CUITreeCtrl::ShowContextMenu(item, global);
+    qApp->removeEventFilter(this);
+    m_menuItem = nullptr;
+}
+
+bool CGenreTreeCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_menuItem && event->type() == QEvent::Show) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            InitMenuPopup(*menu, m_menuItem);
+            m_menuItem = nullptr;
+        }
+    }
+    return CUITreeCtrl::eventFilter(watched, event);
+}
+
+void CGenreTreeCtrl::InitMenuPopup(QMenu& menu, HTREEITEM item)
+{
+    QAction* start = FindMenuCommand(menu, ID_PLUGIN_OPEN);
+    if (!start || !item)
+        return;
+    menu.setDefaultAction(start);
+    const bool running = m_startedDsp == item && m_pluginHost && m_pluginHost->GetDspPlugin();
+    start->setEnabled(!running);
+    for (const int id : {ID_PLUGIN_CLOSE, ID_PLUGIN_CONFIGURE}) {
+        if (QAction* action = FindMenuCommand(menu, id))
+            action->setEnabled(running);
+    }
 }
 
 void CGenreTreeCtrl::ShowView(const QString& text, int kind, bool post)
@@ -238,11 +276,21 @@ bool CGenreTreeCtrl::OnCommand(int commandId)
         if (kind == kKindWebSites)
             NewWebSite(item, QString());
         return true;
+    case ID_EDIT_WEBSITE:
+        if (kind == kKindWebSites)
+            EditWebSites();
+        return true;
+    case ID_TVSTATION_ADDNEW:
+        if (kind == kKindTV || kind == kKindTVCountry || kind == kKindTVGenreCountry || kind == kKindTVGenre)
+            AddNewTVStation(item);
+        return true;
     case ID_STATIONS_PROPERTIES:
         if (kind == kKindSavedSearch)
             EditSavedSearch(item);
         else if (IsWebSiteKind(kind))
             EditWebSite(item);
+        else
+            EditDatabaseLocation();
         return true;
     default: return false;
     }
@@ -474,6 +522,70 @@ void CGenreTreeCtrl::EditSavedSearch(HTREEITEM item)
     GetSearchDlg().SaveSavedSearches();
     SetItemText(item, data->m_search->m_text);
     ShowView(data->m_search->ToText(), kKindSavedSearch, false);
+}
+
+void CGenreTreeCtrl::EditWebSites()
+{
+    if (!EditWebSiteList())
+        return;
+    Settings().LoadWebsites();
+    RefreshWebSites();
+    ShowView(QString(), kKindWebSites, true);
+}
+
+bool CGenreTreeCtrl::EditNewTVStation(CTVStation& station)
+{
+    const QString caption = Text("ID_TVSTATION_ADDNEW");
+    QString name, address, country, genre;
+    if (!AskText(caption, QStringLiteral("Name"), name) || name.isEmpty()
+        || !AskText(caption, QStringLiteral("URL"), address) || address.isEmpty()
+        || !AskText(caption, QStringLiteral("Country"), country) || !AskText(caption, QStringLiteral("Genre"), genre))
+        return false;
+    station.m_name = name;
+    station.SetURL(address);
+    station.m_country = country;
+    station.m_genre = genre;
+    return true;
+}
+
+void CGenreTreeCtrl::AddNewTVStation(HTREEITEM item)
+{
+    CTVStation station;
+    if (!EditNewTVStation(station))
+        return;
+    if (CDBStations().AddTVStation(&station))
+        InsertNewTVCountry(item, station.m_country);
+}
+
+void CGenreTreeCtrl::InsertNewTVCountry(HTREEITEM item, const QString& country)
+{
+    if (country.isEmpty() || m_tvCountries.count(country) != 0)
+        return;
+    const int flag = GetFlagImage(country);
+    m_tvCountries[country] = InsertNode(item, country, kKindTVCountry, TVI_SORT, flag >= 0 ? flag : Icon(kIconTV));
+}
+
+bool CGenreTreeCtrl::EditDatabaseFolder(QString& folder)
+{
+    return AskText(Text("ID_STATIONS_PROPERTIES"), QStringLiteral("Database folder"), folder);
+}
+
+// The new folder is used from the next start on; one that does not exist would leave the program without its
+// catalogue then, so it is refused now.
+void CGenreTreeCtrl::EditDatabaseLocation()
+{
+    QString folder = Settings().GetDatabasePath();
+    if (!EditDatabaseFolder(folder) || folder.isEmpty())
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        ShowMessage(FormatPrintfText(Text(kKeyFolderNotFound), {folder}));
+        return;
+    }
+    if (Ask(Text(kKeyChangeDatabaseLocation), true) != kAnswerYes)
+        return;
+    Settings().SetDatabasePath(folder);
+    Settings().Save();
+    ShowMessage(Text(kKeyRestartRequired));
 }
 
 bool CGenreTreeCtrl::ConfirmDelete(HTREEITEM item)

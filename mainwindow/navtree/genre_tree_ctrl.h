@@ -24,6 +24,8 @@
 class CAppSettings;
 class CSearchDlg;
 class CSearchItem;
+class CTVStation;
+class QMenu;
 
 namespace COUNTRIES {
 class CCountryCodesFile;
@@ -104,6 +106,9 @@ public:
     CSearchDlg& GetSearchDlg();
     // The menu resource of a node's context menu.
     static int GetItemMenuId(int kind);
+    // Sets a context menu's items for the node before it shows: the plug-in menu offers Start for a plug-in that
+    // is not the running one, Stop and Configure for the running one.
+    void InitMenuPopup(QMenu& menu, HTREEITEM item);
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
@@ -112,6 +117,14 @@ protected:
     virtual bool AskText(const QString& caption, const QString& label, QString& text);
     virtual int Ask(const QString& text, bool withCancel);
     virtual void ShowMessage(const QString& text);
+    // A new TV station filled in by the person (name, address, country, genre); false when cancelled.
+    virtual bool EditNewTVStation(CTVStation& station);
+    // The web-site list edited and saved to its file by the person; false when cancelled. Default: cancelled (the
+    // list's own dialog belongs to the web-site list).
+    virtual bool EditWebSiteList() { return false; }
+    // The stations database folder as the database properties offer it; false when cancelled.
+    virtual bool EditDatabaseFolder(QString& folder);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowView(const QString& text, int kind, bool post);
@@ -150,6 +163,11 @@ private:
     void DeleteSavedSearch(HTREEITEM item);
     void OpenWebSite(HTREEITEM item);
     void SendFavorite(const QString& folder, bool noFolder, const QString& stationId);
+    void AddNewTVStation(HTREEITEM item);
+    // A node for the new station's country under `item`, unless the country has one already.
+    void InsertNewTVCountry(HTREEITEM item, const QString& country);
+    void EditWebSites();
+    void EditDatabaseLocation();
 
     CAppSettings* m_settings = nullptr;
     COUNTRIES::CCountryCodesFile* m_countries = nullptr;
@@ -162,5 +180,7 @@ private:
     std::map<QString, int> m_flagImages;
     std::map<QString, HTREEITEM> m_tvCountries;
     HTREEITEM m_startedDsp = nullptr;
+    // The node whose context menu is about to show.
+    HTREEITEM m_menuItem = nullptr;
     QString m_text;
 };

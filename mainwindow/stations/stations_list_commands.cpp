@@ -30,14 +30,20 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "platform/audio/audio_engine.h"
 #include "stations/station.h"
+#include "stations/station_id.h"
 #include "stations/stations_record_set.h"
 #include "stations/tv_station.h"
 #include "stations/tv_stations_record_set.h"
+#include "uiframework/controls/ftp_progress_dlg.h"
 #include "uiframework/controls/user_info_dlg.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
@@ -262,6 +268,16 @@ void CStationsListCtrl::PostPlayStation(const CStation& station, int flag)
         PostToPanel(PanelMsg::UM_START_STATION, station, flag);
         return;
     }
+    // The open-station notice closes the station's stream without a question; a stream that records is closed
+    // through the close that asks what becomes of the recording.
+    if (station.IsPlaying() && (station.m_statusFlags & CStation::kStatusRecording) != 0) {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        CMainDlg* panel = app ? app->GetMainDlg() : nullptr;
+        if (CStream* stream = panel ? panel->FindStreamByStation(&station) : nullptr) {
+            win::PostMessage(panel->GetSafeHwnd(), PanelMsg::UM_CLOSE_STREAM, win::WPARAM(stream), 0);
+            return;
+        }
+    }
     PostToPanel(station.IsPlaying() ? PanelMsg::UM_STOP_STATION : PanelMsg::UM_START_STATION, station, 0);
 }
 
@@ -442,7 +458,9 @@ bool CStationsListCtrl::OnCommand(int id)
             DeleteSelectedItems();
         return true;
     case ID_STATION_PROPERTIES:
-        if (station && m_hooks.editProperties && m_hooks.editProperties(*station))
+        if (station && station->IsNew() && !station->IsTVStation() && !station->IsDeviceStation())
+            AddNewStation(*station);
+        else if (station && m_hooks.editProperties && m_hooks.editProperties(*station))
             FillRow(GetFirstSelectedItem(), *station, true);
         setFocus();
         return true;
@@ -450,18 +468,27 @@ bool CStationsListCtrl::OnCommand(int id)
         if (station)
             Authenticate(*station);
         return true;
-    case ID_SCHEDULE_STATION: {
-        CBaseStations<CStation> selected(false);
-        GetSelectedStations(selected);
-        QList<CStation*> stations(selected.begin(), selected.end());
-        if (!stations.isEmpty()) {
-            CScheduleDlg dialog(this);
-            dialog.m_stations = &stations;
-            dialog.exec();
-        }
-        setFocus();
+    case ID_SCHEDULE_STATION: ScheduleSelectedStations(); return true;
+    case ID_DEVICE_SCHEDULE:
+        if (station && station->IsDeviceStation())
+            ScheduleDevice(*station);
         return true;
-    }
+    case ID_STATION_STORE_FAV_ONLINE:
+        if (station)
+            StoreFavoriteOnline(*station);
+        return true;
+    case ID_STATION_CHECK_ONLINE:
+        if (station && CheckForUpdates(*station))
+            FillRow(GetFirstSelectedItem(), *station, true);
+        return true;
+    case ID_STATION_LOGIN:
+        if (station)
+            EditStationLogin(*station);
+        return true;
+    case ID_S_ADDCUSTOMTAGFORMAT:
+        if (station && m_hooks.editCustomTagFormat)
+            m_hooks.editCustomTagFormat(*station);
+        return true;
     case ID_STATION_EDIT_SCHEDULE:
         if (station) {
             QList<CSchedule> schedules;
@@ -678,24 +705,137 @@ void CStationsListCtrl::GoToWebsite(const CStation& station)
     }
 }
 
+// ---- Online directory
+
+bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
+{
+    if (station.m_favorite == 0 || station.GetFavUploaded() || !IsRealID(station.GetID()))
+        return false;
+    CStationDirectoryClient directory(m_directoryBase);
+    // A submission that never reached the directory is told too: the favourite is not stored online.
+    if (!directory.StoreFavorite(station)) {
+        ShowUserMessageBox(Text("L_TITLE_ERROR"), directory.GetReply(), EMessageBoxIcon::Error);
+        return false;
+    }
+    const QString error = CStationDirectoryClient::ReplyError(directory.GetReply());
+    const bool known = error.contains(QLatin1String(kDirectoryFavoriteKnown));
+    if (!error.isEmpty() && !known) {
+        const QString inner = CStationDirectoryClient::ReplyError(error);
+        ShowUserMessageBox(Text("L_TITLE_ERROR"), inner.isEmpty() ? error : inner, EMessageBoxIcon::Error);
+        return false;
+    }
+    Tell(Text(known ? "L_MESS_FAVORITE_EXIST" : "L_MESS_FAV_STORED_ONLINE"));
+    CStation stored(station);
+    stored.SetFavUploaded(true);
+    if (!CStationsRecordSet().SetDSPPlugin(stored))
+        return false;
+    station.SetFavUploaded(true);
+    return true;
+}
+
+bool CStationsListCtrl::CheckForUpdates(CStation& station)
+{
+    CBaseStations<CStation> online(true);
+    CStationDirectoryClient directory(m_directoryBase);
+    if (!directory.FetchOnlineStations(station.GetID(), online))
+        return false;
+    if (online.IsEmpty()) {
+        Tell(Text("L_MENU_NOTHING_FOUND"));
+        return false;
+    }
+    if (station.CompareWith(online.GetAt(0)) == -1) {
+        Tell(Text("L_MESS_NO_CHANGES_FOUND"));
+        return false;
+    }
+    CStation edited(station);
+    if (!m_hooks.reviewOnlineUpdate || !m_hooks.reviewOnlineUpdate(edited, *online.GetAt(0)))
+        return false;
+    if (!edited.IsNew() && !CStationsRecordSet().UpdateStation(edited, true))
+        return false;
+    station = edited;
+    return true;
+}
+
+// ---- New stations
+
+bool CStationsListCtrl::AddNewStation(CStation& station)
+{
+    CStation edited(station);
+    bool addToFavorites = false;
+    if (!m_hooks.editNewStation || !m_hooks.editNewStation(edited, addToFavorites))
+        return false;
+    edited.m_played = 0;
+    edited.m_id = MakeStationID(edited);
+    if (!IsRealID(edited.GetID()) || !m_db.AddStation(edited, addToFavorites))
+        return false;
+    station = edited;
+    FillRow(GetFirstSelectedItem(), station, true);
+    SendToPanel(PanelMsg::UM_REFRESH_CURRENT, station, 0);
+    if (addToFavorites)
+        win::SendMessage(MainPanel(), PanelMsg::UM_SHOW_VIEW, 1, navtree::kKindFavFolder);
+    return true;
+}
+
+// ---- Schedules
+
+void CStationsListCtrl::ScheduleSelectedStations()
+{
+    CBaseStations<CStation> selected(false);
+    GetSelectedStations(selected);
+    QList<CStation*> stations(selected.begin(), selected.end());
+    if (!stations.isEmpty()) {
+        if (m_hooks.scheduleStations) {
+            m_hooks.scheduleStations(stations);
+        } else {
+            CScheduleDlg dialog(this);
+            dialog.m_stations = &stations;
+            dialog.exec();
+        }
+    }
+    setFocus();
+}
+
+void CStationsListCtrl::ScheduleDevice(CStation& station)
+{
+    if (audio::RecordGetInputName(0)) {
+        int input = -1;
+        if (m_hooks.chooseRecordInput) {
+            input = m_hooks.chooseRecordInput(station);
+        } else {
+            CRecDevicesDlg dialog(this);
+            dialog.m_inputMode = true;
+            if (dialog.exec() == QDialog::Accepted)
+                input = std::max(dialog.m_chosen, 0);
+        }
+        if (input < 0)
+            return;
+        station.m_id = QStringLiteral("%1,%2").arg(station.GetID()).arg(input);
+    }
+    ScheduleSelectedStations();
+}
+
 // ---- Log-in
+
+bool CStationsListCtrl::AskLogin(const CStation& station, QString& user, QString& password)
+{
+    user = station.GetUserName();
+    password = station.GetPassword();
+    if (m_hooks.editLogin)
+        return m_hooks.editLogin(station, user, password);
+    CUserInfoDlg dialog(Text("ID_STATION_AUTHENTICATE"), this);
+    dialog.m_userName = user;
+    dialog.m_password = password;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    user = dialog.m_userName;
+    password = dialog.m_password;
+    return true;
+}
 
 void CStationsListCtrl::Authenticate(CStation& station)
 {
-    QString user = station.GetUserName();
-    QString password = station.GetPassword();
-    bool accepted = false;
-    if (m_hooks.editLogin) {
-        accepted = m_hooks.editLogin(station, user, password);
-    } else {
-        CUserInfoDlg dialog(Text("ID_STATION_AUTHENTICATE"), this);
-        dialog.m_userName = user;
-        dialog.m_password = password;
-        accepted = dialog.exec() == QDialog::Accepted;
-        user = dialog.m_userName;
-        password = dialog.m_password;
-    }
-    if (!accepted)
+    QString user, password;
+    if (!AskLogin(station, user, password))
         return;
     CStation stored(station);
     stored.SetCredentials(user, password);
@@ -706,6 +846,20 @@ void CStationsListCtrl::Authenticate(CStation& station)
         SetIconCell(row, m_colComment, station.HasNoLogin() ? 0 : kIconLogin);
         RedrawItem(row);
     }
+}
+
+void CStationsListCtrl::EditStationLogin(CStation& station)
+{
+    QString user, password;
+    if (!AskLogin(station, user, password))
+        return;
+    CStation stored(station);
+    stored.SetCredentials(user, password);
+    if (!CStationsRecordSet().UpdateStation(stored, true))
+        return;
+    station.SetCredentials(user, password);
+    Tell(Text("L_MESS_STATIONS_DATABASE_UPDATED"));
+    UpdateStationRows(station);
 }
 
 // ---- Logos
@@ -820,8 +974,11 @@ bool CStationsListCtrl::PasteLogoFromImage(const QImage& image)
         CStation stored(*station);
         stored.m_logo = logo;
         changed = m_db.SetStationLogo(stored);
-        if (changed)
+        if (changed) {
             station->m_logo = logo;
+            UpdateStationRows(*station);
+            OfferLogoUpload(logo, QFileInfo(logo).fileName());
+        }
     } else {
         station->m_logo = jpeg;
     }
@@ -867,7 +1024,27 @@ bool CStationsListCtrl::PasteLogoFromText(const QString& text)
     station->m_logo = target;
     UpdateStationRows(*station);
     SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
+    OfferLogoUpload(target, QFileInfo(target).fileName());
     return true;
+}
+
+// Only a complete FTP account is offered the upload; the upload window reads the account itself.
+void CStationsListCtrl::OfferLogoUpload(const QString& logoFile, const QString& logoName)
+{
+    if (m_hooks.offerLogoUpload) {
+        m_hooks.offerLogoUpload(logoFile, logoName);
+        return;
+    }
+    const CFtpAccount account = ReadFtpAccount();
+    if (account.server.isEmpty() || account.userName.isEmpty() || account.password.isEmpty()
+        || account.directory.isEmpty())
+        return;
+    if (AskUser(QString(), Text("L_MESS_UPLOAD_LOGO"), EQuestionButtons::YesNoCancel) != kAnswerYes)
+        return;
+    CFtpProgressDlg dialog(this);
+    dialog.m_localPath = logoFile;
+    dialog.m_remoteName = logoName;
+    dialog.exec();
 }
 
 // ---- Deleting and drag data

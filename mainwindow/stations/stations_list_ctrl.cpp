@@ -1,10 +1,13 @@
 #include "mainwindow/stations/stations_list_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QPolygonF>
 
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
@@ -14,6 +17,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "stations/country_code.h"
 #include "stations/station.h"
@@ -127,6 +131,7 @@ int EncoderIcon(const CEncoder& encoder)
 CStationsListCtrl::CStationsListCtrl(QWidget* parent)
     : CUIODListCtrl(true, parent)
     , m_logoStoreBase(QString::fromLatin1(kLogoStoreBase))
+    , m_directoryBase(QString::fromLatin1(kDirectoryBase))
 {
     SetHeaderMenu(true);
     SetMenuOnSubItems(true);
@@ -222,6 +227,7 @@ void CStationsListCtrl::OnSettingsChanged()
         m_showMetaData = settings.IsShowMetaDataStations();
         m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
         m_defaultEncoder = encoder;
+        m_defaultEncoderIcon = -1;
         Refresh();
     }
     EnableGroupView(settings.IsGroupStations());
@@ -234,25 +240,29 @@ void CStationsListCtrl::OnSettingsChanged()
 
 void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit, bool sort)
 {
-    if (m_groupViewRestore) {
-        EnableGroupView(true);
-        m_groupViewRestore = false;
-    }
     SetRedraw(false);
     m_listMode = kModePlain;
     SetMainStatusText(Text("L_MESS_POPULATING"), 1);
     DeleteAllItems();
+    // Groups come back on the empty list: the rows of the last list are not sorted again on their way out.
+    if (m_groupViewRestore) {
+        EnableGroupView(true);
+        m_groupViewRestore = false;
+    }
     CWaitCursor wait;
     int count = stations.GetSize();
     const int cap = int(Settings().GetMaxStationsList());
     if (cap > 0 && cap < count)
         count = cap;
+    // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, below.
+    m_freshRows = true;
     for (int i = 0; i < count; ++i) {
         CStation* station = stations.GetAt(i);
         if (bitrateLimit > 0 && station->m_bitrate > bitrateLimit)
             continue;
         AddStationRow(station);
     }
+    m_freshRows = false;
     if (m_firstFill) {
         m_firstFill = false;
         SetColumnWidth(m_colName, NameColumnWidth());
@@ -330,6 +340,8 @@ void CStationsListCtrl::FillRow(int row, const CStation& station, bool redraw)
         const QIcon flag = FlagIcon(station);
         if (!flag.isNull())
             SetCellIconHandle(row, m_colCountry, flag, false);
+        if (station.GetRating() > 0)
+            SetCellIconHandle(row, m_colRating, RatingStars(station.GetRating()), false);
         SetLiveIcons(row, station);
         QString caption;
         const int recordIcon = GetRecordTypeIcon(station, &caption);
@@ -344,7 +356,7 @@ void CStationsListCtrl::FillRow(int row, const CStation& station, bool redraw)
             record->SetTextColor(kUnsavedColor, -1);
         else if (station.GetUserID() == QLatin1String("1"))
             record->SetTextColor(kDirectoryColor, -1);
-        else
+        else if (!m_freshRows) // a new row has the list's colour already
             record->SetTextColor(GetTextColor(), -1);
         if (GetFilterColumn() >= 0 && !GetFilterValues().isEmpty())
             record->SetTextColor(kDirectoryColor, GetFilterColumn());
@@ -357,7 +369,7 @@ void CStationsListCtrl::SetIconCell(int row, int column, int iconId)
 {
     if (iconId != 0)
         SetCellIcon(row, column, iconId, false);
-    else
+    else if (!m_freshRows) // a new row has no icon to take away
         SetCellIconHandle(row, column, QIcon(), false);
 }
 
@@ -445,12 +457,19 @@ int CStationsListCtrl::GetRecordTypeIcon(const CStation& station, QString* capti
         return GetStreamTypeIcon(station);
     }
     const std::shared_ptr<const CEncoder> own = station.GetEncoder();
-    const CEncoder& encoder = own ? *own : m_defaultEncoder;
+    if (own) {
+        if (caption)
+            *caption = own->GetName();
+        return EncoderIcon(*own);
+    }
     if (caption)
-        *caption = encoder.GetName();
-    if (!own && encoder.IsStreamTypeExcluded(station.GetStreamType()))
+        *caption = m_defaultEncoder.GetName();
+    if (m_defaultEncoder.IsStreamTypeExcluded(station.GetStreamType()))
         return GetStreamTypeIcon(station);
-    return EncoderIcon(encoder);
+    // Every row without an encoder of its own shows the default encoder's icon: found once per encoder.
+    if (m_defaultEncoderIcon < 0)
+        m_defaultEncoderIcon = EncoderIcon(m_defaultEncoder);
+    return m_defaultEncoderIcon;
 }
 
 // Favourites are loaded once: the folder is read again and shown, and the rows are not filled a second time from
@@ -471,6 +490,33 @@ void CStationsListCtrl::RefillWithBitrate(int bitrateLimit)
     const int mode = m_listMode;
     FillStations(m_stations, bitrateLimit, m_queryLimit, true);
     m_listMode = mode;
+}
+
+QIcon CStationsListCtrl::RatingStars(int rating)
+{
+    const int stars = std::clamp(rating, 1, kRatingStars);
+    QIcon& icon = m_ratingStars[stars - 1];
+    if (!icon.isNull())
+        return icon;
+    // One star is drawn per rating step, gold on a transparent strip the height of a row icon.
+    constexpr int kStar = 12;
+    QPixmap strip(kStar * stars, kStar);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(160, 120, 0));
+    painter.setBrush(QColor(255, 200, 0));
+    QPolygonF star;
+    for (int point = 0; point < 10; ++point) {
+        const double radius = point % 2 == 0 ? kStar / 2.0 - 0.5 : kStar / 4.5;
+        const double angle = M_PI / 5.0 * point - M_PI / 2.0;
+        star << QPointF(kStar / 2.0 + radius * std::cos(angle), kStar / 2.0 + radius * std::sin(angle));
+    }
+    for (int n = 0; n < stars; ++n)
+        painter.drawPolygon(star.translated(n * kStar, 0));
+    painter.end();
+    icon = QIcon(strip);
+    return icon;
 }
 
 // ---- Show operations
@@ -699,6 +745,44 @@ void CStationsListCtrl::ShowMostPlayed(int bitrateLimit)
     m_stations.RemoveAll();
     m_db.GetMostPlayedStations(m_stations, 0);
     FillKeepingSortAndGroup(m_colLastPlayed, false, m_colPlayed, false, m_stations, bitrateLimit, 0);
+}
+
+// The directory is asked into an array of its own: the rows keep pointing at the shown stations until the answer is
+// in, whatever runs while the request waits.
+void CStationsListCtrl::ShowPopularOnline()
+{
+    CWaitCursor wait;
+    CBaseStations<CStation> fetched(true);
+    CStationDirectoryClient(m_directoryBase).FetchPopularStations(fetched);
+    DeleteAllItems();
+    m_stations.RemoveAll();
+    m_stations.Swap(fetched);
+    m_groupViewRestore = IsGroupViewShown();
+    const int savedSort = GetSortColumn();
+    const bool savedSortAscending = IsSortAscending();
+    const int savedGroup = GetGroupColumn();
+    const bool savedGroupAscending = IsGroupAscending();
+    if (m_groupViewRestore)
+        HideGroups();
+    SetSortColumn(m_colPlayed);
+    SetSortAscending(false);
+    // The flag is taken by the next fill: this one keeps the groups off.
+    const bool restore = m_groupViewRestore;
+    m_groupViewRestore = false;
+    FillStations(m_stations, 0, 0, true);
+    m_groupViewRestore = restore;
+    SetSortColumn(savedSort);
+    SetSortAscending(savedSortAscending);
+    SetGroupColumn(savedGroup);
+    SetGroupAscending(savedGroupAscending);
+}
+
+void CStationsListCtrl::ShowUpdatedOnline(int queryLimit, int bitrateLimit)
+{
+    CWaitCursor wait;
+    CBaseStations<CStation> fetched(true);
+    CStationDirectoryClient(m_directoryBase).FetchOnlineStations(QString(), fetched);
+    ShowQuery([&](auto& list) { list.Swap(fetched); }, m_colName, bitrateLimit, queryLimit);
 }
 
 // ---- Rows and stations

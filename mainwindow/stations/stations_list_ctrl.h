@@ -24,6 +24,7 @@
 #include <QtGui/QIcon>
 
 #include "core/records/encoder.h"
+#include "mainwindow/stations/stations_list_constants.h"
 #include "stations/base_stations.h"
 #include "stations/db_stations.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
@@ -48,6 +49,19 @@ struct CStationsListHooks
     // An http(s) address to show in the person's browser. Default: sent to the main frame (0x8041, 1) when there
     // is one, else opened through the desktop's browser.
     std::function<void(const QString& address)> openAddress;
+    // The directory holds a newer version of the station: the person reviews it on `edited` (a copy of the
+    // station); true for OK. Default: Cancel, so nothing from the directory is taken over unseen.
+    std::function<bool(CStation& edited, const CStation& online)> reviewOnlineUpdate;
+    // A new station filled in by the person; true for OK, with the "Add To Favorites" choice. Default: Cancel.
+    std::function<bool(CStation& station, bool& addToFavorites)> editNewStation;
+    // The station's custom tag format edited and stored. Default: nothing is edited.
+    std::function<void(CStation& station)> editCustomTagFormat;
+    // The sound card's input a device station records from; -1 for Cancel. Default: the input dialog.
+    std::function<int(const CStation& station)> chooseRecordInput;
+    // The stations to schedule (not owned). Default: the schedule dialog.
+    std::function<void(QList<CStation*>& stations)> scheduleStations;
+    // A new logo offered to the person's FTP server. Default: asked and uploaded when the FTP account is complete.
+    std::function<void(const QString& logoFile, const QString& logoName)> offerLogoUpload;
 };
 
 class CStationsListCtrl : public CUIODListCtrl
@@ -62,6 +76,8 @@ public:
     void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
     // Where station logos are looked up: the address that the station ID and ".jpg" or ".gif" follow.
     void SetLogoStoreBase(const QString& base) { m_logoStoreBase = base; }
+    // The online station directory's address (no trailing "/").
+    void SetDirectoryBase(const QString& base) { m_directoryBase = base; }
 
     // ---- Set-up, language, settings
     void InitControl() override;
@@ -109,6 +125,10 @@ public:
     void ShowFavoritesFolder(int queryLimit, int bitrateLimit, const QString& folder);
     void ShowRecentlyPlayed(int queryLimit, int bitrateLimit);
     void ShowMostPlayed(int bitrateLimit);
+    // The directory's popular stations, by how often they were played, without groups for this list only.
+    void ShowPopularOnline();
+    // The directory's stations updated during the last seven days.
+    void ShowUpdatedOnline(int queryLimit, int bitrateLimit);
 
     // ---- Rows and stations
     CStation* GetStationAt(int row) const;
@@ -131,6 +151,7 @@ public:
     int GetBitrateColumn() const { return m_colBitrate; }
     int GetTypeColumn() const { return m_colType; }
     int GetCommentColumn() const { return m_colComment; }
+    int GetRatingColumn() const { return m_colRating; }
     int GetRecordTypeColumn() const { return m_colRecordType; }
     void SetStationColumnWidth(int width) { SetColumnWidth(m_colName, width); }
     void SetGenreColumnWidth(int width) { SetColumnWidth(m_colGenre, width); }
@@ -181,6 +202,21 @@ public:
     void TogglePreset(CStation& station);
     void DeletePreset(CStation& station);
     void GoToWebsite(const CStation& station);
+    // Submits a favourite to the online directory and marks it stored ("F=1") when the directory took it.
+    bool StoreFavoriteOnline(CStation& station);
+    // Compares the station with the directory's copy and offers the differences for review.
+    bool CheckForUpdates(CStation& station);
+    // The new-station path: the person fills the station in, and it is added to the catalogue.
+    bool AddNewStation(CStation& station);
+    // The station log-in, stored with the whole station.
+    void EditStationLogin(CStation& station);
+    // The station's log-in from the person (the hook, else the user-information dialog); false for Cancel.
+    bool AskLogin(const CStation& station, QString& user, QString& password);
+    void ScheduleSelectedStations();
+    // A device station is scheduled from the input the person chooses (when the card has inputs).
+    void ScheduleDevice(CStation& station);
+    // Asks whether to upload a new logo to the person's FTP server (only when the account is complete).
+    void OfferLogoUpload(const QString& logoFile, const QString& logoName);
     // The stream log-in asked for and kept in the station's comment (the password in the secret store).
     void Authenticate(CStation& station);
     // The address Go to Website opens for a station: its web site, else a web search for its name and country.
@@ -221,6 +257,8 @@ protected:
     void ApplyGroupNames(bool playedAsLevels);
     int NameColumnWidth() const;
     QIcon FlagIcon(const CStation& station);
+    // The stars of a rating 1 to 5 (higher: five), drawn once each.
+    QIcon RatingStars(int rating);
     void SetIconCell(int row, int column, int iconId);
     void SetLiveIcons(int row, const CStation& station);
     // The text a column filter compares: name, genre, type, bitrate or country; empty for the others.
@@ -229,6 +267,10 @@ protected:
 
     CStationsListHooks m_hooks;
     CEncoder m_defaultEncoder;
+    // The default encoder's icon id; -1 until asked.
+    mutable int m_defaultEncoderIcon = -1;
+    // Set while a fill appends new rows.
+    bool m_freshRows = false;
     CBaseStations<CStation> m_stations{true};
     CStation* m_fixedStation = nullptr;
     bool m_showMetaData = true;
@@ -257,5 +299,7 @@ protected:
     std::map<QString, QIcon> m_flagIcons;
     win::HWND m_mainPanel = nullptr;
     QString m_logoStoreBase;
+    QString m_directoryBase;
+    QIcon m_ratingStars[stationlist::kRatingStars];
     CDBStations m_db;
 };

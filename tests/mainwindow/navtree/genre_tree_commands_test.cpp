@@ -1,10 +1,15 @@
 // The navigation tree's commands, keys and drops against the real catalogue: favourite folders made, renamed and
 // deleted, the history cleared only after a Yes, a random station asked for, stations dropped on a folder, and a
-// web site opened only when its address is a web address.
+// web site opened only when its address is a web address; TV stations added, the web-site list and the database
+// location edited, and the plug-in menu's states.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QMenu>
 
 #include "core/settings/app_settings.h"
+#include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "stations/db_stations.h"
 #include "stations/fav_folders_record_set.h"
@@ -13,6 +18,8 @@
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/list_constants.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
 
 using namespace navtree;
 using namespace navtest;
@@ -240,3 +247,108 @@ TEST_F(NavTreeTest, FileDroppedOnWebSitesIsOfferedAsANewSite)
 }
 
 #include "genre_tree_commands_test.moc"
+
+TEST_F(NavTreeTest, NewTVStationIsStoredAndItsCountryListedOnce)
+{
+    HTREEITEM tv = Open(Node(kKindTV));
+    const int before = Labels(tv).size();
+    m_tree->m_answers = {"Kanal Eins", "http://tv.example/1", "Atlantis", "News"};
+    Command(tv, ID_TVSTATION_ADDNEW);
+    m_tree->m_answers = {"Kanal Zwei", "http://tv.example/2", "Atlantis", "News"};
+    Command(tv, ID_TVSTATION_ADDNEW);
+    Command(tv, ID_TVSTATION_ADDNEW); // cancelled at the name
+
+    CBaseStations<CStation> stored;
+    ASSERT_TRUE(CDBStations().GetTVStationsByCountryExact(stored, true, "Atlantis"));
+    ASSERT_EQ(stored.GetSize(), 2);
+    EXPECT_EQ(Labels(tv).count("Atlantis"), 1);
+    EXPECT_EQ(Labels(tv).size(), before + 1);
+    EXPECT_EQ(m_tree->GetNodeKind(Child(tv, "Atlantis")), kKindTVCountry);
+}
+
+TEST_F(NavTreeTest, EditedWebSiteListIsReadAgainAndShown)
+{
+    CAppSettings settings;
+    m_tree->SetSettings(&settings);
+    ASSERT_TRUE(settings.AddWebsite("Old", "https://old.example/", true));
+    HTREEITEM sites = Open(Node(kKindWebSites));
+    ASSERT_EQ(Labels(sites), QStringList({"Old"}));
+
+    // The list dialog saves what the person changed; the tree reads the file again.
+    m_tree->m_editWebSites = [] {
+        CAppSettings other;
+        other.LoadWebsites();
+        return other.AddWebsite("New", "https://new.example/", true);
+    };
+    Command(sites, ID_EDIT_WEBSITE);
+    Pump();
+    EXPECT_EQ(Labels(Node(kKindWebSites)), QStringList({"New", "Old"}));
+    const auto views = m_parent->Of(UM_SHOW_VIEW);
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(views.back().lParam, kKindWebSites);
+
+    m_tree->m_editWebSites = nullptr; // cancelled
+    Command(Node(kKindWebSites), ID_EDIT_WEBSITE);
+    Pump();
+    EXPECT_TRUE(m_parent->Of(UM_SHOW_VIEW).empty());
+}
+
+TEST_F(NavTreeTest, DatabaseLocationChangesOnlyToAnExistingFolderAfterYes)
+{
+    CAppSettings settings;
+    m_tree->SetSettings(&settings);
+    const QString before = settings.GetDatabasePath();
+    const QString elsewhere = QDir::homePath() + "/OtherDatabase";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Case
+    {
+        QString folder;
+        int answer;
+        bool changed;
+    };
+    for (const Case& c : {Case{QDir::homePath() + "/missing", kAnswerYes, false}, Case{elsewhere, kAnswerNo, false},
+                          Case{elsewhere, kAnswerYes, true}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        m_tree->m_shown.clear();
+        m_tree->m_answers = {c.folder};
+        m_tree->m_answer = c.answer;
+        Command(Node(kKindGenres), ID_STATIONS_PROPERTIES);
+        EXPECT_EQ(settings.GetDatabasePath() != before, c.changed);
+    }
+    EXPECT_EQ(m_tree->m_shown, QStringList({GetLangManager().GetString(kKeyRestartRequired)}));
+    EXPECT_EQ(m_tree->m_offered.first(), before);
+}
+
+TEST_F(NavTreeTest, PluginMenuOffersStartOrStopByWhatRuns)
+{
+    CAppSettings settings;
+    const QString folder = QDir::homePath() + "/Plugins";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/test_plugins/dsp_halve.so",
+                            folder + "/dsp_halve.so"));
+    effects::CPluginHost host(&settings, folder);
+    m_tree->SetPluginHost(&host);
+    HTREEITEM dsp = Child(Open(Node(kKindWinampPlugins)), QString::fromLatin1(kDspNodeText));
+    ASSERT_NE(dsp, nullptr);
+    HTREEITEM plugin = Child(Open(dsp), "dsp_halve");
+    ASSERT_NE(plugin, nullptr);
+    // Start, Stop, Configure: enabled?
+    auto offered = [&] {
+        QMenu menu;
+        for (const int id : {ID_PLUGIN_OPEN, ID_PLUGIN_CLOSE, ID_PLUGIN_CONFIGURE})
+            SetActionCommandId(menu.addAction(QString::number(id)), win::UINT(id));
+        m_tree->InitMenuPopup(menu, plugin);
+        EXPECT_EQ(menu.defaultAction(), FindMenuCommand(menu, ID_PLUGIN_OPEN));
+        std::vector<bool> enabled;
+        for (QAction* action : menu.actions())
+            enabled.push_back(action->isEnabled());
+        return enabled;
+    };
+    EXPECT_EQ(offered(), std::vector<bool>({true, false, false}));
+    Command(plugin, ID_PLUGIN_OPEN);
+    ASSERT_NE(host.GetDspPlugin(), nullptr) << host.GetError().toStdString();
+    EXPECT_EQ(offered(), std::vector<bool>({false, true, true}));
+    Command(plugin, ID_PLUGIN_CLOSE);
+    EXPECT_EQ(offered(), std::vector<bool>({true, false, false}));
+    m_tree->SetPluginHost(nullptr);
+}

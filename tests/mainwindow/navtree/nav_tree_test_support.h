@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
@@ -94,6 +95,11 @@ protected:
         return m_answer;
     }
     void ShowMessage(const QString& text) override { m_shown << text; }
+    bool EditWebSiteList() override { return m_editWebSites && m_editWebSites(); }
+
+public:
+    // What the web-site list dialog does; none: cancelled.
+    std::function<bool()> m_editWebSites;
 };
 
 class NavTreeTest : public ::testing::Test
