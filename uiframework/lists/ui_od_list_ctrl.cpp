@@ -651,7 +651,9 @@ int CUIODListCtrl::InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData
 
 int CUIODListCtrl::AddItem(int image, int index)
 {
-    auto record = CUIStrListCtrlData::Create(GetColumnCount());
+    if (m_redrawOff == 0 || !m_fillColors)
+        m_fillColors = CUIListCtrlData::SystemColors();
+    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors, &m_spareBlocks);
     record->SetBackColor(m_bkColor, -1);
     record->SetTextColor(m_textColor, -1);
     record->m_itemImage = image;
@@ -716,7 +718,9 @@ bool CUIODListCtrl::DeleteAllItems()
 {
     OnDeleteAllItems();
     m_model->RemoveAllRows();
-    m_records.DeleteAll();
+    m_records.DeleteAll(&m_spareBlocks);
+    if (!m_spareBlocks.IsEmpty())
+        QTimer::singleShot(0, this, [this] { m_spareBlocks.Free(); });
     return true;
 }
 
@@ -1437,6 +1441,8 @@ void CUIODListCtrl::SetRedraw(bool on)
 {
     m_redrawOff = std::max(0, m_redrawOff + (on ? -1 : 1));
     const bool enabled = m_redrawOff == 0;
+    if (enabled)
+        m_fillColors.reset();
     m_tree->setUpdatesEnabled(enabled);
     m_iconView->setUpdatesEnabled(enabled);
     m_model->SetHoldingBack(!enabled);
