@@ -2127,8 +2127,15 @@ void CUIODListCtrl::SortIntoGroups(CompareFunction compare, const CUIODListCtrlS
             data->m_groupId = 0;
         rows.push_back(record);
     }
-    if (!rows.empty())
-        CUIODListSorter(*this).Sort(rows, 0, rows.size(), compare, groupInfo);
+    if (!rows.empty()) {
+        // Only the group column's order matters here: the sort inside the groups below orders every tie again
+        // (and totally), so the fallback column would make keys for nothing - on a column of few values, a key
+        // for nearly every row.
+        CUIODListCtrlSortInfo cutOrder = groupInfo;
+        if (!compare)
+            cutOrder.m_fallbackColumn = -1;
+        CUIODListSorter(*this).Sort(rows, 0, rows.size(), compare, cutOrder);
+    }
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> headers;
     std::vector<CBaseUIListCtrlData*> grouped = rows.empty() ? rows : WithGroupRows(rows, headers);
     SortBetweenGroupRows(grouped, compare, info);
