@@ -20,22 +20,29 @@ void SkipToValue(CTextScanner& scanner, QChar mark)
         scanner.Next();
 }
 
+// Where `key` next begins (any case) from the cursor on, -1 when nowhere: one search of the rest, where a test for
+// the key at every place made reading a long list slow.
+qsizetype FindFromCursor(const CTextScanner& scanner, QStringView key)
+{
+    const qsizetype at = scanner.GetRest().indexOf(key, 0, Qt::CaseInsensitive);
+    return at < 0 ? -1 : scanner.GetPos() + at;
+}
+
 } // namespace
 
 bool ParseAsxText(const QString& text, QStringList& addresses, QString* logo)
 {
     CTextScanner scanner(text);
-    if (!scanner.ContainsText(u"ref href", false) && !scanner.ContainsText(u"mms://", false))
+    if (FindFromCursor(scanner, u"ref href") < 0 && FindFromCursor(scanner, u"mms://") < 0)
         return false;
     addresses.clear();
     for (;;) {
-        if (scanner.ContainsText(u"ref href", false)) {
-            scanner.SeekText(u"ref href", true, false);
-            scanner.Advance(8);
+        if (const qsizetype ref = FindFromCursor(scanner, u"ref href"); ref >= 0) {
+            scanner.SetPos(ref + 8);
             SkipToValue(scanner, u'=');
             addresses << scanner.NextToken(u'"');
-        } else if (scanner.ContainsText(u"mms://", false)) {
-            scanner.SeekText(u"mms://", true, false);
+        } else if (const qsizetype mms = FindFromCursor(scanner, u"mms://"); mms >= 0) {
+            scanner.SetPos(mms);
             addresses << scanner.NextTokenAny(kLineEnds).trimmed();
         } else {
             break;
@@ -54,9 +61,9 @@ bool ParseAsxText(const QString& text, QStringList& addresses, QString* logo)
 bool ParsePlsText(const QString& text, QStringList& addresses, QString* title)
 {
     CTextScanner scanner(text);
-    if (!scanner.ContainsText(u"File1", false))
+    if (FindFromCursor(scanner, u"File1") < 0)
         return false;
-    if (title && scanner.ContainsText(u"Title1", false)) {
+    if (title && FindFromCursor(scanner, u"Title1") >= 0) {
         CTextScanner titleScanner(text);
         titleScanner.SkipPastText(u"Title1", true, false);
         titleScanner.SkipAnyOf(kBlanks, true);
@@ -67,10 +74,10 @@ bool ParsePlsText(const QString& text, QStringList& addresses, QString* title)
     }
     for (int n = 1;; ++n) {
         const QString key = QStringLiteral("File%1").arg(n);
-        if (!scanner.ContainsText(key, false))
+        const qsizetype at = FindFromCursor(scanner, key);
+        if (at < 0)
             break;
-        scanner.SeekText(key, true, false);
-        scanner.Advance(key.size());
+        scanner.SetPos(at + key.size());
         scanner.SkipAnyOf(kBlanks, true);
         if (scanner.GetChar() == u'=')
             scanner.Next();

@@ -1,6 +1,7 @@
 // What the owner-drawn list costs at 100,000 items: filling it, sorting by each column content type, grouping by
 // text, ranges and months, filtering a model-backed list by value and by text, and painting one page after a
-// scroll (the list paints only the rows on screen). Memory per item is the heap the fill took, divided by the items.
+// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took, divided by the
+// items.
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list once and times only the operation.
 #include <cstdlib>
@@ -94,23 +95,33 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// A refill, as a filter or a refresh does it: the items deleted, then 100,000 added. Memory per item is the heap
+// the first fill of the list took.
 void BM_Fill(benchmark::State& state)
 {
     auto list = MakeList(false);
-    double bytesPerItem = 0;
+    const size_t before = HeapInUse();
+    list->Fill();
+    const double bytesPerItem = double(HeapInUse() - before) / kItems;
     for (auto _ : state) {
         state.PauseTiming();
         list->DeleteAllItems();
-        const size_t before = HeapInUse();
         state.ResumeTiming();
         list->Fill();
-        state.PauseTiming();
-        bytesPerItem = double(HeapInUse() - before) / kItems;
-        state.ResumeTiming();
     }
     state.counters["bytes_per_item"] = bytesPerItem;
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first fill of a new list: every record is written to memory the process has not touched yet, and on a
+// machine where a page fault is dear that is most of the cost.
+void BM_FirstFill(benchmark::State& state)
+{
+    auto list = MakeList(false);
+    for (auto _ : state)
+        list->Fill();
+}
+BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A column of each content type.
 void SortColumns(benchmark::internal::Benchmark* bench)

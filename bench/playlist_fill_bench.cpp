@@ -1,6 +1,7 @@
 // What filling the playlist view costs: an M3U of 10,000 local MP3 files read and listed with their tags, against
 // TagLib reading the same tags alone (the floor: the view should add little to it), and reading a 1 MB playlist
-// file. The files are copies of one short tagged MP3 made once by lame.
+// file: an M3U song list, and a PLS station list as a station playlist on the disk is read. The files are copies
+// of one short tagged MP3 made once by lame.
 #include <cstdlib>
 
 #include <QtCore/QDir>
@@ -14,6 +15,7 @@
 #include <taglib/tag.h>
 
 #include "audio/playlist_file.h"
+#include "audio/playlist_text.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
 #include "media/songs.h"
@@ -106,5 +108,33 @@ void BM_ReadOneMegabytePlaylist(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadOneMegabytePlaylist)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOneMegabytePls(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QByteArray text = "[playlist]\n";
+    int n = 0;
+    while (text.size() < 1024 * 1024) {
+        const QByteArray k = QByteArray::number(++n);
+        text += "File" + k + "=http://radio.example.com:8000/stream/" + k + "\nTitle" + k + "=Station " + k +
+            "\nLength" + k + "=-1\n";
+    }
+    text += "NumberOfEntries=" + QByteArray::number(n) + "\nVersion=2\n";
+    QFile file(dir.filePath("big.pls"));
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    file.close();
+    qsizetype read = 0;
+    for (auto _ : state) {
+        QString playlist;
+        QStringList addresses;
+        if (ReadPlaylistText(file.fileName(), playlist))
+            ParseStationPlaylist(playlist, addresses);
+        read = addresses.size();
+    }
+    state.counters["entries"] = double(n);
+    state.counters["addresses"] = double(read);
+}
+BENCHMARK(BM_ReadOneMegabytePls)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,9 +34,14 @@ int CUIListCtrlData::HeldColumns(int columnCount)
     return std::clamp(columnCount, 0, lists::kMaxRecordColumns);
 }
 
-CUIListCtrlData::CUIListCtrlData(int columnCount, void* cells)
-    : m_defaultTextColor(lists::GetSysColor(lists::COLOR_WINDOWTEXT))
-    , m_defaultBackColor(lists::GetSysColor(lists::COLOR_WINDOW))
+CUIListCtrlData::CDefaultColors CUIListCtrlData::SystemColors()
+{
+    return {lists::GetSysColor(lists::COLOR_WINDOWTEXT), lists::GetSysColor(lists::COLOR_WINDOW)};
+}
+
+CUIListCtrlData::CUIListCtrlData(int columnCount, void* cells, const CDefaultColors* defaults)
+    : m_defaultTextColor(defaults ? defaults->text : lists::GetSysColor(lists::COLOR_WINDOWTEXT))
+    , m_defaultBackColor(defaults ? defaults->back : lists::GetSysColor(lists::COLOR_WINDOW))
     , m_columnCount(HeldColumns(columnCount))
     , m_ownsCells(cells == nullptr && m_columnCount > 0)
 {

@@ -27,6 +27,14 @@ public:
     explicit CUIListCtrlData(int columnCount);
     ~CUIListCtrlData() override;
 
+    // The colours ResetTextColor and ResetBackColor give back: the system's window text and window colours.
+    struct CDefaultColors
+    {
+        COLORREF text;
+        COLORREF back;
+    };
+    static CDefaultColors SystemColors();
+
     int GetColumnCount() const { return m_columnCount; }
     bool IsColumn(int column) const { return column >= 0 && column < GetColumnCount(); }
 
@@ -99,8 +107,9 @@ protected:
     // The columns a record asked for `columnCount` holds.
     static int HeldColumns(int columnCount);
     // `cells`: room for HeldColumns(columnCount) cells, aligned for them, that the record builds and destroys but
-    // does not free; null: the record allocates its cells itself.
-    CUIListCtrlData(int columnCount, void* cells);
+    // does not free; null: the record allocates its cells itself. `defaults`: SystemColors() as the caller read
+    // them (a list making many records reads them once); null: read here.
+    CUIListCtrlData(int columnCount, void* cells, const CDefaultColors* defaults = nullptr);
 
 private:
     enum class OwnFont { Bold, Italic, StrikeOut };

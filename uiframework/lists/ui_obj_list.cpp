@@ -1,6 +1,7 @@
 #include "uiframework/lists/ui_obj_list.h"
 
 #include "uiframework/lists/base_ui_list_ctrl_data.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
 
 CUIObjList::CUIObjList() = default;
 
@@ -11,20 +12,30 @@ CUIObjList::~CUIObjList()
 
 bool CUIObjList::Contains(const CBaseUIListCtrlData* record) const
 {
+    Index();
     return m_slots.contains(record);
+}
+
+void CUIObjList::Index() const
+{
+    if (m_indexed)
+        return;
+    m_slots.reserve(qsizetype(m_count));
+    for (size_t slot = 0; slot < m_records.size(); ++slot) {
+        if (m_records[slot])
+            m_slots.emplace(m_records[slot].get(), slot);
+    }
+    m_indexed = true;
 }
 
 void CUIObjList::Add(std::unique_ptr<CBaseUIListCtrlData> record)
 {
     if (!record)
         return;
-    // One look-up: a fill adds every item through here.
-    const qsizetype count = m_slots.size();
-    size_t& slot = m_slots[record.get()];
-    if (m_slots.size() == count)
-        return; // already in the list
-    slot = m_records.size();
+    if (m_indexed)
+        m_slots.emplace(record.get(), m_records.size());
     m_records.push_back(std::move(record));
+    ++m_count;
 }
 
 bool CUIObjList::Remove(CBaseUIListCtrlData* record)
@@ -34,12 +45,14 @@ bool CUIObjList::Remove(CBaseUIListCtrlData* record)
 
 std::unique_ptr<CBaseUIListCtrlData> CUIObjList::Release(CBaseUIListCtrlData* record)
 {
+    Index();
     const auto found = m_slots.constFind(record);
     if (found == m_slots.constEnd())
         return nullptr;
     std::unique_ptr<CBaseUIListCtrlData> out = std::move(m_records[found.value()]);
     m_slots.erase(found);
-    if (size_t(m_slots.size()) < m_records.size() / 2)
+    --m_count;
+    if (m_count < m_records.size() / 2)
         Compact();
     return out;
 }
@@ -56,12 +69,18 @@ void CUIObjList::Compact()
     m_records.resize(next);
 }
 
-void CUIObjList::DeleteAll()
+void CUIObjList::DeleteAll(CListRecordBlocks* spares)
 {
     // In the order they were added.
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> records;
     records.swap(m_records);
     m_slots.clear();
-    for (auto& record : records)
-        record.reset();
+    m_indexed = false;
+    m_count = 0;
+    for (auto& record : records) {
+        if (spares)
+            spares->Take(std::move(record));
+        else
+            record.reset();
+    }
 }

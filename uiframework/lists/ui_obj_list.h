@@ -2,7 +2,8 @@
 // (and the caller's object when the record owns it); whatever is left is deleted with the list. Finding and
 // removing a record take constant time, so removing many items from a long list stays linear; records are kept in
 // one array and found through an open hash (no allocation per record), and a pointer that is not in the list is
-// never followed.
+// never followed. The hash is made when a record is first looked for: a list that is only filled and emptied (a
+// refill of many items) never pays for it. A record is added once: the list owns it from then on.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <QtCore/QHash>
 
 class CBaseUIListCtrlData;
+class CListRecordBlocks;
 
 class CUIObjList
 {
@@ -28,13 +30,18 @@ public:
     // Takes the record out without deleting it; null when it is not in the list.
     std::unique_ptr<CBaseUIListCtrlData> Release(CBaseUIListCtrlData* record);
     bool Contains(const CBaseUIListCtrlData* record) const;
-    void DeleteAll();
-    size_t GetCount() const { return size_t(m_slots.size()); }
+    // `spares`: takes the records, keeping the blocks it can for new records.
+    void DeleteAll(CListRecordBlocks* spares = nullptr);
+    size_t GetCount() const { return m_count; }
 
 private:
     // Closes the gaps removals left once they are half the slots, keeping the order.
     void Compact();
+    // Makes the hash of the records' slots, when there is none yet.
+    void Index() const;
 
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> m_records; // empty slots where records were removed
-    QHash<const CBaseUIListCtrlData*, size_t> m_slots;
+    size_t m_count = 0;
+    mutable QHash<const CBaseUIListCtrlData*, size_t> m_slots;
+    mutable bool m_indexed = false;
 };

@@ -651,7 +651,9 @@ int CUIODListCtrl::InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData
 
 int CUIODListCtrl::AddItem(int image, int index)
 {
-    auto record = CUIStrListCtrlData::Create(GetColumnCount());
+    if (m_redrawOff == 0 || !m_fillColors)
+        m_fillColors = CUIListCtrlData::SystemColors();
+    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors, &m_spareBlocks);
     record->SetBackColor(m_bkColor, -1);
     record->SetTextColor(m_textColor, -1);
     record->m_itemImage = image;
@@ -716,7 +718,9 @@ bool CUIODListCtrl::DeleteAllItems()
 {
     OnDeleteAllItems();
     m_model->RemoveAllRows();
-    m_records.DeleteAll();
+    m_records.DeleteAll(&m_spareBlocks);
+    if (!m_spareBlocks.IsEmpty())
+        QTimer::singleShot(0, this, [this] { m_spareBlocks.Free(); });
     return true;
 }
 
@@ -1437,6 +1441,8 @@ void CUIODListCtrl::SetRedraw(bool on)
 {
     m_redrawOff = std::max(0, m_redrawOff + (on ? -1 : 1));
     const bool enabled = m_redrawOff == 0;
+    if (enabled)
+        m_fillColors.reset();
     m_tree->setUpdatesEnabled(enabled);
     m_iconView->setUpdatesEnabled(enabled);
     m_model->SetHoldingBack(!enabled);
@@ -2121,8 +2127,15 @@ void CUIODListCtrl::SortIntoGroups(CompareFunction compare, const CUIODListCtrlS
             data->m_groupId = 0;
         rows.push_back(record);
     }
-    if (!rows.empty())
-        CUIODListSorter(*this).Sort(rows, 0, rows.size(), compare, groupInfo);
+    if (!rows.empty()) {
+        // Only the group column's order matters here: the sort inside the groups below orders every tie again
+        // (and totally), so the fallback column would make keys for nothing - on a column of few values, a key
+        // for nearly every row.
+        CUIODListCtrlSortInfo cutOrder = groupInfo;
+        if (!compare)
+            cutOrder.m_fallbackColumn = -1;
+        CUIODListSorter(*this).Sort(rows, 0, rows.size(), compare, cutOrder);
+    }
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> headers;
     std::vector<CBaseUIListCtrlData*> grouped = rows.empty() ? rows : WithGroupRows(rows, headers);
     SortBetweenGroupRows(grouped, compare, info);

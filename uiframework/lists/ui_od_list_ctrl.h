@@ -41,6 +41,7 @@
 #include "uiframework/lists/list_images.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_obj_list.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
 #include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
 
 class CDD_OleDropTargetInfo;
@@ -631,6 +632,11 @@ private:
     int m_storedExtendedStyle = lists::kDefaultExtendedStyle;
     int m_storedViewType = lists::kDefaultStoredViewType;
     int m_redrawOff = 0;
+    // The system colours new records start from, read once while redraw is off (a fill makes many records).
+    std::optional<CUIListCtrlData::CDefaultColors> m_fillColors;
+    // The blocks of the records DeleteAllItems destroyed, for a fill that follows at once; freed once the events
+    // run again, so that an emptied list does not keep them.
+    CListRecordBlocks m_spareBlocks;
 
     // Sorting and grouping.
     int m_sortColumn = -1;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "uiframework/lists/list_constants.h"
 
@@ -30,8 +31,8 @@ CUIStrListCtrlData::CUIStrListCtrlData(int columnCount)
 {
 }
 
-CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* cells, void* texts)
-    : CUIListCtrlData(columnCount, cells)
+CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* cells, void* texts, const CDefaultColors* defaults)
+    : CUIListCtrlData(columnCount, cells, defaults)
     , m_ownsTexts(texts == nullptr)
 {
     const int n = GetColumnCount();
@@ -56,17 +57,19 @@ std::size_t CUIStrListCtrlData::TextBytes(int columns)
     return RoundUp((sizeof(CTextCell) + 1) * size_t(columns), alignof(CTextCell));
 }
 
-std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount)
+std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount, const CDefaultColors* defaults,
+                                                               CListRecordBlocks* spares)
 {
     const int n = HeldColumns(columnCount);
     const std::size_t cellsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CCell));
     const std::size_t textsAt = RoundUp(cellsAt + sizeof(CCell) * size_t(n), alignof(CTextCell));
     static_assert(alignof(CCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
                   alignof(CTextCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    char* block = static_cast<char*>(::operator new(textsAt + TextBytes(n)));
+    void* spare = spares ? spares->Pop(n) : nullptr;
+    char* block = static_cast<char*>(spare ? spare : ::operator new(textsAt + TextBytes(n)));
     try {
         return std::unique_ptr<CUIStrListCtrlData>(
-            ::new (block) CUIStrListCtrlData(columnCount, block + cellsAt, block + textsAt));
+            ::new (block) CUIStrListCtrlData(columnCount, block + cellsAt, block + textsAt, defaults));
     } catch (...) {
         ::operator delete(block);
         throw;
@@ -142,4 +145,48 @@ void CUIStrListCtrlData::SetHideText(int column, bool hide)
         return;
     const std::uint64_t bit = std::uint64_t(1) << column;
     m_hiddenTexts = hide ? m_hiddenTexts | bit : m_hiddenTexts & ~bit;
+}
+
+CListRecordBlocks::~CListRecordBlocks()
+{
+    Free();
+}
+
+void CListRecordBlocks::Take(std::unique_ptr<CBaseUIListCtrlData> record)
+{
+    auto* text = record ? record->AsStrRecord() : nullptr;
+    // A derived record is larger than the block of its column count.
+    if (!text || text->m_ownsTexts || typeid(*record) != typeid(CUIStrListCtrlData)) {
+        record.reset();
+        return;
+    }
+    const int columns = text->GetColumnCount();
+    record.release();
+    text->~CUIStrListCtrlData();
+    if (columns != m_heldColumns) {
+        Free();
+        m_heldColumns = columns;
+    }
+    try {
+        m_blocks.push_back(text);
+    } catch (...) {
+        ::operator delete(static_cast<void*>(text));
+    }
+}
+
+void* CListRecordBlocks::Pop(int heldColumns)
+{
+    if (heldColumns != m_heldColumns || m_blocks.empty())
+        return nullptr;
+    void* block = m_blocks.back();
+    m_blocks.pop_back();
+    return block;
+}
+
+void CListRecordBlocks::Free()
+{
+    for (void* block : m_blocks)
+        ::operator delete(block);
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
 }

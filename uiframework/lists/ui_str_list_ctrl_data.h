@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QtCore/QString>
 
 #include "uiframework/lists/ui_list_ctrl_data.h"
+
+class CListRecordBlocks;
 
 class CUIStrListCtrlData : public CUIListCtrlData
 {
@@ -18,7 +21,9 @@ public:
     explicit CUIStrListCtrlData(int columnCount);
     ~CUIStrListCtrlData() override;
 
-    static std::unique_ptr<CUIStrListCtrlData> Create(int columnCount);
+    // `defaults`: as for CUIListCtrlData's constructor. `spares`: blocks to make the record in before any fresh one.
+    static std::unique_ptr<CUIStrListCtrlData> Create(int columnCount, const CDefaultColors* defaults = nullptr,
+                                                      CListRecordBlocks* spares = nullptr);
     // Frees what either way of making the record allocated (Create's block comes from the global operator new).
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* record) { ::operator delete(record); }
@@ -43,12 +48,41 @@ private:
         mutable std::uint64_t key = 0;
     };
 
-    CUIStrListCtrlData(int columnCount, void* cells, void* texts);
+    CUIStrListCtrlData(int columnCount, void* cells, void* texts, const CDefaultColors* defaults = nullptr);
     // Room for the texts of `columns` cells and their key tags.
     static std::size_t TextBytes(int columns);
     std::uint8_t* Tags() const { return reinterpret_cast<std::uint8_t*>(m_texts + GetColumnCount()); }
 
     CTextCell* m_texts;
     std::uint64_t m_hiddenTexts = 0; // one bit per column
-    bool m_ownsTexts;
+    bool m_ownsTexts; // false: Create made the record, its cells and texts in one block
+
+    friend class CListRecordBlocks;
+};
+
+// The blocks of records Create made, kept once their records were destroyed, for the next records of as many
+// columns: a list emptied and filled again (a refill, a new filter) then writes to no fresh memory, and fresh
+// memory costs a page fault every few records. Holds blocks of one column count at a time; frees them on Free and
+// when it dies.
+class CListRecordBlocks
+{
+public:
+    CListRecordBlocks() = default;
+    ~CListRecordBlocks();
+    CListRecordBlocks(const CListRecordBlocks&) = delete;
+    CListRecordBlocks& operator=(const CListRecordBlocks&) = delete;
+
+    // Destroys the record (its caller's object with it when it owns that); keeps the block when Create made it
+    // as a plain CUIStrListCtrlData, else frees it as deleting the record does.
+    void Take(std::unique_ptr<CBaseUIListCtrlData> record);
+    void Free();
+    bool IsEmpty() const { return m_blocks.empty(); }
+
+private:
+    friend class CUIStrListCtrlData;
+    // A kept block for a record holding `heldColumns` columns; null when none.
+    void* Pop(int heldColumns);
+
+    int m_heldColumns = -1;
+    std::vector<void*> m_blocks;
 };

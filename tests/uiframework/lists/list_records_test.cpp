@@ -120,3 +120,39 @@ TEST(ListRecords, ObjListDeletesTheCallersObjectOnlyWhenTheRecordOwnsIt)
     }
     EXPECT_FALSE(borrowedGone);
 }
+
+// A refill makes its records in the blocks of the records it deleted: each must start as a new record does, and
+// each deleted record must still let go of what it owned.
+TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
+{
+    CListRecordBlocks spares;
+    bool gone = false;
+    auto old = CUIStrListCtrlData::Create(3);
+    old->SetText(1, "Jazz", true);
+    old->SetBackColor(0x123456, -1);
+    old->SetToolTip("tip");
+    old->SetUserData(new CProbe(&gone), true);
+    const void* block = old.get();
+    spares.Take(std::move(old));
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(spares.IsEmpty());
+
+    EXPECT_NE(static_cast<const void*>(CUIStrListCtrlData::Create(5, nullptr, &spares).get()), block)
+        << "a block of three columns cannot hold five";
+    const auto renewed = CUIStrListCtrlData::Create(3, nullptr, &spares);
+    EXPECT_EQ(static_cast<const void*>(renewed.get()), block);
+    EXPECT_TRUE(spares.IsEmpty());
+    EXPECT_EQ(renewed->GetText(1), QString());
+    EXPECT_FALSE(renewed->GetHideText(1));
+    EXPECT_EQ(renewed->GetBackColor(2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(renewed->GetToolTip(), QString());
+    EXPECT_EQ(renewed->GetUserData(), nullptr);
+
+    // Records made otherwise are deleted as they are, not kept.
+    bool plainGone = false;
+    auto plain = std::make_unique<CUIStrListCtrlData>(3);
+    plain->SetUserData(new CProbe(&plainGone), true);
+    spares.Take(std::move(plain));
+    EXPECT_TRUE(plainGone);
+    EXPECT_TRUE(spares.IsEmpty());
+}
