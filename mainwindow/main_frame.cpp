@@ -741,6 +741,14 @@ void CMainFrame::InstallCommands()
         SetCommandHandler(id, [this, id] { OnLanguage(id); });
     SetCommandHandler(app::ID_INFO_WINDOW, [this] { OnInfoWindow(); });
     SetCommandHandler(ID_COVER_ART_WINDOW, [this] { OnCoverArtWindow(); });
+    SetCommandHandler(ID_STREAM_TAGS, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->ShowStreamTags(true);
+    });
+    SetCommandHandler(ID_STREAM_METADATA, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->ShowStreamMetadata(true);
+    });
     SetCommandHandler(ID_SHOW_CURRENTLY_PLAYING, [this] {
         if (CMainDlg* panel = GetPanel()) {
             CPlayingDlg dialog(*panel, this);
