@@ -100,6 +100,7 @@ bool CMainDlg::OnInitDialog()
     m_genreTree->setGeometry(0, 0, kTreeWidth, height());
     AnchorControl(m_genreTree, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_LEFT);
     InitAudio();
+    InstallCoverWorkers();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     StartTimers();
@@ -150,6 +151,7 @@ void CMainDlg::OnDestroy()
         StopTimers();
         SaveOpenStreams();
         DeleteAllStreams();
+        RemoveCoverWorkers();
         if (m_audioStarted)
             audio::Free();
         m_audioStarted = false;
