@@ -110,6 +110,7 @@ bool CMainDlg::OnInitDialog()
     const QSize size = this->size();
     CBaseDlg::OnInitDialog();
     InitAudio();
+    InstallCoverWorkers();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     InitEffects();
@@ -165,6 +166,7 @@ void CMainDlg::OnDestroy()
         StopTimers();
         SaveOpenStreams();
         DeleteAllStreams();
+        RemoveCoverWorkers();
         if (m_audioStarted)
             audio::Free();
         m_audioStarted = false;

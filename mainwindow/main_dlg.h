@@ -179,6 +179,10 @@ public:
         m_songNotifier = std::move(notifier);
     }
     void OnAlbumCoverReady(CStream* stream, win::LPARAM flag);
+    // Streams opened from now on get a cover worker on the settings' services (main_dlg_covers.cpp); after
+    // RemoveCoverWorkers new streams get none.
+    void InstallCoverWorkers();
+    void RemoveCoverWorkers();
     // The now-playing panel, told of every new song and rebuilt whenever a stream starts or goes; may be null.
     void SetNowPlayingPanel(CHtmlCurrentlyPlayingCtrl* panel);
     static QString DefaultPictureFile();

@@ -1,12 +1,15 @@
 #include "media/album_cover_thread.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 
+#include "core/lang/lang_manager.h"
 #include "core/settings/app_folders.h"
 #include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
 #include "media/album_cover_inet.h"
 #include "media/cover_fetch.h"
 #include "media/service_hosts.h"
@@ -118,6 +121,7 @@ CAlbumCoverServices CAlbumCoverServices::FromSettings(const CAppSettings& settin
     s.coverSize = int(settings.GetAlbumCoverSize());
     s.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/covers");
     s.appDataFolder = GetUserDataFolder();
+    s.lyricsStatusText = GetLangManager().GetString(QStringLiteral("L_STATUS_DOWNLOADING_LYRICS"));
     return s;
 }
 
@@ -392,6 +396,10 @@ void CAlbumCoverThread::Fetch(const CJob& job, COutcome& out, CAlbumCoverINet& c
 
     if (job.lyricsWanted && !job.artist.isEmpty() && !job.title.isEmpty() && !cancelled()) {
         client.SetConnectTimeout(CAlbumCoverINet::kLyricsConnectTimeoutMs);
+        // The status bar belongs to the UI thread: the text goes there as a value.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && !services.lyricsStatusText.isEmpty())
+            QMetaObject::invokeMethod(
+                app, [text = services.lyricsStatusText] { SetMainStatusText(text, 0); }, Qt::QueuedConnection);
         const QString url = WithoutSlash(services.lyricsHost) +
             QStringLiteral("/plugin/?artist=%1&title=%2").arg(Encode(job.artist), Encode(job.title));
         QString shownTitle = job.title;

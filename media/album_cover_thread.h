@@ -43,6 +43,8 @@ struct CAlbumCoverServices
     int coverSize = 2;
     QString cacheFolder;     // covers downloaded first go here
     QString appDataFolder;   // then "kv_%X(%d).<ext>" here
+    // Shown in the main status bar while the lyrics are fetched; none: nothing is shown.
+    QString lyricsStatusText;
 };
 
 class CAlbumCoverThread : public CThreadImpl, public IAlbumCoverWorker

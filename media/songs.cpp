@@ -27,3 +27,15 @@ void CSongs::RemoveFirst(int count)
     }
     m_songs.erase(m_songs.begin(), end);
 }
+
+bool CSongs::Remove(const CSong* song)
+{
+    const auto it = std::find(m_songs.begin(), m_songs.end(), song);
+    if (it == m_songs.end())
+        return false;
+    CSong* const held = *it;
+    m_songs.erase(it);
+    if (m_ownsSongs)
+        delete held;
+    return true;
+}

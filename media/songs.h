@@ -27,6 +27,8 @@ public:
     void DeleteArrayElements();
     // Removes the first `count` songs (all when there are fewer), deleting them when the list owns them.
     void RemoveFirst(int count);
+    // Takes that song out of the list, deleting it when the list owns it; false when the list does not hold it.
+    bool Remove(const CSong* song);
 
     int GetSize() const { return static_cast<int>(m_songs.size()); }
     bool IsEmpty() const { return m_songs.empty(); }

@@ -13,6 +13,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/file_paths.h"
 #include "media/cover_fetch.h"
+#include "media/db_albums.h"
 #include "media/lastfm.h"
 #include "media/media_constants.h"
 #include "media/song.h"
@@ -331,6 +332,20 @@ void CTrackProcessQueueThread::RetryFailedSubmissions()
     }
     m_failed = std::move(waiting);
     m_serviceAnswered = false;
+}
+
+bool CTrackProcessQueueThread::AddAlbumRows(const CSong& song, const QString& databasePath)
+{
+    const auto withoutQuotes = [](QString text) { return text.remove(u'"'); };
+    CAlbum album;
+    album.m_artist = withoutQuotes(song.GetArtist());
+    album.m_title = withoutQuotes(song.GetAlbum());
+    album.m_cover = song.GetCoverArt();
+    CTrack track;
+    track.m_trackTitle = withoutQuotes(song.GetTitle());
+    track.m_trackFile = song.GetFilePath();
+    track.m_trackNumber = song.GetTrackNumber();
+    return CDBAlbums(databasePath).AddAlbum(&album, &track);
 }
 
 void CTrackProcessQueueThread::SendNowPlaying(const CSong& song)

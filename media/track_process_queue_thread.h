@@ -47,6 +47,10 @@ public:
     CMediaTags& Tags() { return m_tags; }
 
     bool SaveTags(CSong& song);
+    // The song's album (artist, album, cover location) and its track (title, file, number) into the album library
+    // (`databasePath`, empty: the program's own); double quotes are taken out of the names. Nothing in the program
+    // asks for it yet. False when the album was not added (no album name, or already there).
+    bool AddAlbumRows(const CSong& song, const QString& databasePath = QString());
     void Scrobble(const CSong& song);
     // Tells the service what plays now; nothing in the program asks for it yet.
     void SendNowPlaying(const CSong& song);

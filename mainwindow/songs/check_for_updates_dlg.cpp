@@ -3,7 +3,9 @@
 #include <thread>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
+#include <QtCore/QUrl>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -12,6 +14,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/system/shell_open.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -131,10 +134,17 @@ void CMyCheckForUpdatesDlg::OnChecked(CUpdateCheck::EResult result, const QStrin
         m_status->setText(Text("L_MESS_UP_TO_DATE", "%s is up to date")
                               .replace(QStringLiteral("%s"), QString::fromUtf16(CUpdateCheck::kProductName)));
     }
-    m_info->setText(QStringLiteral("<table><tr><td><br>%1 <b>%2</b> %3 <b>%4</b></td></tr></table>")
+    // The information icon beside the versions, when the program's pictures hold it.
+    const QString icon = GetResourceIconPath(kInfoIcon);
+    const QString iconCell = QFileInfo::exists(icon)
+        ? QStringLiteral("<td><img src=\"%1\" width=48 height=48></td>")
+              .arg(QUrl::fromLocalFile(icon).toString(QUrl::FullyEncoded).toHtmlEscaped())
+        : QString();
+    m_info->setText(QStringLiteral("<table><tr>%5<td><br>%1 <b>%2</b> %3 <b>%4</b></td></tr></table>")
                         .arg(Text("L_MESS_CURRENT_VERSION", "Current Version:").toHtmlEscaped(),
                              QString::fromUtf16(CUpdateCheck::kCurrentVersion),
-                             Text("L_MESS_LATEST_VERSION", "Latest Version:").toHtmlEscaped(), latest.toHtmlEscaped()));
+                             Text("L_MESS_LATEST_VERSION", "Latest Version:").toHtmlEscaped(), latest.toHtmlEscaped(),
+                             iconCell));
 }
 
 void CMyCheckForUpdatesDlg::ShowWhatsNew()

@@ -22,6 +22,7 @@ public:
     static constexpr int kMoreInfoId = 12281;
     static constexpr int kStatusId = 12336;
     static constexpr int kInfoId = 12335;
+    static constexpr int kInfoIcon = 12337;
 
     CMyCheckForUpdatesDlg(CAppSettings& settings, QString makerSite = {}, QWidget* parent = nullptr);
     ~CMyCheckForUpdatesDlg() override;

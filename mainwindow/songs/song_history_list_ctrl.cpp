@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include "core/lang/lang_manager.h"
@@ -120,6 +121,34 @@ void CSongHistoryListCtrl::EditRowTags(int row)
     }
 }
 
+void CSongHistoryListCtrl::DeleteRecording(int row)
+{
+    CSong* song = GetRowSong(row);
+    if (!song || song->GetState() != media::kSongRecorded)
+        return;
+    const std::int32_t id = song->GetSongID();
+    const QString path = song->GetFilePath();
+    const CLangManager& lang = GetLangManager();
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (AskUser(QString(), FormatPrintfText(lang.GetString(QStringLiteral("L_MESS_DELETE_RECORDING")), {path}),
+                    EQuestionButtons::YesNo) != kAnswerYes)
+            return;
+        if (!QFile::moveToTrash(path)) {
+            ShowUserMessageBox(
+                QString(), FormatPrintfText(lang.GetString(QStringLiteral("L_MESS_DELETE_RECORDING_FAILED")), {path}),
+                EMessageBoxIcon::Error);
+            return;
+        }
+    }
+    // The question ran an event loop: the row is found again by its song.
+    const int now = FindRowById(id);
+    CSong* held = now >= 0 ? GetRowSong(now) : nullptr;
+    if (!held)
+        return;
+    DeleteItem(now);
+    GetSongHistory().Remove(held);
+}
+
 bool CSongHistoryListCtrl::OnCommand(int id)
 {
     const int row = GetFirstSelectedItem();
@@ -130,7 +159,8 @@ bool CSongHistoryListCtrl::OnCommand(int id)
             ShellOpenEx(QFileInfo(song->GetFilePath()).absolutePath());
         return true;
     case ID_DELETE:
-        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
+        if (song)
+            DeleteRecording(row);
         return true;
     default: return CSongPlayingListCtrl::OnCommand(id);
     }

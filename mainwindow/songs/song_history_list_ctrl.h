@@ -1,7 +1,8 @@
 // The song history: ended songs, newest first, shown from GetSongHistory(). Rows point at the history's songs
 // without owning them; when the history drops its oldest songs their rows go first (RemoveSongRows), so a row
 // never outlives its song. Clearing the list removes rows only; a refill shows the history again. Recorded rows
-// (menu 220) play, show their folder and edit their file's tags; deleting a recording is not offered yet.
+// (menu 220) play, show their folder, edit their file's tags, and "Delete" moves the recording to the desktop's
+// trash after a question (the file can be had back from there); its row and its history song go with it.
 #pragma once
 
 #include <vector>
@@ -35,6 +36,7 @@ protected:
     std::optional<CSong> GetRowSongCopy(int row) const override;
     // The history's own song is edited; after OK its tags are written to its file and the row shows the edit.
     void EditRowTags(int row) override;
+    void DeleteRecording(int row);
     void OnSelChanged(int) override { }
     void OnItemActivate(int) override { }
 };

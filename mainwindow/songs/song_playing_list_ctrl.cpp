@@ -14,6 +14,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/scheduling/recording_wish_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
@@ -21,11 +22,16 @@
 #include "media/media_tags.h"
 #include "media/service_hosts.h"
 #include "media/song_history.h"
+#include "stations/db_stations.h"
+#include "stations/station.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
+
+// The Last.fm station of one artist, as the station library stores it.
+constexpr char kArtistStationUrl[] = "lastfm://artist/";
 
 // State icons.
 constexpr int kIconNew = 136;
@@ -446,12 +452,56 @@ void CSongPlayingListCtrl::EditRowTags(int row)
         stream->SetCurrentSong(copy);
 }
 
+void CSongPlayingListCtrl::StartArtistStation()
+{
+    // The address search finds every address holding the text ("lastfm://artist/<x>/similarartists" too).
+    CBaseStations<CStation> found;
+    CDBStations().GetStationsByURL(found, 1, QString::fromLatin1(kArtistStationUrl), 0, 0);
+    const CStation* station = nullptr;
+    for (int i = 0; i < found.GetSize() && !station; ++i)
+        if (found.GetAt(i)->GetFirstURL() == QLatin1String(kArtistStationUrl))
+            station = found.GetAt(i);
+    if (!station || !StartStation(*station))
+        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
+}
+
+bool CSongPlayingListCtrl::StartStation(const CStation& station)
+{
+    const CKvStreamerApp* app = GetKvStreamerApp();
+    CMainDlg* panel = app ? app->GetMainDlg() : nullptr;
+    return panel &&
+        win::PostMessage(panel->GetSafeHwnd(), PanelMsg::UM_START_STATION, 0, 0,
+                         std::shared_ptr<const CStation>(station.Clone()));
+}
+
+void CSongPlayingListCtrl::CheckSongLists()
+{
+    CRecordingWishDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CSong song;
+    song.SetFromWish(dialog.GetWish());
+    QStringList lists;
+    if (CKvStreamerApp* app = GetKvStreamerApp()) {
+        if (app->IsRecordWish(song.GetArtist(), song.GetTitle(), false))
+            lists << QStringLiteral("Exists in Recording Wish List");
+        if (app->IsActivateWish(song.GetArtist(), song.GetTitle(), false))
+            lists << QStringLiteral("Exists in Activate Wish List");
+        if (app->IsSongExcluded(song.GetArtist(), song.GetTitle(), false))
+            lists << QStringLiteral("Exists in Ignore List");
+    }
+    if (lists.isEmpty())
+        lists << QStringLiteral("Not in any lists");
+    ShowUserMessageBox(QString(), lists.join(u'\n'), EMessageBoxIcon::Information);
+}
+
 bool CSongPlayingListCtrl::OnCommand(int id)
 {
     const int row = GetFirstSelectedItem();
     switch (id) {
     case ID_S_CLEARHISTORYLIST:
     case IDC_BUTT_CLEAR: DeleteAllItems(); return true;
+    case ID_CHECK_SONG_LISTS: CheckSongLists(); return true;
     default: break;
     }
     if (row < 0)
@@ -467,9 +517,7 @@ bool CSongPlayingListCtrl::OnCommand(int id)
         if (const PageOpener& open = PageOpenerSlot())
             open(ArtistPageUrl(media::ServiceSetting(media::kArtistInfoHost), artist));
         return true;
-    case ID_ARTIST_LASTFM:
-        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
-        return true;
+    case ID_ARTIST_LASTFM: StartArtistStation(); return true;
     case ID_ADD_TO_WISHLIST: scheduling::AddSongToWishList(this, artist, title); return true;
     case ID_ADD_TO_EXCLUDELIST: scheduling::AddSongToExcludeList(this, artist, title); return true;
     case ID_PLAY:

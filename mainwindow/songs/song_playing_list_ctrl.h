@@ -9,7 +9,9 @@
 // The item menu (217, the history's recorded rows 220) acts on the selected row: record it, its artist's page, the
 // wish and exclude lists, play it, and its tags in the tag editor. A command that opens a window (the editor, a
 // list's dialog) finds its row again by song ID afterwards: the row, its stream or its song may have gone meanwhile.
-// "Artist LastFM" answers "not available" until the station library can find the artist station.
+// "Artist LastFM" starts the library's Last.fm artist station (address "lastfm://artist/") through the main
+// panel; the artist is not handed on: the station picker asks for it. Command 32895, in no menu, tells in which
+// of the wish, activate and exclude lists a song typed into the wish dialog is.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "uiframework/lists/ui_od_list_ctrl.h"
 
 class CSongHistoryListCtrl;
+class CStation;
 class QMenu;
 class CStream;
 
@@ -55,6 +58,7 @@ public:
         ID_EXPLORER = 32805,
         ID_S_CLEARHISTORYLIST = 32877,
         ID_S_LYRICSFROMLYRICSPLUGIN = 32890,
+        ID_CHECK_SONG_LISTS = 32895,
         IDC_BUTT_CLEAR = 1223,
     };
     // Sent to the parent by "Play ": the song to open goes as a copy in the message's data (a CSong).
@@ -122,6 +126,12 @@ protected:
     virtual bool RunTagEditor(CSong& song);
     // The open streams of the main panel (none without one).
     virtual bool IsOpenStream(const CStream* stream) const;
+    // The library's Last.fm artist station, started by the main panel; "not available" without one of them.
+    void StartArtistStation();
+    // Hands the station to the main panel to start; false without a panel.
+    virtual bool StartStation(const CStation& station);
+    // The wish dialog, then a box naming the lists that hold the song typed.
+    void CheckSongLists();
     void OnSelChanged(int item) override;
     void OnItemActivate(int item) override;
 

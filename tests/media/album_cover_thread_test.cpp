@@ -2,12 +2,15 @@
 // the lyrics page: which result is chosen, what reaches the disk, what the lyrics keep, and how a newer request
 // replaces a slow one.
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include "core/system/status_text.h"
 #include "media/album_cover_thread.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
@@ -303,7 +306,16 @@ TEST_F(AlbumCoverWorker, LyricsAreStoredAsTextBelowAnEscapedHeading)
             "&lt;img src=x onerror=alert(1)&gt;<br><b>Last</b> line</div></html>");
     });
     m_services.downloadLyrics = true;
+    // The status bar hears of the lyrics fetch on the thread that owns it.
+    m_services.lyricsStatusText = QStringLiteral("Fetching lyrics");
+    QStringList shown;
+    const StatusTextHandler previous = SetMainStatusTextHandler([&shown](const QString& text, int) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        shown << text;
+    });
     Run(0, QStringLiteral("AC/DC <live>"), QStringLiteral("Thunder (Remastered)"), 0x08);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Fetching lyrics")});
     EXPECT_TRUE(m_worker->HasLyrics());
     EXPECT_EQ(m_worker->GetLyrics(), QStringLiteral("<u><b>AC/DC &lt;live&gt; - Thunder</b></u><br>First line<br>\n"
                                                     "&lt;img src=x onerror=alert(1)&gt;<br>\nLast line"));
@@ -318,6 +330,9 @@ TEST_F(AlbumCoverWorker, LyricsAreStoredAsTextBelowAnEscapedHeading)
     Run(0, QStringLiteral("Abba"), QStringLiteral("Gold"), 0x08);
     Run(0, QStringLiteral("Abba"), QStringLiteral("Gold"), 0x04);
     EXPECT_EQ(m_server.RequestCount("/plugin/"), asked);
+    kvtest::RunEventsFor(100);
+    EXPECT_EQ(shown.size(), 2);
+    SetMainStatusTextHandler(previous);
 }
 
 TEST_F(AlbumCoverWorker, ANewRequestCancelsASlowRunAndIsCarriedOut)

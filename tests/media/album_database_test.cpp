@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/settings/app_settings.h"
 #include "media/albums_record_set.h"
+#include "media/db_albums.h"
+#include "media/song.h"
+#include "media/track_process_queue_thread.h"
 
 namespace {
 
@@ -169,6 +173,63 @@ TEST_F(AlbumDatabase, StoresTracksOfAnAlbumInNumberOrder)
                                                      {1, QStringLiteral("When I Kissed the Teacher")},
                                                      {2, QStringLiteral("Dancing \"Queen\"")}};
     EXPECT_EQ(rows, expected) << "a negative number is stored as 0";
+}
+
+TEST_F(AlbumDatabase, ASongsAlbumAndTrackGoInOnceAndComeBackThroughTheLibrary)
+{
+    CAppSettings settings;
+    CTrackProcessQueueThread queue(settings, nullptr);
+    CSong song;
+    song.SetArtist(QStringLiteral("Queen \"Live\""));
+    song.SetAlbum(QStringLiteral("A Night at the \"Opera\""));
+    song.SetTitle(QStringLiteral("Love of My \"Life\""));
+    song.SetFilePath(QStringLiteral("/music/love.mp3"));
+    song.SetCoverArt(QStringLiteral("/covers/opera.jpg"));
+    song.SetTrackNumber(9);
+    ASSERT_TRUE(queue.AddAlbumRows(song, m_path));
+
+    const CDBAlbums library(m_path);
+    std::vector<CAlbum> albums;
+    ASSERT_TRUE(library.GetAlbums(albums, QStringLiteral("a night"), CDBAlbums::kColumnTitle));
+    ASSERT_EQ(albums.size(), 1u);
+    EXPECT_EQ(albums[0].m_artist, QStringLiteral("Queen Live"));
+    EXPECT_EQ(albums[0].m_title, QStringLiteral("A Night at the Opera"));
+    EXPECT_EQ(albums[0].m_cover, QStringLiteral("/covers/opera.jpg"));
+    std::vector<CTrack> tracks;
+    ASSERT_TRUE(library.GetTracks(tracks, albums[0].m_albumID));
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].m_trackTitle, QStringLiteral("Love of My Life"));
+    EXPECT_EQ(tracks[0].m_trackFile, QStringLiteral("/music/love.mp3"));
+    EXPECT_EQ(tracks[0].m_trackNumber, 9);
+    EXPECT_EQ(tracks[0].m_albumID, albums[0].m_albumID);
+
+    // The album is there already: refused, and its second song adds no track.
+    song.SetTitle(QStringLiteral("Bohemian Rhapsody"));
+    EXPECT_FALSE(queue.AddAlbumRows(song, m_path));
+    ASSERT_TRUE(library.GetTracks(tracks, albums[0].m_albumID));
+    EXPECT_EQ(tracks.size(), 1u);
+    // No album name: nothing.
+    song.SetAlbum(QString());
+    EXPECT_FALSE(queue.AddAlbumRows(song, m_path));
+
+    ASSERT_TRUE(Add(QStringLiteral("Abba"), QStringLiteral("Gold")));
+    for (const QString& all : {QString(), QStringLiteral("*")}) {
+        ASSERT_TRUE(library.GetAlbums(albums, all, CDBAlbums::kColumnArtist));
+        ASSERT_EQ(albums.size(), 2u);
+        EXPECT_EQ(albums[0].m_artist, QStringLiteral("Abba"));
+        EXPECT_EQ(albums[1].m_artist, QStringLiteral("Queen Live"));
+    }
+    ASSERT_TRUE(library.GetAlbums(albums, QStringLiteral("Gold"), CDBAlbums::kColumnArtist));
+    EXPECT_TRUE(albums.empty()) << "a title is not an artist";
+
+    // A library that cannot be opened answers false with empty lists.
+    const CDBAlbums missing(QDir::homePath() + QStringLiteral("/no/such/folder/albums.mdb"));
+    albums.resize(3);
+    EXPECT_FALSE(missing.GetAlbums(albums, QStringLiteral("Abba"), CDBAlbums::kColumnArtist));
+    EXPECT_TRUE(albums.empty());
+    tracks.resize(2);
+    EXPECT_FALSE(missing.GetTracks(tracks, 5));
+    EXPECT_TRUE(tracks.empty());
 }
 
 TEST_F(AlbumDatabase, NullAlbumAndUnwritableFileFail)

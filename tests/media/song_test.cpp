@@ -13,6 +13,7 @@
 #include "core/system/file_paths.h"
 #include "media/media_constants.h"
 #include "media/song.h"
+#include "media/song_history.h"
 
 namespace {
 
@@ -153,4 +154,33 @@ TEST(Song, SongsMadeAndFreedOnManyThreadsPastTheHeapBudget)
         thread.join();
     EXPECT_EQ(CSong::HeapCounters().Live(), liveBefore);
     EXPECT_EQ(CPrivateHeap::SongHeap().FallbackBlocks(), 0u);
+}
+
+// The history past its limit, with a stand-in for the list's rows: each row is a pointer to a history song, read
+// after every addition. The oldest songs go one by one and their rows first, so no row ever reads a freed song
+// (the sanitizer run checks that too).
+TEST(SongHistory, PastTheLimitOnlyTheOldestGoAndTheirRowsFirst)
+{
+    CSongs history;
+    std::vector<const CSong*> rows;
+    for (int n = 1; n <= 205; ++n) {
+        MakeHistoryRoom(history, 1, [&](CSong* old) { std::erase(rows, old); });
+        auto* song = new CSong;
+        song->SetArtist(QStringLiteral("Artist %1").arg(n));
+        history.Add(song);
+        rows.push_back(song);
+        ASSERT_EQ(rows.size(), std::size_t(history.GetSize()));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i]->GetArtist(), history.GetAt(int(i))->GetArtist()) << n;
+    }
+    ASSERT_EQ(history.GetSize(), media::kMaxHistorySongs);
+    EXPECT_EQ(history.GetAt(0)->GetArtist(), QStringLiteral("Artist 6"));
+    EXPECT_EQ(history.GetAt(media::kMaxHistorySongs - 1)->GetArtist(), QStringLiteral("Artist 205"));
+
+    // Taking one song out deletes that one only.
+    CSong* middle = history.GetAt(100);
+    EXPECT_TRUE(history.Remove(middle));
+    EXPECT_FALSE(history.Remove(middle));
+    EXPECT_EQ(history.GetSize(), media::kMaxHistorySongs - 1);
+    EXPECT_EQ(history.GetAt(100)->GetArtist(), QStringLiteral("Artist 107"));
 }

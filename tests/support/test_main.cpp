@@ -1,6 +1,7 @@
 // The main of every test executable: an offscreen application on the main thread (a widget application for the
 // window folders' tests, a GUI application without widgets for the headless layers'), and a fresh temporary HOME
-// for each test.
+// for each test. The window tests start the panel, whose streams look their songs' covers up on the web: there
+// every outside service points at a local server that answers 404.
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +15,8 @@
 
 #include "tests/support/temp_home.h"
 #ifdef QT_WIDGETS_LIB
+#include "tests/support/local_http_server.h"
+#include "tests/support/local_service_hosts.h"
 #include "uiframework/browser/browser_profile.h"
 #endif
 
@@ -21,9 +24,26 @@ namespace {
 
 class CTempHomeListener : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo&) override { m_home = std::make_unique<kvtest::CTempHome>(); }
-    void OnTestEnd(const testing::TestInfo&) override { m_home.reset(); }
+public:
+    explicit CTempHomeListener(const QString& serviceHosts)
+        : m_serviceHosts(serviceHosts)
+    {
+    }
 
+private:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_home = std::make_unique<kvtest::CTempHome>();
+#ifdef QT_WIDGETS_LIB
+        kvtest::PointServiceHostsAt(m_serviceHosts);
+#endif
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        m_home.reset();
+    }
+
+    QString m_serviceHosts;
     std::unique_ptr<kvtest::CTempHome> m_home;
 };
 
@@ -43,9 +63,12 @@ int main(int argc, char** argv)
 #ifdef QT_WIDGETS_LIB
     RegisterBrowserSchemes();
     QApplication app(argc, argv);
+    const kvtest::CLocalHttpServer serviceHosts;
+    const QString serviceBase = serviceHosts.Url(QString());
 #else
     QGuiApplication app(argc, argv);
+    const QString serviceBase;
 #endif
-    testing::UnitTest::GetInstance()->listeners().Append(new CTempHomeListener);
+    testing::UnitTest::GetInstance()->listeners().Append(new CTempHomeListener(serviceBase));
     return RUN_ALL_TESTS();
 }
