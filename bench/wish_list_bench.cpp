@@ -52,9 +52,12 @@ void BM_FillWishListDlg(benchmark::State& state)
     CRecordingWishListDlg dlg;
     dlg.m_wishes = &wishes;
     dlg.OnInitDialog();
+    std::vector<CRecordingWish*> entries;
+    for (const auto& wish : wishes)
+        entries.push_back(wish.get());
     for (auto _ : state)
-        dlg.Fill();
-    state.counters["rows"] = double(dlg.ShownEntries().size());
+        dlg.GetWishList()->Fill(entries);
+    state.counters["rows"] = double(dlg.GetWishList()->GetItemCount());
 }
 BENCHMARK(BM_FillWishListDlg)->Unit(benchmark::kMillisecond);
 

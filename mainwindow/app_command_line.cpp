@@ -2,6 +2,8 @@
 
 #include "recording/schedule_command.h"
 #include "stations/device_station.h"
+#include "stations/due_schedule.h"
+#include "stations/schedule_log_record_set.h"
 #include "stations/station.h"
 
 namespace {
@@ -11,6 +13,8 @@ constexpr char kDevicePrefix[] = "dev:";
 constexpr int kMaxDurationMinutes = 24 * 60;
 
 constexpr const char* kPlaylistExtensions[] = {".m3u", ".asx", ".wpl", ".pls"};
+constexpr const char* kSearchOrder[] = {kWordStationID, kWordDuration,  kWordMute,  kWordRecOutput,
+                                        kWordFileName,  kWordActionEnd, kWordAction};
 
 enum class EAction { PlayOnly, PlayAndRecordSplit, PlayAndRecordNoSplit, RecordOnlySplit, RecordOnlyNoSplit };
 
@@ -90,6 +94,24 @@ void CAppCommandLineReceiver::Log(const QString& line) const
         m_hooks.log(line);
 }
 
+// Commands come from the scheduled jobs: each leaves its line in the schedule log, as a stored schedule that came
+// due does. The station starts after this, so "Started" says that it was handed to the main panel.
+void CAppCommandLineReceiver::LogScheduleRun(const CAppCommandLine& command, const QString& stationName,
+                                             const QString& failure) const
+{
+    CScheduleLog line;
+    line.m_stationID = command.m_stationID;
+    line.m_stationName = stationName;
+    line.m_startTime = QDateTime::currentDateTime();
+    line.m_log = failure.isEmpty() ? QString::fromLatin1(schedules::kLogStarted).arg(command.m_action)
+                                   : QString::fromLatin1(schedules::kLogFailed).arg(failure, command.m_action);
+    // No box: the person may be away while the job runs, and the start must not wait for an answer.
+    CScheduleLogRecordSet set;
+    set.m_bShowErrors = false;
+    if (!set.AddLogEntry(line))
+        Log(QStringLiteral("Schedule log not written: %1").arg(line.m_log));
+}
+
 void CAppCommandLineReceiver::OnArgument(const QString& argument)
 {
     Log(argument);
@@ -98,32 +120,45 @@ void CAppCommandLineReceiver::OnArgument(const QString& argument)
             m_hooks.openUrl(argument);
         return;
     }
+    // The words the jobs write start with their key, so a value that holds another key word ("FileName=Duration=2")
+    // keeps it; other arguments are searched for the first key word they hold, in the order of kSearchOrder.
+    const char* key = nullptr;
     QString value;
-    if (FindWord(argument, kWordStationID, value)) {
+    if (!ParseCommandWord(argument, key, value)) {
+        for (const char* word : kSearchOrder) {
+            if (FindWord(argument, word, value)) {
+                key = word;
+                break;
+            }
+        }
+    }
+    if (!key)
+        return;
+    if (key == kWordStationID) {
         m_pending.m_stationID = TrimRight(value);
-    } else if (FindWord(argument, kWordDuration, value)) {
+    } else if (key == kWordDuration) {
         value = TrimRight(value);
         // A duration that is no number of minutes would become a recording of 0 minutes, that is without end.
         if (IsMinutes(value))
             m_pending.m_duration = value;
         else
             Log(QStringLiteral("Duration ignored: %1").arg(value));
-    } else if (FindWord(argument, kWordMute, value)) {
+    } else if (key == kWordMute) {
         m_pending.m_mute = TrimRight(value);
         if (m_pending.m_mute == QLatin1String("true") && m_hooks.toggleMute)
             m_hooks.toggleMute();
-    } else if (FindWord(argument, kWordRecOutput, value)) {
+    } else if (key == kWordRecOutput) {
         m_pending.m_recOutput = TrimRight(value);
-    } else if (FindWord(argument, kWordFileName, value)) {
+    } else if (key == kWordFileName) {
         m_pending.m_fileName = TrimRight(value);
-    } else if (FindWord(argument, kWordActionEnd, value)) {
+    } else if (key == kWordActionEnd) {
         if (value.startsWith(u'"'))
             value.remove(0, 1);
         const qsizetype quote = value.indexOf(u'"');
         if (quote >= 0)
             value.truncate(quote);
         m_pending.m_actionEnd = TrimRight(value);
-    } else if (FindWord(argument, kWordAction, value)) {
+    } else if (key == kWordAction) {
         auto command = std::make_unique<CAppCommandLine>(m_pending);
         command->m_action = TrimRight(value);
         m_pending.Empty();
@@ -155,6 +190,7 @@ std::shared_ptr<CStation> CAppCommandLineReceiver::PrepareCommand(int index, con
     }
     if (command.m_stations.empty()) {
         Log(QStringLiteral("No station %1").arg(command.m_stationID));
+        LogScheduleRun(command, {}, QStringLiteral("No station %1").arg(command.m_stationID));
         return nullptr;
     }
 
@@ -172,6 +208,7 @@ std::shared_ptr<CStation> CAppCommandLineReceiver::PrepareCommand(int index, con
             known = &entry;
     if (!known) {
         Log(QStringLiteral("Unknown action %1").arg(command.m_action));
+        LogScheduleRun(command, station.m_name, QStringLiteral("Unknown action"));
         return nullptr;
     }
     if (known->action != EAction::PlayOnly) {
@@ -182,5 +219,6 @@ std::shared_ptr<CStation> CAppCommandLineReceiver::PrepareCommand(int index, con
         if (known->action == EAction::RecordOnlySplit || known->action == EAction::RecordOnlyNoSplit)
             station.m_recordOnly = 1;
     }
+    LogScheduleRun(command, station.m_name, {});
     return command.m_stations.back();
 }

@@ -11,8 +11,9 @@
 //
 // A recording device is named "dev:<number>" (devices counted from 0 in the order the audio engine lists them);
 // any other station ID is a catalogue ID, whatever its length. Actions are compared exactly; an unknown action, a
-// station ID that names no station or a Duration that is not a number of minutes starts nothing.
-// UI thread only.
+// station ID that names no station or a Duration that is not a number of minutes starts nothing. Every command
+// that closes with "Action=" and a station ID writes its line to the schedule log ("Started for action <action>",
+// or the reason it started nothing). UI thread only.
 #pragma once
 
 #include <functional>
@@ -78,6 +79,8 @@ public:
 
 private:
     void Log(const QString& line) const;
+    // A failure text, or none when the station goes to the main panel.
+    void LogScheduleRun(const CAppCommandLine& command, const QString& stationName, const QString& failure) const;
 
     CHooks m_hooks;
     CAppCommandLine m_pending;

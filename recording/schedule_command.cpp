@@ -9,12 +9,28 @@ QString Word(const char* key, const QString& value)
     return QLatin1String(key) + u'=' + value;
 }
 
-bool IsKey(QStringView key, const char* name)
-{
-    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
+constexpr const char* kKeys[] = {kWordStationID, kWordDuration,  kWordMute,  kWordActionEnd,
+                                 kWordFileName,  kWordRecOutput, kWordAction};
 
 } // namespace
+
+bool ParseCommandWord(const QString& word, const char*& key, QString& value)
+{
+    const qsizetype equals = word.indexOf(u'=');
+    if (equals <= 0)
+        return false;
+    const QStringView name = QStringView(word).left(equals);
+    for (const char* known : kKeys) {
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) != 0)
+            continue;
+        key = known;
+        value = word.mid(equals + 1);
+        if (key == kWordFileName && value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        return true;
+    }
+    return false;
+}
 
 QStringList CScheduleCommand::ToWords() const
 {
@@ -40,29 +56,25 @@ bool CScheduleCommand::FromWords(const QStringList& words)
 {
     bool hasStation = false;
     for (const QString& word : words) {
-        const qsizetype equals = word.indexOf(u'=');
-        if (equals <= 0)
+        const char* key = nullptr;
+        QString value;
+        if (!ParseCommandWord(word, key, value))
             continue;
-        const QStringView key = QStringView(word).left(equals);
-        QString value = word.mid(equals + 1);
-        if (IsKey(key, kWordStationID)) {
+        if (key == kWordStationID) {
             m_stationID = value;
             hasStation = true;
-        } else if (IsKey(key, kWordDuration)) {
+        } else if (key == kWordDuration) {
             m_durationMinutes = value.trimmed().toInt();
             m_hasDuration = true;
-        } else if (IsKey(key, kWordMute)) {
+        } else if (key == kWordMute) {
             m_mute = value.compare(u"true", Qt::CaseInsensitive) == 0;
-        } else if (IsKey(key, kWordActionEnd)) {
+        } else if (key == kWordActionEnd) {
             m_actionEnd = value;
-        } else if (IsKey(key, kWordFileName)) {
-            // Hand-made command lines quote the name as the older text form did.
-            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-                value = value.mid(1, value.size() - 2);
+        } else if (key == kWordFileName) {
             m_fileName = value;
-        } else if (IsKey(key, kWordRecOutput)) {
+        } else if (key == kWordRecOutput) {
             m_recOutput = value;
-        } else if (IsKey(key, kWordAction)) {
+        } else if (key == kWordAction) {
             m_action = value;
         }
     }

@@ -15,6 +15,11 @@ inline constexpr char kWordFileName[] = "FileName";
 inline constexpr char kWordRecOutput[] = "RecOutput";
 inline constexpr char kWordAction[] = "Action";
 
+// One argument as the jobs write it: a known key at its start ("Key=", any case), then the value. `key` is one of
+// the kWord names above ("ActionEnd" is never taken for "Action"); a FileName's surrounding double quotes (as
+// hand-made command lines write it) are dropped. False for any other argument.
+bool ParseCommandWord(const QString& word, const char*& key, QString& value);
+
 class CScheduleCommand
 {
 public:

@@ -38,6 +38,7 @@ constexpr CButtonPlace kButtons[] = {
 CBaseListDlg::CBaseListDlg(QWidget* parent)
     : CBaseDlg(kTemplateId, parent)
     , m_list(new QTreeWidget(this))
+    , m_listControl(m_list)
 {
     setWindowTitle(QStringLiteral("Recording Watch List"));
     resize(kWidth, kHeight);
@@ -63,10 +64,21 @@ QPushButton* CBaseListDlg::GetButton(int controlId) const
     return qobject_cast<QPushButton*>(GetDlgItem(const_cast<CBaseListDlg*>(this), controlId));
 }
 
+void CBaseListDlg::SetListControl(QWidget* control)
+{
+    control->setParent(this);
+    control->setGeometry(m_listControl->geometry());
+    SetControlId(control, kListId);
+    delete m_listControl;
+    m_list = nullptr;
+    m_listControl = control;
+    control->show();
+}
+
 bool CBaseListDlg::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
-    AnchorControl(m_list, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    AnchorControl(m_listControl, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
     for (const CButtonPlace& place : kButtons)
         AnchorControl(GetButton(place.id), place.row >= 0 ? ANCHOR_TOP_RIGHT : ANCHOR_BOTTOM_RIGHT);
     return true;

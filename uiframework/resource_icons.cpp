@@ -12,6 +12,21 @@ QString GetResourceIconPath(int iconId)
     return GetProgramDataFolder() + QStringLiteral("images/icons/%1.png").arg(iconId);
 }
 
+QString GetResourceBitmapPath(int bitmapId)
+{
+    return GetProgramDataFolder() + QStringLiteral("images/bitmaps/%1.png").arg(bitmapId);
+}
+
+QString GetResourceCursorPath(int cursorId)
+{
+    return GetProgramDataFolder() + QStringLiteral("images/cursors/%1.png").arg(cursorId);
+}
+
+QPixmap LoadResourceBitmap(int bitmapId)
+{
+    return QPixmap(GetResourceBitmapPath(bitmapId));
+}
+
 QIcon LoadResourceIcon(int iconId)
 {
     static std::map<int, QIcon> cache;

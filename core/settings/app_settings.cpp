@@ -384,6 +384,16 @@ void CAppSettings::SetPeakMeterPanel(const CPeakMeterSettings& settings)
     m_peakMeterPanel = settings;
 }
 
+std::uint32_t CAppSettings::GetSpectrumBars() const
+{
+    return m_peakMeterMain.m_bars;
+}
+
+void CAppSettings::SetSpectrumBars(std::uint32_t bars)
+{
+    m_peakMeterMain.m_bars = bars;
+}
+
 void CAppSettings::SetShutdownTimer(const CShutdownTimer& timer)
 {
     m_shutdownTimer.m_durationMins = timer.m_durationMins;

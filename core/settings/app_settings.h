@@ -175,6 +175,9 @@ public:
     }
     void SetPeakMeterMain(const CPeakMeterSettings& settings);
     void SetPeakMeterPanel(const CPeakMeterSettings& settings);
+    // The main panel's spectrum: its number of bars (the main meter record's Bars).
+    std::uint32_t GetSpectrumBars() const;
+    void SetSpectrumBars(std::uint32_t bars);
     CAutoScroll& GetAutoScrollLyrics()
     {
         return m_autoScrollLyrics;

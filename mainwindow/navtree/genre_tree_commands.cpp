@@ -1,7 +1,6 @@
 // The navigation tree's answers to the person: selection, context menus, commands, keys and drops.
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -21,6 +20,7 @@
 #include "stations/fav_folders_record_set.h"
 #include "stations/station_tree_queries.h"
 #include "stations/tv_station.h"
+#include "uiframework/controls/folder_dlg.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
@@ -312,11 +312,14 @@ void CGenreTreeCtrl::RefreshItem(HTREEITEM item)
 
 bool CGenreTreeCtrl::AskText(const QString& caption, const QString& label, QString& text)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, caption, label, QLineEdit::Normal, text, &ok);
-    if (ok)
-        text = answer.trimmed();
-    return ok;
+    CFolderDlg dlg(this);
+    dlg.m_title = caption;
+    dlg.m_prompt = label;
+    dlg.m_name = text;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    text = dlg.m_name.trimmed();
+    return true;
 }
 
 int CGenreTreeCtrl::Ask(const QString& text, bool withCancel)

@@ -3,7 +3,6 @@
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -20,6 +19,7 @@
 #include "mainwindow/recordings/split_files_list_ctrl.h"
 #include "recording/split_file.h"
 #include "uiframework/controls/custom_draw_slider_ctrl.h"
+#include "uiframework/controls/folder_dlg.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -268,11 +268,10 @@ bool CSplitMusicFilesDlg::SaveCue()
 
 void CSplitMusicFilesDlg::OnAddNew()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, Text(QStringLiteral("IDC_BUTT_EDIT_ADD_NEW")), QString(),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (ok)
-        AddEntry(name);
+    CFolderDlg dlg(this);
+    dlg.m_title = Text(QStringLiteral("IDC_BUTT_EDIT_ADD_NEW"));
+    if (dlg.exec() == QDialog::Accepted)
+        AddEntry(dlg.m_name);
 }
 
 void CSplitMusicFilesDlg::AddEntry(const QString& name)

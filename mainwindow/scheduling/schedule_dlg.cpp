@@ -7,7 +7,6 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -20,6 +19,7 @@
 #include "stations/db_stations.h"
 #include "stations/schedule_words.h"
 #include "stations/station.h"
+#include "uiframework/controls/folder_dlg.h"
 #include "uiframework/encoder_combo_box.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
@@ -343,12 +343,12 @@ void CScheduleDlg::OnClipboard()
 
 bool CScheduleDlg::AskJobName(QString& name)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, GetLangManager().GetString(QStringLiteral("ID_SCHEDULE_STATION")),
-                                                 QString(), QLineEdit::Normal, name, &ok);
-    if (!ok)
+    CFolderDlg dlg(this);
+    dlg.m_title = GetLangManager().GetString(QStringLiteral("ID_SCHEDULE_STATION"));
+    dlg.m_name = name;
+    if (dlg.exec() != QDialog::Accepted)
         return false;
-    name = answer;
+    name = dlg.m_name;
     return true;
 }
 

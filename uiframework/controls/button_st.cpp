@@ -14,6 +14,7 @@
 
 #include "core/system/shell_open.h"
 #include "platform/win/message_target.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/theme_helper_st.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_visual_settings.h"
@@ -93,6 +94,51 @@ int CButtonST::SetIconsGrayOut(const QIcon& in, QSize size)
     if (result == btn::BTNST_OK && HasImages())
         m_images[1].picture = QPixmap::fromImage(CreateGrayIcon(m_images[0].picture.toImage()));
     return result;
+}
+
+namespace {
+
+int LoadIconIds(CButtonST& button, int inId, int outId, QSize size)
+{
+    const QIcon in = LoadResourceIcon(inId);
+    if (in.isNull()) {
+        button.SetIcons({});
+        return btn::BTNST_INVALIDRESOURCE;
+    }
+    if (size.isEmpty())
+        size = in.availableSizes().value(0, QSize(16, 16));
+    if (outId == btn::kGrayOutIconId)
+        return button.SetIconsGrayOut(in, size);
+    const QIcon out = outId == 0 ? QIcon() : LoadResourceIcon(outId);
+    if (outId != 0 && out.isNull()) {
+        button.SetIcons({});
+        return btn::BTNST_INVALIDRESOURCE;
+    }
+    return button.SetIcons(in, out, size);
+}
+
+} // namespace
+
+int CButtonST::SetIconIds(int inId, int outId)
+{
+    return LoadIconIds(*this, inId, outId, QSize(16, 16));
+}
+
+int CButtonST::SetIconIdsNatural(int inId, int outId)
+{
+    return LoadIconIds(*this, inId, outId, QSize());
+}
+
+int CButtonST::SetBitmapIds(int inId, const QColor& transparentIn, int outId, const QColor& transparentOut)
+{
+    const QPixmap in = inId == 0 ? QPixmap() : LoadResourceBitmap(inId);
+    const QPixmap out = outId == 0 ? QPixmap() : LoadResourceBitmap(outId);
+    if ((inId != 0 && in.isNull()) || (outId != 0 && out.isNull())) {
+        FreeImages();
+        update();
+        return btn::BTNST_INVALIDRESOURCE;
+    }
+    return SetBitmaps(in, transparentIn, out, transparentOut);
 }
 
 int CButtonST::SetIconFiles(const QString& inPath, const QString& outPath, int cx, int cy)
@@ -219,9 +265,27 @@ int CButtonST::SetHoverCursor(const QCursor& cursor, bool repaint)
     return btn::BTNST_OK;
 }
 
+int CButtonST::SetHoverCursor(int cursorId, bool repaint)
+{
+    m_hasHoverCursor = false;
+    unsetCursor();
+    if (cursorId == 0) {
+        Invalidate(repaint);
+        return btn::BTNST_OK;
+    }
+    if (cursorId == btn::kHandCursorId)
+        return SetHoverCursor(QCursor(Qt::PointingHandCursor), repaint);
+    const QPixmap picture(GetResourceCursorPath(cursorId));
+    if (picture.isNull()) {
+        Invalidate(repaint);
+        return btn::BTNST_INVALIDRESOURCE;
+    }
+    return SetHoverCursor(QCursor(picture), repaint);
+}
+
 void CButtonST::SetHandCursor(bool repaint)
 {
-    SetHoverCursor(QCursor(Qt::PointingHandCursor), repaint);
+    SetHoverCursor(btn::kHandCursorId, repaint);
 }
 
 int CButtonST::AttachMenu(std::unique_ptr<QMenu> menu, win::HWND owner, bool repaint)

@@ -48,7 +48,10 @@ inline constexpr int kEffectRelief = 6;
 
 inline constexpr win::UINT WM_RBUTTONUP = 0x0205;
 inline constexpr int kImageMargin = 3;
-inline constexpr int kTooltipMaxWidth = 400;
+// The out image id that asks for a grey copy of the in icon.
+inline constexpr int kGrayOutIconId = -2;
+// The pointing hand of the hover cursor (SetHandCursor).
+inline constexpr int kHandCursorId = 11226;
 } // namespace btn
 
 class CButtonST : public QPushButton
@@ -64,11 +67,17 @@ public:
     // Icons: an empty out icon means none; SetIconsGrayOut makes the out image a grey copy of the in icon.
     int SetIcons(const QIcon& in, const QIcon& out = {}, QSize size = QSize(16, 16));
     int SetIconsGrayOut(const QIcon& in, QSize size = QSize(16, 16));
+    // Icon resources of the program (uiframework/resource_icons.h) at 16 x 16, or at their own size. An out id of
+    // 0 means none, kGrayOutIconId a grey copy of the in icon. 1 when an icon asked for has no picture.
+    int SetIconIds(int inId, int outId);
+    int SetIconIdsNatural(int inId, int outId);
     // Icon files; a size of 0 x 0 takes the icon's own.
     int SetIconFiles(const QString& inPath, const QString& outPath, int cx, int cy);
     // Bitmaps whose pixels of the transparent colour do not show; a null out bitmap means none.
     int SetBitmaps(const QPixmap& in, const QColor& transparentIn, const QPixmap& out = {},
                    const QColor& transparentOut = {});
+    // Bitmap resources; id 0 means none. 1 (and no images) when an id asked for has no picture.
+    int SetBitmapIds(int inId, const QColor& transparentIn, int outId, const QColor& transparentOut);
     void FreeImages();
 
     void SetFlatLook(bool flat, bool repaint = true);
@@ -89,6 +98,9 @@ public:
     int ShiftColor(int slot, int shade, bool repaint = true);
 
     int SetHoverCursor(const QCursor& cursor, bool repaint = true);
+    // A cursor resource (kHandCursorId: the pointing hand); id 0 leaves none. 1 (and none) when it has no picture.
+    int SetHoverCursor(int cursorId, bool repaint = true);
+    bool HasHoverCursor() const { return m_hasHoverCursor; }
     void SetHandCursor(bool repaint = true);
     // The menu's commands carry their ids (uiframework/widget_ids.h); the chosen one is posted to `owner`.
     // The button takes the menu; null removes it.

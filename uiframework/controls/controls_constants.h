@@ -56,3 +56,19 @@ inline constexpr char kFtpPassword[] = "ftp_Password";
 inline constexpr char kFtpDirectory[] = "ftp_Directory";
 
 } // namespace ctl
+
+namespace ctl {
+
+// The one-line name prompt (folder names, job names, splitter entries).
+inline constexpr int IDD_FOLDER = 218;
+inline constexpr int IDC_EDIT_FOLDER_NAME = 1152;
+inline constexpr int IDC_STATIC_FOLDER_NAME = 1243;
+inline constexpr int IDC_STATIC_FOLDER_PROMPT = 1519;
+inline constexpr int kEmptyNameTipMs = 2000;
+
+inline constexpr char L_TITLE_NEW_FOLDER[] = "L_TITLE_NEW_FOLDER";
+inline constexpr char L_TITLE_RENAME_FOLDER[] = "L_TITLE_RENAME_FOLDER";
+inline constexpr char L_STATIC_NAME[] = "IDC_STATIC_NAME";
+inline constexpr char L_MESS_NAME_CANNOT_EMPTY[] = "L_MESS_NAME_CANNOT_EMPTY";
+
+} // namespace ctl

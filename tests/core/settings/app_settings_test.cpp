@@ -171,7 +171,7 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
     written.Load();
     written.GetCustomCompressor(1)->m_gain = 7.5f;
     written.GetCustomCompressor(1)->m_name = "Talk";
-    written.GetPeakMeterMain().m_bars = 24;
+    written.SetSpectrumBars(24); // the main meter record's Bars
     written.GetShutdownTimer().m_durationMins = 45;
     written.GetShutdownTimer().m_fade.m_fadeSeconds = 12;
     written.GetHtmlInfoPanelSettings().m_lyrics.m_bgColor = "#112233";
@@ -191,6 +191,7 @@ TEST(AppSettings, RecordsAndListsRoundTrip)
     EXPECT_EQ(read.GetCustomCompressor(1)->m_name, "Talk");
     EXPECT_EQ(read.GetCustomCompressor(1)->m_presetId, 5u);
     EXPECT_EQ(read.GetPeakMeterMain().m_bars, 24u);
+    EXPECT_EQ(read.GetSpectrumBars(), 24u);
     EXPECT_EQ(read.GetShutdownTimer().m_durationMins, 45);
     EXPECT_EQ(read.GetShutdownTimer().m_fade.m_fadeSeconds, 12);
     EXPECT_EQ(read.GetHtmlInfoPanelSettings().m_lyrics.m_bgColor, "#112233");

@@ -5,7 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -21,26 +21,24 @@
 #include "stations/station_services.h"
 #include "tests/support/prompt_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/ui_app.h"
 
 namespace {
 
 // The entry dialog's part: each New or Edit answers with the next prepared entry (none: Cancel).
-template <class Base, class Entry>
-class CScripted : public Base
+template <class Entry>
+void Script(CWishEntriesListCtrl* list, std::vector<Entry> answers)
 {
-public:
-    std::unique_ptr<CRecordingWish> RunEntryDlg(const CRecordingWish*) override
-    {
-        if (m_answers.empty())
+    auto queue = std::make_shared<std::vector<Entry>>(std::move(answers));
+    list->SetEntryDialog([queue](const CRecordingWish*) -> std::unique_ptr<CRecordingWish> {
+        if (queue->empty())
             return nullptr;
-        auto next = std::make_unique<Entry>(m_answers.front());
-        m_answers.erase(m_answers.begin());
+        auto next = std::make_unique<Entry>(queue->front());
+        queue->erase(queue->begin());
         return next;
-    }
-    std::vector<Entry> m_answers;
-};
-using CTestWishListDlg = CScripted<CRecordingWishListDlg, CRecordingWish>;
-using CTestExcludeListDlg = CScripted<CExcludeTagsListDlg, CExcludeTags>;
+    });
+}
 
 template <class Entry = CRecordingWish>
 Entry Stored(const char* artist, const char* title = "")
@@ -83,11 +81,22 @@ protected:
             artists << wish->m_artist + u'|' + wish->m_songTitle;
         return artists;
     }
-    static void Select(QTreeWidget* list, const QString& artist)
+    // The one row showing the artist; -1 for none or several.
+    static int RowOf(const CWishEntriesListCtrl* list, const QString& artist)
     {
-        const QList<QTreeWidgetItem*> found = list->findItems(artist, Qt::MatchExactly, 0);
-        ASSERT_EQ(found.size(), 1) << artist.toStdString();
-        list->setCurrentItem(found[0]);
+        int found = -1;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItemText(row, 0) == artist)
+                found = found == -1 ? row : -2;
+        }
+        return found < 0 ? -1 : found;
+    }
+    static void Select(CWishEntriesListCtrl* list, const QString& artist)
+    {
+        const int row = RowOf(list, artist);
+        ASSERT_NE(row, -1) << artist.toStdString();
+        list->GetTreeView()->clearSelection(); // as a click on the row does
+        list->SelectItem(row);
     }
 
     std::shared_ptr<kvtest::CPromptLog> m_boxes;
@@ -138,53 +147,90 @@ TEST_F(WishListDlg, WishListAppliesDeletesEditsAndAddsOnlyOnOk)
     CBaseWishList<CRecordingWish> wishes;
     ASSERT_TRUE(CDBStations().GetRecordingWishes(wishes));
     {
-        CTestWishListDlg dlg;
+        CRecordingWishListDlg dlg;
         dlg.m_wishes = &wishes;
         dlg.OnInitDialog();
-        QTreeWidget* list = dlg.GetList();
-        ASSERT_EQ(list->topLevelItemCount(), 3);
-        const QTreeWidgetItem* first = list->topLevelItem(0);
-        EXPECT_EQ(first->text(CRecordingWishListDlg::ColArtist), QStringLiteral("Air")) << "sorted by artist";
-        EXPECT_EQ(first->text(CRecordingWishListDlg::ColAction), CRecordingWishDlg::GetActionTitle(u'R'));
-        EXPECT_EQ(first->text(CRecordingWishListDlg::ColCompare), CRecordingWishDlg::GetCompareTitle(u'C'));
-        const QTreeWidgetItem* plain = list->topLevelItem(1);
-        EXPECT_EQ(plain->text(CRecordingWishListDlg::ColAction), CRecordingWishDlg::GetActionTitle(u'R'))
+        CRecordingWishListCtrl* list = dlg.GetWishList();
+        ASSERT_EQ(list->GetItemCount(), 3);
+        const int air = RowOf(list, QStringLiteral("Air"));
+        const int plain = RowOf(list, QStringLiteral("Plain Folk"));
+        const int regex = RowOf(list, QStringLiteral("^The .*"));
+        EXPECT_LT(air, plain) << "sorted by artist";
+        EXPECT_EQ(list->GetItemText(air, list->m_columnAction), CRecordingWishDlg::GetActionTitle(u'R'));
+        EXPECT_EQ(list->GetItemText(air, list->m_columnCompare), CRecordingWishDlg::GetCompareTitle(u'C'));
+        EXPECT_EQ(list->GetItemText(plain, list->m_columnAction), CRecordingWishDlg::GetActionTitle(u'R'))
             << "no block: records";
-        EXPECT_EQ(list->topLevelItem(2)->text(CRecordingWishListDlg::ColCompare),
-                  CRecordingWishDlg::GetCompareTitle(u'X'));
+        EXPECT_EQ(list->GetItemText(regex, list->m_columnAction), CRecordingWishDlg::GetActionTitle(u'V'));
+        EXPECT_EQ(list->GetItemText(regex, list->m_columnCompare), CRecordingWishDlg::GetCompareTitle(u'X'));
         dlg.resize(560, 260);
         dlg.grab().save(kvtest::PicturePath(QStringLiteral("recording_wish_list_dlg.png")));
         Select(list, QStringLiteral("Air"));
-        dlg.DeleteSelected();
+        dlg.GetButton(CBaseListDlg::kDeleteId)->click();
+        EXPECT_EQ(list->GetItemCount(), 2);
         dlg.reject();
     }
     EXPECT_EQ(WishArtists().size(), 3) << "Cancel stores nothing";
 
-    CTestWishListDlg dlg;
+    CRecordingWishListDlg dlg;
     dlg.m_wishes = &wishes;
     dlg.OnInitDialog();
-    QTreeWidget* list = dlg.GetList();
+    CRecordingWishListCtrl* list = dlg.GetWishList();
     Select(list, QStringLiteral("Air"));
-    dlg.DeleteSelected();
+    list->DeleteSelectedItems(); // the Delete key: no question
+    EXPECT_TRUE(m_boxes->m_texts.isEmpty());
 
     CRecordingWish edited = Stored("Plain \"Folk\"", "Song");
     edited.m_action = u'A';
     edited.m_id = wishes.GetAt(1)->m_id;
-    dlg.m_answers = {edited, Stored("<CR>Plain \"Folk\"", "Song"), Stored("<YR>Moby"), Stored("<CR>Gone")};
+    Script<CRecordingWish>(list,
+                           {edited, Stored("<CR>Plain \"Folk\"", "Song"), Stored("<YR>Moby"), Stored("<CR>Gone")});
     Select(list, QStringLiteral("Plain Folk"));
-    dlg.EditEntry();
-    EXPECT_EQ(list->currentItem()->text(CRecordingWishListDlg::ColArtist), QStringLiteral("Plain \"Folk\""));
-    dlg.NewEntry(); // exactly the edited wish: refused
+    list->EditWish();
+    EXPECT_EQ(list->GetItemText(list->GetFirstSelectedItem(), list->m_columnArtist), QStringLiteral("Plain \"Folk\""));
+    list->NewWish(); // exactly the edited wish: refused
     EXPECT_EQ(m_boxes->m_texts.size(), 1);
-    dlg.NewEntry();
-    dlg.NewEntry();
+    list->NewWish();
+    list->NewWish();
     Select(list, QStringLiteral("Gone"));
-    dlg.DeleteSelected(); // added and deleted again: never stored
-    EXPECT_EQ(dlg.m_added.size(), 1u);
+    list->DeleteSelected(); // added and deleted again: never stored
+    EXPECT_EQ(list->m_added.size(), 1u);
     dlg.accept();
     EXPECT_EQ(WishArtists(),
               (QStringList{QStringLiteral("<A>Plain \"Folk\"|Song"), QStringLiteral("<XV>^The .*|"),
                            QStringLiteral("<YR>Moby|")}));
+}
+
+// The person's column order and a hidden column come back when the list is opened again; Fill sizes only the
+// columns that show.
+TEST_F(WishListDlg, ListColumnsKeepTheirStateAcrossARestart)
+{
+    CRecordingWishListRecordSet set;
+    const CRecordingWish air = Stored("<CR>Air", "Sexy Boy");
+    ASSERT_TRUE(set.AddWish(&air, false));
+    CBaseWishList<CRecordingWish> wishes;
+    ASSERT_TRUE(CDBStations().GetRecordingWishes(wishes));
+    CUIApp app; // the column state lives in the application's profile
+    {
+        CRecordingWishListDlg dlg;
+        dlg.m_wishes = &wishes;
+        dlg.OnInitDialog();
+        CRecordingWishListCtrl* list = dlg.GetWishList();
+        EXPECT_EQ(list->GetProfileSection(), QStringLiteral("UIODListControl\\CRecordingWishListCtrl"));
+        EXPECT_EQ(list->GetItemImage(0), list->GetIconIndex(CWishEntriesListCtrl::kImageListId));
+        list->SetColumnOrderArray({3, 0, 1, 2});
+        list->SetColumnWidth(list->m_columnTitle, 0);
+    }
+    CRecordingWishListDlg dlg;
+    dlg.m_wishes = &wishes;
+    dlg.OnInitDialog();
+    CRecordingWishListCtrl* list = dlg.GetWishList();
+    EXPECT_EQ(list->GetColumnOrderArray(), (std::vector<int>{3, 0, 1, 2}));
+    EXPECT_TRUE(list->IsColumnHidden(list->m_columnTitle)) << "Fill leaves a hidden column hidden";
+    EXPECT_GT(list->GetColumnWidth(list->m_columnArtist), 0);
+
+    CExcludeTagsListDlg exclude;
+    exclude.OnInitDialog();
+    EXPECT_EQ(exclude.GetTagsList()->GetProfileSection(), QStringLiteral("UIODListControl\\CExcludeTagsListCtrl"));
 }
 
 TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
@@ -197,21 +243,21 @@ TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
     CBaseWishList<CExcludeTags> entries;
     ASSERT_TRUE(CDBStations().GetExcludeTags(entries));
 
-    CTestExcludeListDlg dlg;
+    CExcludeTagsListDlg dlg;
     dlg.m_entries = &entries;
     dlg.OnInitDialog();
-    QTreeWidget* list = dlg.GetList();
-    ASSERT_EQ(list->columnCount(), 2);
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(0)->text(CExcludeTagsListDlg::ColArtist), QString());
-    EXPECT_EQ(list->topLevelItem(1)->text(CExcludeTagsListDlg::ColArtist), QStringLiteral("Noise"));
+    CExcludeTagsListCtrl* list = dlg.GetTagsList();
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_NE(RowOf(list, QString()), -1) << "the title-only entry";
+    EXPECT_NE(RowOf(list, QStringLiteral("Noise")), -1);
 
-    dlg.m_answers = {Stored<CExcludeTags>("<CR>White Noise"), Stored<CExcludeTags>("<CR>Hiss", "Jingle")};
-    dlg.NewEntry(); // "Noise" already excludes the artist White Noise
+    Script<CExcludeTags>(list, {Stored<CExcludeTags>("<CR>White Noise"), Stored<CExcludeTags>("<CR>Hiss", "Jingle")});
+    dlg.GetButton(CBaseListDlg::kNewId)->click(); // "Noise" already excludes the artist White Noise
     EXPECT_EQ(m_boxes->m_texts.size(), 1);
-    dlg.NewEntry();
+    list->NewEntry();
     Select(list, QStringLiteral("Noise"));
-    dlg.DeleteSelected();
+    list->DeleteSelected();
     dlg.accept();
 
     CBaseWishList<CExcludeTags> stored;

@@ -1,10 +1,13 @@
 // The owner-drawn button and the program's buttons on the offscreen platform: how faces look in each state, where
 // image and caption go, colour shifts, clicks, the attached menu, the right button, and the status-bar text.
+#include <functional>
+
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "uiframework/controls/app_button.h"
 #include "uiframework/controls/button_st.h"
 #include "uiframework/controls/button_tt.h"
+#include "uiframework/controls/tool_tip_state.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -273,4 +277,73 @@ TEST(AppCheckBox, ClickActivatesItsTipAndStillReachesTheDialog)
     EXPECT_TRUE(box.GetToolTip().m_active);
     EXPECT_TRUE(box.GetToolTip().m_balloon);
     EXPECT_TRUE(box.isChecked());
+}
+
+// Pictures by resource id: icons at 16 x 16 or their own size (128 is a 32 x 32 icon of the program), a grey or no
+// out image, bitmaps and cursors; an id without a picture answers 1 and leaves no image behind.
+TEST(ButtonST, ImagesAndCursorsByResourceId)
+{
+    CButtonST button;
+    button.resize(120, 40);
+    struct Case
+    {
+        const char* name;
+        std::function<int()> set;
+        int result;
+        bool hasImage;
+    };
+    const Case cases[] = {
+        {"icon at 16 x 16, no out image", [&] { return button.SetIconIds(128, 0); }, btn::BTNST_OK, true},
+        {"icon at its own size, grey out", [&] { return button.SetIconIdsNatural(128, btn::kGrayOutIconId); },
+         btn::BTNST_OK, true},
+        {"icon without a picture", [&] { return button.SetIconIds(999999, 0); }, btn::BTNST_INVALIDRESOURCE, false},
+        {"out icon without a picture", [&] { return button.SetIconIds(128, 999999); }, btn::BTNST_INVALIDRESOURCE,
+         false},
+        {"no bitmaps", [&] { return button.SetBitmapIds(0, {}, 0, {}); }, btn::BTNST_OK, false},
+        {"bitmap without a picture", [&] { return button.SetBitmapIds(999999, Qt::magenta, 0, {}); },
+         btn::BTNST_INVALIDRESOURCE, false},
+    };
+    button.FreeImages();
+    const QImage blank = Grab(button);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.SetIconIds(128, 0); // an image from before, which each call replaces
+        EXPECT_EQ(c.set(), c.result);
+        EXPECT_EQ(Grab(button) != blank, c.hasImage);
+    }
+    button.SetIconIdsNatural(128, 0);
+    QImage natural = Grab(button);
+    button.SetIconIds(128, 0);
+    EXPECT_NE(Grab(button), natural) << "32 x 32 against 16 x 16";
+
+    EXPECT_EQ(button.SetHoverCursor(btn::kHandCursorId), btn::BTNST_OK);
+    EXPECT_TRUE(button.HasHoverCursor());
+    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(button.SetHoverCursor(999999), btn::BTNST_INVALIDRESOURCE);
+    EXPECT_FALSE(button.HasHoverCursor());
+    EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
+    button.SetHandCursor();
+    EXPECT_EQ(button.SetHoverCursor(0), btn::BTNST_OK);
+    EXPECT_FALSE(button.HasHoverCursor());
+}
+
+// No tip line is wider than 400 pixels; words stay whole and the text's own line breaks stay.
+TEST(ToolTipState, LinesWrapAtFourHundredPixels)
+{
+    const QFont font = QToolTip::font();
+    const QFontMetrics metrics(font);
+    QString sentence;
+    for (int i = 0; i < 40; ++i)
+        sentence += QStringLiteral("station%1 ").arg(i);
+    const QString text = QStringLiteral("Short\n") + sentence.trimmed();
+    const QStringList lines = CToolTipState::WrapLines(text, font);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.front(), QStringLiteral("Short"));
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(line), CToolTipState::kMaxTipWidth);
+    }
+    EXPECT_EQ(lines.mid(1).join(u' '), sentence.trimmed()) << "wrapped between words only";
+    EXPECT_EQ(CToolTipState::WrapLines(QStringLiteral("one\n\ntwo"), font),
+              (QStringList{QStringLiteral("one"), QString(), QStringLiteral("two")}));
 }

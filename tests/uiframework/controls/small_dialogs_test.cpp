@@ -1,4 +1,6 @@
-// The log-in prompt and the long-message window, driven as a person would.
+// The log-in prompt, the long-message window and the name prompt, driven as a person would.
+#include <memory>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -6,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
+#include "uiframework/browser/popup_text.h"
 #include "uiframework/controls/controls_constants.h"
+#include "uiframework/controls/folder_dlg.h"
 #include "uiframework/controls/message_dlg.h"
 #include "uiframework/controls/ox_static.h"
 #include "uiframework/controls/user_info_dlg.h"
@@ -73,4 +77,48 @@ TEST(MessageDlg, ShowsTheTextBoldAndRed)
     EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     text->setText(QStringLiteral("later text"));
     EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// The caller's title wins over the dialog's own; without one each variant shows its own. OK closes with OK even
+// for an empty name, after the tip says it may not be empty; Cancel leaves the caller's name alone.
+TEST(FolderDlg, TitlesTheNameAndAnEmptyNameTip)
+{
+    LoadEnglish();
+    struct Case
+    {
+        std::unique_ptr<CFolderDlg> dlg;
+        QString title;
+        QString expected;
+    };
+    Case cases[] = {
+        {std::make_unique<CFolderDlg>(), {}, QStringLiteral("New Folder")},
+        {std::make_unique<CNewFolderDlg>(), {}, QStringLiteral("New Folder")},
+        {std::make_unique<CRenameFolderDlg>(), {}, QStringLiteral("Rename Folder")},
+        {std::make_unique<CFolderDlg>(), QStringLiteral("Schedule Station"), QStringLiteral("Schedule Station")}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        c.dlg->m_title = c.title;
+        c.dlg->m_name = QStringLiteral("R\u00e4dio \"Eins\"");
+        c.dlg->show();
+        EXPECT_EQ(c.dlg->windowTitle(), c.expected);
+        EXPECT_EQ(Edit(c.dlg.get(), ctl::IDC_EDIT_FOLDER_NAME)->text(), c.dlg->m_name);
+        EXPECT_EQ(GetDlgItem(c.dlg.get(), ctl::IDC_STATIC_FOLDER_NAME)->property("text").toString(),
+                  QStringLiteral("Name:"));
+    }
+
+    CFolderDlg dlg;
+    dlg.m_prompt = QStringLiteral("Please enter the path of your previous installation.");
+    dlg.m_name = QStringLiteral("old");
+    dlg.show();
+    EXPECT_EQ(GetDlgItem(&dlg, ctl::IDC_STATIC_FOLDER_PROMPT)->property("text").toString(), dlg.m_prompt);
+    QTest::keyClicks(Edit(&dlg, ctl::IDC_EDIT_FOLDER_NAME), QStringLiteral(" job"));
+    dlg.reject();
+    EXPECT_EQ(dlg.m_name, QStringLiteral("old"));
+
+    dlg.show();
+    Edit(&dlg, ctl::IDC_EDIT_FOLDER_NAME)->clear();
+    qobject_cast<QPushButton*>(GetDlgItem(&dlg, CBaseDlg::kOkId))->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.m_name.isEmpty());
+    EXPECT_EQ(dlg.GetTip().GetText(), QStringLiteral("The name cannot be empty."));
 }
