@@ -155,7 +155,8 @@ TEST_F(ToolBarMain, PicturesByCommandFromTheSkinAndTheFavicons)
     // Preset 3's picture in the Default skin's small folder, and a favicon for the first site.
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    const QString skinFolder = GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "16x16/";
+    // The user's own copy of the skin, looked up before the shipped one; the shipped folder is never written.
+    const QString skinFolder = GetSkinFolder() + QString::fromUtf16(kDefaultSkinName) + "/16x16/";
     QDir().mkpath(skinFolder);
     ASSERT_TRUE(red.save(skinFolder + "glass_numbers_2.ico", "ICO"));
     CAppSettings& settings = streams::StreamSettings();
