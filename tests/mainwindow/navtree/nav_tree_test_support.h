@@ -21,6 +21,7 @@
 #include "stations/station_database_setup.h"
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/shipped_catalogue.h"
 #include "uiframework/ui_app.h"
 
 namespace navtest {
@@ -112,20 +113,7 @@ protected:
 
     void SetUp() override
     {
-        stations::ResetStationServices();
-        const QString folder = QDir::homePath() + QStringLiteral("/.local/share/WexlaRadio/Database/");
-        auto& services = stations::GetStationServices();
-        services.databaseFile = [folder](int index) {
-            return index == 0   ? folder + "radio_stations2.mdb"
-                   : index == 2 ? folder + "external.mdb"
-                   : index == 3 ? folder + "tv_stations.mdb"
-                                : QString();
-        };
-        services.showMessage = [this](const QString& text) { m_errors << text; };
-        services.logInfo = [](const QString&) {};
-        CStationDatabaseSetup::CReport report;
-        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report))
-            << report.errors.join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(kvtest::PrepareShippedCatalogue([this](const QString& text) { m_errors << text; }));
         m_parent = std::make_unique<CParentWindow>();
         m_parent->resize(300, 600);
         m_tree = new CTestTree(m_parent.get());

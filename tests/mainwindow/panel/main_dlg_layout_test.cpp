@@ -12,6 +12,7 @@
 #include "stations/station_database_setup.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/shipped_catalogue.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/ui_app.h"
 
@@ -28,20 +29,7 @@ protected:
     void SetUp() override
     {
         MainPanel::SetUp();
-        stations::ResetStationServices();
-        const QString folder = QDir::homePath() + QStringLiteral("/.local/share/WexlaRadio/Database/");
-        auto& services = stations::GetStationServices();
-        services.databaseFile = [folder](int index) {
-            return index == 0   ? folder + "radio_stations2.mdb"
-                   : index == 2 ? folder + "external.mdb"
-                   : index == 3 ? folder + "tv_stations.mdb"
-                                : QString();
-        };
-        services.showMessage = [this](const QString& text) { m_log << text; };
-        services.logInfo = [](const QString&) {};
-        CStationDatabaseSetup::CReport report;
-        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report))
-            << report.errors.join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(kvtest::PrepareShippedCatalogue([this](const QString& text) { m_log << text; }));
     }
 
     // A panel that had `size` before it was set up, as the main view gives it one.
