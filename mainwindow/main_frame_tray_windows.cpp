@@ -391,11 +391,14 @@ void CMainFrame::ToggleInfoSize()
     CTrayMessageWnd* popup = FindTrayPopup(frame::kTrayPopupInfo);
     if (!popup)
         return;
-    if (m_infoExpanded)
+    if (m_infoExpanded) {
         popup->setGeometry(m_infoRect);
-    else
+    } else {
+        // Grow from where the window is now: the system may have moved it since it opened.
+        m_infoRect = popup->geometry();
         popup->setGeometry(
             QRect(QPoint(m_infoRect.left(), m_infoRect.top() - frame::kInfoExpandPixels), m_infoRect.bottomRight()));
+    }
     m_infoExpanded = !m_infoExpanded;
 }
 
