@@ -86,10 +86,18 @@ QString CStationsTable::CreateStatement(bool olderForm)
 
 void CStationsTable::Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm)
 {
-    for (const CColumn& column : kColumns) {
+    // Every row of a fill asks for the same names: make their texts once.
+    static const std::array<QString, kColumns.size()> names = [] {
+        std::array<QString, kColumns.size()> texts;
+        for (size_t i = 0; i < kColumns.size(); ++i)
+            texts[i] = QString::fromLatin1(kColumns[i].name);
+        return texts;
+    }();
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        const CColumn& column = kColumns[i];
         if (!InForm(column, olderForm))
             continue;
-        const QString name = QString::fromLatin1(column.name);
+        const QString& name = names[i];
         switch (column.kind) {
         case Kind::Text: dao::DFX_Text(fx, name, station.*std::get<QString CStation::*>(column.member)); break;
         case Kind::Long: dao::DFX_Long(fx, name, station.*std::get<int CStation::*>(column.member)); break;

@@ -38,15 +38,39 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column)
 
 } // namespace
 
-CDaoFieldExchange::CDaoFieldExchange(const QStringList& columns, const std::vector<QVariant>& row)
+CDaoFieldExchange::CDaoFieldExchange(const QStringList& columns, const std::vector<QVariant>& row,
+                                     std::vector<qsizetype>* lookups)
     : m_columns(columns)
     , m_row(row)
+    , m_lookups(lookups)
 {
 }
 
 const QVariant& CDaoFieldExchange::Value(const QString& column) const
 {
     const QString name = StripBrackets(column);
+    const size_t call = m_call++;
+    qsizetype index = -1;
+    if (m_lookups && call < m_lookups->size()) {
+        const qsizetype known = (*m_lookups)[call];
+        if (known >= 0 && known < m_columns.size() && m_columns[known] == name)
+            index = known;
+    }
+    if (index < 0) {
+        index = Find(name);
+        if (m_lookups) {
+            if (call >= m_lookups->size())
+                m_lookups->resize(call + 1, -1);
+            (*m_lookups)[call] = index;
+        }
+    }
+    if (index < 0 || size_t(index) >= m_row.size())
+        throw CDaoException(SQLITE_ERROR, QStringLiteral("Item not found in this collection: %1.").arg(name));
+    return m_row[size_t(index)];
+}
+
+qsizetype CDaoFieldExchange::Find(const QString& name) const
+{
     qsizetype index = m_columns.indexOf(name, 0);
     if (index < 0) {
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
@@ -58,9 +82,7 @@ const QVariant& CDaoFieldExchange::Value(const QString& column) const
     }
     if (index < 0 && name == kFirstExpressionColumn && !m_columns.isEmpty())
         index = 0;
-    if (index < 0 || size_t(index) >= m_row.size())
-        throw CDaoException(SQLITE_ERROR, QStringLiteral("Item not found in this collection: %1.").arg(name));
-    return m_row[size_t(index)];
+    return index;
 }
 
 void DFX_Text(CDaoFieldExchange& fx, const QString& column, QString& value)
@@ -142,6 +164,7 @@ void CDaoRecordset::Open(int openType, const CDaoSql* sql, int /*options*/)
     sqlite3_finalize(stmt);
 
     m_columns = std::move(columns);
+    m_lookups.clear();
     m_rows = std::move(rows);
     m_position = 0;
     m_open = true;
@@ -190,7 +213,7 @@ void CDaoRecordset::MoveNext()
 
 void CDaoRecordset::Exchange()
 {
-    CDaoFieldExchange fx(m_columns, m_rows[size_t(m_position)]);
+    CDaoFieldExchange fx(m_columns, m_rows[size_t(m_position)], &m_lookups);
     DoFieldExchange(fx);
 }
 

@@ -24,14 +24,21 @@ class CDaoDatabase;
 class CDaoFieldExchange
 {
 public:
-    CDaoFieldExchange(const QStringList& columns, const std::vector<QVariant>& row);
+    // `lookups`, when given, remembers which column each call of the last row asked for: record sets ask for
+    // their columns in the same order on every row, so the next row finds each one without a search.
+    CDaoFieldExchange(const QStringList& columns, const std::vector<QVariant>& row,
+                      std::vector<qsizetype>* lookups = nullptr);
 
     // The value of a column; a name the query does not return raises a CDaoException.
     const QVariant& Value(const QString& column) const;
 
 private:
+    qsizetype Find(const QString& name) const;
+
     const QStringList& m_columns;
     const std::vector<QVariant>& m_row;
+    std::vector<qsizetype>* m_lookups;
+    mutable size_t m_call = 0;
 };
 
 // Field exchange by column name. NULL reads as an empty text, 0, false or a null date.
@@ -79,6 +86,7 @@ private:
 
     std::unique_ptr<CDaoDatabase> m_implicitDatabase;
     QStringList m_columns;
+    std::vector<qsizetype> m_lookups;
     std::vector<std::vector<QVariant>> m_rows;
     long m_position = 0;
     long m_maxRows = 0;
