@@ -91,6 +91,7 @@ void CMainDlg::CreatePanelControls()
     m_volumeSlider->setRange(0, 100);
     connect(m_volumeSlider, &QSlider::actionTriggered, this,
             [this](int) { OnVolumeScroll(m_volumeSlider->sliderPosition()); });
+    CreateTransportButtons();
 }
 
 CMainDlg::~CMainDlg()
@@ -120,6 +121,7 @@ bool CMainDlg::OnInitDialog()
     m_stationsList->InitControl();
     m_songList->SetUp();
     PlaceChildren(size);
+    ShowPanelControls();
     return true;
 }
 
@@ -470,6 +472,7 @@ bool CMainDlg::OnCommand(int id)
     using namespace PanelMsg;
     switch (id) {
     case ID_STOP: CloseCurrentStream(); return true;
+    case ID_PLAY: OnPlayCommand(); return true;
     case ID_RECORD_BUTTON:
         if (m_currentStream && m_currentStream->IsRecording())
             StopStreamRecording(m_currentStream);

@@ -35,7 +35,9 @@
 #include "stations/base_stations.h"
 #include "uiframework/base_dlg.h"
 
+class CAppFlatButton;
 class CAppSettings;
+class COXStatic;
 class CCurrentlyPlayingListCtrl;
 class CGenreTreeCtrl;
 class CSongHistoryListCtrl;
@@ -47,6 +49,8 @@ class IStationListView;
 class CKvStreamerImageDisplay;
 class CLocalStream;
 class CPlayListCtrl;
+class CRecordingsListCtrl;
+class CStationCategoryListCtrl;
 class CSpectrumWnd;
 class CSong;
 class CStation;
@@ -67,6 +71,9 @@ public:
     ~CMainDlg() override;
 
     bool OnInitDialog() override;
+    // The buttons' tooltips (the record button's says what it does) and the current stream's status text, at
+    // start and after every language change.
+    void ApplyLanguage() override;
     // The end of the panel: timers stop, the open streams are deleted and the audio engine is freed. Runs once;
     // the destructor calls it when nobody did.
     void OnDestroy();
@@ -251,6 +258,12 @@ public:
     // One slider step on for the current local file; an internet stream ignores it.
     void SeekStep();
     QSlider* GetPositionSlider() const { return m_positionSlider; }
+    // The transport buttons by their command (PanelMsg::ID_PLAY, ID_STOP, ID_RECORD, ID_PAUSE, ID_SKIP, ID_MUTE);
+    // null for any other id.
+    CAppFlatButton* GetPanelButton(int command) const;
+    // The played-time and recorded-time labels under the song list.
+    COXStatic* GetPlayedLabel() const { return m_playedLabel; }
+    COXStatic* GetRecordedLabel() const { return m_recordedLabel; }
     QSlider* GetVolumeSlider() const { return m_volumeSlider; }
     bool IsSliderDragging() const { return m_sliderDragging; }
     // A stream's station that is not in the database yet is offered to the new-station dialog and stored; true
@@ -275,6 +288,10 @@ public:
 
     // The streams of the last run ("OpenStreams", when SaveStreams is on), after one question, in their order.
     void ReopenSavedSession();
+    // The play button: `station` when given, else the stations selected in the stations list, in order (a
+    // recording device is refused with a message, a TV station goes the TV way). False when nothing started,
+    // and the person is told when nothing was selected.
+    bool PlaySelected(const CStation* station);
     // Kind 1 any station, 2 a favourite, 4 one of the continent `argument`; with no favourite the person may
     // take any station instead.
     void RandomStation(int kind, const QString& argument);
@@ -338,6 +355,12 @@ public:
     bool WishSongByText(const QString& text);
     // The current stream's station addresses, one a line, in the playlist dialog.
     void ShowPlaylistOfStream();
+    // The category lists, made on their first showing: 0 genres and TV genres (codes 6, 7, 58), 1 the recording
+    // folders (codes 9 and 21), 2 the album artists (code 11); null until then.
+    static constexpr int kCategoryListCount = 3;
+    CStationCategoryListCtrl* FindCategoryList(int index) const;
+    // The recordings list (codes 38 and 39, searches in the recordings), made on its first showing.
+    CRecordingsListCtrl* FindRecordingsList() const { return m_recordingsList; }
     // The song history list (view code 37), made and filled on its first showing; null until then.
     CSongHistoryListCtrl* FindSongHistory() const { return m_songHistory; }
     // The tray icon's tooltip: the volume, the number of open streams and a line per stream, the given one marked
@@ -436,6 +459,8 @@ private:
     CPanelSplitter* SplitterAt(int index);
     // The view created on demand for the currently-playing list, and its rows from the open streams.
     CCurrentlyPlayingListCtrl* GetPlayingList();
+    CStationCategoryListCtrl* GetCategoryList(int index);
+    CRecordingsListCtrl* GetRecordingsList();
     void RefillPlayingList();
     void StartTimers();
     void StopTimers();
@@ -492,6 +517,18 @@ private:
 
     // ---- Seeking and local songs. ----
     void CreatePanelControls();
+    void CreateTransportButtons();
+    // The play button (command 1063): what the current view selects plays.
+    void OnPlayCommand();
+    // The buttons and labels at their designed places, or (with `anchor`) anchored to the panel's bottom left.
+    void PlaceTransportControls(bool anchor);
+    // The buttons, labels and position slider follow what the panel now shows (m_nowPlaying, the labels' texts,
+    // the mute and record states).
+    void ShowPanelControls();
+    // A song row in the playing-songs list and in the song list (1068), for `stream`.
+    void AddSongRow(CStream* stream, const CSong& song);
+    // What the now-playing refresh shows of a local file.
+    void FillLocalFileFields(CLocalStream& stream);
     // The current stream when it is a local file that plays and whose length is known, else null.
     CLocalStream* SeekableLocalStream() const;
     void SeekTo(CLocalStream& stream, int seconds);
@@ -574,6 +611,14 @@ private:
     CPlayListCtrl* m_playlist = nullptr;
     QSlider* m_positionSlider = nullptr;
     QSlider* m_volumeSlider = nullptr;
+    CAppFlatButton* m_playButton = nullptr;
+    CAppFlatButton* m_stopButton = nullptr;
+    CAppFlatButton* m_recordButton = nullptr;
+    CAppFlatButton* m_pauseButton = nullptr;
+    CAppFlatButton* m_skipButton = nullptr;
+    CAppFlatButton* m_muteButton = nullptr;
+    COXStatic* m_playedLabel = nullptr;
+    COXStatic* m_recordedLabel = nullptr;
     QWidget* m_currentView = nullptr;
     bool m_sliderDragging = false;
     bool m_seeking = false;
@@ -591,6 +636,8 @@ private:
     CSongPlayingListCtrl* m_songList = nullptr;
     CCurrentlyPlayingListCtrl* m_playingList = nullptr;
     CSongHistoryListCtrl* m_songHistory = nullptr;
+    CStationCategoryListCtrl* m_categoryLists[kCategoryListCount] = {};
+    CRecordingsListCtrl* m_recordingsList = nullptr;
     CPanelSplitter m_treeSplitter{CPanelSplitter::kVertical};
     CPanelSplitter m_pictureSplitter{CPanelSplitter::kVertical};
     CPanelSplitter m_songListSplitter{CPanelSplitter::kHorizontal, panellayout::kSongListBarMinimum};

@@ -10,6 +10,7 @@
 #include "mainwindow/panel/panel_layout.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
@@ -30,6 +31,7 @@ void CMainDlg::PlaceChildren(const QSize& size)
     m_songList->setGeometry(kSongList);
     m_volumeSlider->setGeometry(kVolumeSlider);
     m_positionSlider->setGeometry(kPositionSlider);
+    PlaceTransportControls(false);
     if (m_currentView && m_currentView != m_stationsList)
         m_currentView->hide();
     m_currentView = m_stationsList;
@@ -85,6 +87,7 @@ void CMainDlg::ArrangeLayout()
     AnchorControl(m_pictureDisplay, ANCHOR_TOP_LEFT, ANCHOR_TOP_LEFT);
     AnchorControl(m_volumeSlider, ANCHOR_BOTTOM_LEFT);
     AnchorControl(m_positionSlider, ANCHOR_BOTTOM_RIGHT);
+    PlaceTransportControls(true);
     update();
 }
 
@@ -212,9 +215,11 @@ void CMainDlg::ShowView(QWidget* view)
     // The view area: where the stations list is (its left follows the tree bar, its bottom the song-list bar).
     QRect area = m_stationsList->geometry();
     const bool stationsView = view == m_stationsList || (m_stationList && view == m_stationList->GetWindow());
-    const bool takesTreePlace =
-        view == static_cast<QWidget*>(m_playlist) || view == static_cast<QWidget*>(m_playingList);
-    const bool showsTree = stationsView || view == static_cast<QWidget*>(m_songHistory);
+    const bool takesTreePlace = view == static_cast<QWidget*>(m_playlist) ||
+        view == static_cast<QWidget*>(m_playingList) || view == static_cast<QWidget*>(m_recordingsList) ||
+        view == static_cast<QWidget*>(m_categoryLists[1]);
+    const bool showsTree = stationsView || view == static_cast<QWidget*>(m_songHistory) ||
+        view == static_cast<QWidget*>(m_categoryLists[0]);
     if (takesTreePlace) {
         area.setLeft(m_genreTree->geometry().left());
         m_genreTree->hide();
@@ -241,6 +246,37 @@ CCurrentlyPlayingListCtrl* CMainDlg::GetPlayingList()
         m_playingList->InitControl();
     }
     return m_playingList;
+}
+
+CStationCategoryListCtrl* CMainDlg::FindCategoryList(int index) const
+{
+    return index >= 0 && index < kCategoryListCount ? m_categoryLists[index] : nullptr;
+}
+
+CStationCategoryListCtrl* CMainDlg::GetCategoryList(int index)
+{
+    CStationCategoryListCtrl*& list = m_categoryLists[index];
+    if (!list) {
+        list = new CStationCategoryListCtrl(this);
+        if (index == 0)
+            SetControlId(list, PanelMsg::IDC_CATEGORY_LIST);
+        else if (index == 1)
+            SetControlId(list, PanelMsg::IDC_FOLDER_LIST);
+        list->hide();
+        list->InitControl();
+    }
+    return list;
+}
+
+CRecordingsListCtrl* CMainDlg::GetRecordingsList()
+{
+    if (!m_recordingsList) {
+        m_recordingsList = new CRecordingsListCtrl(this);
+        SetControlId(m_recordingsList, PanelMsg::IDC_RECORDINGS_LIST);
+        m_recordingsList->hide();
+        m_recordingsList->InitControl();
+    }
+    return m_recordingsList;
 }
 
 void CMainDlg::RefillPlayingList()

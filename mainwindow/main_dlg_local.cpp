@@ -7,6 +7,7 @@
 // in ".m3u" is a station). A dropped text travels in its message as a copy, and a song handed over by the
 // playlist view is copied before anything else runs.
 #include <QtCore/QFileInfo>
+#include <QtCore/QHashFunctions>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -35,6 +36,7 @@
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "media/media_constants.h"
 #include "media/media_tags.h"
 #include "media/song.h"
@@ -200,7 +202,10 @@ bool CMainDlg::PlaySong(const CSong& song, bool makeCurrent)
 {
     CWaitCursor wait;
     // The song may live in a list that the stop below changes: work on a copy.
-    const CSong copy(song);
+    CSong copy(song);
+    // The song list finds a song's row by its ID: a file without one is known by its path.
+    if (copy.GetSongID() == 0)
+        copy.SetSongID(std::int32_t(qHash(copy.GetFilePath())));
     CLocalStream* stream = FindLocalStream();
     const bool made = stream == nullptr;
     if (stream) {
@@ -231,11 +236,9 @@ bool CMainDlg::PlaySong(const CSong& song, bool makeCurrent)
     ShowStatusText(playing.GetFileName());
     m_nowPlaying.m_levelMetersShown = true;
     m_nowPlaying.m_positionSliderShown = true;
-    CNowPlaying::CSongRow row;
-    row.streamId = stream->GetStreamId();
-    row.song = playing;
-    row.song.SetState(media::kSongPlaying);
-    m_nowPlaying.m_songs.push_back(std::move(row));
+    CSong row(playing);
+    row.SetState(media::kSongPlaying);
+    AddSongRow(stream, row);
     m_positionSlider->setRange(0, std::max(playing.GetDuration(), 0));
     m_positionSlider->setValue(0);
     m_positionSlider->show();
@@ -254,10 +257,16 @@ bool CMainDlg::PlaySelectedSong(const CSong* song, bool makeCurrent)
 {
     if (song)
         return PlaySong(*song, makeCurrent);
-    if (!m_playlist || m_currentView != m_playlist)
+    const CSong* selected = nullptr;
+    if (m_playlist && m_currentView == m_playlist) {
+        const int row = m_playlist->GetNextSelectedItem(-1);
+        selected = row >= 0 ? m_playlist->GetRowSong(row) : nullptr;
+    } else if (m_recordingsList && m_currentView == static_cast<QWidget*>(m_recordingsList)) {
+        const int row = m_recordingsList->GetNextSelectedItem(-1);
+        selected = row >= 0 ? m_recordingsList->GetSong(row) : nullptr;
+    } else {
         return false;
-    const int row = m_playlist->GetNextSelectedItem(-1);
-    const CSong* selected = row >= 0 ? m_playlist->GetRowSong(row) : nullptr;
+    }
     if (!selected) {
         ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_NO_SONG_SELECTED")),
                            EMessageBoxIcon::Information);

@@ -103,6 +103,7 @@ constexpr char kMediaPlayerClassId[] = "6BF52A52-394A-11d3-B153-00C04F79FAA6";
 constexpr int ID_OPEN_PICTURE = 57601;
 constexpr int ID_RECORD_BUTTON = 1053;
 constexpr int ID_MUTE = 1054;
+constexpr int ID_PLAY = 1063;
 constexpr int ID_STOP = 1064;
 constexpr int ID_SKIP = 1104;
 constexpr int ID_PAUSE = 1360;
@@ -125,6 +126,11 @@ constexpr int IDC_GENRE_TREE = 1029;
 constexpr int IDC_SONG_LIST = 1068;
 constexpr int IDC_PLAYING_LIST = 1145;
 constexpr int IDC_SONG_HISTORY = 1357;
+constexpr int IDC_CATEGORY_LIST = 1060;
+constexpr int IDC_FOLDER_LIST = 1076;
+constexpr int IDC_RECORDINGS_LIST = 1074;
+constexpr int IDC_RECORDED_LABEL = 1035;
+constexpr int IDC_PLAYED_LABEL = 1037;
 // The picture display's menu.
 constexpr int IDR_PICTURE_MENU = 332;
 

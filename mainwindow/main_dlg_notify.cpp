@@ -92,6 +92,7 @@ void CMainDlg::OnStreamCounters(CStream* stream)
             FormatPrintfText(StreamText(QStringLiteral("L_STATUS_REC_LIMIT")), {QString::number(limit)});
     m_recordedText = FormatRecordedLabel(stream->GetRecordedSeconds(), stream->GetRecordedBytes(),
                                          limit > 0 ? m_recordLimitText : QString());
+    ShowPanelControls();
 }
 
 void CMainDlg::OnStatusText(CStream* stream, const QString& text)

@@ -4,6 +4,7 @@
 // nothing re-enters the panel halfway through a refresh.
 #include <optional>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
@@ -11,6 +12,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "media/album_cover_worker.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
@@ -75,6 +77,7 @@ void CMainDlg::ClearNowPlaying(bool clearPicture)
     m_nowPlaying.m_displayName.clear();
     if (CKvStreamerApp* app = GetKvStreamerApp())
         app->ShowScheduleCountdown(0);
+    ShowPanelControls();
 }
 
 QString CMainDlg::CurrentDisplayName() const
@@ -93,7 +96,14 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
         m_nowPlaying.m_lyricsShown = m_currentStream != nullptr;
         m_recordLimitText.clear();
         CStream* stream = m_currentStream;
-        if (!stream || stream->HasNoStation()) {
+        if (auto* local = dynamic_cast<CLocalStream*>(stream)) {
+            FillLocalFileFields(*local);
+            RefreshStreamRows(stream);
+            const QString title = stream->GetMetaInfo().Title;
+            m_nowPlaying.m_nowPlayingText =
+                title.isEmpty() ? StreamText(QStringLiteral("L_STATUS_NO_TRACK_INFO")) : title;
+            SetInfoField(CNowPlaying::kFieldStatusLine, stream->GetStatusLine());
+        } else if (!stream || stream->HasNoStation()) {
             ClearNowPlaying(true);
             SetInfoField(CNowPlaying::kFieldStatusLine, QString());
         } else {
@@ -113,6 +123,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
             app->UpdateDocumentTitle();
         UpdatePluginTitle();
         RefreshRecordState();
+        ShowPanelControls();
         return 1;
     } catch (...) {
         StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));
@@ -157,6 +168,32 @@ void CMainDlg::FillInternetStreamFields(CStream& stream)
     SetInfoField(CNowPlaying::kFieldSampleRate, CNowPlaying::SampleRateText(rate));
     SetInfoField(CNowPlaying::kFieldChannels, stream.GetChannelModeText());
     SetInfoField(CNowPlaying::kFieldType, stream.GetChannelTypeText(false));
+}
+
+void CMainDlg::FillLocalFileFields(CLocalStream& stream)
+{
+    const CSong& song = stream.GetCurrentSong();
+    m_nowPlaying.m_levelMetersShown = true;
+    m_nowPlaying.m_positionSliderShown = true;
+    // A file skips to the next entry of its playlist and pauses; it is never recorded.
+    m_nowPlaying.m_skipShown = true;
+    m_nowPlaying.m_pauseShown = true;
+    m_nowPlaying.m_recordingShown = false;
+    SetInfoField(CNowPlaying::kFieldStation, song.GetFileName());
+    audio::ChannelInfo info;
+    const unsigned rate = stream.GetChannelInfo(&info) ? unsigned(info.origfreq ? info.origfreq : info.freq) : 0u;
+    SetInfoField(CNowPlaying::kFieldSampleRate, CNowPlaying::SampleRateText(rate));
+    SetInfoField(CNowPlaying::kFieldChannels, stream.GetChannelModeText());
+    SetInfoField(CNowPlaying::kFieldType, stream.GetChannelTypeText(false));
+    SetInfoField(CNowPlaying::kFieldFirstLink, QString());
+    SetInfoField(CNowPlaying::kFieldGenre, QString());
+    SetInfoField(CNowPlaying::kFieldInfo, QString());
+    SetInfoField(CNowPlaying::kFieldBitrate,
+                 song.GetBitrate() > 0 ? QStringLiteral("%1 kbps").arg(song.GetBitrate()) : QString());
+    SetInfoField(CNowPlaying::kFieldArtist, song.GetArtist() + QStringLiteral(" - ") + song.GetTitle());
+    SetInfoField(CNowPlaying::kFieldStatusLine, song.GetAlbum());
+    // The song's own picture, read from its tags (or its cover location), else the default picture.
+    win::SendMessage(GetSafeHwnd(), PanelMsg::UM_SONG_COVER, 0, 1, CSong(song));
 }
 
 void CMainDlg::RefreshStreamRows(CStream* stream)
@@ -216,8 +253,23 @@ CNowPlaying::CSongRow* CMainDlg::LastSongRowOf(const CStream* stream)
 
 void CMainDlg::SetSongState(const CStream* stream, int state)
 {
-    if (CNowPlaying::CSongRow* row = LastSongRowOf(stream))
-        row->song.SetState(state);
+    CNowPlaying::CSongRow* row = LastSongRowOf(stream);
+    if (!row)
+        return;
+    row->song.SetState(state);
+    // An ended song leaves the song list (to the song history); a later state of it finds no row there.
+    if (m_songList)
+        m_songList->UpdateStateById(row->song.GetSongID(), state);
+}
+
+void CMainDlg::AddSongRow(CStream* stream, const CSong& song)
+{
+    CNowPlaying::CSongRow row;
+    row.streamId = stream->GetStreamId();
+    row.song = song;
+    m_nowPlaying.m_songs.push_back(std::move(row));
+    if (m_songList)
+        m_songList->AddSong(stream, song);
 }
 
 void CMainDlg::OnSongFinished(CStream* stream, bool flag)
@@ -236,20 +288,19 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
         SwitchToStream(stream, false);
 
     const CSong& current = stream->GetCurrentSong();
-    CNowPlaying::CSongRow row;
-    row.streamId = stream->GetStreamId();
-    row.song.SetArtist(current.GetArtist());
-    row.song.SetTitle(current.GetTitle());
-    row.song.SetStationName(current.GetStationName());
-    row.song.SetDuration(stream->GetSongSeconds());
-    row.song.SetSongID(current.GetSongID());
+    CSong song;
+    song.SetArtist(current.GetArtist());
+    song.SetTitle(current.GetTitle());
+    song.SetStationName(current.GetStationName());
+    song.SetDuration(stream->GetSongSeconds());
+    song.SetSongID(current.GetSongID());
     if (stream->IsRecording()) {
-        row.song.SetState(media::kSongRecording);
-        row.song.SetRecordingFormat(stream->GetRecordingFormatCode());
+        song.SetState(media::kSongRecording);
+        song.SetRecordingFormat(stream->GetRecordingFormatCode());
     } else if (stream->IsActiveInt()) {
-        row.song.SetState(media::kSongPlaying);
+        song.SetState(media::kSongPlaying);
     }
-    m_nowPlaying.m_songs.push_back(std::move(row));
+    AddSongRow(stream, song);
     m_lastSongStream = stream;
 
     RefreshStreamRows(stream);

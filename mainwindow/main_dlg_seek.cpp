@@ -64,6 +64,7 @@ void CMainDlg::OnPositionScroll(int code, int position)
         // Only the label follows the thumb: the seek waits for its release.
         m_playedText = FormatSliderTime(position);
         m_sliderDragging = true;
+        ShowPanelControls();
         break;
     default: break;
     }

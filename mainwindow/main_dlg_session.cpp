@@ -25,6 +25,8 @@
 #include "mainwindow/panel/flag_scope.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "stations/db_stations.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
@@ -207,6 +209,49 @@ void CMainDlg::OnMediaPlayerUrl(const QString& url)
 }
 
 // ---- Sessions and closing. ----
+
+bool CMainDlg::PlaySelected(const CStation* station)
+{
+    if (station)
+        return StartStation(station, true, false) != nullptr;
+    // Copies: a start refreshes the list's rows, which must not take the stations still to start with them.
+    CBaseStations<CStation> selected;
+    if (m_stationsList) {
+        CBaseStations<CStation> rows(false);
+        m_stationsList->GetSelectedStations(rows);
+        for (const CStation* row : rows)
+            selected.Add(row->Clone());
+    }
+    if (selected.IsEmpty()) {
+        ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_NO_STATION_SELECTED")),
+                           EMessageBoxIcon::Information);
+        return false;
+    }
+    bool started = false;
+    for (const CStation* each : selected) {
+        if (each->IsDeviceStation()) {
+            ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_REC_DEVICE_NOT_SUPPORTED")),
+                               EMessageBoxIcon::Information);
+            continue;
+        }
+        // A TV station takes its own way inside the start (which tells the person it cannot play here yet).
+        if (StartStation(each, true, false))
+            started = true;
+    }
+    return started;
+}
+
+void CMainDlg::OnPlayCommand()
+{
+    if (m_currentView == m_stationsList || (m_stationList && m_currentView == m_stationList->GetWindow())) {
+        PlaySelected(nullptr);
+        return;
+    }
+    // The file views play their selected file, beside a radio stream that is heard.
+    if ((m_playlist && m_currentView == static_cast<QWidget*>(m_playlist)) ||
+        (m_recordingsList && m_currentView == static_cast<QWidget*>(m_recordingsList)))
+        win::SendMessage(GetSafeHwnd(), CPlayListCtrl::UM_OPEN_WITH_CURRENT, 0, 1);
+}
 
 void CMainDlg::ReopenSavedSession()
 {

@@ -43,6 +43,7 @@ bool CMainDlg::SetMute(bool mute)
         SetGlobalStreamVolume(m_savedVolume);
     }
     m_muted = mute;
+    ShowPanelControls();
     return mute;
 }
 
@@ -95,6 +96,7 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
     if (stream == m_currentStream) {
         m_nowPlaying.m_levelMetersShown = true;
         m_nowPlaying.m_recordingShown = state == media::kSongRecording;
+        ShowPanelControls();
     }
     SetSongState(stream, state);
     RefreshStreamRows(stream);
@@ -104,6 +106,7 @@ void CMainDlg::RefreshRecordState()
 {
     if (!m_currentStream) {
         m_nowPlaying.m_recordingShown = false;
+        ShowPanelControls();
         return;
     }
     const int state = m_currentStream->IsRecording() ? media::kSongRecording
@@ -208,9 +211,10 @@ void CMainDlg::TogglePause()
     if (m_currentStream->IsPausedNow()) {
         m_currentStream->PlayChannel(false);
         m_nowPlaying.m_pauseTip = StreamText(QStringLiteral("L_TT_PAUSE_PLAYING"));
-        return;
+    } else {
+        if (m_currentStream->IsPlayingNow())
+            m_currentStream->PauseChannel();
+        m_nowPlaying.m_pauseTip = StreamText(QStringLiteral("L_TT_RESUME_PLAYING"));
     }
-    if (m_currentStream->IsPlayingNow())
-        m_currentStream->PauseChannel();
-    m_nowPlaying.m_pauseTip = StreamText(QStringLiteral("L_TT_RESUME_PLAYING"));
+    ShowPanelControls();
 }

@@ -12,6 +12,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
+#include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/app_constants.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
@@ -69,6 +70,9 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     // Taken out of the list first: whatever its destructor dispatches finds it closed already.
     std::unique_ptr<CStream> owned = std::move(*it);
     m_streams.erase(it);
+    // The song list's rows keep their songs, never the stream that is about to go.
+    if (m_songList)
+        m_songList->ForgetStream(stream);
     owned.reset();
     if (m_nowPlayingPanel && !m_destroyed)
         m_nowPlayingPanel->RefreshNowPlaying(false);
@@ -281,6 +285,8 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
         return nullptr;
     }
     CFlagScope starting(m_starting, true);
+    // A start may take seconds (a connect, a play list read): the pointer says so until it returns.
+    CWaitCursor wait;
 
     // A station that is open already is selected, not connected again, unless a schedule restarts it.
     if (CStream* open = FindStreamByStation(station)) {

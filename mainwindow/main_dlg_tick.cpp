@@ -18,6 +18,7 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "platform/audio/audio_engine.h"
 #include "recording/system_shutdown.h"
@@ -91,6 +92,8 @@ void CMainDlg::OnTick()
             }
         } else {
             stream->TickSecond();
+            if (const CNowPlaying::CSongRow* row = LastSongRowOf(stream); row && m_songList)
+                m_songList->UpdateElapsed(row->song.GetSongID(), stream->GetSongSeconds());
             // The split delay counts whole seconds, for the current stream as for the others.
             stream->TickSplitDelay();
         }

@@ -23,6 +23,8 @@
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
+#include "mainwindow/recordings/station_category_list_ctrl.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
@@ -113,8 +115,16 @@ PanelMsg::CSearchItem CMainDlg::ParseSearch(int fieldCode, const QString& text)
 bool CMainDlg::SearchStations(int fieldCode, const QString& text, int bitrateFilter, int filterMode)
 {
     const PanelMsg::CSearchItem search = ParseSearch(fieldCode, text);
-    // Searches in the recordings go to the recordings list, which the panel does not hold yet.
-    if (search.field == kSearchRecordings || !m_stationList)
+    if (search.field == kSearchRecordings) {
+        CRecordingsListCtrl* recordings = GetRecordingsList();
+        ShowView(recordings);
+        recordings->DeleteAllItems();
+        recordings->FillFromFolder(search.text);
+        m_bitrateFilter = bitrateFilter;
+        m_filterMode = filterMode;
+        return true;
+    }
+    if (!m_stationList)
         return false;
     IStationListView& list = *m_stationList;
     switch (search.field) {
@@ -198,6 +208,48 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
                 list->ShowGenre(itemText, m_bitrateFilter);
         }
         break;
+    case 6:
+    case 7:
+    case 58: {
+        CStationCategoryListCtrl* genres = GetCategoryList(0);
+        ShowView(genres);
+        genres->DeleteAllItems();
+        if (code == 6)
+            genres->FillSubGenres();
+        else if (code == 7)
+            genres->FillGenreNames();
+        else
+            genres->FillTVStations();
+        break;
+    }
+    case 9:
+    case 21:
+        // The recordings explorer is no view of this panel yet: with it chosen, the current view stays.
+        if (!Settings().IsShowRecordingsExplorer()) {
+            CStationCategoryListCtrl* folders = GetCategoryList(1);
+            ShowView(folders);
+            folders->DeleteAllItems();
+            folders->FillRecordingFolders();
+        }
+        break;
+    case 11: {
+        CStationCategoryListCtrl* artists = GetCategoryList(2);
+        ShowView(artists);
+        artists->DeleteAllItems();
+        artists->FillAlbumArtists();
+        break;
+    }
+    case 38:
+    case 39: {
+        CRecordingsListCtrl* recordings = GetRecordingsList();
+        ShowView(recordings);
+        recordings->DeleteAllItems();
+        if (code == 38)
+            recordings->ShowFolder(itemText);
+        else
+            recordings->FillFromFolder(itemText);
+        break;
+    }
     case 12:
         if (list && m_currentView != list->GetWindow())
             ShowView(list->GetWindow());
@@ -272,6 +324,8 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
             m_songHistory->hide();
             m_songHistory->SetUp();
             m_songHistory->RefillHistory();
+            // Songs that end from now on show in it at once.
+            m_songList->SetHistoryList(m_songHistory);
         }
         ShowView(m_songHistory);
         m_lastViewCode = 37;
@@ -303,8 +357,8 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
             list->ShowTVByCountryAndState(itemText);
         break;
     default:
-        // The other views (category lists, maps, the help and album pages, the recordings and song history
-        // lists, the currently-playing views, plug-in choices) are not installed: the current view stays.
+        // The other views (maps, the networks, help and album pages, the web-sites list, the HTML
+        // currently-playing view, outside TV, plug-in choices) are not installed: the current view stays.
         break;
     }
     return 0;

@@ -3,7 +3,8 @@
 // and the resize anchors are taken from the children's places once the panel has its real size.
 //
 // Left column: the genre tree above the picture display; right column: the current view above the song list; the
-// sliders along the bottom. The tree and the view end on one line, the song-list bar below it.
+// sliders, the transport buttons and the time labels along the bottom. The tree and the view end on one line, the
+// song-list bar below it.
 #pragma once
 
 #include <QtCore/QRect>
@@ -23,5 +24,11 @@ constexpr QRect kPictureDisplay(0, 334, 200, 180);
 constexpr QRect kSongList(204, 334, 596, 180);
 constexpr QRect kVolumeSlider(8, 528, 160, 24);
 constexpr QRect kPositionSlider(632, 528, 160, 24);
+// The transport buttons in a row right of the volume slider (play, stop, record, pause, skip, mute), then the
+// played-time and recorded-time labels.
+constexpr QRect kFirstButton(176, 524, 28, 28);
+constexpr int kButtonStep = 30;
+constexpr QRect kPlayedLabel(360, 530, 110, 20);
+constexpr QRect kRecordedLabel(474, 530, 154, 20);
 
 } // namespace panellayout

@@ -13,7 +13,10 @@
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/shipped_catalogue.h"
+#include "tests/support/test_mp3.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/controls/app_button.h"
+#include "uiframework/controls/ox_static.h"
 #include "uiframework/ui_app.h"
 
 using namespace paneltest;
@@ -220,4 +223,59 @@ TEST_F(MainPanelLayout, PicturesOfThePanelInTheStationsAndPlaylistViews)
     ASSERT_TRUE(panel.grab().save(playlist));
     EXPECT_FALSE(QImage(playlist).isNull());
     EXPECT_EQ(panel.GetCurrentView()->geometry().left(), 0); // the playlist took the tree's place
+}
+
+// The transport buttons stand in one row under the song list, left to right play, stop, record, pause, skip and
+// mute, then the two time labels; nothing of that row covers another child, and the row keeps its distance to the
+// panel's bottom when the panel grows.
+TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
+{
+    CMainDlg& panel = MakePanel();
+    const int order[] = {PanelMsg::ID_PLAY, PanelMsg::ID_STOP, PanelMsg::ID_RECORD,
+                         PanelMsg::ID_PAUSE, PanelMsg::ID_SKIP, PanelMsg::ID_MUTE};
+    QList<QRect> row;
+    for (const int command : order) {
+        CAppFlatButton* button = panel.GetPanelButton(command);
+        ASSERT_TRUE(button) << command;
+        row << button->geometry();
+    }
+    row << panel.GetPlayedLabel()->geometry() << panel.GetRecordedLabel()->geometry();
+    const QRect others[] = {panel.GetSongList()->geometry(), panel.GetPictureDisplay()->geometry(),
+                            panel.GetVolumeSlider()->geometry(), panel.GetPositionSlider()->geometry()};
+    for (int i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(panel.rect().contains(row[i]));
+        EXPECT_GT(row[i].top(), panel.GetSongList()->geometry().bottom());
+        if (i > 0) {
+            EXPECT_GT(row[i].left(), row[i - 1].right());
+        }
+        for (const QRect& other : others)
+            EXPECT_FALSE(row[i].intersects(other));
+    }
+    const int fromBottom = kPanelSize.height() - row[0].top();
+    panel.show();
+    panel.resize(kPanelSize + QSize(100, 80));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel.GetSongList()->geometry().right() > kPanelSize.width(); }));
+    EXPECT_EQ(panel.height() - panel.GetPanelButton(PanelMsg::ID_PLAY)->geometry().top(), fromBottom);
+    EXPECT_EQ(panel.height() - panel.GetPlayedLabel()->geometry().top(), kPanelSize.height() - row[6].top());
+}
+
+// A picture of the panel while a local file plays: its pause and skip buttons and the time labels show.
+TEST_F(MainPanelLayout, PictureOfThePanelPlayingALocalFile)
+{
+    CMainDlg& panel = MakePanel();
+    panel.show();
+    CSong song;
+    const QString mp3 = m_dir.filePath(QStringLiteral("picture.mp3"));
+    QString error;
+    ASSERT_TRUE(kvtest::MakeTestMp3(mp3, 20, true, &error)) << error.toStdString();
+    song.SetFilePath(mp3);
+    ASSERT_TRUE(panel.PlaySong(song, true));
+    panel.OnPositionScroll(PanelMsg::SB_THUMBTRACK, 5);
+    EXPECT_FALSE(panel.GetPlayedLabel()->text().isEmpty());
+    EXPECT_TRUE(panel.GetPanelButton(PanelMsg::ID_PAUSE)->isVisible());
+    kvtest::RunEventsFor(50);
+    const QString picture = kvtest::PicturePath(QStringLiteral("main_panel_local_file.png"));
+    ASSERT_TRUE(panel.grab().save(picture));
+    EXPECT_EQ(QImage(picture).size(), kPanelSize);
 }

@@ -10,6 +10,7 @@
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "stations/exclude_list_record_set.h"
@@ -17,6 +18,7 @@
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/mainwindow/panel/open_catcher.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/test_mp3.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
 using namespace paneltest;
@@ -134,7 +136,17 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         {12, {}, "list", {}},
         {37, {}, "history", {}},
         {15, {}, "playing", {}},
-        // Views that are not installed leave the current view.
+        {6, {}, "genres", {}},
+        {15, {}, "playing", {}},
+        {11, {}, "artists", {}}, // leaves the tree as it was
+        {7, {}, "genres", {}},
+        {11, {}, "artists", {}},
+        {58, {}, "genres", {}},
+        {38, QStringLiteral("Jazz"), "recordings", {}},
+        {39, QStringLiteral("x"), "recordings", {}},
+        {12, {}, "list", {}},
+        // Views that are not installed leave the current view: the recordings explorer (chosen by default) too.
+        {9, {}, "same", {}},
         {3, {}, "same", {}},
         {5, QStringLiteral("NPR"), "same", {}},
         {23, {}, "playlist", {}},
@@ -157,6 +169,14 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
             expected = view == u"playlist" ? static_cast<QWidget*>(Panel().FindPlaylistView())
                                            : static_cast<QWidget*>(Panel().FindPlayingList());
             tree = false;
+        } else if (view == u"genres") {
+            expected = Panel().FindCategoryList(0);
+            tree = true;
+        } else if (view == u"artists") {
+            expected = Panel().FindCategoryList(2);
+        } else if (view == u"recordings") {
+            expected = Panel().FindRecordingsList();
+            tree = false;
         }
         ASSERT_TRUE(expected);
         EXPECT_EQ(Panel().GetCurrentView(), expected);
@@ -164,6 +184,57 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         EXPECT_EQ(Panel().GetGenreTree()->isVisibleTo(&Panel()), tree);
         EXPECT_EQ(m_list->m_calls, c.calls);
     }
+}
+
+// The recording folder's sub-folders as tiles (without the explorer), a tile opening its recordings, recordings
+// found by a part of their names at any depth, and a search in the recordings; each showing replaces the last.
+TEST_F(MainPanelViews, RecordingViewsListTheRecordingFolder)
+{
+    const QDir rec(m_settings.GetRecordingPath());
+    for (const char* file : {"Jazz/a.mp3", "Jazz/b.mp3", "Rock/Live/c.mp3", "CoverArt/d.mp3"}) {
+        const QString path = rec.filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QString error;
+        ASSERT_TRUE(kvtest::MakeTestMp3(path, 1, false, &error)) << error.toStdString();
+    }
+    m_settings.SetShowRecordingsExplorer(false);
+    const auto texts = [](CUIODListCtrl& list) {
+        QStringList rows;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            rows << list.GetItemText(row, 0);
+        rows.sort();
+        return rows;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        ShowCode(21);
+        CStationCategoryListCtrl* folders = Panel().FindCategoryList(1);
+        ASSERT_TRUE(folders);
+        ASSERT_EQ(Panel().GetCurrentView(), static_cast<QWidget*>(folders));
+        EXPECT_FALSE(Panel().GetGenreTree()->isVisibleTo(&Panel()));
+        EXPECT_EQ(texts(*folders), QStringList({QStringLiteral("Jazz"), QStringLiteral("Rock")}));
+    }
+
+    // The Jazz tile, activated, lists the Jazz recordings.
+    CStationCategoryListCtrl& folders = *Panel().FindCategoryList(1);
+    int jazz = 0;
+    while (jazz < folders.GetItemCount() && folders.GetItemText(jazz, 0) != u"Jazz")
+        ++jazz;
+    folders.OnItemActivate(jazz);
+    CRecordingsListCtrl* recordings = Panel().FindRecordingsList();
+    ASSERT_TRUE(recordings);
+    ASSERT_EQ(Panel().GetCurrentView(), static_cast<QWidget*>(recordings));
+    EXPECT_EQ(recordings->GetItemCount(), 2);
+
+    ShowCode(39, QStringLiteral("C"));
+    ASSERT_EQ(recordings->GetItemCount(), 1);
+    EXPECT_EQ(recordings->GetSong(0)->GetFileName(), QStringLiteral("c.mp3"));
+
+    ShowCode(12);
+    ASSERT_TRUE(Panel().SearchStations(PanelMsg::kSearchRecordings, QStringLiteral("a."), 0, 0));
+    EXPECT_EQ(Panel().GetCurrentView(), static_cast<QWidget*>(recordings));
+    ASSERT_EQ(recordings->GetItemCount(), 1);
+    EXPECT_EQ(recordings->GetSong(0)->GetFileName(), QStringLiteral("a.mp3"));
+    EXPECT_TRUE(m_list->m_calls.isEmpty()) << "a recordings search asks the stations list nothing";
 }
 
 // Without an installed stations list a list view code leaves the view where it is.
