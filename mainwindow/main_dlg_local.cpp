@@ -230,6 +230,7 @@ bool CMainDlg::PlaySong(const CSong& song, bool makeCurrent)
     const CSong& playing = stream->GetCurrentSong();
     ShowStatusText(playing.GetFileName());
     m_nowPlaying.m_levelMetersShown = true;
+    AttachPlugins(stream);
     m_nowPlaying.m_positionSliderShown = true;
     CNowPlaying::CSongRow row;
     row.streamId = stream->GetStreamId();

@@ -202,6 +202,8 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         if (list && m_currentView != list->GetWindow())
             ShowView(list->GetWindow());
         break;
+    case 13: SelectVisPlugin(itemText); break;
+    case 14: SelectDspPlugin(itemText); break;
     case 15:
         ShowView(GetPlayingList());
         RefillPlayingList();
@@ -304,7 +306,7 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         break;
     default:
         // The other views (category lists, maps, the help and album pages, the recordings and song history
-        // lists, the currently-playing views, plug-in choices) are not installed: the current view stays.
+        // lists, the currently-playing views) are not installed: the current view stays.
         break;
     }
     return 0;
