@@ -231,6 +231,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         ApplyEffectsSettings();
         return 0;
     case UM_SPECTRUM_SETTINGS: return OnSpectrumSettings();
+    case UM_VIS_PLUGIN_REMOVED: OnVisPluginRemoved(reinterpret_cast<const void*>(msg.wParam)); return 0;
     case UM_START_STATION: OnStartStationMessage(msg); return 0;
     case UM_CONNECT_URL:
         // Each request carries its own address (and name), so two addresses handed over at once both open.
@@ -444,6 +445,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         m_metersMode = m_metersMode == 1 ? 0 : 1;
         Settings().SetGradientMeters(m_metersMode == 0);
         Settings().Save();
+        ShowLevelMeters();
         return 1;
     case UM_DISK_SPACE_READ:
         if (const auto* available = std::any_cast<std::uintmax_t>(&msg.data))

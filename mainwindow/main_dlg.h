@@ -52,6 +52,7 @@ class CPlayListCtrl;
 class CRecordingsListCtrl;
 class CStationCategoryListCtrl;
 class CSpectrumWnd;
+class CXGradientZoneBar;
 class CSong;
 class CStation;
 class CStream;
@@ -421,12 +422,26 @@ public:
     bool IsLayoutChanged() const { return m_layoutChanged; }
 
     // ---- Spectrum and plug-ins (main_dlg_effects.cpp). ----
-    // The spectrum of the current stream, shown instead of the level meters (meters mode 0); made by
-    // OnInitDialog, placed at GetSpectrumPlace and kept at the panel's bottom right corner.
+    // The left and right level meters of the current stream (meters mode 1): made by OnInitDialog at
+    // GetLevelMeterPlace and kept at the panel's bottom right corner.
+    static constexpr int IDC_LEVEL_METER_LEFT = 1039;
+    static constexpr int IDC_LEVEL_METER_RIGHT = 1040;
+    CXGradientZoneBar* GetLevelMeter(int side) const { return m_levelMeters[side & 1]; }
+    QRect GetLevelMeterPlace(int side) const;
+    // The spectrum of the current stream, shown instead of the level meters (meters mode 0), over their place
+    // and 50 pixels left of them.
     CSpectrumWnd* GetSpectrumWnd() const { return m_spectrumWnd; }
     QRect GetSpectrumPlace() const;
-    // 0x80C9: the spectrum's bars and colours dialog; what OK gives is shown and kept in PeakMeterMain.
+    // 0x80C9: with the level meters shown they switch between gradient and solid filling; else the spectrum's
+    // bars and colours dialog, whose OK is shown and kept in PeakMeterMain.
     win::LRESULT OnSpectrumSettings();
+    // View codes 13 and 14: the visualisation or DSP plug-in whose file has that base name (as the plug-in lists
+    // show it) becomes current and goes on the current stream. Nothing for an empty name, without a current
+    // stream, for a name no plug-in file has or for the plug-in already current; false then.
+    bool SelectVisPlugin(const QString& name);
+    bool SelectDspPlugin(const QString& name);
+    // 0x8026: the visualisation plug-in whose window the person closed is current no more (when it still is).
+    void OnVisPluginRemoved(const void* plugin);
     // The steps of a settings change that concern the effects: every open stream gets the current DSP plug-in
     // (or none), the spectrum takes PeakMeterMain anew and the plug-in pane is refreshed.
     void ApplyEffectsSettings();
@@ -545,11 +560,14 @@ private:
 
     // ---- Spectrum and plug-ins (main_dlg_effects.cpp). ----
     void InitEffects();
-    // The spectrum shows in meters mode 0 while the current stream plays (and the PeakMeter setting is on).
-    void ShowSpectrum();
+    // While the current stream plays (and the PeakMeter setting is on) the level meters show in meters mode 1,
+    // the spectrum in meters mode 0; the other is hidden.
+    void ShowLevelMeters();
+    // The 75 ms tick's levels to the meters, in the recording or playing colours.
+    void FeedLevelMeters();
     // The 75 ms tick's spectrum block to the panel's spectrum and the tray's, when they show.
     void FeedSpectrum();
-    // A stream made current in its play step gets the current plug-ins.
+    // A stream made current in its play step, and a local file started, get the current plug-ins.
     void AttachPlugins(CStream* stream);
     // After a now-playing refresh: the emulation window's answers and the visualisation follow the current stream.
     void UpdatePluginTitle();
@@ -643,4 +661,5 @@ private:
     CPanelSplitter m_songListSplitter{CPanelSplitter::kHorizontal, panellayout::kSongListBarMinimum};
     bool m_splitterHover = false;
     CSpectrumWnd* m_spectrumWnd = nullptr;
+    CXGradientZoneBar* m_levelMeters[2] = {};
 };

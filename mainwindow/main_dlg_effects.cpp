@@ -1,7 +1,7 @@
-// The main panel's spectrum and its part in the plug-ins: the spectrum window shown instead of the level meters
-// and fed by the 75 ms tick (the tray's too, while its popup shows one), its settings dialog (0x80C9), the current
-// DSP and visualisation plug-ins put on a stream made current, the Winamp-like window told what the current
-// stream plays and where its buttons and volume go, and the effects' part of a settings change.
+// The main panel's level meters and spectrum and its part in the plug-ins: the two meters or the spectrum in
+// their place, fed by the 75 ms tick (the tray's spectrum too, while its popup shows one), the settings message
+// 0x80C9, the current DSP and visualisation plug-ins put on a stream made current, the Winamp-like window told
+// what the current stream plays and where its buttons and volume go, and the effects' part of a settings change.
 //
 // The plug-ins belong to the application (CKvStreamerApp); a panel without one (the panel tests) has none.
 #include <cstdint>
@@ -22,14 +22,35 @@
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "uiframework/resizable_dialog.h"
+#include "uiframework/widget_ids.h"
+#include "uiframework/x_gradient_zone_bar.h"
 
 namespace {
 
-// Where the spectrum sits until the panel's layout gives the level meters their place: the bottom right corner,
-// as wide as a level meter and the 50 pixels the spectrum takes beyond it, as tall as the two meters.
-constexpr int kSpectrumWidth = 150;
-constexpr int kSpectrumHeight = 36;
-constexpr int kSpectrumMargin = 4;
+// Where the level meters sit until the panel's layout moves them: the bottom right corner, 100 pixels wide, one
+// above the other; the spectrum takes their place and 50 pixels left of them.
+constexpr int kMeterWidth = 100;
+constexpr int kMeterHeight = 15;
+constexpr int kMeterGap = 1;
+constexpr int kMeterMargin = 4;
+constexpr int kSpectrumExtraWidth = 50;
+constexpr int kSpectrumExtraHeight = 5;
+constexpr int kMeterSegments = 32;
+constexpr COLORREF kMeterGridColor = 0x00666633;
+
+// The meters' one zone: yellow to lime while playing, orange to red while recording.
+CXGradientZoneBar::Zone MeterZone(bool recording)
+{
+    return recording ? CXGradientZoneBar::Zone{ColorRefToQColor(0x000064FA), ColorRefToQColor(0x000000FF), 100}
+                     : CXGradientZoneBar::Zone{ColorRefToQColor(0x0000FFFF), ColorRefToQColor(0x0032CD32), 100};
+}
+
+void SetShown(QWidget* widget, bool shown)
+{
+    // Hidden, not visible: the panel itself may not show yet.
+    if (widget && widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
 
 // The tray's popup that may show a spectrum of its own.
 CSpectrumWnd* TraySpectrum()
@@ -45,14 +66,37 @@ CSpectrumWnd* TraySpectrum()
 
 } // namespace
 
+QRect CMainDlg::GetLevelMeterPlace(int side) const
+{
+    const int top = height() - kMeterMargin - kSpectrumExtraHeight - 2 * kMeterHeight - kMeterGap;
+    return QRect(width() - kMeterMargin - kMeterWidth, top + (side & 1) * (kMeterHeight + kMeterGap), kMeterWidth,
+                 kMeterHeight);
+}
+
 QRect CMainDlg::GetSpectrumPlace() const
 {
-    return QRect(width() - kSpectrumWidth - kSpectrumMargin, height() - kSpectrumHeight - kSpectrumMargin,
-                 kSpectrumWidth, kSpectrumHeight);
+    const QRect left = GetLevelMeterPlace(0);
+    const QRect right = GetLevelMeterPlace(1);
+    return QRect(left.left() - kSpectrumExtraWidth, left.top(), left.width() + kSpectrumExtraWidth,
+                 right.bottom() + 1 - left.top() + kSpectrumExtraHeight);
 }
 
 void CMainDlg::InitEffects()
 {
+    for (const int side : {0, 1}) {
+        auto* meter = new CXGradientZoneBar(this);
+        SetControlId(meter, side == 0 ? IDC_LEVEL_METER_LEFT : IDC_LEVEL_METER_RIGHT);
+        meter->setGeometry(GetLevelMeterPlace(side));
+        meter->m_backgroundColor = palette().color(QPalette::Button);
+        meter->m_gridColor = ColorRefToQColor(kMeterGridColor);
+        meter->m_divisions = kMeterSegments;
+        meter->m_gridStyle = CXGradientZoneBar::GridAndBorder;
+        meter->m_level = 0;
+        meter->SetZones({MeterZone(false)}, false);
+        AnchorControl(meter, ANCHOR_BOTTOM_RIGHT);
+        meter->hide();
+        m_levelMeters[side] = meter;
+    }
     m_spectrumWnd = new CSpectrumWnd(this);
     const QRect place = GetSpectrumPlace();
     if (m_spectrumWnd->CreateAt(this, place.x(), place.y(), place.width(), place.height())) {
@@ -62,20 +106,35 @@ void CMainDlg::InitEffects()
     }
     m_spectrumWnd->hide();
     if (CKvStreamerApp* app = GetKvStreamerApp()) {
-        app->GetWinampEmulation()->SetPanelLink({GetSafeHwnd(), PanelMsg::UM_SET_VOLUME, PanelMsg::UM_NEXT_STREAM,
-                                                 toolbars::ID_PLAY, toolbars::ID_STOP});
+        app->GetWinampEmulation()->SetPanelLink(
+            {GetSafeHwnd(), PanelMsg::UM_SET_VOLUME, PanelMsg::UM_NEXT_STREAM, toolbars::ID_PLAY, toolbars::ID_STOP});
     }
 }
 
-void CMainDlg::ShowSpectrum()
+void CMainDlg::ShowLevelMeters()
 {
-    if (!m_spectrumWnd)
+    const bool playing =
+        !m_suspended && Settings().IsPeakMeter() && m_currentStream && m_currentStream->GetHandle() != 0;
+    SetShown(m_spectrumWnd, playing && m_metersMode == 0);
+    for (CXGradientZoneBar* meter : m_levelMeters)
+        SetShown(meter, playing && m_metersMode == 1);
+}
+
+void CMainDlg::FeedLevelMeters()
+{
+    if (!m_currentStream)
         return;
-    const bool shown = !m_suspended && m_metersMode == 0 && Settings().IsPeakMeter() && m_currentStream &&
-        m_currentStream->GetHandle() != 0;
-    // Hidden, not visible: the panel itself may not show yet.
-    if (m_spectrumWnd->isHidden() == shown)
-        m_spectrumWnd->setVisible(shown);
+    const CXGradientZoneBar::Zone zone = MeterZone(m_currentStream->IsRecording());
+    const int levels[2] = {m_meterLeft, m_meterRight};
+    for (const int side : {0, 1}) {
+        CXGradientZoneBar* meter = m_levelMeters[side];
+        if (!meter || meter->isHidden())
+            continue;
+        if (meter->GetZones().empty() || meter->GetZones().front().second != zone.second)
+            meter->SetZones({zone}, false);
+        meter->m_level = levels[side];
+        meter->repaint();
+    }
 }
 
 void CMainDlg::FeedSpectrum()
@@ -95,8 +154,14 @@ void CMainDlg::FeedSpectrum()
 
 win::LRESULT CMainDlg::OnSpectrumSettings()
 {
-    // With the level meters shown the message is theirs (gradient or solid filling), and they draw only levels.
-    if (m_metersMode == 1 || !m_spectrumWnd)
+    if (m_metersMode == 1) {
+        for (CXGradientZoneBar* meter : m_levelMeters) {
+            meter->m_solidFill = !meter->m_solidFill;
+            meter->repaint();
+        }
+        return 0;
+    }
+    if (!m_spectrumWnd)
         return 0;
     CSpectrumBarsDlg dialog(this, *m_spectrumWnd, &Settings());
     if (dialog.exec() != QDialog::Accepted)
@@ -135,8 +200,56 @@ void CMainDlg::AttachPlugins(CStream* stream)
     app->ShowPluginStatus();
 }
 
+namespace {
+
+// The plug-in file of a kind named `name`, unless it is the current one of that kind or none is named.
+QString PluginFileToSelect(const std::vector<QString>& files, const QString& name, const winamp::AMPPlugin* current)
+{
+    const QString path = effects::CPluginHost::FindPluginFile(files, name);
+    if (path.isEmpty() || (current && (current->GetPath() == path || current->GetName() == name)))
+        return QString();
+    return path;
+}
+
+} // namespace
+
+bool CMainDlg::SelectVisPlugin(const QString& name)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app || name.isEmpty() || !m_currentStream)
+        return false;
+    const std::vector<QString>& files = app->FindVisPlugins(true);
+    const QString path = PluginFileToSelect(files, name, app->GetPluginHost()->GetVisPlugin());
+    return !path.isEmpty() && app->SelectVisPlugin(path, true);
+}
+
+bool CMainDlg::SelectDspPlugin(const QString& name)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app || name.isEmpty() || !m_currentStream)
+        return false;
+    const std::vector<QString>& files = app->FindDspPlugins(true);
+    const QString path = PluginFileToSelect(files, name, app->GetPluginHost()->GetDspPlugin());
+    return !path.isEmpty() && app->SelectDspPlugin(path, true);
+}
+
+void CMainDlg::OnVisPluginRemoved(const void* plugin)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    effects::CPluginHost* host = app ? app->GetPluginHost() : nullptr;
+    // Compared as an address only: a plug-in freed since the window closed is never touched.
+    if (!host || !plugin || host->GetVisPlugin() != plugin)
+        return;
+    host->DropVisPlugin();
+    app->ShowPluginStatus();
+}
+
 void CMainDlg::UpdatePluginTitle()
 {
-    if (CKvStreamerApp* app = GetKvStreamerApp())
-        app->GetWinampEmulation()->UpdateTitle(m_currentStream);
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app)
+        return;
+    app->GetWinampEmulation()->UpdateTitle(m_currentStream);
+    if (effects::CPluginHost* host = app->GetPluginHost())
+        host->SetVisInfo(m_currentStream);
 }

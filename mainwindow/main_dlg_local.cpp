@@ -235,6 +235,7 @@ bool CMainDlg::PlaySong(const CSong& song, bool makeCurrent)
     const CSong& playing = stream->GetCurrentSong();
     ShowStatusText(playing.GetFileName());
     m_nowPlaying.m_levelMetersShown = true;
+    AttachPlugins(stream);
     m_nowPlaying.m_positionSliderShown = true;
     CSong row(playing);
     row.SetState(media::kSongPlaying);

@@ -48,6 +48,7 @@ constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 
 constexpr UINT UM_REMEMBER_STREAM = 0x8082;      // wParam the stream, lParam 0 remember, 1 return
 constexpr UINT UM_TOGGLE_METERS = 0x80C8;        // level meters <-> spectrum
 constexpr UINT UM_SPECTRUM_SETTINGS = 0x80C9;    // the spectrum window asks for its settings dialog
+constexpr UINT UM_VIS_PLUGIN_REMOVED = 0x8026;   // wParam the visualisation plug-in whose window closed
 
 // The sliders: scroll messages with the scroll code in wParam's low word and the position in its high word.
 constexpr UINT WM_HSCROLL = 0x0114;

@@ -119,7 +119,7 @@ void CMainDlg::OnTick()
 
 void CMainDlg::OnMeterTick()
 {
-    ShowSpectrum();
+    ShowLevelMeters();
     if (m_suspended || !m_currentStream || m_currentStream->GetHandle() == 0)
         return;
     const audio::DWORD channel = m_currentStream->GetHandle();
@@ -130,6 +130,7 @@ void CMainDlg::OnMeterTick()
         const auto percent = [](audio::DWORD value) { return std::min(100, int(value * 100 / kFullLevel)); };
         m_meterLeft = percent(level & 0xFFFF);
         m_meterRight = percent(level >> 16);
+        FeedLevelMeters();
         return;
     }
     std::vector<float> spectrum(kSpectrumValues, 0.0f);

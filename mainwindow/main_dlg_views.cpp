@@ -254,6 +254,8 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         if (list && m_currentView != list->GetWindow())
             ShowView(list->GetWindow());
         break;
+    case 13: SelectVisPlugin(itemText); break;
+    case 14: SelectDspPlugin(itemText); break;
     case 15:
         ShowView(GetPlayingList());
         RefillPlayingList();
@@ -358,7 +360,7 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         break;
     default:
         // The other views (maps, the networks, help and album pages, the web-sites list, the HTML
-        // currently-playing view, outside TV, plug-in choices) are not installed: the current view stays.
+        // currently-playing view, outside TV) are not installed: the current view stays.
         break;
     }
     return 0;

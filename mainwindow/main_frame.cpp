@@ -27,6 +27,7 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
+#include "mainwindow/effects/plugin_commands.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
@@ -733,6 +734,11 @@ void CMainFrame::InstallCommands()
         CEqualizerDlg dialog(this);
         dialog.exec();
     });
+    SetCommandHandler(ID_EDIT_SPECTRUM_BARS, [this] { SendToPanel(PanelMsg::UM_SPECTRUM_SETTINGS, 0, 0); });
+    for (const int id : effects::kPluginCommands) {
+        SetCommandHandler(id, [id] { effects::RunPluginCommand(id); });
+        SetUpdateHandler(id, [id] { return effects::IsPluginCommandEnabled(id); });
+    }
     SetCommandHandler(ID_EDIT_DB_CONFIGURE, [this] {
         CBassCompressorPropertiesDlg dialog(this); // OK stores and saves the presets
         dialog.exec();

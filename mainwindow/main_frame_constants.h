@@ -95,6 +95,7 @@ constexpr int ID_SHOW_CURRENTLY_PLAYING = 32862;
 constexpr int ID_EDIT_SHUTDOWN_TIMER = 33078;
 constexpr int ID_EDIT_EQUALIZER = 33045;
 constexpr int ID_EDIT_DB_CONFIGURE = 33080;
+constexpr int ID_EDIT_SPECTRUM_BARS = 33074;
 constexpr char L_MESS_HELP_EQUALIZER[] = "L_MESS_HELP_EQUALIZER";
 
 // The track-information (popup kind 1) and cover-art (kind 2) windows beside the tray.

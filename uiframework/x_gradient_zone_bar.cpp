@@ -60,10 +60,15 @@ void CXGradientZoneBar::paintEvent(QPaintEvent*)
         const auto [left, right] = spans[i];
         if (right <= left)
             continue;
+        const QRect zone(left, 0, right - left, h);
+        if (m_solidFill) {
+            painter.fillRect(zone, m_zones[i].second);
+            continue;
+        }
         QLinearGradient gradient(left, 0, right, 0);
         gradient.setColorAt(0, m_zones[i].first);
         gradient.setColorAt(1, m_zones[i].second);
-        painter.fillRect(QRect(left, 0, right - left, h), gradient);
+        painter.fillRect(zone, gradient);
     }
     if (m_level < 100 && m_backgroundColor.isValid()) {
         const int from = w * std::max(m_level, 0) / 100;

@@ -1,5 +1,6 @@
 // A level bar: colour gradients (zones) across its width, shown up to the current level and covered with a grid.
-// A click asks the parent to switch its meter display (UM_TOGGLE_METERS, posted).
+// With solid filling each zone is filled plainly with its second colour. A click asks the parent to switch its
+// meter display (UM_TOGGLE_METERS, posted).
 #pragma once
 
 #include <vector>
@@ -35,6 +36,7 @@ public:
     int m_divisions = 10;
     int m_level = 100;
     int m_gridStyle = NoGrid;
+    bool m_solidFill = false;
 
 signals:
     void clicked();

@@ -127,6 +127,7 @@ void CPluginHost::FreeDsp()
     m_dsp->Free();
     m_dspAdapter.reset();
     m_dsp.reset();
+    m_dspOff = false;
 }
 
 void CPluginHost::FreeVis()
@@ -141,6 +142,47 @@ void CPluginHost::FreeVis()
     m_vis->Free();
     m_visAdapter.reset();
     m_vis.reset();
+    m_visOff = false;
+}
+
+void CPluginHost::SetDspOn(bool on)
+{
+    if (!m_dsp || on != m_dspOff)
+        return;
+    m_dspOff = !on;
+    if (on) {
+        AttachToStream(CurrentStream());
+        return;
+    }
+    for (CStream* stream : OpenStreams())
+        stream->DetachDspPlugin(m_dspAdapter.get());
+    m_dsp->Stop();
+}
+
+void CPluginHost::SetVisOn(bool on)
+{
+    if (!m_vis || on != m_visOff)
+        return;
+    m_visOff = !on;
+    m_visWindow->setVisible(on);
+    if (on) {
+        AttachToStream(CurrentStream());
+        return;
+    }
+    for (CStream* stream : OpenStreams()) {
+        if (stream->GetVisPlugin() == m_visAdapter.get())
+            stream->SetVisPlugin(nullptr);
+    }
+    m_vis->Render(0);
+}
+
+QString CPluginHost::FindPluginFile(const std::vector<QString>& files, const QString& name)
+{
+    for (const QString& file : files) {
+        if (QFileInfo(file).completeBaseName() == name)
+            return file;
+    }
+    return QString();
 }
 
 bool CPluginHost::SelectDspPlugin(const QString& path, bool startNow)
@@ -205,14 +247,26 @@ void CPluginHost::AttachToStream(CStream* stream)
 {
     if (!stream)
         return;
-    if (m_dsp) {
+    if (IsDspOn()) {
         stream->SetDspPlugin(m_dspAdapter.get(), true);
         m_dsp->Start(stream->GetHandle());
     }
-    if (m_vis) {
+    if (IsVisOn()) {
         stream->SetVisPlugin(m_visAdapter.get());
         stream->RenderVisPlugin();
+        SetVisInfo(stream);
     }
+}
+
+void CPluginHost::SetVisInfo(CStream* stream)
+{
+    if (!IsVisOn() || !stream)
+        return;
+    const CSong& song = stream->GetCurrentSong();
+    QString text = song.GetArtistTitle();
+    if (text.isEmpty())
+        text = song.GetTitle().isEmpty() ? song.GetArtist() : song.GetTitle();
+    m_vis->SetInfo(text);
 }
 
 void CPluginHost::LoadConfiguredPlugins()
@@ -233,7 +287,7 @@ void CPluginHost::LoadConfiguredPlugins()
 
 void CPluginHost::ApplyDspToStreams()
 {
-    const bool on = m_dsp && m_settings->HasWinampDspPlugin();
+    const bool on = IsDspOn() && m_settings->HasWinampDspPlugin();
     for (CStream* stream : OpenStreams()) {
         if (!on) {
             stream->DetachDspPlugin(m_dspAdapter.get());

@@ -67,9 +67,25 @@ public:
     void LoadConfiguredPlugins();
     // Puts the current plug-ins on `stream` (the main panel calls this when a stream becomes current).
     void AttachToStream(CStream* stream);
+    // The current visualisation, while it is on, learns what `stream` plays ("artist - title", or whichever of
+    // the two it has).
+    void SetVisInfo(CStream* stream);
     // Every open stream gets the current DSP plug-in, or loses it while the setting names none (the settings
     // dialog may have switched it off).
     void ApplyDspToStreams();
+
+    // The person's switch of the current plug-in of a kind: switched off it leaves every stream (a
+    // visualisation's window hides) but stays current; switched on it goes back on the current stream. A newly
+    // selected plug-in starts switched on.
+    bool IsDspOn() const { return m_dsp && !m_dspOff; }
+    bool IsVisOn() const { return m_vis && !m_visOff; }
+    void SetDspOn(bool on);
+    void SetVisOn(bool on);
+    // The person closed the visualisation's window: it is freed and none is current, but the setting still
+    // names it for the next start.
+    void DropVisPlugin() { FreeVis(); }
+    // The file among `files` whose base name (as the plug-in lists show it) is `name`; empty when none.
+    static QString FindPluginFile(const std::vector<QString>& files, const QString& name);
 
     winamp::DSPPlugin* GetDspPlugin() const { return m_dsp.get(); }
     winamp::VisPlugin* GetVisPlugin() const { return m_vis.get(); }
@@ -99,6 +115,8 @@ private:
     std::vector<QString> m_visFiles;
     bool m_dspSearched = false;
     bool m_visSearched = false;
+    bool m_dspOff = false;
+    bool m_visOff = false;
     std::unique_ptr<winamp::DSPPlugin> m_dsp;
     std::unique_ptr<CDspAdapter> m_dspAdapter;
     std::unique_ptr<winamp::VisPlugin> m_vis;

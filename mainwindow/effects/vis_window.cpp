@@ -4,6 +4,9 @@
 
 #include <QtGui/QPainter>
 
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/winamp/amp_plugin.h"
 
@@ -25,8 +28,8 @@ bool CVisWindow::RenderFrame()
     if (audio::ChannelGetData(channel, spectrum.data(), audio::DATA_FFT2048) == audio::DWORD(-1))
         return false;
     std::vector<float> wave(size_t(kWaveFrames) * 2);
-    const audio::DWORD bytes = audio::ChannelGetData(channel, wave.data(), audio::DWORD(wave.size() * sizeof(float)) |
-                                                                               audio::DATA_FLOAT);
+    const audio::DWORD bytes =
+        audio::ChannelGetData(channel, wave.data(), audio::DWORD(wave.size() * sizeof(float)) | audio::DATA_FLOAT);
     const int waveFrames = bytes == audio::DWORD(-1) ? 0 : int(bytes / (2 * sizeof(float)));
     QImage image(size(), QImage::Format_RGBA8888);
     KvVisFrame frame{};
@@ -53,4 +56,14 @@ void CVisWindow::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
     else
         painter.drawImage(0, 0, m_image);
+}
+
+void CVisWindow::closeEvent(QCloseEvent* event)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (CMainDlg* panel = app ? app->GetMainDlg() : nullptr) {
+        const auto plugin = reinterpret_cast<win::WPARAM>(&m_plugin);
+        win::PostMessage(panel->GetSafeHwnd(), PanelMsg::UM_VIS_PLUGIN_REMOVED, plugin, 0);
+    }
+    QWidget::closeEvent(event);
 }

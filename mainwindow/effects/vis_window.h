@@ -26,6 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The person closed the window: the main panel is told (UM_VIS_PLUGIN_REMOVED with the plug-in), so the
+    // plug-in stops being current.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     winamp::VisPlugin& m_plugin;

@@ -1,8 +1,7 @@
 #include "platform/winamp/amp_plugin.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <dlfcn.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,7 +17,7 @@ QString DlError(const QString& fallback)
 
 // Calls the header export and reads module 0; answers the description, empty with `error` set on refusal.
 template <typename Getter, typename Module>
-QString ReadModule(void* library, const char* exportName, Module*& module, QString& error)
+QString ReadModule(void* library, const char* exportName, Module*& module, int& version, QString& error)
 {
     dlerror();
     auto getter = reinterpret_cast<Getter>(dlsym(library, exportName));
@@ -31,9 +30,10 @@ QString ReadModule(void* library, const char* exportName, Module*& module, QStri
         error = QStringLiteral("The plug-in gave no header.");
         return {};
     }
-    if (header->version != KV_WINAMP_PLUGIN_VERSION) {
-        error = QStringLiteral("The plug-in was made for interface version %1, not %2.")
+    if (header->version < KV_WINAMP_PLUGIN_OLDEST_VERSION || header->version > KV_WINAMP_PLUGIN_VERSION) {
+        error = QStringLiteral("The plug-in was made for interface version %1, not %2 to %3.")
                     .arg(header->version)
+                    .arg(KV_WINAMP_PLUGIN_OLDEST_VERSION)
                     .arg(KV_WINAMP_PLUGIN_VERSION);
         return {};
     }
@@ -44,6 +44,7 @@ QString ReadModule(void* library, const char* exportName, Module*& module, QStri
         return {};
     }
     module = first;
+    version = header->version;
     return description;
 }
 
@@ -92,7 +93,7 @@ DSPPlugin::~DSPPlugin()
 
 QString DSPPlugin::ReadHeader(void* library)
 {
-    return ReadModule<KvDspHeaderGetter>(library, KV_DSP_HEADER_EXPORT, m_module, m_error);
+    return ReadModule<KvDspHeaderGetter>(library, KV_DSP_HEADER_EXPORT, m_module, m_version, m_error);
 }
 
 bool DSPPlugin::Open(const KvWinampHost& host)
@@ -150,7 +151,7 @@ VisPlugin::~VisPlugin()
 
 QString VisPlugin::ReadHeader(void* library)
 {
-    return ReadModule<KvVisHeaderGetter>(library, KV_VIS_HEADER_EXPORT, m_module, m_error);
+    return ReadModule<KvVisHeaderGetter>(library, KV_VIS_HEADER_EXPORT, m_module, m_version, m_error);
 }
 
 bool VisPlugin::Execute(const KvWinampHost& host)
@@ -177,6 +178,14 @@ bool VisPlugin::DrawFrame(const KvVisFrame& frame)
     if (!m_running || m_channel == 0)
         return false;
     return m_module->render(m_module, &frame) == 0;
+}
+
+void VisPlugin::SetInfo(const QString& songText)
+{
+    // Older modules end before setInfo: the field is not theirs to read.
+    if (!m_running || m_version < 3 || !m_module->setInfo)
+        return;
+    m_module->setInfo(m_module, songText.toUtf8().constData());
 }
 
 void VisPlugin::Quit()

@@ -41,6 +41,8 @@ public:
     const QString& GetPath() const { return m_path; }
     const QString& GetError() const { return m_error; }
     std::uint32_t GetChannel() const { return m_channel; }
+    // The interface version the library was made for (0 before a Load).
+    int GetVersion() const { return m_version; }
     bool IsLoaded() const { return m_library != nullptr; }
 
 protected:
@@ -52,6 +54,7 @@ protected:
     QString m_path;
     QString m_error;
     void* m_library = nullptr;
+    int m_version = 0;
     std::atomic<std::uint32_t> m_channel{0};
 };
 
@@ -88,6 +91,8 @@ public:
     void Render(std::uint32_t channel);
     // One frame into `frame` (user-interface thread); false when not running or the module fails.
     bool DrawFrame(const KvVisFrame& frame);
+    // Tells a running module what plays now (modules of interface version 3 and later).
+    void SetInfo(const QString& songText);
     void Quit();
     void Config() override;
     void Free() override;

@@ -18,7 +18,10 @@
 extern "C" {
 #endif
 
-#define KV_WINAMP_PLUGIN_VERSION 2
+/* The interface of this header, and the oldest one the host still loads. Version 3 added the visualisation
+ * module's setInfo at its end: the host calls it only for modules of version 3 and later. */
+#define KV_WINAMP_PLUGIN_VERSION 3
+#define KV_WINAMP_PLUGIN_OLDEST_VERSION 2
 
 /* Messages and requests of the send call (Winamp's numbers). */
 #define KV_WM_GETTEXT 0x000D /* wParam buffer size, lParam char* buffer: the title text ("1. artist - title...") */
@@ -105,6 +108,8 @@ struct KvVisModule
     int (*render)(struct KvVisModule* module, const struct KvVisFrame* frame);
     void (*config)(struct KvVisModule* module);
     void (*quit)(struct KvVisModule* module);
+    /* Version 3 and later (may be null): what plays now, "artist - title" in UTF-8, each time it changes. */
+    void (*setInfo)(struct KvVisModule* module, const char* songText);
 };
 
 struct KvVisHeader

@@ -120,7 +120,7 @@ TEST_F(PluginHost, LibrariesThatAreNoPluginsAreRefusedWithTheReason)
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"dsp_no_entry.so", "winampDSPGetHeader2"}, Case{"dsp_old_version.so", "version 3"},
+    for (const Case& c : {Case{"dsp_no_entry.so", "winampDSPGetHeader2"}, Case{"dsp_old_version.so", "interface version 4"},
                           Case{"dsp_missing.so", "dsp_missing.so"}}) {
         SCOPED_TRACE(c.file);
         EXPECT_FALSE(host->SelectDspPlugin(PluginPath(c.file), true));

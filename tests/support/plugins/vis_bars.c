@@ -1,4 +1,5 @@
-/* A visualisation plug-in for the tests: paints one white bar per eighth of the spectrum it gets, on black. */
+/* A visualisation plug-in for the tests: paints one white bar per eighth of the spectrum it gets, on black, and
+ * keeps the last song text the host told it (kvtest_vis_info). */
 #include "platform/winamp/winamp_plugin_abi.h"
 
 #include <math.h>
@@ -40,7 +41,22 @@ static int Render(struct KvVisModule* module, const struct KvVisFrame* frame)
     return 0;
 }
 
-static struct KvVisModule g_module = {"Bars", 0, Init, Render, 0, 0};
+static char g_info[256];
+
+static void SetInfo(struct KvVisModule* module, const char* songText)
+{
+    (void)module;
+    strncpy(g_info, songText ? songText : "", sizeof g_info - 1);
+    g_info[sizeof g_info - 1] = 0;
+}
+
+__attribute__((visibility("default"))) void kvtest_vis_info(char* text, int size)
+{
+    strncpy(text, g_info, (size_t)size - 1);
+    text[size - 1] = 0;
+}
+
+static struct KvVisModule g_module = {"Bars", 0, Init, Render, 0, 0, SetInfo};
 
 static struct KvVisModule* GetModule(int index)
 {
