@@ -159,6 +159,15 @@ void CRealPlayerStream::RunConnectThread(const QString& url)
     m_channelInfo.chans = 2;
 }
 
+bool CRealPlayerStream::StartRecording(bool notify)
+{
+    if (!GetHandle()) {
+        StreamLog(QStringLiteral("RealMedia recording refused: the player plays nothing"));
+        return false;
+    }
+    return CStream::StartRecording(notify);
+}
+
 void CRealPlayerStream::SetTitle(const QString& title)
 {
     if (title.isEmpty())

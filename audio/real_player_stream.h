@@ -3,6 +3,8 @@
 // its own: its state, mute and title come from the player, its channel handle is the engine channel the player
 // plays on (0 while none), and its levels and spectrum are read there.
 //
+// A recording encodes the player's channel: the station's own bytes never reach the stream.
+//
 // Play waits, handling messages, until the player plays or gives up; a player that cannot start is reported
 // with "L_MESS_REAL_PLAYER" and the engine's reason, and the start counts as failed (UM_PLAY_RESULT 1).
 #pragma once
@@ -47,6 +49,10 @@ public:
     QString GetStatusText() override;
     void StopPlaying(bool fade) override;
     void RunConnectThread(const QString& url) override;
+    // A recording takes the player's own decoded sound (44,100 Hz stereo) through the encoder, never the sound
+    // card's input: so it always encodes, and only while the player plays.
+    bool NeedsEncoder() const override { return true; }
+    bool StartRecording(bool notify) override;
 
     // Names the stream's header (nothing for an empty text).
     void SetTitle(const QString& title);

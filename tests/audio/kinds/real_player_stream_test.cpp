@@ -2,13 +2,14 @@
 // and through a ".ram" list, played by the stream's own player. rtsp is not tested: no rtsp server runs here.
 #include <QtCore/QFile>
 
+#include <taglib/fileref.h>
+
 #include "audio/real_player_stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_factory.h"
+#include "tests/audio/kinds/real_media_server.h"
 #include "tests/audio/stream/stream_test_support.h"
-#include "tests/support/local_http_server.h"
 #include "tests/support/prompt_log.h"
-#include "tests/support/sound_file.h"
 
 namespace {
 
@@ -22,26 +23,8 @@ protected:
     {
         StreamTest::SetUp();
         m_previousPrompts = SetUserPrompts(m_prompts);
-        kvtest::CSoundFileSpec spec;
-        spec.encoder = "real_144";
-        spec.format = "rm";
-        spec.rate = 8000;
-        spec.channels = 1;
-        spec.bitrate = 8000;
-        spec.seconds = 30.0;
-        spec.tags = {{"title", "Speech Title"}};
-        const QString path = m_dir.filePath(QStringLiteral("station.rm"));
         QString error;
-        ASSERT_TRUE(kvtest::WriteSoundFile(path, spec, &error)) << error.toStdString();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        kvtest::CHttpReply rm;
-        rm.headers = {{"Content-Type", "audio/x-pn-realaudio"}};
-        rm.body = file.readAll();
-        m_server.Route("/station.rm", rm);
-        m_server.Route("/station.ram",
-                       kvtest::CHttpReply::Text("# the station\r\n" + m_server.Url("/station.rm").toUtf8() + "\r\n",
-                                                "audio/x-pn-realaudio"));
+        ASSERT_TRUE(kvtest::ServeRealMediaStation(m_server, m_dir.path(), &error)) << error.toStdString();
     }
     void TearDown() override
     {
@@ -104,7 +87,7 @@ TEST_F(RealPlayerStream, PlaysTheFileDirectlyAndThroughARamList)
         EXPECT_EQ(m_owner.Count(StreamMsg::UM_NOW_PLAYING), 1);
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_owner.Count(StreamMsg::UM_STREAM_TYPE) == 1; }));
         EXPECT_EQ(stream->GetStation().m_bitrate, 8);
-        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->GetHeaderInfo().Name == "Speech Title"; }));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->GetHeaderInfo().Name == kvtest::kRealMediaTitle; }));
         EXPECT_GE(CountWith(StreamMsg::UM_REFRESH_NOW_PLAYING, 1), 2) << "after the bitrate and after the title";
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !PlayResults(stream.get()).isEmpty(); }));
         EXPECT_EQ(PlayResults(stream.get()), QList<win::LPARAM>{0});
@@ -180,6 +163,31 @@ TEST_F(RealPlayerStream, EachStreamHasItsOwnPlayerAndClosesIt)
     first.reset();
     second.reset();
     EXPECT_EQ(CRealAudio::GetOpenCount(), before);
+}
+
+TEST_F(RealPlayerStream, RecordsThePlayersOwnSoundThroughTheEncoder)
+{
+    // Even with native recording asked for: the player has no station bytes to keep, only its sound.
+    m_settings.SetRecordNativeFormat(true);
+    auto stream = Open(QStringLiteral("/station.rm"));
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->StartRecording(true)) << "nothing plays yet";
+    ASSERT_TRUE(stream->Play(m_owner.Hwnd(), true, false, true));
+    ASSERT_TRUE(stream->StartRecording(true)) << AllTexts(m_owner).toStdString();
+    const QString file = stream->GetRecordFileName();
+    const audio::DWORD channel = stream->GetHandle();
+    const audio::QWORD start = audio::ChannelGetPosition(channel, audio::POS_BYTE);
+    constexpr audio::QWORD kBytesPerSecond = 44100 * 8;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return audio::ChannelGetPosition(channel, audio::POS_BYTE) >= start + 3 * kBytesPerSecond; }, 30000));
+    const double seconds = double(audio::ChannelGetPosition(channel, audio::POS_BYTE) - start) / kBytesPerSecond;
+    stream->StopRecording(false, true);
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".mp3"))) << file.toStdString();
+    TagLib::FileRef mp3(QFile::encodeName(file).constData());
+    ASSERT_FALSE(mp3.isNull());
+    ASSERT_TRUE(mp3.audioProperties());
+    EXPECT_NEAR(mp3.audioProperties()->lengthInMilliseconds() / 1000.0, seconds, 0.5);
+    EXPECT_TRUE(stream->IsPlaying()) << "the recording stops, the player plays on";
 }
 
 TEST(RealPlayerFactory, RealMediaStationsGetTheirOwnPlayerAndNoAddressProcessing)
