@@ -87,7 +87,12 @@ QString CStandInPlayer::FirstListedAddress(const QString& text)
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QString address = line.trimmed();
-        if (!address.isEmpty() && !address.startsWith(u'#'))
+        if (address.isEmpty() || address.startsWith(u'#'))
+            continue;
+        static const QStringList networkSchemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                                   QStringLiteral("rtsp"), QStringLiteral("mms"),
+                                                   QStringLiteral("mmsh"), QStringLiteral("mmst")};
+        if (networkSchemes.contains(QUrl(address).scheme(), Qt::CaseInsensitive))
             return address;
     }
     return {};

@@ -1,7 +1,7 @@
 // The player that stands where a page's media control or the RealMedia control would be: it plays its source
 // address through the audio engine (the decoder's own protocols: http, https, mms, rtsp, files) and offers what
 // the page-player streams call: play, stop, the play state, the mute state, the title and the bitrate. A source
-// whose address ends in ".ram" is a list of addresses, one a line; the first is played.
+// whose address ends in ".ram" is a list of addresses, one a line; the first network address is played.
 //
 // Threads. The player is made, used and deleted on one thread (the UI thread). Opening blocks, so it runs on an
 // opener thread of the player's that shares only a small record with it: the result comes back as a message to
@@ -87,7 +87,8 @@ public:
 
     // "x.ram" (the address's path, any case) names a list of addresses.
     static bool IsAddressList(const QString& url);
-    // The first address of a list's text: lines, '#' comments and blank lines skipped.
+    // The first address of a list's text: lines, '#' comments and blank lines skipped, and so is any address
+    // that is no network address (a list from the web must not make the decoder read local files or pipes).
     static QString FirstListedAddress(const QString& text);
 
 private:

@@ -161,6 +161,10 @@ TEST(StandInPlayerList, FirstAddressOfARamList)
     EXPECT_EQ(CStandInPlayer::FirstListedAddress(QStringLiteral("# a comment\r\n\r\n  rtsp://a/b.rm \r\nrtsp://c\n")),
               QStringLiteral("rtsp://a/b.rm"));
     EXPECT_EQ(CStandInPlayer::FirstListedAddress(QStringLiteral("#only\n\n")), QString());
+    // A list from the web names no local file, pipe or other protocol of the decoder's.
+    EXPECT_EQ(CStandInPlayer::FirstListedAddress(
+                  QStringLiteral("file:///etc/passwd\npipe:0\n/local/path.rm\nconcat:a|b\nHTTP://host/x.rm\n")),
+              QStringLiteral("HTTP://host/x.rm"));
 }
 
 } // namespace
