@@ -4,6 +4,7 @@
 #include "audio/lastfm_stream.h"
 #include "audio/live365_stream.h"
 #include "audio/playlist_text.h"
+#include "audio/real_player_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_messages.h"
@@ -64,6 +65,8 @@ std::unique_ptr<CStream> MakeStream(win::HWND owner, const CStation* station, bo
     std::unique_ptr<CStream> stream;
     if (station->IsDeviceStation())
         stream = std::make_unique<CDeviceStream>();
+    else if (station->IsRealMedia())
+        stream = std::make_unique<CRealPlayerStream>();
     else if (first.contains(QLatin1String("lastfm://")))
         stream = std::make_unique<CLastFM>();
     else if (first.contains(kLive365Site, Qt::CaseInsensitive))

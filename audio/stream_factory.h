@@ -2,9 +2,9 @@
 // station, and the addresses to try, with playlist files fetched on the way.
 //
 // Kinds are told apart by CStream::GetTypeId only. A sound-card station becomes a CDeviceStream, a station on the
-// Live365 web site a CLive365Stream (its station handle and VIP form taken from the address); RealMedia
-// stations get a plain stream (their addresses are opened by the decoder's own network protocols). Neither gets
-// any address processing.
+// Live365 web site a CLive365Stream (its station handle and VIP form taken from the address); a RealMedia
+// station (an "rtsp://" address, a ".ram" list or a ".rm" file) a CRealPlayerStream, whose player opens the
+// address itself. Device and RealMedia stations get no address processing.
 #pragma once
 
 #include <memory>

@@ -112,6 +112,7 @@ bool CMainDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
     InitAudio();
     InstallCoverWorkers();
+    InstallStreamKinds();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     InitEffects();
@@ -168,6 +169,7 @@ void CMainDlg::OnDestroy()
         StopTimers();
         SaveOpenStreams();
         DeleteAllStreams();
+        RemoveStreamKinds();
         RemoveCoverWorkers();
         if (m_audioStarted)
             audio::Free();
@@ -308,6 +310,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (CStream* stream = OpenStreamOf(msg.wParam))
             OnTimedStreamEnd(stream);
         return 0;
+    case UM_LIVE365_PAGE_READ: OnLive365PageRead(msg.wParam); return 0;
     case UM_NOW_PLAYING:
         if (CStream* stream = OpenStreamOf(msg.wParam))
             OnNowPlaying(stream, msg.lParam);

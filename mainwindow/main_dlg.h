@@ -238,6 +238,13 @@ public:
     // not at all. The stop-recording dialog asks unless a test answers.
     void SetStopRecordingAsker(std::function<int()> asker) { m_stopRecordingAsker = std::move(asker); }
     int AskStopRecording();
+    // The RealMedia players' windows and the Live365 host (at the start); closing the players (at the end).
+    void InstallStreamKinds();
+    void RemoveStreamKinds();
+    // What a stream of a kind needs of the panel once it is added (Live365: whether it is the current one).
+    void WireStreamKind(CStream& stream);
+    // UM_LIVE365_PAGE_READ.
+    void OnLive365PageRead(win::WPARAM stream);
     // The frame's rotate switch: while on, the current stream moves on every AutoRotateInterval minutes.
     void SetAutoRotate(bool on);
     bool IsAutoRotate() const { return m_autoRotate; }

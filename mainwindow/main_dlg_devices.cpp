@@ -1,14 +1,21 @@
-// CMainDlg: recording-device stations, the question how a recorded station stops, and the recording-device
-// choice the streams ask for.
+// CMainDlg: recording-device stations, the question how a recorded station stops, the recording-device choice
+// the streams ask for, and what the other stream kinds need of the panel: the RealMedia players' windows, the
+// Live365 service host and current-stream test, and the Live365 station page's notice.
 #include <QtWidgets/QApplication>
 
 #include "audio/device_stream.h"
+#include "audio/live365_stream.h"
+#include "audio/real_audio.h"
 #include "audio/stream_factory.h"
 #include "audio/stream_services.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/players/real_player_wnd.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
+#include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "stations/station.h"
+#include "uiframework/ui_profile.h"
 
 namespace {
 
@@ -53,4 +60,32 @@ int CMainDlg::AskStopRecording()
         return m_stopRecordingAsker();
     CStopRecordingDlg dlg(this);
     return dlg.exec() == QDialog::Accepted ? dlg.m_option : -1;
+}
+
+void CMainDlg::InstallStreamKinds()
+{
+    CRealPlayerWnd::Install();
+    // The play lists come from the same host as the play addresses (Live365PlayUrl).
+    CLive365Stream::SetServiceHost(CUIProfile::GetProfileString(QString::fromLatin1(PanelMsg::kLive365Section),
+                                                                QString::fromLatin1(PanelMsg::kLive365HostEntry),
+                                                                QString::fromLatin1(PanelMsg::kLive365DefaultHost)));
+}
+
+void CMainDlg::RemoveStreamKinds()
+{
+    CloseRealPlayerWindow();
+    CRealPlayerWnd::Uninstall();
+}
+
+void CMainDlg::WireStreamKind(CStream& stream)
+{
+    if (auto* live365 = dynamic_cast<CLive365Stream*>(&stream))
+        live365->SetCurrentTest([this](const CStream* s) { return s && s == m_currentStream; });
+}
+
+void CMainDlg::OnLive365PageRead(win::WPARAM stream)
+{
+    // The page named the station: the currently-playing list shows the new name.
+    if (OpenStreamOf(stream) && m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))
+        RefillPlayingList();
 }

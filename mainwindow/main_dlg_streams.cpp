@@ -50,6 +50,7 @@ void CMainDlg::AddStream(std::unique_ptr<CStream> stream)
     if (!stream)
         return;
     stream->SetOwnerWindow(GetSafeHwnd());
+    WireStreamKind(*stream);
     m_streams.push_back(std::move(stream));
 }
 

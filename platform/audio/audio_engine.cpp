@@ -574,6 +574,24 @@ bool ChannelGetInfo(HCHANNEL handle, ChannelInfo* info)
     return true;
 }
 
+DWORD ChannelGetBitrate(HCHANNEL handle)
+{
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return 0;
+    const DWORD bitrate = channel->NominalBitrate();
+    return Fail(bitrate ? ERROR_OK : ERROR_NOTAVAIL, bitrate);
+}
+
+bool ChannelGetTitle(HCHANNEL handle, std::string* out)
+{
+    auto channel = FindChannel(handle);
+    if (!channel || !out)
+        return false;
+    *out = channel->SourceTitle();
+    return Fail(out->empty() ? ERROR_NOTAVAIL : ERROR_OK, !out->empty());
+}
+
 const char* ChannelGetTags(HCHANNEL handle, DWORD tags)
 {
     auto channel = FindChannel(handle);

@@ -312,6 +312,12 @@ bool ChannelPlay(HCHANNEL handle, bool restart);
 bool ChannelStop(HCHANNEL handle);
 bool ChannelPause(HCHANNEL handle);
 bool ChannelGetInfo(HCHANNEL handle, ChannelInfo* info);
+// The nominal bitrate of the source in bits per second, as an "icy-br" header, the codec or the container
+// declares it; 0 when none is declared (ERROR_NOTAVAIL) and for recordings.
+DWORD ChannelGetBitrate(HCHANNEL handle);
+// The title that the source's container carries (ASF, RealMedia, Matroska... "title"); false (ERROR_NOTAVAIL)
+// when it carries none.
+bool ChannelGetTitle(HCHANNEL handle, std::string* out);
 // The tag block, or null when the channel has none of that type. The pointer stays valid until the channel is
 // freed (a changed block gets new memory); ChannelGetTagsCopy answers a copy.
 const char* ChannelGetTags(HCHANNEL handle, DWORD tags);

@@ -153,6 +153,8 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
     std::int64_t bitrate = std::strtoll(m_net->Header("icy-br").c_str(), nullptr, 10) * 1000;
     if (bitrate <= 0)
         bitrate = m_decoder->Bitrate();
+    if (bitrate > 0 && bitrate <= std::int64_t(UINT32_MAX))
+        m_bitrate = static_cast<DWORD>(bitrate);
     if (bitrate <= 0)
         bitrate = kDefaultBitrate;
     const QWORD bufferBytes = QWORD(bitrate) / 8 * detail::Config().netBufferMs.load() / 1000;
@@ -210,6 +212,9 @@ void CChannel::TakeSourceFormat()
     m_origres = m_decoder->SourceBits();
     m_origfreq = m_decoder->SourceRate();
     m_origchans = m_decoder->SourceChannels();
+    const std::int64_t bitrate = m_decoder->Bitrate();
+    m_bitrate = bitrate > 0 && bitrate <= std::int64_t(UINT32_MAX) ? static_cast<DWORD>(bitrate) : 0;
+    m_title = m_decoder->Title();
 }
 
 void CChannel::TakeFileTags()

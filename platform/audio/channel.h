@@ -80,6 +80,8 @@ public:
     void Render(float* out, std::size_t frames);
 
     void GetInfo(ChannelInfo* info) const;
+    DWORD NominalBitrate() const { return m_bitrate; }
+    const std::string& SourceTitle() const { return m_title; }
     const char* Tags(DWORD type) const;
     bool TagsCopy(DWORD type, std::string* out) const;
 
@@ -184,6 +186,9 @@ private:
     DWORD m_origres = 0;
     DWORD m_origfreq = 0;
     DWORD m_origchans = 0;
+    // Set while the channel is opened, before its handle is handed out; read-only afterwards.
+    DWORD m_bitrate = 0;
+    std::string m_title;
     std::string m_fileName;
     bool m_isUrl = false;
     std::unique_ptr<CRecordInput> m_record;

@@ -311,6 +311,16 @@ std::int64_t CDecoder::Bitrate() const
     return m_format->bit_rate > 0 ? m_format->bit_rate : 0;
 }
 
+std::string CDecoder::Title() const
+{
+    if (!m_format)
+        return {};
+    const AVDictionaryEntry* entry = av_dict_get(m_format->metadata, "title", nullptr, 0);
+    if (!entry && m_stream >= 0)
+        entry = av_dict_get(m_format->streams[m_stream]->metadata, "title", nullptr, 0);
+    return entry && entry->value ? std::string(entry->value) : std::string();
+}
+
 double CDecoder::Duration() const
 {
     if (!m_format || m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)

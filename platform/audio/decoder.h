@@ -53,6 +53,7 @@ public:
     DWORD SourceRate() const;
     DWORD SourceChannels() const;
     std::int64_t Bitrate() const;    // bits per second; 0 when unknown
+    std::string Title() const;       // the container's or the stream's "title"; empty when it has none
     double Duration() const;         // seconds; negative when unknown
     std::string CommentList() const; // TAG_OGG form; empty when the source has none
     std::string AsfTagList() const;  // TAG_WMA form; empty when the source is no ASF

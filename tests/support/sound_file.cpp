@@ -24,15 +24,16 @@ QString AvError(int code)
 // Fills `frame` with the sine from sample `first` on, in the encoder's sample format.
 bool FillSine(AVFrame* frame, std::int64_t first, int rate, int hz, bool noise, std::uint32_t& seed)
 {
+    const int channels = frame->ch_layout.nb_channels;
     const auto format = static_cast<AVSampleFormat>(frame->format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
     for (int i = 0; i < frame->nb_samples; ++i) {
         const double sine = std::sin(2.0 * M_PI * hz * static_cast<double>(first + i) / rate);
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < channels; ++c) {
             seed = seed * 1664525u + 1013904223u;
             const double value =
                 noise ? 0.2 * sine + 0.2 * (static_cast<double>(seed >> 8) / (1 << 24) * 2.0 - 1.0) : 0.5 * sine;
-            const int index = planar ? i : i * 2 + c;
+            const int index = planar ? i : i * channels + c;
             std::uint8_t* plane = frame->extended_data[planar ? c : 0];
             switch (av_get_packed_sample_fmt(format)) {
             case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(plane)[index] = static_cast<float>(value); break;
@@ -104,7 +105,7 @@ bool WriteSoundFile(const QString& path, const CSoundFileSpec& spec, QString* er
         return fail(QStringLiteral("no encoder %1").arg(spec.encoder));
     w.codec = avcodec_alloc_context3(encoder);
     w.codec->sample_rate = spec.rate;
-    av_channel_layout_default(&w.codec->ch_layout, 2);
+    av_channel_layout_default(&w.codec->ch_layout, spec.channels);
     w.codec->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     w.codec->bit_rate = spec.bitrate;
     w.codec->time_base = AVRational{1, spec.rate};
