@@ -34,11 +34,14 @@
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/station.h"
+#include "stations/station_extra_record_set.h"
+#include "stations/station_extras.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set.h"
 #include "stations/tv_station.h"
@@ -458,10 +461,8 @@ bool CStationsListCtrl::OnCommand(int id)
             DeleteSelectedItems();
         return true;
     case ID_STATION_PROPERTIES:
-        if (station && station->IsNew() && !station->IsTVStation() && !station->IsDeviceStation())
-            AddNewStation(*station);
-        else if (station && m_hooks.editProperties && m_hooks.editProperties(*station))
-            FillRow(GetFirstSelectedItem(), *station, true);
+        if (station)
+            EditProperties(*station);
         setFocus();
         return true;
     case ID_STATION_AUTHENTICATE:
@@ -486,8 +487,8 @@ bool CStationsListCtrl::OnCommand(int id)
             EditStationLogin(*station);
         return true;
     case ID_S_ADDCUSTOMTAGFORMAT:
-        if (station && m_hooks.editCustomTagFormat)
-            m_hooks.editCustomTagFormat(*station);
+        if (station && !station->IsNew())
+            EditCustomTagFormat(*station);
         return true;
     case ID_STATION_EDIT_SCHEDULE:
         if (station) {
@@ -753,7 +754,114 @@ bool CStationsListCtrl::CheckForUpdates(CStation& station)
     if (!edited.IsNew() && !CStationsRecordSet().UpdateStation(edited, true))
         return false;
     station = edited;
+    TakeTagFormatFromComment(station);
     return true;
+}
+
+// ---- Properties
+
+void CStationsListCtrl::EditProperties(CStation& station)
+{
+    if (station.IsTVStation() || station.IsDeviceStation()) {
+        CStation edited(station);
+        if (m_hooks.editProperties && m_hooks.editProperties(edited, nullptr)) {
+            station = edited;
+            FillRow(GetFirstSelectedItem(), station, true);
+        }
+        return;
+    }
+    if (station.IsNew()) {
+        AddNewStation(station);
+        return;
+    }
+    CStation edited(station);
+    const CStation* listed = nullptr;
+    if (!station.GetUserID().isEmpty()) {
+        // A row from the directory is edited as the catalogue holds it, never from what the directory listed.
+        m_reloaded.RemoveAll();
+        m_db.GetStationsByID(m_reloaded, station.GetID());
+        if (m_reloaded.IsEmpty()) {
+            Tell(Text("L_MESS_NO_STATIONS_FOUND"));
+            AddNewStation(station);
+            return;
+        }
+        edited = *m_reloaded.GetAt(0);
+        if (station.GetUserID() != QLatin1String("1"))
+            listed = &station;
+    }
+    if (!m_hooks.editProperties || !m_hooks.editProperties(edited, listed))
+        return;
+    station = edited;
+    if (!station.IsNew() && CStationsRecordSet().UpdateStation(station, true)) {
+        FillRow(GetFirstSelectedItem(), station, true);
+        SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
+    }
+    TakeTagFormatFromComment(station);
+}
+
+// ---- Tag formats
+
+bool CStationsListCtrl::EditCustomTagFormat(CStation& station, const QString* format)
+{
+    CStationExtra extra;
+    extra.m_stationID = station.GetID();
+    extra.m_stationName = station.GetName();
+    // The stored row is looked for also when a format is given: inserting beside it would leave two rows, and the
+    // older one would keep winning every look-up.
+    QList<CStationExtra> rows;
+    CStationExtraRecordSet().GetExtras(station.GetID(), rows);
+    const bool existing = !extra.m_stationID.isEmpty() && !rows.isEmpty();
+    if (existing)
+        extra = rows.first();
+    if (format || !existing) {
+        // The current title goes to the clipboard, to be pasted into the dialog while the format is worked out.
+        if (CKvStreamerApp* app = GetKvStreamerApp()) {
+            if (CMainDlg* panel = app->GetMainDlg())
+                panel->ShowStreamMetadata(false);
+        }
+        extra.m_stationID = station.GetID();
+        extra.m_stationName = station.GetName();
+        if (format)
+            extra.m_tagFormat = *format;
+    }
+    bool accepted = false;
+    if (m_hooks.editTagFormat) {
+        accepted = m_hooks.editTagFormat(extra);
+    } else {
+        CCustomTagDlg dialog(this);
+        dialog.SetExtra(extra);
+        accepted = dialog.exec() == QDialog::Accepted;
+        if (accepted)
+            extra = dialog.GetExtra();
+    }
+    if (!accepted)
+        return false;
+    CStationExtraRecordSet set;
+    if (!(existing ? set.UpdateExtra(extra) : set.InsertExtra(extra)))
+        return false;
+    if (station.IsPlaying()) {
+        station.m_tagFormat = extra.m_tagFormat;
+        PostToPanel(UM_TAG_FORMAT_CHANGED, station, 0);
+    }
+    return true;
+}
+
+void CStationsListCtrl::TakeTagFormatFromComment(CStation& station)
+{
+    const QString comment = station.GetComment();
+    const qsizetype tag = comment.indexOf(QLatin1String("Tag"), 0, Qt::CaseInsensitive);
+    if (tag < 0 || !comment.contains(u'<') || !comment.contains(u'>'))
+        return;
+    const QString format = comment.mid(tag + 3).trimmed();
+    if (format.isEmpty())
+        return;
+    if (station.m_tagFormat.isEmpty()) {
+        CStationExtra stored;
+        if (CStationExtras::App().GetForStation(station, stored))
+            station.m_tagFormat = stored.m_tagFormat;
+    }
+    if (station.m_tagFormat != format)
+        EditCustomTagFormat(station, &format);
 }
 
 // ---- New stations
@@ -771,6 +879,7 @@ bool CStationsListCtrl::AddNewStation(CStation& station)
     station = edited;
     FillRow(GetFirstSelectedItem(), station, true);
     SendToPanel(PanelMsg::UM_REFRESH_CURRENT, station, 0);
+    TakeTagFormatFromComment(station);
     if (addToFavorites)
         win::SendMessage(MainPanel(), PanelMsg::UM_SHOW_VIEW, 1, navtree::kKindFavFolder);
     return true;

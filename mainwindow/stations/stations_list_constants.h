@@ -15,6 +15,7 @@ constexpr UINT UM_PRESETS_CHANGED = 0x802E;   // to the frame, posted
 // To the list: value a QStringList of the folder name and the station ID; wParam 18: the favourites without a
 // folder (the name is not read).
 constexpr UINT UM_FOLDER_DROP = 0x8032;
+constexpr UINT UM_TAG_FORMAT_CHANGED = 0x802F; // to the main panel, posted: value the playing station
 constexpr UINT UM_OPEN_ADDRESS = 0x8041;      // to the frame, sent: value the address, lParam 1 = outside browser
 constexpr UINT UM_SELECT_STREAM_OF = 0x804D;  // to the main panel: value the station
 constexpr UINT UM_FAVORITE_REMOVED = 0x8052;  // to the parent, posted

@@ -27,6 +27,7 @@
 #include "mainwindow/stations/stations_list_constants.h"
 #include "stations/base_stations.h"
 #include "stations/db_stations.h"
+#include "stations/station_extra.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 
 class CStation;
@@ -40,9 +41,10 @@ struct CStationsListHooks
     std::function<int(const CStation& station)> chooseFavoriteFolder;
     // The person accepts a logo found for the station (the file shown). Default: accepted.
     std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
-    // The station properties were asked for; answers true when the station was edited (and stored). Default:
-    // nothing is edited.
-    std::function<bool(CStation& station)> editProperties;
+    // The properties dialog on `edited` (a copy the list stores after OK); `listed`, when given, is the
+    // directory's version of the station, whose differing values the dialog offers. True for OK. Default: Cancel
+    // (nothing is edited).
+    std::function<bool(CStation& edited, const CStation* listed)> editProperties;
     // The station's stream log-in, edited; false for Cancel. Default: the user-information dialog titled
     // "ID_STATION_AUTHENTICATE".
     std::function<bool(const CStation& station, QString& user, QString& password)> editLogin;
@@ -54,8 +56,8 @@ struct CStationsListHooks
     std::function<bool(CStation& edited, const CStation& online)> reviewOnlineUpdate;
     // A new station filled in by the person; true for OK, with the "Add To Favorites" choice. Default: Cancel.
     std::function<bool(CStation& station, bool& addToFavorites)> editNewStation;
-    // The station's custom tag format edited and stored. Default: nothing is edited.
-    std::function<void(CStation& station)> editCustomTagFormat;
+    // A station's custom tag format, edited in `extra`; true for OK. Default: the Custom Tag dialog.
+    std::function<bool(CStationExtra& extra)> editTagFormat;
     // The sound card's input a device station records from; -1 for Cancel. Default: the input dialog.
     std::function<int(const CStation& station)> chooseRecordInput;
     // The stations to schedule (not owned). Default: the schedule dialog.
@@ -206,8 +208,18 @@ public:
     bool StoreFavoriteOnline(CStation& station);
     // Compares the station with the directory's copy and offers the differences for review.
     bool CheckForUpdates(CStation& station);
+    // Properties of the station: a station listed from the directory is edited from its catalogue row (read
+    // fresh; a station the catalogue lacks goes to the new-station path); after OK it is stored, its row
+    // rewritten and the main panel told, and a tag format in its comment is offered.
+    void EditProperties(CStation& station);
     // The new-station path: the person fills the station in, and it is added to the catalogue.
     bool AddNewStation(CStation& station);
+    // The station's tag format edited (from `format` when given, else from its stored row) and stored; a playing
+    // station takes it at once. False for Cancel or a failed write.
+    bool EditCustomTagFormat(CStation& station, const QString* format = nullptr);
+    // A format written into the comment ("Tag" followed by a pattern in angle brackets) is offered for editing
+    // when it differs from the station's format.
+    void TakeTagFormatFromComment(CStation& station);
     // The station log-in, stored with the whole station.
     void EditStationLogin(CStation& station);
     // The station's log-in from the person (the hook, else the user-information dialog); false for Cancel.
@@ -272,6 +284,8 @@ protected:
     // Set while a fill appends new rows.
     bool m_freshRows = false;
     CBaseStations<CStation> m_stations{true};
+    // The catalogue row of a station the properties edit.
+    CBaseStations<CStation> m_reloaded{true};
     CStation* m_fixedStation = nullptr;
     bool m_showMetaData = true;
     bool m_showAllFavsRoot = false;

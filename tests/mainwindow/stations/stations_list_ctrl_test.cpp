@@ -307,7 +307,7 @@ TEST_F(StationsList, CtrlEnterOpensThePropertiesInsteadOfStarting)
     FillWith({128});
     m_list->SelectItem(0);
     QStringList edited;
-    m_list->Hooks().editProperties = [&edited](CStation& station) {
+    m_list->Hooks().editProperties = [&edited](CStation& station, const CStation*) {
         edited << station.GetID();
         return false;
     };
@@ -322,6 +322,61 @@ TEST_F(StationsList, CtrlEnterOpensThePropertiesInsteadOfStarting)
     Pump();
     ASSERT_EQ(m_got.size(), 1u);
     EXPECT_EQ(m_got[0].message, PanelMsg::UM_START_STATION);
+}
+
+// A row listed from the directory is edited as the catalogue holds it; the directory's own version (any UserID
+// but "1") is handed to the dialog to compare; a row the catalogue lacks becomes a new station.
+TEST_F(StationsList, PropertiesOfADirectoryRowEditTheCatalogueRow)
+{
+    struct CCase
+    {
+        const char* userID;
+        bool inCatalogue;
+    };
+    for (const CCase c : {CCase{"1", true}, CCase{"7", true}, CCase{"1", false}}) {
+        SCOPED_TRACE(std::string(c.userID) + (c.inCatalogue ? " stored" : " unknown"));
+        CStation stored = AddStation(QStringLiteral("Catalogue Name"), QStringLiteral("Jazz"));
+        m_array.RemoveAll();
+        auto* listed = new CStation(stored);
+        listed->m_name = QStringLiteral("Directory Name");
+        listed->m_userID = QString::fromLatin1(c.userID);
+        if (!c.inCatalogue)
+            listed->m_id = QStringLiteral("NOT-STORED");
+        m_array.Add(listed);
+        m_list->FillStations(m_array, 0, 0, false);
+        m_list->SelectItem(0);
+        QString dialogName;
+        const CStation* dialogListed = nullptr;
+        m_list->Hooks().editProperties = [&](CStation& edited, const CStation* version) {
+            dialogName = edited.m_name;
+            dialogListed = version;
+            edited.m_genre = QStringLiteral("Blues");
+            return true;
+        };
+        bool newStationAsked = false;
+        m_list->Hooks().editNewStation = [&newStationAsked](CStation&, bool&) {
+            newStationAsked = true;
+            return false;
+        };
+        m_prompts->m_texts.clear();
+        m_got.clear();
+        m_list->OnCommand(ID_STATION_PROPERTIES);
+        Pump();
+        if (!c.inCatalogue) {
+            EXPECT_TRUE(newStationAsked);
+            EXPECT_TRUE(dialogName.isEmpty());
+            EXPECT_EQ(m_prompts->m_texts, QStringList{QStringLiteral("No stations were found.")});
+            continue;
+        }
+        EXPECT_FALSE(newStationAsked);
+        EXPECT_EQ(dialogName, QStringLiteral("Catalogue Name"));
+        EXPECT_EQ(dialogListed, c.userID == std::string("1") ? nullptr : m_list->GetStationAt(0));
+        EXPECT_EQ(Stored(stored.GetID()).m_genre, QStringLiteral("Blues"));
+        EXPECT_EQ(m_list->GetItemText(0, m_list->GetGenreColumn()), QStringLiteral("Blues"));
+        EXPECT_TRUE(std::any_of(m_got.begin(), m_got.end(), [](const auto& got) {
+            return got.message == PanelMsg::UM_STATION_LOGO_CHANGED && got.station->m_genre == "Blues";
+        }));
+    }
 }
 
 // ---- Menus and favourites
