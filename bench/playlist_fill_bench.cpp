@@ -3,6 +3,7 @@
 // file: an M3U song list, and a PLS station list as a station playlist on the disk is read. The files are copies
 // of one short tagged MP3 made once by lame.
 #include <cstdlib>
+#include <ctime>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -61,35 +62,76 @@ const QString& Library()
     return path;
 }
 
+int FillPlaylist(const QString& list)
+{
+    CSongMap map;
+    CPlayListCtrl control(nullptr, &map);
+    control.InitControl();
+    CSongs songs;
+    ReadM3uFile(list, songs);
+    control.SetSongs(songs);
+    return control.GetItemCount();
+}
+
 void BM_FillPlaylistFromM3u(benchmark::State& state)
 {
     EnsureApplication();
     const QString list = Library() + "/list.m3u";
-    for (auto _ : state) {
-        CSongMap map;
-        CPlayListCtrl control(nullptr, &map);
-        control.InitControl();
-        CSongs songs;
-        ReadM3uFile(list, songs);
-        control.SetSongs(songs);
-        benchmark::DoNotOptimize(control.GetItemCount());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FillPlaylist(list));
 }
 BENCHMARK(BM_FillPlaylistFromM3u)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int ReadTagsWithTagLib(const QString& folder)
+{
+    int read = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        TagLib::FileRef file(QFile::encodeName(folder + QStringLiteral("/song %1.mp3").arg(i)).constData());
+        read += !file.isNull() && file.tag() && !file.tag()->title().isEmpty();
+    }
+    return read;
+}
 
 void BM_TagLibReadsTheSameTags(benchmark::State& state)
 {
     const QString folder = Library();
-    for (auto _ : state) {
-        int read = 0;
-        for (int i = 0; i < kFiles; ++i) {
-            TagLib::FileRef file(QFile::encodeName(folder + QStringLiteral("/song %1.mp3").arg(i)).constData());
-            read += !file.isNull() && file.tag() && !file.tag()->title().isEmpty();
-        }
-        benchmark::DoNotOptimize(read);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadTagsWithTagLib(folder));
 }
 BENCHMARK(BM_TagLibReadsTheSameTags)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The two above one after the other in each pass, which goes first taking turns: on a shared machine the load
+// changes between two benchmarks run a minute apart, and their ratio with it; here both see the same load.
+// fill_per_taglib is the goal's ratio, of CPU times.
+void BM_FillAgainstTagLib(benchmark::State& state)
+{
+    EnsureApplication();
+    const QString folder = Library();
+    const QString list = folder + "/list.m3u";
+    double fill = 0;
+    double tagLib = 0;
+    int pass = 0;
+    for (auto _ : state) {
+        for (int step = 0; step < 2; ++step) {
+            const bool fillNow = (step + pass) % 2 == 0;
+            const double start = ThreadCpuMs();
+            benchmark::DoNotOptimize(fillNow ? FillPlaylist(list) : ReadTagsWithTagLib(folder));
+            (fillNow ? fill : tagLib) += ThreadCpuMs() - start;
+        }
+        ++pass;
+    }
+    state.counters["fill_cpu_ms"] = fill / pass;
+    state.counters["taglib_cpu_ms"] = tagLib / pass;
+    state.counters["fill_per_taglib"] = tagLib > 0 ? fill / tagLib : 0;
+}
+BENCHMARK(BM_FillAgainstTagLib)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_ReadOneMegabytePlaylist(benchmark::State& state)
 {

@@ -1,5 +1,14 @@
 #include "core/text/text_scanner.h"
 
+namespace {
+
+Qt::CaseSensitivity CaseOf(bool exact)
+{
+    return exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+} // namespace
+
 CTextScanner::CTextScanner(const QString& text)
 {
     SetText(text);
@@ -22,8 +31,7 @@ bool CTextScanner::IsAtTextAt(qsizetype pos, QStringView text, bool exact) const
 {
     if (text.size() > m_length - pos)
         return false;
-    return QStringView(m_text).mid(pos, text.size()).compare(text, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) ==
-        0;
+    return QStringView(m_text).mid(pos, text.size()).compare(text, CaseOf(exact)) == 0;
 }
 
 bool CTextScanner::IsAtText(QStringView text, bool exact) const
@@ -33,13 +41,9 @@ bool CTextScanner::IsAtText(QStringView text, bool exact) const
 
 bool CTextScanner::ContainsText(QStringView text, bool exact) const
 {
-    if (text.isEmpty())
-        return false;
-    for (qsizetype pos = m_pos; pos + text.size() <= m_length; ++pos) {
-        if (IsAtTextAt(pos, text, exact))
-            return true;
-    }
-    return false;
+    // One search of the rest (Qt skips ahead by a table of the text's last characters) where a comparison at every
+    // place made a megabyte-long text slow.
+    return !text.isEmpty() && GetRest().indexOf(text, 0, CaseOf(exact)) >= 0;
 }
 
 template <typename Stop>
@@ -180,8 +184,10 @@ int CTextScanner::SeekText(QStringView text, bool forward, bool exact)
         return 0;
     int moves = 0;
     if (forward) {
-        for (; !IsAtEnd() && !IsAtText(text, exact); ++moves)
-            ++m_pos;
+        const qsizetype at = GetRest().indexOf(text, 0, CaseOf(exact));
+        const qsizetype to = at < 0 ? m_length : m_pos + at;
+        moves = int(to - m_pos);
+        m_pos = to;
     } else {
         for (; m_pos > 0 && !IsAtText(text, exact); ++moves)
             --m_pos;

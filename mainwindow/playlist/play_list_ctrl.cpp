@@ -159,6 +159,7 @@ void CPlayListCtrl::SetSongs(const CSongs& songs)
 {
     ClearList();
     SetRedraw(false);
+    m_rowOfPath.reserve(size_t(songs.GetSize()));
     for (const CSong* song : songs)
         AddSong(*song);
     SetRedraw(true);

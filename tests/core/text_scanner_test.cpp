@@ -88,6 +88,22 @@ TEST(TextScanner, TestsDoNotMoveTheCursor)
     EXPECT_EQ(scanner.GetPos(), 6);
 }
 
+// A long text takes another search path than a short one: a match at the very end, one straddling the cursor and
+// one past the U+0000 that ends the text must answer as on a short text.
+TEST(TextScanner, ContainsTextInALongText)
+{
+    const QString filler(4000, u'a');
+    CTextScanner scanner(filler + QStringLiteral("Title1=X") + QChar() + QStringLiteral("hidden"));
+    EXPECT_TRUE(scanner.ContainsText(u"title1=x", false));
+    EXPECT_FALSE(scanner.ContainsText(u"title1=x", true));
+    EXPECT_TRUE(scanner.ContainsText(u"aaaaaaaaTitle1=X", true)); // ends where the text ends
+    EXPECT_FALSE(scanner.ContainsText(u"hidden", false));
+    scanner.SetPos(filler.size() + 1);
+    EXPECT_TRUE(scanner.ContainsText(u"itle1", true));
+    EXPECT_FALSE(scanner.ContainsText(u"Title1", true)); // begins one before the cursor
+    EXPECT_FALSE(scanner.ContainsText(u"aaaaaa", true));
+}
+
 struct MoveCase
 {
     const char* what;

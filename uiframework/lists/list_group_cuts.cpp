@@ -24,7 +24,8 @@ std::vector<CGroupCut> CutByText(const std::vector<QStringView>& texts, bool fir
         QStringView value = texts[row].isEmpty() ? QStringView(emptyName) : texts[row];
         if (firstLetter && !texts[row].isEmpty())
             value = value.left(1);
-        if (row == 0 || value.compare(previous, Qt::CaseInsensitive) != 0) {
+        // Sorted rows repeat their texts: most differ from none before them, and a plain equality test is cheaper.
+        if (row == 0 || (value != previous && value.compare(previous, Qt::CaseInsensitive) != 0)) {
             cuts.push_back({int(row), firstLetter ? value.toString().toUpper() : value.toString()});
             previous = value;
         }

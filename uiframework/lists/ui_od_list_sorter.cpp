@@ -46,6 +46,8 @@ public:
     {
         if (m_places)
             return;
+        if (m_texts && m_keepable && RankTexts())
+            return;
         for (size_t i = 0; i < m_made.size(); ++i)
             Make(i);
     }
@@ -55,7 +57,7 @@ public:
     template <typename Row>
     void KeepPlaces(const std::vector<Row>& sorted, bool ascending, const CUIODListCtrlSortInfo& info)
     {
-        if (!m_texts || !m_keepable || m_places || sorted.empty())
+        if (!m_texts || !m_keepable || (m_places && !m_ranked) || sorted.empty())
             return;
         static std::uint32_t lastRanking = 0; // the UI thread's
         if (++lastRanking == 0)
@@ -63,7 +65,9 @@ public:
         double place = 0;
         for (size_t i = 0; i < sorted.size(); ++i) {
             const size_t row = sorted[i].index;
-            if (i > 0 && Compare(sorted[i - 1].index, row, info) != 0)
+            if (m_ranked)
+                place = m_numbers[row].value;
+            else if (i > 0 && Compare(sorted[i - 1].index, row, info) != 0)
                 place += ascending ? 1 : -1;
             const CBaseUIListCtrlData* record = m_rows[m_begin + row];
             record->KeepKey(m_column, m_list.GetCellString(-1, m_column, record),
@@ -108,6 +112,54 @@ private:
         }
         std::fill(m_made.begin(), m_made.end(), std::uint8_t(1));
         m_places = true;
+    }
+
+    // Every row's place among the column's texts, from one key per distinct text: the keys are sorted once, and
+    // the rows then compare by their places. A column of few values (genres, countries) makes a few keys where it
+    // made one a row. False, having given no place, for a column whose first rows are mostly distinct (names):
+    // there a key a row is made as for any column, and a look-up per row would only add to it.
+    bool RankTexts()
+    {
+        const size_t n = m_numbers.size();
+        constexpr size_t kProbeRows = 1024;
+        std::vector<CListValueKey> keys;
+        std::vector<std::uint32_t> keyOf(n);
+        QHash<QStringView, std::uint32_t> seen;
+        for (size_t i = 0; i < n; ++i) {
+            const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
+            const QStringView text = cell ? QStringView(*cell) : QStringView();
+            const auto found = seen.constFind(text);
+            if (found != seen.constEnd()) {
+                keyOf[i] = found.value();
+                continue;
+            }
+            if (keys.size() >= kProbeRows / 2 && i < kProbeRows)
+                return false;
+            keyOf[i] = std::uint32_t(keys.size());
+            keys.push_back(CListValueKey::Make(cell ? *cell : QString(), m_type));
+            seen.insert(text, keyOf[i]);
+        }
+        std::vector<std::uint32_t> byKey(keys.size());
+        for (size_t k = 0; k < byKey.size(); ++k)
+            byKey[k] = std::uint32_t(k);
+        std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = CListValueKey::Compare(keys[a], keys[b]);
+            return c != 0 ? c < 0 : a < b;
+        });
+        // Equal keys (texts alike but for their case) share a place.
+        std::vector<std::int32_t> placeOf(keys.size());
+        std::int32_t place = 0;
+        for (size_t k = 0; k < byKey.size(); ++k) {
+            if (k > 0 && CListValueKey::Compare(keys[byKey[k - 1]], keys[byKey[k]]) != 0)
+                ++place;
+            placeOf[byKey[k]] = place;
+        }
+        for (size_t i = 0; i < n; ++i)
+            m_numbers[i] = {double(placeOf[keyOf[i]]), 0};
+        std::fill(m_made.begin(), m_made.end(), std::uint8_t(1));
+        m_places = true;
+        m_ranked = true;
+        return true;
     }
 
     struct CNumber
@@ -180,7 +232,8 @@ private:
     bool m_date;
     bool m_texts; // every key may order as text
     bool m_keepable; // keys the cells keep between sorts (icons are not in the text)
-    bool m_places = false; // texts ordered by the places the cells kept
+    bool m_places = false; // texts ordered by places: the cells kept them, or RankTexts gave them
+    bool m_ranked = false; // the places are RankTexts', not yet kept by the cells
     std::vector<CNumber> m_numbers;
     std::vector<std::uint8_t> m_made;
     std::vector<CListValueKey> m_keys;

@@ -187,6 +187,23 @@ TEST_F(ListSort, InAGroupedListAClickSortsInsideTheGroupsOnly)
               (QStringList{"[Jazz]", "Echo", "alpha", "bravo", "[Rock]", "Charlie", "Delta"}));
 }
 
+// A column of few values ranks each distinct text once: texts alike but for their case must share one place, so
+// that the fallback column orders them, in either direction, and a changed text must get a place of its own.
+TEST_F(ListSort, TextsAlikeButForTheirCaseTieAndFallBack)
+{
+    m_list.SetCellText(2, 1, "rock");
+    m_list.SetCellText(3, 1, "JAZZ");
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"alpha", "bravo", "Echo", "Charlie", "Delta"}));
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Delta", "Charlie", "Echo", "bravo", "alpha"}));
+    m_list.SetCellText(2, 1, "Blues"); // Echo
+    m_list.OnColumnClick(0);
+    m_list.OnColumnClick(1);
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 1), (QStringList{"Blues", "Jazz", "JAZZ", "rock", "Rock"}));
+}
+
 // A sort leaves keys with the cells; a changed text or column type must not sort by the old key.
 TEST_F(ListSort, KeptKeysFollowChangedTextsRowsAndColumnTypes)
 {
