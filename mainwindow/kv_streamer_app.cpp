@@ -36,6 +36,7 @@
 #include "recording/system_shutdown.h"
 #include "stations/db_stations.h"
 #include "stations/station_database_setup.h"
+#include "stations/station_extras.h"
 #include "stations/station_services.h"
 #include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/crash_filter.h"
@@ -375,6 +376,14 @@ void CKvStreamerApp::ConnectServices()
     streams::CStreamServices& streamServices = streams::GetStreamServices();
     streamServices.settings = &m_settings;
     streamServices.logInfo = [this](const QString& line) { LogInfo("%s", qUtf8Printable(line)); };
+    // A station starts with the tag format stored for it, if any.
+    streamServices.stationTagFormat = [](const CStation& station, QString& tagFormat) {
+        CStationExtra extra;
+        if (!CStationExtras::App().GetForStation(station, extra))
+            return false;
+        tagFormat = extra.m_tagFormat;
+        return true;
+    };
     SetMainStatusTextHandler([this](const QString& text, int kind) { SetStatusText(text, kind); });
     m_settings.SetProfileLoadedHandler([this] { BroadcastSettingsChanged(true); });
     m_servicesConnected = true;

@@ -417,6 +417,10 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         if (const CStation* station = StationOf(msg))
             OnStopStation(*station);
         return 0;
+    case UM_STATION_CHANGED:
+        if (const CStation* station = StationOf(msg))
+            OnStationChanged(*station);
+        return 0;
     case UM_STATION_LOGO_CHANGED:
         if (const CStation* station = StationOf(msg))
             OnStationLogoChanged(*station, msg.lParam != 0);

@@ -514,6 +514,7 @@ private:
     void OnStreamStalled(CStream* stream, win::LPARAM resumed);
     void OnSelectStation(const CStation& station);
     void OnStopStation(const CStation& station);
+    void OnStationChanged(const CStation& station);
     void OnStationLogoChanged(const CStation& station, bool show);
     void OnRefreshCurrent(const CStation& station);
     // The open stream of a station; with `localFallback` the first local-file stream when none matches.

@@ -33,6 +33,7 @@ constexpr UINT UM_STATION_LOGO_CHANGED = 0x8023; // value: the station; lParam 1
 constexpr UINT UM_REFRESH_CURRENT = 0x8024;      // value: the edited station
 constexpr UINT UM_MAKE_CURRENT = 0x8028;         // wParam the stream
 constexpr UINT UM_STOP_STATION = 0x802A;         // value: the station
+constexpr UINT UM_STATION_CHANGED = 0x802F;      // value: the station whose tag format was edited
 constexpr UINT UM_TIMED_STREAM_END = 0x802B;     // wParam the stream
 constexpr UINT UM_NEXT_STREAM = 0x8030;          // wParam 0 next, else previous
 constexpr UINT UM_LASTFM_TRACK_INFO = 0x8035;    // wParam the stream

@@ -235,6 +235,14 @@ void CMainDlg::OnStopStation(const CStation& station)
         CloseStream(stream, true);
 }
 
+void CMainDlg::OnStationChanged(const CStation& station)
+{
+    // An edited tag format splits the playing stream's next titles; a station that does not play takes it at its
+    // next start.
+    if (CStream* stream = FindStreamForStation(station, false))
+        stream->GetStation().m_tagFormat = station.m_tagFormat;
+}
+
 void CMainDlg::OnStationLogoChanged(const CStation& station, bool show)
 {
     const bool current =
