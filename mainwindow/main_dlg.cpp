@@ -111,6 +111,7 @@ bool CMainDlg::OnInitDialog()
     CBaseDlg::OnInitDialog();
     InitAudio();
     InstallCoverWorkers();
+    InstallLastFmPrompts();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     InitEffects();
@@ -167,6 +168,7 @@ void CMainDlg::OnDestroy()
         SaveOpenStreams();
         DeleteAllStreams();
         RemoveCoverWorkers();
+        RemoveLastFmPrompts();
         if (m_audioStarted)
             audio::Free();
         m_audioStarted = false;
@@ -497,6 +499,7 @@ bool CMainDlg::OnCommand(int id)
     case stationlist::ID_EDIT_PASTE: m_stationsList->PasteLogo(); return true;
     case ID_SKIP:
         // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.
+        PostLastFmStreamEnded(1);
         return true;
     case ID_RECORD_CONTINUOUSLY_SPLIT: SetRecordModeCommand(true); return true;
     case ID_RECORD_CONTINUOUSLY: SetRecordModeCommand(false); return true;
@@ -507,7 +510,7 @@ bool CMainDlg::OnCommand(int id)
     default:
         if (id < ID_LASTFM_TRACK_FIRST || id > ID_LASTFM_TRACK_LAST)
             return false;
-        PlayLastFmTrack(m_currentStream, id, true);
+        PostLastFmStreamEnded(id);
         return true;
     }
 }
