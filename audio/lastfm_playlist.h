@@ -22,6 +22,10 @@ inline const QString kUserStation = QStringLiteral("lastfm://user/");
 inline const QString kGlobalTagStation = QStringLiteral("lastfm://globaltags/");
 inline const QString kUserNamePlaceholder = QStringLiteral("USERNAME");
 
+// A track's cover request keeps at most this much of the playlist's cover address and album name.
+constexpr qsizetype kMaxCoverUrlChars = 259;
+constexpr qsizetype kMaxCoverAlbumChars = 255;
+
 // Form encoding: UTF-8 bytes, "%XX" for all but letters, digits and "-._~", "+" for a blank.
 QString FormEncode(const QString& text);
 

@@ -11,6 +11,7 @@
 #include "core/net/inet.h"
 #include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
+#include "media/album_cover_thread.h"
 #include "media/album_cover_worker.h"
 #include "media/lastfm.h"
 
@@ -313,8 +314,7 @@ bool CLastFM::PlayTrack(int position, bool showProgress)
     }
     m_trackPlayed = false;
     SetNowPlayingText(song.GetArtistTitle());
-    if (m_albumCoverWorker)
-        m_albumCoverWorker->Reset();
+    const bool coverAsked = PrepareTrackCover(song);
     // The previous track's channel ends here; the main panel's play opens the new track's address.
     if (HasChannel())
         FreeChannel();
@@ -323,8 +323,14 @@ bool CLastFM::PlayTrack(int position, bool showProgress)
     song.SetState(kSongStatePlaying);
     SendToOwner(StreamMsg::UM_SONG_FINISHED, showProgress ? 1 : 0);
     SetNewSong(song);
-    OnSongEnded();
+    if (coverAsked) {
+        SendToOwner(StreamMsg::UM_COVER_DOWNLOAD_STATE, 1);
+        static_cast<CAlbumCoverThread&>(*m_albumCoverWorker).Wake();
+    }
+    // The finished track goes to scrobbling before the song change: a recording split there makes the incoming
+    // track the current song.
     ScrobbleSong();
+    OnSongEnded();
     SetCurrentSong(song);
     m_currentScrobbled = false;
     SendToOwner(StreamMsg::UM_LASTFM_TRACK_INFO, 0);
@@ -341,6 +347,26 @@ bool CLastFM::PlayTrack(int position, bool showProgress)
     // The next playlist is fetched while the last track plays, without progress texts.
     if (askNext)
         PostToSelf(StreamMsg::UM_LASTFM_TRACK, 0);
+    return true;
+}
+
+bool CLastFM::PrepareTrackCover(const CSong& song)
+{
+    if (!m_albumCoverWorker)
+        return false;
+    m_albumCoverWorker->Reset();
+    // The playlist names each track's cover: the worker downloads that picture (and the lyrics) instead of
+    // searching the catalogue. Only the cover thread takes a known result.
+    auto* thread = dynamic_cast<CAlbumCoverThread*>(m_albumCoverWorker.get());
+    if (!thread || song.GetCoverArt().isEmpty())
+        return false;
+    AlbumInfo album;
+    album.m_title = song.GetAlbum().left(lastfm::kMaxCoverAlbumChars);
+    album.m_mediumImageUrl = song.GetCoverArt().left(lastfm::kMaxCoverUrlChars);
+    album.m_artist = song.GetArtist();
+    thread->PutChosenResult(album);
+    thread->SetSong(0, song);
+    thread->SetRequestFlags(CAlbumCoverThread::kChoose | CAlbumCoverThread::kLyrics);
     return true;
 }
 

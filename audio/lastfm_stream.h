@@ -98,6 +98,8 @@ private:
     // Waits, handling messages, until the worker is done; false when the stream was deleted meanwhile.
     bool WaitForWorker();
     bool IsWorkerRunning() const;
+    // Readies the cover worker for the track's own cover picture; true when the worker is to be woken for it.
+    bool PrepareTrackCover(const CSong& song);
 
     std::atomic<bool> m_trackPlayed{false};
     std::atomic<bool> m_tuningBusy{false};

@@ -157,6 +157,8 @@ public:
     void DeleteTempFiles();
     void AddConnectLog(const QString& text);
     const QStringList& GetConnectLog() const { return m_connectLog; }
+    // The track queue and Last.fm session of the running program; null before start-up and after shut-down.
+    CTrackProcessing* GetTrackProcessing() const { return m_trackProcessing.get(); }
     void CopyTextToClipboard(const QString& text);
     QString GetClipboardText() const;
 

@@ -113,6 +113,7 @@ bool CMainDlg::OnInitDialog()
     InitAudio();
     InstallCoverWorkers();
     InstallStreamKinds();
+    InstallLastFmPrompts();
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     InitEffects();
@@ -171,6 +172,7 @@ void CMainDlg::OnDestroy()
         DeleteAllStreams();
         RemoveStreamKinds();
         RemoveCoverWorkers();
+        RemoveLastFmPrompts();
         if (m_audioStarted)
             audio::Free();
         m_audioStarted = false;
@@ -509,6 +511,7 @@ bool CMainDlg::OnCommand(int id)
     case stationlist::ID_EDIT_PASTE: m_stationsList->PasteLogo(); return true;
     case ID_SKIP:
         // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.
+        PostLastFmStreamEnded(1);
         return true;
     case ID_RECORD_CONTINUOUSLY_SPLIT: SetRecordModeCommand(true); return true;
     case ID_RECORD_CONTINUOUSLY: SetRecordModeCommand(false); return true;
@@ -519,7 +522,7 @@ bool CMainDlg::OnCommand(int id)
     default:
         if (id < ID_LASTFM_TRACK_FIRST || id > ID_LASTFM_TRACK_LAST)
             return false;
-        PlayLastFmTrack(m_currentStream, id, true);
+        PostLastFmStreamEnded(id);
         return true;
     }
 }

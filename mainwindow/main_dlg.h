@@ -56,7 +56,9 @@ class CXGradientZoneBar;
 class CSong;
 class CStation;
 class CStream;
+class QMenu;
 class QSlider;
+struct CLastFmMenuEntry;
 enum class EPowerAction;
 
 class CMainDlg : public CBaseDlg
@@ -581,13 +583,34 @@ private:
     void UpdatePluginTitle();
 
     // ---- Last.fm streams (main_dlg_lastfm.cpp). ----
+    // The log-in and station questions are the dialogs while the panel lives, unless others answer them.
+    void InstallLastFmPrompts();
+    void RemoveLastFmPrompts();
     // Makes, tunes and plays a "lastfm://" station; null when another Last.fm stream is open, or when tuning or
     // the first track fails (the stream is then deleted).
     CStream* StartLastFmStation(const CStation* station, bool play, bool scheduled);
     // The next track, or the track of a menu command (2850 to 2900), then the play step.
     bool PlayLastFmTrack(CStream* stream, int menuCommand, bool makeCurrent);
-    // A Last.fm stream whose track ended goes on with its next track; false for other streams.
-    bool OnLastFmStreamEnded(CStream* stream);
+    // A Last.fm stream whose track ended (command 0), was skipped (1) or given a menu pick goes on with that
+    // track; false for other streams.
+    bool OnLastFmStreamEnded(CStream* stream, win::LPARAM command);
+    static bool IsLastFmStream(const CStream* stream);
+    CStream* FindLastFmStream() const;
+    // A play step's second try: the Last.fm stream's next track; false for other streams or without one.
+    bool MoveLastFmStreamOn(CStream* stream);
+    // The one box for a Last.fm stream whose tracks did not play: its text taken while the stream is open (empty
+    // for other streams), shown once the stream is gone.
+    static QString LastFmPlayFailure(CStream* stream);
+    static void ShowLastFmPlayFailure(const QString& failure);
+    // Skip (1) or a menu pick for the open Last.fm stream, handled as its end.
+    void PostLastFmStreamEnded(int command);
+
+public:
+    // The coming tracks of the open Last.fm stream (commands 2850 + playlist position), or one disabled entry.
+    std::vector<CLastFmMenuEntry> LastFmTrackMenu();
+    void FillLastFmTrackMenu(QMenu& menu);
+
+protected:
 
     CGenreTreeCtrl* m_genreTree;
     std::vector<std::unique_ptr<CStream>> m_streams;

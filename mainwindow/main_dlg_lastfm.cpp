@@ -1,15 +1,23 @@
 // The main panel's Last.fm streams: one at a time, tuned right after they are made, and moved to their next track
 // (or to a track picked from the menu) before each play.
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
 #include "audio/lastfm_station_picker.h"
 #include "audio/lastfm_stream.h"
 #include "audio/stream_factory.h"
+#include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "mainwindow/lastfm/lastfm_dialog_prompts.h"
+#include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "stations/station.h"
 
+using PanelMsg::ID_LASTFM_TRACK_FIRST;
+using PanelMsg::ID_LASTFM_TRACK_LAST;
 using streams::StreamText;
 
 namespace {
@@ -23,17 +31,11 @@ CLastFM* AsLastFm(CStream* stream)
 
 CStream* CMainDlg::StartLastFmStation(const CStation* station, bool play, bool scheduled)
 {
-    for (const auto& open : m_streams) {
-        if (AsLastFm(open.get())) {
-            ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY")),
-                               EMessageBoxIcon::Information);
-            return nullptr;
-        }
+    if (FindLastFmStream()) {
+        ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY")),
+                           EMessageBoxIcon::Information);
+        return nullptr;
     }
-    // The pickers and the log-in are the dialogs unless the program installed others before.
-    if (!GetLastFmStationPicker())
-        CLastFmDialogPrompts::Install();
-
     CStream* previous = m_currentStream;
     ClearNowPlaying(m_currentStream != nullptr);
     DeactivateStream(m_currentStream, false);
@@ -68,17 +70,43 @@ CStream* CMainDlg::StartLastFmStation(const CStation* station, bool play, bool s
     return lastFm;
 }
 
-bool CMainDlg::PlayLastFmTrack(CStream* stream, int menuCommand, bool makeCurrent)
+void CMainDlg::InstallLastFmPrompts()
+{
+    // The log-in may be asked for before any Last.fm station starts (the log-in command, a scrobbled station).
+    CLastFmDialogPrompts::InstallUnlessSet();
+}
+
+void CMainDlg::RemoveLastFmPrompts()
+{
+    CLastFmDialogPrompts::Uninstall();
+}
+
+bool CMainDlg::IsLastFmStream(const CStream* stream)
+{
+    return dynamic_cast<const CLastFM*>(stream) != nullptr;
+}
+
+CStream* CMainDlg::FindLastFmStream() const
+{
+    for (const auto& open : m_streams) {
+        if (AsLastFm(open.get()))
+            return open.get();
+    }
+    return nullptr;
+}
+
+bool CMainDlg::PlayLastFmTrack(CStream* stream, int command, bool makeCurrent)
 {
     CLastFM* lastFm = IsStreamOpen(stream) ? AsLastFm(stream) : nullptr;
     if (!lastFm)
         return false;
-    const bool moved = menuCommand != 0 ? lastFm->PlayMenuTrack(menuCommand) : lastFm->PlayNextTrack(true);
+    const bool picked = command >= ID_LASTFM_TRACK_FIRST && command <= ID_LASTFM_TRACK_LAST;
+    const bool moved = picked ? lastFm->PlayMenuTrack(command) : lastFm->PlayNextTrack(command != 0);
     if (!IsStreamOpen(lastFm))
         return false;
     if (!moved) {
         // Nothing (more) to play: the stream has ended.
-        if (menuCommand == 0)
+        if (!picked)
             CloseStream(lastFm, true);
         return false;
     }
@@ -89,13 +117,76 @@ bool CMainDlg::PlayLastFmTrack(CStream* stream, int menuCommand, bool makeCurren
     return true;
 }
 
-bool CMainDlg::OnLastFmStreamEnded(CStream* stream)
+bool CMainDlg::MoveLastFmStreamOn(CStream* stream)
+{
+    CLastFM* lastFm = AsLastFm(stream);
+    return lastFm && lastFm->PlayNextTrack(true) && IsStreamOpen(lastFm);
+}
+
+QString CMainDlg::LastFmPlayFailure(CStream* stream)
+{
+    if (!AsLastFm(stream))
+        return QString();
+    // The stream's own error text names the failure (and the track's address, masked); its own box stayed shut
+    // so that two failed tracks show one box.
+    const QString text = stream->GetErrorText();
+    return !text.isEmpty() ? text : FormatPrintfText(StreamText(QStringLiteral("L_MESS_FAILED_CONNECT")), {QString()});
+}
+
+void CMainDlg::ShowLastFmPlayFailure(const QString& failure)
+{
+    if (!failure.isEmpty())
+        ShowUserMessageBox(QStringLiteral("Error"), failure, EMessageBoxIcon::Error);
+}
+
+void CMainDlg::PostLastFmStreamEnded(int command)
+{
+    if (CStream* lastFm = FindLastFmStream())
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED, reinterpret_cast<win::WPARAM>(lastFm), command);
+}
+
+bool CMainDlg::OnLastFmStreamEnded(CStream* stream, win::LPARAM command)
 {
     CLastFM* lastFm = AsLastFm(stream);
     if (!lastFm)
         return false;
-    if (m_closing || m_suspended || lastFm->IsFadingOut() || lastFm->IsConnecting() || lastFm->IsPlayingNow())
+    if (m_closing || m_suspended || lastFm->IsFadingOut() || lastFm->IsConnecting())
         return true;
-    PlayLastFmTrack(lastFm, 0, lastFm == m_currentStream);
+    if (command == 0) {
+        // The end of a track; a late report for a track that plays on changes nothing.
+        if (lastFm->IsPlayingNow())
+            return true;
+    } else {
+        // A skip or a menu pick ends the playing track first.
+        lastFm->StopPlaying(false);
+        if (!IsStreamOpen(lastFm))
+            return true;
+    }
+    const bool current = lastFm == m_currentStream;
+    if (PlayLastFmTrack(lastFm, static_cast<int>(command), current) && IsStreamOpen(lastFm))
+        lastFm->SetAudible(current);
     return true;
+}
+
+std::vector<CLastFmMenuEntry> CMainDlg::LastFmTrackMenu()
+{
+    std::vector<CLastFmMenuEntry> entries;
+    if (auto* lastFm = AsLastFm(FindLastFmStream()))
+        lastFm->AddPlaylistMenu(entries, ID_LASTFM_TRACK_FIRST, ID_LASTFM_TRACK_LAST);
+    if (entries.empty())
+        entries.push_back({lastfmui::ID_LASTFM_NO_TRACKS, StreamText(QStringLiteral("L_MESS_NO_SONGS_FOUND"))});
+    return entries;
+}
+
+void CMainDlg::FillLastFmTrackMenu(QMenu& menu)
+{
+    menu.clear();
+    for (const CLastFmMenuEntry& entry : LastFmTrackMenu()) {
+        // A track's "&" is its own text, not a mnemonic.
+        QAction* action = menu.addAction(QString(entry.text).replace(u'&', QStringLiteral("&&")));
+        const int command = entry.command;
+        action->setEnabled(command != lastfmui::ID_LASTFM_NO_TRACKS);
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, command] { win::SendMessage(GetSafeHwnd(), win::WM_COMMAND, command, 0); });
+    }
 }

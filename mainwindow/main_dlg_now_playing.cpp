@@ -140,9 +140,9 @@ void CMainDlg::FillInternetStreamFields(CStream& stream)
 
     m_nowPlaying.m_positionSliderShown = false;
     m_nowPlaying.m_levelMetersShown = true;
-    // Skip, skip-to and pause belong to the Last.fm and local-file kinds, which this panel does not open yet.
-    m_nowPlaying.m_skipShown = false;
-    m_nowPlaying.m_pauseShown = false;
+    // Skip, skip-to and pause belong to the Last.fm and local-file kinds.
+    m_nowPlaying.m_skipShown = IsLastFmStream(&stream);
+    m_nowPlaying.m_pauseShown = IsLastFmStream(&stream);
 
     // The headers do not carry a description: a station without a name shows an empty artist field.
     SetInfoField(CNowPlaying::kFieldArtist, meta.Title);

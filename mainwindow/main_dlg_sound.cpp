@@ -201,7 +201,7 @@ void CMainDlg::ApplyCompressor(CStream* stream, int level)
 
 bool CMainDlg::CanPause(const CStream* stream)
 {
-    return dynamic_cast<const CLocalStream*>(stream) != nullptr;
+    return dynamic_cast<const CLocalStream*>(stream) != nullptr || IsLastFmStream(stream);
 }
 
 void CMainDlg::TogglePause()

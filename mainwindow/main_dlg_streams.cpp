@@ -348,22 +348,26 @@ bool CMainDlg::PlayStream(CPlayStep& step)
         return false;
     }
     CFlagScope starting(m_starting, true);
-    // Only scheduled starts try twice: a person can simply try again.
-    const int tries = step.scheduled ? 2 : 1;
+    // Only scheduled starts try twice: a person can simply try again. A Last.fm stream tries its next track.
+    const bool lastFm = IsLastFmStream(stream);
+    const int tries = step.scheduled || lastFm ? 2 : 1;
     bool played = false;
     for (int attempt = 0; attempt < tries && !played; ++attempt) {
-        played = stream->Play(GetSafeHwnd(), true, step.makeCurrent, !step.scheduled);
+        if (attempt == 0 || !lastFm || MoveLastFmStreamOn(stream))
+            played = stream->Play(GetSafeHwnd(), true, step.makeCurrent, !step.scheduled && !lastFm);
         if (!IsStreamOpen(stream)) {
             step.stream = nullptr; // closed while it connected
             return false;
         }
     }
     if (!played) {
+        const QString lastFmFailure = LastFmPlayFailure(stream);
         if (stream->IsActiveInt())
             CloseStream(stream, true);
         else
             RemoveStream(stream, true);
         step.stream = nullptr;
+        ShowLastFmPlayFailure(lastFmFailure);
         return false;
     }
     // Told at once when the server stops sending, instead of only when the tick finds the stream silent.
@@ -527,8 +531,7 @@ void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text)
 
 void CMainDlg::OnStreamEnded(CStream* stream, win::LPARAM reason)
 {
-    (void)reason;
-    if (OnLastFmStreamEnded(stream))
+    if (OnLastFmStreamEnded(stream, reason))
         return;
     // The engine reports a station whose source went away like any other end. A stream that the panel stops
     // itself is fading or already stopped; one that ended on its own has dropped and is treated as lost.

@@ -487,7 +487,8 @@ void CMainDlg::ShowPlaylistOfStream()
 void CMainDlg::SkipStreamByText(const QString& text)
 {
     if (CStream* stream = FindStreamByText(text))
-        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED, reinterpret_cast<win::WPARAM>(stream), 0);
+        win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED, reinterpret_cast<win::WPARAM>(stream),
+                         IsLastFmStream(stream) ? 1 : 0);
 }
 
 void CMainDlg::SwitchToStreamByText(const QString& text, bool refresh)

@@ -31,6 +31,9 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/lastfm/lastfm_ui_constants.h"
+#include "mainwindow/lastfm/log_dlg.h"
+#include "mainwindow/lastfm/scrobble_log_dlg.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
@@ -761,6 +764,8 @@ void CMainFrame::InstallCommands()
             dialog.exec();
         }
     });
+    SetCommandHandler(lastfmui::ID_VIEW_CONNECT_LOG, [this] { CLogDlg::ShowConnectLog(this); });
+    SetCommandHandler(lastfmui::ID_SCROBBLE_SHOW_LOG, [this] { CScrobbleLogDlg::ShowProgramLog(this); });
     SetCommandHandler(ID_CREATE_LANGUAGE_FILE, [] {
         CTranslateDlg dialog(streams::StreamSettings().GetLanguagesFolder());
         dialog.exec();

@@ -40,3 +40,22 @@ void CLastFmDialogPrompts::Install()
     SetLastFmLoginPrompt(prompts);
     SetLastFmStationPicker(prompts);
 }
+
+void CLastFmDialogPrompts::InstallUnlessSet()
+{
+    auto prompts = std::make_shared<CLastFmDialogPrompts>();
+    // What was installed before (a test's scripted answers) stays.
+    if (auto previous = SetLastFmLoginPrompt(prompts))
+        SetLastFmLoginPrompt(std::move(previous));
+    if (!GetLastFmStationPicker())
+        SetLastFmStationPicker(prompts);
+}
+
+void CLastFmDialogPrompts::Uninstall()
+{
+    // Only dialogs take themselves out; anything installed over them is left as it is.
+    if (auto previous = SetLastFmLoginPrompt(nullptr); previous && !dynamic_cast<CLastFmDialogPrompts*>(previous.get()))
+        SetLastFmLoginPrompt(std::move(previous));
+    if (dynamic_cast<CLastFmDialogPrompts*>(GetLastFmStationPicker().get()))
+        SetLastFmStationPicker(nullptr);
+}

@@ -16,4 +16,8 @@ public:
 
     // Installs one instance as both the log-in prompt and the station picker.
     static void Install();
+    // The same, leaving either question to what answers it already; the main panel's start-up.
+    static void InstallUnlessSet();
+    // Takes the dialogs out again where they still answer; the main panel's end.
+    static void Uninstall();
 };

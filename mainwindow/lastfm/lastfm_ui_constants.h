@@ -1,4 +1,4 @@
-// Templates, controls and language keys of the Last.fm dialogs, the settings page and the log dialogs. The
+// Templates, controls, commands and language keys of the Last.fm dialogs, the settings page and the log dialogs. The
 // user-name and password controls and their keys are the log-in prompt's (uiframework/controls/controls_constants.h).
 #pragma once
 
@@ -15,6 +15,12 @@ inline constexpr int IDC_STATIC_LOGIN_GROUP = 1475;
 inline constexpr int IDC_STATIC_PICKER_LABEL = 1229;
 inline constexpr int IDC_COMBO_PICKER = 1355;
 inline constexpr int IDC_LIST_LOG = 1371;
+
+// The track menu's one entry when no track is coming (its tracks are the panel's commands 2850 to 2900).
+inline constexpr int ID_LASTFM_NO_TRACKS = 33018;
+// The frame's commands that open the log dialogs.
+inline constexpr int ID_VIEW_CONNECT_LOG = 33031;
+inline constexpr int ID_SCROBBLE_SHOW_LOG = 33111;
 
 inline constexpr char L_TITLE_LOGIN_INFORMATION[] = "L_TITLE_LOGIN_INFORMATION";
 inline constexpr char L_CHECK_SAVE_PASSWORD[] = "IDC_CHECK_SAVE_PASSWORD";

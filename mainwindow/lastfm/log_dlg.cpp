@@ -45,6 +45,12 @@ QStringList CLogDlg::ApplicationConnectLog()
     return app ? app->GetConnectLog() : QStringList();
 }
 
+void CLogDlg::ShowConnectLog(QWidget* parent)
+{
+    CLogDlg dialog(parent);
+    dialog.exec();
+}
+
 bool CLogDlg::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();

@@ -24,6 +24,8 @@ public:
 
     // The application's connect log, read when the dialog fills (none outside the program: empty).
     static QStringList ApplicationConnectLog();
+    // The frame's "Connect Log" command: the dialog over the application's log, modal.
+    static void ShowConnectLog(QWidget* parent);
 
 protected:
     // Adds one row for a log line.

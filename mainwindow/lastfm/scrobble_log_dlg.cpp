@@ -3,9 +3,12 @@
 #include <QtCore/QFile>
 
 #include "core/lang/lang_manager.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
+#include "media/track_process_queue_thread.h"
+#include "media/track_processing.h"
 
 CScrobbleLogDlg::CScrobbleLogDlg(QWidget* parent)
     : CLogDlg(parent)
@@ -36,4 +39,18 @@ void CScrobbleLogDlg::FillLog()
             AddLine(line);
     }
     SelectFirstRow();
+}
+
+QString CScrobbleLogDlg::ProgramLogPath()
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    CTrackProcessing* processing = app ? app->GetTrackProcessing() : nullptr;
+    return processing ? processing->Queue().GetScrobbleLogPath() : QString();
+}
+
+void CScrobbleLogDlg::ShowProgramLog(QWidget* parent)
+{
+    CScrobbleLogDlg dialog(parent);
+    dialog.m_path = ProgramLogPath();
+    dialog.exec();
 }

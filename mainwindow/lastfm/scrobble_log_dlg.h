@@ -14,5 +14,10 @@ public:
     bool OnInitDialog() override;
     void FillLog() override;
 
+    // The track queue's log of the running program (empty outside it).
+    static QString ProgramLogPath();
+    // The frame's "Scrobble Log" command: the dialog over the program's log, modal.
+    static void ShowProgramLog(QWidget* parent);
+
     QString m_path;
 };

@@ -1,10 +1,12 @@
 // The radio part of the Last.fm stand-in (tests/media/fake_lastfm.h): "/radio/adjust.php" answering OK (or the
 // queued replies in turn), "/radio/xspf.php" answering a playlist of three tracks ("Artist N" - "Song & N", with
-// track authorisations "authN") whose MP3s, two seconds each, the same server sends; and a scripted station picker.
+// track authorisations "authN" and covers "/coverN.png") whose MP3s, two seconds each, and covers (a 2x2 PNG) the
+// same server sends; tracks made broken answer 404. And a scripted station picker.
 #pragma once
 
 #include <deque>
 #include <mutex>
+#include <set>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -37,7 +39,16 @@ public:
             EXPECT_TRUE(WriteSoundFile(path, spec, &error)) << error.toStdString();
             QFile file(path);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            m_server.Route(TrackPath(i).toLatin1(), CHttpReply::Text(file.readAll(), "audio/mpeg"));
+            m_server.Route(TrackPath(i).toLatin1(), [this, i, sound = file.readAll()](const CHttpRequestRecord&) {
+                std::lock_guard lock(m_lock);
+                CHttpReply reply = CHttpReply::Text(sound, "audio/mpeg");
+                if (m_brokenTracks.count(i)) {
+                    reply = CHttpReply::Text("no such track", "text/plain");
+                    reply.status = 404;
+                }
+                return reply;
+            });
+            m_server.Route(CoverPath(i).toLatin1(), CHttpReply::Text(CoverPng(), "image/png"));
         }
         m_server.Route("/radio/adjust.php", [this](const CHttpRequestRecord&) {
             std::lock_guard lock(m_lock);
@@ -58,6 +69,15 @@ public:
     }
 
     static QString TrackPath(int number) { return QStringLiteral("/t%1.mp3").arg(number); }
+    static QString CoverPath(int number) { return QStringLiteral("/cover%1.png").arg(number); }
+    static QByteArray CoverPng()
+    {
+        static const char png[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+                                  "\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c"
+                                  "\x63\xf8\xcf\xc0\xc0\xf0\x1f\x8c\x80\x18\x00\x1d\xf0\x03\xfd\xd3\xd0\x7d\x26\x00\x00"
+                                  "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+        return QByteArray(png, sizeof(png) - 1);
+    }
 
     void QueueAdjustReplies(std::deque<QByteArray> replies)
     {
@@ -68,6 +88,12 @@ public:
     {
         std::lock_guard lock(m_lock);
         m_emptyPlaylist = on;
+    }
+    // The tracks (1 to kTracks) whose MP3 answers 404.
+    void SetBrokenTracks(std::set<int> tracks)
+    {
+        std::lock_guard lock(m_lock);
+        m_brokenTracks = std::move(tracks);
     }
     void SetPlaylistDelay(int ms)
     {
@@ -94,7 +120,8 @@ private:
             const QByteArray n = QByteArray::number(i);
             text += "<track><location>" + m_server.Url(TrackPath(i)).toUtf8() + "</location><creator>Artist " + n +
                 "</creator><title>Song &amp; " + n + "</title><lastfm:trackauth>auth" + n +
-                "</lastfm:trackauth><duration>2000</duration></track>";
+                "</lastfm:trackauth><image>" + m_server.Url(CoverPath(i)).toUtf8() +
+                "</image><duration>2000</duration></track>";
         }
         return text + "</trackList></playlist>";
     }
@@ -103,6 +130,7 @@ private:
     QTemporaryDir m_dir;
     std::mutex m_lock;
     std::deque<QByteArray> m_adjustReplies;
+    std::set<int> m_brokenTracks;
     bool m_emptyPlaylist = false;
     int m_playlistDelayMs = 0;
 };

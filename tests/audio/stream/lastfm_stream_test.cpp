@@ -1,7 +1,9 @@
 // Last.fm radio: the request texts and the XSPF reading, then tuning and playing against a stand-in radio service
 // on loopback (handshakes, "/radio/adjust.php", "/radio/xspf.php", and the tracks' MP3s), on the "no sound" device.
+#include <algorithm>
 #include <chrono>
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
@@ -12,6 +14,9 @@
 #include "audio/stream_factory.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
+#include "media/media_tags.h"
+#include "media/song.h"
+#include "media/track_processing.h"
 #include "media/track_queue.h"
 #include "tests/audio/stream/stream_test_support.h"
 #include "tests/media/fake_lastfm.h"
@@ -347,6 +352,79 @@ TEST_F(LastFmStream, EachFinishedTrackIsHandedToTheScrobbleQueueOnceWithItsTrack
     stream->StopPlaying(false);
     EXPECT_EQ(queue->m_auths, (QStringList{QStringLiteral("auth1"), QStringLiteral("auth2")}));
     SetTrackQueue(previousQueue);
+}
+
+TEST_F(LastFmStream, RecordingGoesOnAcrossTracksAndATrackHeardLongEnoughIsSubmittedWithItsAuth)
+{
+    // The program's own queue and session: tags are written into the recordings, songs submitted to the stand-in.
+    CTrackProcessing processing(m_fake.m_settings);
+    m_fake.m_settings.SetLastFMScrobbling(true);
+    m_fake.m_settings.SetRecordingPath(m_dir.filePath(QStringLiteral("rec")));
+    m_picker->m_answer = QStringLiteral("x");
+    auto stream = Make(QStringLiteral("lastfm://artist/"));
+    m_owner.Watch(stream.get());
+    ASSERT_TRUE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
+    ASSERT_TRUE(stream->PlayNextTrack(true));
+    // Asked before the track plays: nothing records yet, the track's start begins it.
+    ASSERT_TRUE(stream->StartRecording(true));
+    EXPECT_FALSE(stream->IsRecording());
+
+    for (int track = 1; track <= kvtest::CFakeLastFmRadio::kTracks; ++track) {
+        SCOPED_TRACE(track);
+        if (track > 1) {
+            ASSERT_TRUE(stream->PlayNextTrack(true));
+        }
+        ASSERT_TRUE(stream->Play(m_owner.Hwnd(), true, true, false)) << stream->GetErrorText().toStdString();
+        EXPECT_TRUE(stream->IsRecording()) << m_log.join(u'\n').toStdString();
+        // The first track is heard for 30 seconds as the main panel's one-second tick counts them.
+        if (track == 1) {
+            for (int second = 0; second < 30; ++second)
+                stream->TickSecond();
+        }
+        ASSERT_TRUE(RunEventsUntil([&] { return !stream->IsPlayingNow(); }, 20000));
+    }
+    stream->StopRecording(false, true);
+    stream->StopPlaying(false);
+
+    // One file per track, each tagged by the queue with the playlist's artist and title.
+    const QString folder = m_dir.filePath(QStringLiteral("rec"));
+    const auto recordings = [&] {
+        QStringList files;
+        QDirIterator it(folder, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const auto tagged = [&](const QString& path) {
+        CSong song;
+        song.SetFilePath(path);
+        CMediaTags tags;
+        return tags.ReadTags(song) && !song.GetArtist().isEmpty() ? song.GetArtistTitle() : QString();
+    };
+    ASSERT_TRUE(RunEventsUntil(
+        [&] {
+            const QStringList files = recordings();
+            return files.size() == kvtest::CFakeLastFmRadio::kTracks &&
+                std::all_of(files.begin(), files.end(), [&](const QString& f) { return !tagged(f).isEmpty(); });
+        },
+        20000))
+        << recordings().join(u'|').toStdString() << "\n"
+        << m_log.join(u'\n').toStdString();
+    QStringList titles;
+    for (const QString& file : recordings())
+        titles << tagged(file);
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Artist 1 - Song & 1"), QStringLiteral("Artist 2 - Song & 2"),
+                                   QStringLiteral("Artist 3 - Song & 3")}));
+
+    // Only the first track was heard long enough; it goes with source "L" and its authorisation.
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_fake.Submissions().empty(); }, 20000));
+    RunEventsFor(300);
+    const auto submissions = m_fake.Submissions();
+    ASSERT_EQ(submissions.size(), 1u);
+    EXPECT_TRUE(submissions[0].body.contains("&o[0]=Lauth1&")) << submissions[0].body.toStdString();
+    EXPECT_TRUE(submissions[0].body.contains("&a[0]=Artist%201&")) << submissions[0].body.toStdString();
 }
 
 } // namespace

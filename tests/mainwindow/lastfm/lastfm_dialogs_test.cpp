@@ -2,6 +2,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -16,6 +18,7 @@
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "mainwindow/lastfm/login_dlg.h"
 #include "mainwindow/lastfm/scrobble_log_dlg.h"
+#include "mainwindow/main_frame.h"
 #include "media/md5_checksum.h"
 #include "tests/support/prompt_log.h"
 #include "tests/support/qt_printers.h"
@@ -180,6 +183,46 @@ TEST_F(LastFmDialogs, TheScrobbleLogListsEntryAndTimeAsFarAsTheFileGoes)
         empty.show();
         EXPECT_EQ(empty.GetList()->GetItemCount(), 0);
     }
+    EXPECT_TRUE(m_prompts->m_texts.isEmpty());
+}
+
+TEST_F(LastFmDialogs, TheFramesLogCommandsOpenTheirDialogs)
+{
+    CMainFrame frame(nullptr);
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.OnFrameCreated();
+    const struct
+    {
+        int command;
+        const char* dialogClass;
+        const char* titleKey;
+    } cases[] = {
+        {lastfmui::ID_VIEW_CONNECT_LOG, "CLogDlg", lastfmui::L_TITLE_CONNECT_LOG},
+        {lastfmui::ID_SCROBBLE_SHOW_LOG, "CScrobbleLogDlg", lastfmui::L_ID_SCROBBLE_SHOW_LOG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QString shown;
+        QString title;
+        int columns = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<CLogDlg*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                shown = QString::fromLatin1(dlg->metaObject()->className());
+                title = dlg->windowTitle();
+                columns = dlg->GetList()->GetColumnCount();
+                dlg->reject();
+            }
+        });
+        poll.start(20);
+        frame.OnCmdMsg(c.command);
+        EXPECT_EQ(shown, QString::fromLatin1(c.dialogClass));
+        EXPECT_EQ(title, Text(c.titleKey));
+        EXPECT_EQ(columns, 2);
+    }
+    // Outside the running program there is no log to read and nothing to say about it.
+    EXPECT_TRUE(CScrobbleLogDlg::ProgramLogPath().isEmpty());
     EXPECT_TRUE(m_prompts->m_texts.isEmpty());
 }
 

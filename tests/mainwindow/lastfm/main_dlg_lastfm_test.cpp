@@ -1,5 +1,9 @@
 // The main panel with Last.fm stations: tuned when made, one at a time, a menu pick and a track's end moving the
 // stream on, and a refused tuning deleting the stream; against the stand-in service on loopback.
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
 #include "audio/lastfm_stream.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
@@ -65,6 +69,7 @@ TEST_F(MainPanelLastFm, AStationTunesPlaysItsTracksAndTakesMenuPicks)
     EXPECT_TRUE(m_prompts->m_lines.contains(QStringLiteral("box: ") +
                                             streams::StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY"))));
     EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_TRUE(Panel().IsStreamOpen(stream));
 
     // The menu's third track: the last of the playlist, so the next playlist is fetched, once.
     std::vector<CLastFmMenuEntry> menu;
@@ -72,7 +77,8 @@ TEST_F(MainPanelLastFm, AStationTunesPlaysItsTracksAndTakesMenuPicks)
     ASSERT_EQ(menu.size(), 2u);
     win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_LASTFM_TRACK_FIRST + 2, 0);
     // (The next playlist may have replaced this one already: the track plays on.)
-    EXPECT_EQ(stream->GetCurrentURL(), m_fake.m_server.Url(kvtest::CFakeLastFmRadio::TrackPath(3)));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return stream->GetCurrentURL() == m_fake.m_server.Url(kvtest::CFakeLastFmRadio::TrackPath(3)); }));
     ASSERT_TRUE(RunEventsUntil([&] { return m_radio.Queries("/radio/xspf.php").size() == 2; }));
 
     // When that track ends the stream goes on with the new playlist's first track.
@@ -89,6 +95,69 @@ TEST_F(MainPanelLastFm, AFailedTuningIsShownAndTheStreamDeleted)
     EXPECT_EQ(Panel().GetStreamCount(), 0);
     ASSERT_FALSE(m_prompts->m_lines.isEmpty());
     EXPECT_TRUE(m_prompts->m_lines.back().contains(QLatin1String("response=FAILED")));
+}
+
+TEST_F(MainPanelLastFm, SkipPauseAndTheTrackMenuMoveTheStreamAndEachTrackGetsItsCover)
+{
+    m_settings.SetDownloadLyrics(false);
+    // Without a Last.fm stream the menu says there is nothing to pick.
+    QMenu menu;
+    Panel().FillLastFmTrackMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    EXPECT_EQ(menu.actions()[0]->text(), streams::StreamText(QStringLiteral("L_MESS_NO_SONGS_FOUND")));
+
+    CLastFM* stream = StartLastFm(QStringLiteral("lastfm://artist/"));
+    ASSERT_NE(stream, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    const auto panelShows = [&] { return Panel().GetNowPlaying().m_skipShown && Panel().GetNowPlaying().m_pauseShown; };
+    EXPECT_TRUE(RunEventsUntil(panelShows));
+    // The playlist's own picture becomes the track's cover.
+    ASSERT_TRUE(RunEventsUntil([&] {
+        const QString cover = stream->GetCurrentSong().GetCoverArt();
+        return !cover.startsWith(QLatin1String("http")) && QFileInfo::exists(cover);
+    }));
+    EXPECT_EQ(m_fake.m_server.RequestCount("/cover1.png"), 1);
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
+    EXPECT_TRUE(stream->IsPausedNow());
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
+    EXPECT_TRUE(stream->IsPlayingNow());
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return stream->GetCurrentEntry() == 1 && stream->IsPlayingNow(); }));
+    EXPECT_EQ(stream->GetCurrentURL(), m_fake.m_server.Url(kvtest::CFakeLastFmRadio::TrackPath(2)));
+
+    // The menu offers the one track still to come, its "&" shown as it is.
+    Panel().FillLastFmTrackMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Artist 3 - Song && 3"));
+    menu.actions()[0]->trigger();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return stream->GetCurrentURL() == m_fake.m_server.Url(kvtest::CFakeLastFmRadio::TrackPath(3)) &&
+            stream->IsPlayingNow();
+    }));
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_TRUE(m_prompts->m_lines.isEmpty()) << m_prompts->m_lines.join(u'\n').toStdString();
+}
+
+TEST_F(MainPanelLastFm, ATrackThatFailsIsFollowedByTheNextAndTwoFailuresCloseTheStreamWithOneBox)
+{
+    // (Each failed address would otherwise also offer to look the station up in the directory.)
+    m_settings.SetCheckForStationUpdate(false);
+    m_radio.SetBrokenTracks({1});
+    CLastFM* stream = StartLastFm(QStringLiteral("lastfm://artist/"));
+    ASSERT_NE(stream, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    EXPECT_EQ(stream->GetCurrentEntry(), 1);
+    EXPECT_TRUE(stream->IsPlayingNow());
+    EXPECT_TRUE(m_prompts->m_lines.isEmpty()) << m_prompts->m_lines.join(u'\n').toStdString();
+
+    // The next two fail as well: one box, and the stream is gone.
+    m_radio.SetBrokenTracks({1, 2, 3});
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return Panel().GetStreamCount() == 0; }, kPlayWaitMs));
+    const QString failed = streams::StreamText(QStringLiteral("L_MESS_FAILED_CONNECT")).section(u'%', 0, 0);
+    ASSERT_EQ(m_prompts->m_lines.size(), 1) << m_prompts->m_lines.join(u'\n').toStdString();
+    EXPECT_TRUE(m_prompts->m_lines[0].contains(failed)) << m_prompts->m_lines[0].toStdString();
 }
 
 } // namespace
