@@ -1,8 +1,8 @@
 // The recordings browser's two lists on a recording folder of real files: the category tiles (folders, artists of
 // an album table and TV genres in real SQLite files), the recording tiles with their covers, the tooltips, the
 // search at every depth, deleting into the test HOME's trash, the drag data, the tag editor reaching the file and
-// what the parent is sent. A picture of the recording tiles is left beside the test program for a person to
-// see.
+// what the parent is sent. Pictures of the recording and artist tiles are left beside the test program for a
+// person to see.
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -50,6 +50,8 @@
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/list_image_list.h"
+#include "uiframework/lists/list_images.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
@@ -530,3 +532,42 @@ TEST_F(RecordingsLists, PropertiesEditTheTagsOfTheRowsFile)
     EXPECT_TRUE(m_prompts->m_texts[0].contains(path)) << m_prompts->m_texts[0].toStdString();
 }
 
+TEST_F(RecordingsLists, EveryKindOfTileAndTheFormatColumnHaveAPicture)
+{
+    // The list images of the category tiles and the song lists' format icons (WMA, AAC, MP3, Ogg).
+    for (const int id : {174, 12337, 185, 179, 301, 330, 370, 272, 273, 274, 298}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(LoadResourceIcon(id).isNull());
+    }
+
+    // With the program's resolver, artist, genre and TV tiles show their own pictures, each kind its own.
+    const auto previous = CUIODListCtrl::SetIconResolver(&LoadResourceIcon);
+    CStationCategoryListCtrl tiles(&m_parent);
+    tiles.InitControl();
+    ASSERT_NO_FATAL_FAILURE(MakeAlbumTable({{"Abba", "A"}, {"Björk", "B"}, {"Portishead", "P"}, {"The Cure", "C"}}));
+    tiles.FillAlbumArtists();
+    CGenreFile genres;
+    ASSERT_NO_FATAL_FAILURE(LoadGenres(genres, "Jazz\n"));
+    tiles.FillGenreNames(&genres);
+    tiles.FillRecordingFolders();
+    CUIODListCtrl::SetIconResolver(previous);
+    ASSERT_EQ(tiles.GetItemCount(), 7);
+    const int artistImage = tiles.GetItemImage(0);
+    const int genreImage = tiles.GetItemImage(4);
+    EXPECT_GE(artistImage, 0);
+    EXPECT_GE(genreImage, 0);
+    EXPECT_NE(artistImage, genreImage);
+    EXPECT_NE(artistImage, tiles.GetFolderImage());
+    for (int row = 0; row < tiles.GetItemCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(tiles.GetItemPicture(row).isNull());
+    }
+
+    m_parent.resize(420, 220);
+    tiles.setGeometry(0, 0, 420, 220);
+    m_parent.show();
+    kvtest::RunEventsFor(50);
+    const QString path = QCoreApplication::applicationDirPath() + "/artist_tiles.png";
+    ASSERT_TRUE(tiles.grab().save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+}
