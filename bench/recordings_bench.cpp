@@ -18,7 +18,6 @@
 #include "core/settings/app_settings.h"
 #include "mainwindow/playlist/song_map.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
-#include "media/media_tags.h"
 #include "recording/mp3_cutter.h"
 #include "recording/recording_dir_walk.h"
 #include "recording/split_file.h"
@@ -100,11 +99,10 @@ void BM_SplitRecordingInto100Songs(benchmark::State& state)
         entry.m_start.m_framePosition = cutter.FindFrameAt(size * i / kSongs);
         entry.m_end.m_framePosition = i + 1 == kSongs ? 0 : cutter.FindFrameAt(size * (i + 1) / kSongs);
     }
-    CMediaTags tags;
     for (auto _ : state) {
         for (CSplitFile& entry : entries) {
             entry.SetReady(true);
-            cutter.SplitEntry(entry, tags);
+            cutter.SplitEntry(entry);
         }
     }
     state.SetBytesProcessed(state.iterations() * size);

@@ -40,7 +40,9 @@
 #include "stations/station_services.h"
 #include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/crash_filter.h"
+#include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/pp_message_box.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
@@ -385,6 +387,8 @@ void CKvStreamerApp::ConnectServices()
         return true;
     };
     SetMainStatusTextHandler([this](const QString& text, int kind) { SetStatusText(text, kind); });
+    // The lists' icon resources are the program's pictures, as the bars' and menus' are.
+    CUIODListCtrl::SetIconResolver(&LoadResourceIcon);
     m_settings.SetProfileLoadedHandler([this] { BroadcastSettingsChanged(true); });
     m_servicesConnected = true;
 }

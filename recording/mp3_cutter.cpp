@@ -1,16 +1,22 @@
 #include "recording/mp3_cutter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
+#include <QtCore/QRandomGenerator>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/textidentificationframe.h>
 
 #include "core/lang/lang_manager.h"
 #include "core/system/file_paths.h"
-#include "media/media_tags.h"
-#include "media/song.h"
 #include "recording/recording_constants.h"
 #include "recording/split_file.h"
 #include "recording/split_meta_data_file_cue.h"
@@ -34,6 +40,102 @@ constexpr int kBitrates[2][4][16] = {
      {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
      {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}}};
 constexpr int kRates[3] = {44100, 48000, 32000};
+// Names tried for a cut's temporary file before giving up.
+constexpr int kTemporaryNameTries = 100;
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `count` bytes; false with errno set (a full disk included).
+bool WriteAll(int fd, const char* bytes, std::int64_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, static_cast<std::size_t>(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+// Copies `count` bytes of `in` from `offset` to the end of `out`. The kernel copies where it can (no trip through
+// this process, as cp does); file systems that refuse that get plain reads and writes. False with errno set.
+bool CopyRange(int in, std::int64_t offset, int out, std::int64_t count)
+{
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    while (count > 0) {
+        if (kernelCopy) {
+            off64_t from = offset;
+            const ssize_t copied = ::copy_file_range(in, &from, out, nullptr, static_cast<std::size_t>(count), 0);
+            if (copied > 0) {
+                offset += copied;
+                count -= copied;
+                continue;
+            }
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            // Refused, or 0 for a source that ended early: the plain way tells which.
+            kernelCopy = false;
+            buffer.resize(static_cast<std::size_t>(std::min(kChunkBytes, count)));
+        }
+        const std::int64_t want = std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size()));
+        const ssize_t got = ::pread(in, buffer.data(), static_cast<std::size_t>(want), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO; // the recording is shorter than when it was opened
+            return false;
+        }
+        if (!WriteAll(out, buffer.data(), got))
+            return false;
+        offset += got;
+        count -= got;
+    }
+    return true;
+}
+
+// A new file beside `target` that nobody else uses, made with the permissions a plain new file gets; -1 with errno
+// set when none can be made.
+int CreateTemporaryBeside(const QString& target, QByteArray& name)
+{
+    const QFileInfo info(target);
+    for (int i = 0; i < kTemporaryNameTries; ++i) {
+        name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                 + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                  QLatin1Char('0')));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The ID3v2.4 tag of a cut song: artist and title as UTF-8 text frames, the way the program tags every MP3.
+QByteArray RenderSongTag(const QString& artist, const QString& title)
+{
+    TagLib::ID3v2::Tag tag;
+    for (const auto& [id, text] : {std::pair{"TPE1", artist}, std::pair{"TIT2", title}}) {
+        if (text.isEmpty())
+            continue;
+        auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
+        frame->setText(TagLib::String(text.toUtf8().toStdString(), TagLib::String::UTF8));
+        tag.addFrame(frame);
+    }
+    const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v4);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 } // namespace
 
@@ -136,7 +238,8 @@ std::int64_t CMp3Cutter::GetAudioStart()
     return std::min(m_size, 10 + size + ((tag[5] & 0x10) ? 10 : 0));
 }
 
-bool CMp3Cutter::Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText)
+bool CMp3Cutter::Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText,
+                     const QByteArray& head)
 {
     auto fail = [errorText](const QString& text) {
         if (errorText)
@@ -150,22 +253,25 @@ bool CMp3Cutter::Cut(std::int64_t start, std::int64_t end, const QString& target
     const std::int64_t stop = end > 0 ? std::min(end, m_size) : m_size;
     if (start < 0 || start >= stop)
         return fail(QStringLiteral("The song's end lies before its start."));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    std::vector<char> buffer(static_cast<std::size_t>(std::min(kChunkBytes, stop - start)));
-    if (!m_file.seek(start))
-        return fail(m_file.errorString());
-    for (std::int64_t left = stop - start; left > 0;) {
-        const std::int64_t count = std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()));
-        if (m_file.read(buffer.data(), count) != count)
-            return fail(m_file.errorString());
-        if (out.write(buffer.data(), count) != count)
-            return fail(out.errorString());
-        left -= count;
+
+    // Written whole under a temporary name, then renamed over the target in one step: a failed write (a full
+    // disk) leaves no torn song and keeps an earlier cut of that name. Nothing is synced to disk per song: a cut
+    // can always be made again from the recording.
+    QByteArray temporary;
+    const int out = CreateTemporaryBeside(target, temporary);
+    if (out < 0)
+        return fail(SystemText(errno));
+    const bool written = WriteAll(out, head.constData(), head.size())
+                         && CopyRange(m_file.handle(), start, out, stop - start);
+    int error = written ? 0 : errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return fail(SystemText(error));
     }
-    if (!out.commit())
-        return fail(out.errorString());
     return true;
 }
 
@@ -200,28 +306,24 @@ QString CMp3Cutter::SplitPathFor(const QString& folder, const QString& name)
     return path + safe + QStringLiteral(".mp3");
 }
 
-bool CMp3Cutter::SplitEntry(CSplitFile& entry, CMediaTags& tags)
+bool CMp3Cutter::SplitEntry(CSplitFile& entry)
 {
     const QString name = entry.GetNameText();
     const QString target = SplitPathFor(QFileInfo(m_path).absolutePath(), name);
+    const qsizetype dash = name.indexOf(QStringLiteral(" - "));
+    const QString artist = dash < 0 ? name : name.left(dash);
+    QString title = dash < 0 ? QString() : name.mid(dash + 3);
+    while (!title.isEmpty() && (title.front() == QLatin1Char(' ') || title.front() == QLatin1Char('\t')))
+        title.remove(0, 1);
+    // The tag goes in front as the song is written, so the song's bytes are written once.
     QString error;
-    if (!Cut(entry.m_start.m_framePosition, entry.m_end.m_framePosition, target, &error)) {
+    if (!Cut(entry.m_start.m_framePosition, entry.m_end.m_framePosition, target, &error,
+             RenderSongTag(artist, title))) {
         entry.m_statusText += QLatin1Char(' ') + error;
         return false;
     }
     entry.SetReady(false);
     entry.m_statusText = GetLangManager().GetString(recording::L_MESS_SPLIT_FILE_CREATED);
-
-    CSong song;
-    const qsizetype dash = name.indexOf(QStringLiteral(" - "));
-    song.SetArtist(dash < 0 ? name : name.left(dash));
-    QString title = dash < 0 ? QString() : name.mid(dash + 3);
-    while (!title.isEmpty() && (title.front() == QLatin1Char(' ') || title.front() == QLatin1Char('\t')))
-        title.remove(0, 1);
-    song.SetTitle(title);
-    song.SetFilePath(target);
-    if (!tags.WriteTags(song))
-        entry.m_statusText += QLatin1Char(' ') + song.GetErrorText();
     return true;
 }
 

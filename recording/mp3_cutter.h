@@ -1,17 +1,18 @@
 // The byte work of the track splitter: finding MPEG audio frame headers in a recorded MP3 and copying a range of
 // its bytes into a song file of its own, without decoding. The MP3 is only ever read; a cut or a CUE sheet whose
 // path is the MP3's own (compared as canonical paths) is refused, so the recording can never be overwritten.
-// A cut is written to a temporary file and put in place only when whole, so a failed write leaves no torn song
-// file and an earlier cut of the same name stays until the new one is complete. One thread at a time.
+// A cut is written once, tag first, to a temporary file beside its target and renamed over the target only when
+// whole, so a failed write (a full disk) leaves no torn song file and an earlier cut of the same name stays until
+// the new one is complete. Cuts are not synced to disk one by one. One thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 
-class CMediaTags;
 class CSplitFile;
 
 // What a frame header tells; `valid` is false for four bytes that are no header.
@@ -46,16 +47,17 @@ public:
     // Where the audio starts: after an ID3v2 tag when the file begins with one, else 0.
     std::int64_t GetAudioStart();
 
-    // Copies the bytes from `start` up to `end` (0: the end of the file) into `target`, replacing a file there.
-    // False with the reason in `errorText` when the range is empty, the target is the MP3 itself, or reading or
-    // writing fails.
-    bool Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText = nullptr);
+    // Writes `head`, then the bytes from `start` up to `end` (0: the end of the file), into `target`, replacing a
+    // file there. False with the reason in `errorText` (the system's text for a failed write) when the range is
+    // empty, the target is the MP3 itself, or reading or writing fails.
+    bool Cut(std::int64_t start, std::int64_t end, const QString& target, QString* errorText = nullptr,
+             const QByteArray& head = {});
 
     // Cuts a marked entry into "<folder of the MP3>/<safe name>.mp3" and tags it with the artist before the
-    // name's first " - " and the title after it. Done: not ready, status "L_MESS_SPLIT_FILE_CREATED" (translated).
-    // Failed (including a target that is the MP3 itself): the reason appended to the status, still ready. A tag
-    // that cannot be written leaves the cut in place and its reason in the status. False on failure.
-    bool SplitEntry(CSplitFile& entry, CMediaTags& tags);
+    // name's first " - " and the title after it (an ID3v2.4 tag of UTF-8 frames, written in front of the frames).
+    // Done: not ready, status "L_MESS_SPLIT_FILE_CREATED" (translated). Failed (including a target that is the MP3
+    // itself): the reason appended to the status, still ready. False on failure.
+    bool SplitEntry(CSplitFile& entry);
     // Writes the CUE sheet of the entries beside the MP3 (CuePathFor); false with the reason when it cannot be
     // written or would name the MP3 itself.
     bool SaveCue(const std::vector<const CSplitFile*>& entries, QString* errorText = nullptr);

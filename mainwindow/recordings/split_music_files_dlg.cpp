@@ -13,6 +13,7 @@
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/text/song_display_text.h"
+#include "media/song.h"
 #include "platform/audio/played_position.h"
 #include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
@@ -246,7 +247,7 @@ void CSplitMusicFilesDlg::SplitAsMp3()
         CSplitFile* entry = m_list->GetEntry(row);
         if (!entry || !entry->HasFramePositions() || !entry->IsReady())
             continue;
-        m_cutter.SplitEntry(*entry, m_tags);
+        m_cutter.SplitEntry(*entry);
         m_list->RefreshRow(row);
     }
 }

@@ -13,7 +13,6 @@
 
 #include <QtCore/QTimer>
 
-#include "media/media_tags.h"
 #include "recording/mp3_cutter.h"
 #include "uiframework/base_dlg.h"
 
@@ -119,7 +118,6 @@ private:
     QPushButton* m_split;
     QPushButton* m_close;
     CMp3Cutter m_cutter;
-    CMediaTags m_tags;
     std::unique_ptr<CLocalStream> m_stream;
     QTimer m_timer;
     double m_lengthSeconds = 0;

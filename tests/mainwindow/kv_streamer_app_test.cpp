@@ -31,6 +31,7 @@
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
+#include "uiframework/lists/list_images.h"
 #include "uiframework/log.h"
 #include "uiframework/ui_profile.h"
 
@@ -186,6 +187,7 @@ TEST(KvStreamerApp, StartsInOrderTakesASecondStartsArgumentsAndEndsCleanly)
     app.m_settings.SetDatabase1(false);
     SetMainStatusText("Connecting", 1);
     EXPECT_EQ(PaneText(app, app::kPaneText), "Connecting");
+    EXPECT_FALSE(CListImages::ResolveIcon(301).isNull()) << "the lists' icons are the program's pictures";
 
     // A second start hands its arguments over and ends (value words only: nothing is to open here).
     const QStringList arguments{"Duration=5", "FileName=a list"};

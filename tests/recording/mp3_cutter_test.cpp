@@ -1,7 +1,13 @@
 // Cutting recorded MP3s at frame boundaries: on real files made by lame (one plain, one after an ID3v2 tag), with
 // the cuts decoded again by FFmpeg.
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,6 +17,7 @@
 #include "recording/mp3_cutter.h"
 #include "recording/split_file.h"
 #include "tests/support/decoded_sound.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_mp3.h"
 
 namespace {
@@ -203,10 +210,22 @@ TEST_F(Mp3Cutter, EntriesAreCutIntoTaggedSongFilesBesideTheRecording)
     CMediaTags tags;
 
     CSplitFile song = Entry("Ärger <b>&\"'", "\t Zwei", frames[10], frames[50]);
-    ASSERT_TRUE(cutter.SplitEntry(song, tags));
+    ASSERT_TRUE(cutter.SplitEntry(song));
     EXPECT_FALSE(song.IsReady());
     const QString target = folder.filePath("Ärger b -  Zwei.mp3");
     ASSERT_TRUE(QFile::exists(target)) << QDir(folder.path()).entryList().join(", ").toStdString();
+    // Byte for byte what cutting the bare frames and tagging them through CMediaTags gives: the tag in front,
+    // then the source range untouched.
+    const QString tagged = s_dir->filePath("tagged_after.mp3");
+    ASSERT_TRUE(cutter.Cut(frames[10], frames[50], tagged));
+    CSong written;
+    written.SetArtist("Ärger <b>&\"'");
+    written.SetTitle("Zwei");
+    written.SetFilePath(tagged);
+    ASSERT_TRUE(tags.WriteTags(written)) << written.GetErrorText().toStdString();
+    const QByteArray cut = ReadAll(target);
+    EXPECT_EQ(cut, ReadAll(tagged));
+    EXPECT_TRUE(cut.endsWith(whole.mid(frames[10], frames[50] - frames[10])));
     CSong read;
     read.SetFilePath(target);
     ASSERT_TRUE(tags.ReadTags(read)) << read.GetErrorText().toStdString();
@@ -217,15 +236,80 @@ TEST_F(Mp3Cutter, EntriesAreCutIntoTaggedSongFilesBesideTheRecording)
 
     // A name alone keeps its hyphen; only a start mark cuts to the end of the file.
     CSplitFile named = Entry("Solo", "", frames[100], 0);
-    ASSERT_TRUE(cutter.SplitEntry(named, tags));
+    ASSERT_TRUE(cutter.SplitEntry(named));
     EXPECT_TRUE(QFile::exists(folder.filePath("Solo -.mp3")));
+    CSong solo;
+    solo.SetFilePath(folder.filePath("Solo -.mp3"));
+    ASSERT_TRUE(tags.ReadTags(solo)) << solo.GetErrorText().toStdString();
+    EXPECT_EQ(solo.GetArtist(), "Solo");
+    EXPECT_EQ(solo.GetTitle(), "");
 
     // An entry named like the recording would overwrite it: refused, and it stays ready.
     CSplitFile clash = Entry("A", "B", frames[0], frames[5]);
-    EXPECT_FALSE(cutter.SplitEntry(clash, tags));
+    EXPECT_FALSE(cutter.SplitEntry(clash));
     EXPECT_TRUE(clash.IsReady());
     EXPECT_GT(clash.m_statusText.size(), QStringLiteral("Ready").size());
     EXPECT_EQ(ReadAll(source), whole);
+}
+
+namespace {
+
+// Writes past `bytes` fail with EFBIG while it lives, as on a full disk.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(Mp3Cutter, AFailedWriteLeavesNoPartOfASongAndKeepsTheLastCut)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("rec.mp3");
+    CMp3Cutter cutter;
+    OpenCopy(s_dir->filePath("plain.mp3"), source, cutter);
+    const std::vector<std::int64_t> frames = Frames(cutter);
+    CSplitFile entry = Entry("A", "Song", frames[10], frames[20]);
+    ASSERT_TRUE(cutter.SplitEntry(entry));
+    const QString target = folder.filePath("A - Song.mp3");
+    const QByteArray first = ReadAll(target);
+
+    // A plain new file's permissions: the cut's temporary name must not leave it private to its owner.
+    QFile plain(folder.filePath("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(plain.fileName()).permissions());
+    plain.remove();
+
+    entry.m_end.m_framePosition = frames[90];
+    entry.SetReady(true);
+    {
+        const CFileSizeLimit limit(first.size() + 4096);
+        EXPECT_FALSE(cutter.SplitEntry(entry));
+    }
+    EXPECT_TRUE(entry.IsReady());
+    EXPECT_TRUE(entry.m_statusText.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << entry.m_statusText.toStdString();
+    EXPECT_EQ(ReadAll(target), first) << "the earlier cut stays whole";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"A - Song.mp3", "rec.mp3"}))
+        << "no torn temporary file";
 }
 
 TEST_F(Mp3Cutter, CueSheetGoesBesideAnUpperCaseMp3)

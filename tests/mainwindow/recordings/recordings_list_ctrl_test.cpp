@@ -1,16 +1,26 @@
-// The recordings browser's two lists on a recording folder of real files: the category tiles, the recording
-// tiles with their covers, the tooltips, the search at every depth, deleting into the test HOME's trash, the drag
-// data and what the parent is sent. A picture of the tiles is left beside the test program for a person to see.
+// The recordings browser's two lists on a recording folder of real files: the category tiles (folders, artists of
+// an album table and TV genres in real SQLite files), the recording tiles with their covers, the tooltips, the
+// search at every depth, deleting into the test HOME's trash, the drag data, the tag editor reaching the file and
+// what the parent is sent. Pictures of the recording and artist tiles are left beside the test program for a
+// person to see.
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QTextDocument>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +31,14 @@
 #include "mainwindow/playlist/song_map.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/recordings/station_category_list_ctrl.h"
+#include "mainwindow/songs/media_tags_dlg.h"
+#include "media/albums_record_set.h"
+#include "media/media_tags.h"
 #include "media/song.h"
 #include "stations/genre_file.h"
+#include "stations/station_database_schema.h"
+#include "stations/station_services.h"
+#include "stations/tv_stations_record_set.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/prompt_log.h"
 #include "tests/support/qt_printers.h"
@@ -34,7 +50,10 @@
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/list_image_list.h"
+#include "uiframework/lists/list_images.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -125,6 +144,7 @@ protected:
     {
         delete m_list;
         delete m_categories;
+        stations::ResetStationServices();
         GetSongMap().Clear();
         SetUserPrompts(m_previousPrompts);
         streams::ResetStreamServices();
@@ -147,12 +167,69 @@ protected:
         }
         return found;
     }
+    // Activating a category row asks the parent, once, for the row's view.
+    void ExpectViewAsked(int row, const QString& text, int type)
+    {
+        m_parent.m_received.clear();
+        m_categories->OnItemActivate(row);
+        const auto views = Of(CStationCategoryListCtrl::UM_SHOW_VIEW);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].text, text);
+        EXPECT_EQ(views[0].lParam, type);
+    }
     // The tile the icon view shows for a row.
     QImage TileOf(int row) const { return m_list->GetItemPicture(row).toImage(); }
     void DeleteSelected()
     {
         m_prompts->m_answer = kAnswerYes;
         win::SendMessage(m_list->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
+    }
+
+    // Points the station services at album and TV database files of the test; messages go to the prompt log.
+    void UseDatabases(const QString& albums, const QString& tv)
+    {
+        auto& services = stations::GetStationServices();
+        services.databaseFile = [albums, tv](int index) {
+            return index == 1 ? albums : index == 3 ? tv : QString();
+        };
+        services.showMessage = [this](const QString& text) { m_prompts->m_texts << text; };
+    }
+    // An album table of the test holding these (artist, title) rows, the services pointed at it.
+    void MakeAlbumTable(std::initializer_list<std::pair<const char*, const char*>> rows)
+    {
+        const QString albums = m_dir.filePath("albums.mdb");
+        ASSERT_TRUE(CAlbumsRecordSet::CreateTables(albums));
+        UseDatabases(albums, {});
+        for (const auto& [artist, title] : rows) {
+            CAlbum album;
+            album.m_artist = QString::fromUtf8(artist);
+            album.m_title = QString::fromUtf8(title);
+            CAlbumsRecordSet set;
+            ASSERT_TRUE(set.AddAlbum(&album)) << artist;
+        }
+    }
+    // A genre list file of these lines, loaded.
+    void LoadGenres(CGenreFile& genres, const QByteArray& lines)
+    {
+        QFile file(m_dir.filePath("genres.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+        file.close();
+        ASSERT_TRUE(genres.Load(file.fileName()));
+    }
+    // The tag editor, once the Properties command opens it modally: `edit` fills it and presses a button.
+    static void AnswerTagEditor(std::function<void(CMediaTagsDlg&)> edit)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, edit] {
+            if (auto* dialog = qobject_cast<CMediaTagsDlg*>(QApplication::activeModalWidget())) {
+                timer->deleteLater();
+                timer->stop();
+                edit(*dialog);
+            }
+        });
+        timer->start();
     }
 
     QTemporaryDir m_dir;
@@ -179,21 +256,13 @@ TEST_F(RecordingsLists, CategoryTilesListTheRecordingFoldersAndAskForTheirView)
     EXPECT_EQ(data->m_type, CStationCategoryListCtrl::kTypeRecordingFolder);
     EXPECT_EQ(data->m_text, QFileInfo(m_rec + "/Band").absoluteFilePath());
 
-    m_categories->OnItemActivate(0);
-    const auto views = Of(CStationCategoryListCtrl::UM_SHOW_VIEW);
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0].text, "Band");
-    EXPECT_EQ(views[0].lParam, CStationCategoryListCtrl::kTypeRecordingFolder);
+    ExpectViewAsked(0, "Band", CStationCategoryListCtrl::kTypeRecordingFolder);
 }
 
 TEST_F(RecordingsLists, GenreTilesComeFromBothGenreLists)
 {
-    QFile file(m_dir.filePath("genres.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Rock\n- Indie Rock\n-X\n\nJazz\n- Bebop\n");
-    file.close();
     CGenreFile genres;
-    ASSERT_TRUE(genres.Load(file.fileName()));
+    ASSERT_NO_FATAL_FAILURE(LoadGenres(genres, "Rock\n- Indie Rock\n-X\n\nJazz\n- Bebop\n"));
     m_categories->FillSubGenres(&genres);
     EXPECT_EQ(Labels(*m_categories), QStringList({"Indie Rock", "Bebop"}));
     m_categories->DeleteAllItems();
@@ -363,4 +432,142 @@ TEST_F(RecordingsLists, PlayAndDragHandOnTheRowsFiles)
     const int none[] = {-1};
     QMimeData empty;
     EXPECT_EQ(m_list->CanBeginDrag(none, empty), dragdrop::DROPEFFECT_NONE);
+}
+
+TEST_F(RecordingsLists, ArtistTilesAreTheDistinctArtistsOfTheAlbumTable)
+{
+    // Two albums of one artist give one tile; names are stored and shown as typed.
+    ASSERT_NO_FATAL_FAILURE(
+        MakeAlbumTable({{"Zoë", "Z"}, {"ABBA", "Waterloo"}, {"O'Brien \"%_", "Y"}, {"ABBA", "Arrival"}}));
+    m_categories->FillAlbumArtists();
+    EXPECT_EQ(Labels(*m_categories), QStringList({"ABBA", "O'Brien \"%_", "Zoë"}));
+    ExpectViewAsked(1, "O'Brien \"%_", CStationCategoryListCtrl::kTypeAlbumArtist);
+    // An artist row is no folder and is never deleted.
+    m_categories->SelectItem(0);
+    m_prompts->m_answer = kAnswerYes;
+    win::SendMessage(m_categories->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
+    EXPECT_EQ(m_categories->GetItemCount(), 3);
+
+    // A file that is no database: the reason is shown and no tile is made.
+    m_categories->DeleteAllItems();
+    QFile broken(m_dir.filePath("broken.mdb"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    UseDatabases(broken.fileName(), {});
+    m_prompts->m_texts.clear();
+    m_categories->FillAlbumArtists();
+    EXPECT_EQ(m_categories->GetItemCount(), 0);
+    ASSERT_EQ(m_prompts->m_texts.size(), 1);
+    EXPECT_TRUE(m_prompts->m_texts[0].contains("not a database")) << m_prompts->m_texts[0].toStdString();
+}
+
+TEST_F(RecordingsLists, TVTilesAreTheGenresOfTheTVCatalogue)
+{
+    const QString tv = m_dir.filePath("tv_stations.mdb");
+    ASSERT_TRUE(CStationDatabaseSchema::CreateTV(tv));
+    UseDatabases({}, tv);
+    const char* rows[][2] = {{"One", "News"}, {"Two", "Sport"}, {"Three", ""}, {"Four", "News"}};
+    for (const auto& row : rows) {
+        CTVStation station;
+        station.m_name = row[0];
+        station.m_url = QStringLiteral("http://tv.example/") + row[0];
+        station.m_genre = row[1];
+        CTVStationsRecordSet set;
+        ASSERT_TRUE(set.AddTVStation(&station)) << row[0];
+    }
+    m_categories->FillTVStations();
+    // One tile per genre; stations without one make none.
+    EXPECT_EQ(Labels(*m_categories), QStringList({"News", "Sport"}));
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the wait cursor ends with the filling";
+    ExpectViewAsked(1, "Sport", CStationCategoryListCtrl::kTypeTVStation);
+}
+
+TEST_F(RecordingsLists, PropertiesEditTheTagsOfTheRowsFile)
+{
+    m_list->ShowFolder("Band");
+    const int row = RowOf("Song");
+    CSong* song = m_list->GetSong(row);
+    ASSERT_NE(song, nullptr);
+    m_list->SelectItem(row);
+    QString shownPath;
+    AnswerTagEditor([&](CMediaTagsDlg& dialog) {
+        shownPath = qobject_cast<QLineEdit*>(GetDlgItem(&dialog, CMediaTagsDlg::kFilePathId))->text();
+        qobject_cast<QLineEdit*>(GetDlgItem(&dialog, CMediaTagsDlg::kTitleId))->setText("Neu & <i>");
+        qobject_cast<QLineEdit*>(GetDlgItem(&dialog, CMediaTagsDlg::kAlbumId))->setText("Album");
+        qobject_cast<QPushButton*>(GetDlgItem(&dialog, CBaseDlg::kOkId))->click();
+    });
+    EXPECT_TRUE(m_list->OnCommand(CRecordingsListCtrl::ID_RECORDING_PROPERTIES));
+    EXPECT_EQ(shownPath, m_rec + "/Band/Song.mp3") << "the editor opens on the selected row's file";
+
+    // The file holds the edits; the row's song is read again and keeps its cover.
+    CSong read;
+    read.SetFilePath(m_rec + "/Band/Song.mp3");
+    CMediaTags tags;
+    ASSERT_TRUE(tags.ReadTags(read)) << read.GetErrorText().toStdString();
+    EXPECT_EQ(read.GetTitle(), "Neu & <i>");
+    EXPECT_EQ(read.GetAlbum(), "Album");
+    EXPECT_EQ(read.GetArtist(), "Band");
+    EXPECT_EQ(m_list->GetSong(row), song);
+    EXPECT_EQ(song->GetTitle(), "Neu & <i>");
+    EXPECT_EQ(QColor(TileOf(row).pixel(48, 48)), QColor(Qt::red));
+    EXPECT_TRUE(m_prompts->m_texts.isEmpty()) << m_prompts->m_texts.join('\n').toStdString();
+
+    // A file that can no longer take tags: the person is told, the song keeps the tags it had.
+    const QString path = m_rec + "/Band/a.png.mp3";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("no MPEG audio here");
+    file.close();
+    const int other = RowOf("a.png");
+    const QString before = m_list->GetSong(other)->GetTitle();
+    m_list->SelectItem(other);
+    AnswerTagEditor([](CMediaTagsDlg& dialog) {
+        qobject_cast<QLineEdit*>(GetDlgItem(&dialog, CMediaTagsDlg::kTitleId))->setText("Lost");
+        qobject_cast<QPushButton*>(GetDlgItem(&dialog, CBaseDlg::kOkId))->click();
+    });
+    m_list->OnCommand(CRecordingsListCtrl::ID_RECORDING_PROPERTIES);
+    EXPECT_EQ(m_list->GetSong(other)->GetTitle(), before);
+    ASSERT_EQ(m_prompts->m_texts.size(), 1);
+    EXPECT_TRUE(m_prompts->m_texts[0].contains(path)) << m_prompts->m_texts[0].toStdString();
+}
+
+TEST_F(RecordingsLists, EveryKindOfTileAndTheFormatColumnHaveAPicture)
+{
+    // The list images of the category tiles and the song lists' format icons (WMA, AAC, MP3, Ogg).
+    for (const int id : {174, 12337, 185, 179, 301, 330, 370, 272, 273, 274, 298}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(LoadResourceIcon(id).isNull());
+    }
+
+    // With the program's resolver, artist, genre and TV tiles show their own pictures, each kind its own.
+    const auto previous = CUIODListCtrl::SetIconResolver(&LoadResourceIcon);
+    CStationCategoryListCtrl tiles(&m_parent);
+    tiles.InitControl();
+    ASSERT_NO_FATAL_FAILURE(MakeAlbumTable({{"Abba", "A"}, {"Björk", "B"}, {"Portishead", "P"}, {"The Cure", "C"}}));
+    tiles.FillAlbumArtists();
+    CGenreFile genres;
+    ASSERT_NO_FATAL_FAILURE(LoadGenres(genres, "Jazz\n"));
+    tiles.FillGenreNames(&genres);
+    tiles.FillRecordingFolders();
+    CUIODListCtrl::SetIconResolver(previous);
+    ASSERT_EQ(tiles.GetItemCount(), 7);
+    const int artistImage = tiles.GetItemImage(0);
+    const int genreImage = tiles.GetItemImage(4);
+    EXPECT_GE(artistImage, 0);
+    EXPECT_GE(genreImage, 0);
+    EXPECT_NE(artistImage, genreImage);
+    EXPECT_NE(artistImage, tiles.GetFolderImage());
+    for (int row = 0; row < tiles.GetItemCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(tiles.GetItemPicture(row).isNull());
+    }
+
+    m_parent.resize(420, 220);
+    tiles.setGeometry(0, 0, 420, 220);
+    m_parent.show();
+    kvtest::RunEventsFor(50);
+    const QString path = QCoreApplication::applicationDirPath() + "/artist_tiles.png";
+    ASSERT_TRUE(tiles.grab().save(path));
+    EXPECT_FALSE(QImage(path).isNull());
 }
