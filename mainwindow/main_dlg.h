@@ -596,6 +596,11 @@ private:
     bool OnLastFmStreamEnded(CStream* stream, win::LPARAM command);
     static bool IsLastFmStream(const CStream* stream);
     CStream* FindLastFmStream() const;
+    // One RealMedia player at a time unless InternalPlayerMultiStream: a RealMedia station goes to the open
+    // player's stream (Reused, `reused` null when its play failed); mixing it with other streams asks first
+    // (Cancelled when the person keeps the open ones).
+    enum class ERealMediaStep { MakeNew, Cancelled, Reused };
+    ERealMediaStep ApplyRealMediaRule(const CStation* station, bool scheduled, CStream*& reused);
     // A play step's second try: the Last.fm stream's next track; false for other streams or without one.
     bool MoveLastFmStreamOn(CStream* stream);
     // The one box for a Last.fm stream whose tracks did not play: its text taken while the stream is open (empty

@@ -6,8 +6,11 @@
 #include "audio/device_stream.h"
 #include "audio/live365_stream.h"
 #include "audio/real_audio.h"
+#include "audio/real_player_stream.h"
 #include "audio/stream_factory.h"
 #include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
+#include "core/system/user_prompts.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/players/real_player_wnd.h"
@@ -88,4 +91,37 @@ void CMainDlg::OnLive365PageRead(win::WPARAM stream)
     // The page named the station: the currently-playing list shows the new name.
     if (OpenStreamOf(stream) && m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))
         RefillPlayingList();
+}
+
+CMainDlg::ERealMediaStep CMainDlg::ApplyRealMediaRule(const CStation* station, bool scheduled, CStream*& reused)
+{
+    reused = nullptr;
+    CRealPlayerStream* real = nullptr;
+    for (const auto& open : m_streams) {
+        if ((real = dynamic_cast<CRealPlayerStream*>(open.get())))
+            break;
+    }
+    const bool needsPlayer = station->IsRealMedia();
+    // The one RealMedia player takes the next RealMedia station.
+    if (real && needsPlayer) {
+        CStream* previous = m_currentStream;
+        real->StopPlaying(true);
+        RefreshStreamRows(real);
+        real->SetStation(*station);
+        real->ResetPlayState();
+        CPlayStep step{real, true, true, scheduled};
+        PlayStream(step);
+        reused = step.stream;
+        if (!reused && IsStreamOpen(previous) && !m_currentStream)
+            MakeCurrent(previous, true);
+        return ERealMediaStep::Reused;
+    }
+    const bool mixes = (real && !needsPlayer) || (!real && needsPlayer && GetStreamCount() > 0);
+    if (mixes && !Settings().IsInternalPlayerMultiStream()) {
+        if (AskUser(QString(), streams::StreamText(QStringLiteral("L_MESS_REAL_MEDIA_SINGLE")),
+                    EQuestionButtons::YesNoCancel) != kAnswerYes)
+            return ERealMediaStep::Cancelled;
+        CloseAllStreams(true);
+    }
+    return ERealMediaStep::MakeNew;
 }

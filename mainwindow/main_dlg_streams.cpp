@@ -308,6 +308,13 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
     if (url.contains(QLatin1String(kLastFmScheme)))
         return StartLastFmStation(station, play, scheduled);
 
+    CStream* reused = nullptr;
+    switch (ApplyRealMediaRule(station, scheduled, reused)) {
+    case ERealMediaStep::Reused: return reused;
+    case ERealMediaStep::Cancelled: return nullptr;
+    case ERealMediaStep::MakeNew: break;
+    }
+
     CStream* previous = m_currentStream;
     ClearNowPlaying(m_currentStream != nullptr);
     DeactivateStream(m_currentStream, false);

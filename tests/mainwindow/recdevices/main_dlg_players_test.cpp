@@ -71,6 +71,34 @@ TEST_F(PlayersPanel, RealMediaStationShowsItsPlayerWindowAndClosesItWithTheStrea
     EXPECT_EQ(OpenPlayerWindows(), 0);
 }
 
+TEST_F(PlayersPanel, OneRealMediaPlayerTakesTheNextRealMediaStationAndMixingAsksFirst)
+{
+    CRealPlayerStream* stream = StartReal(QStringLiteral("/station.ram"));
+    ASSERT_TRUE(stream) << m_log.join(u'\n').toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsPlaying(); }, 15000));
+
+    // The next RealMedia station goes to the open player's stream.
+    EXPECT_EQ(StartReal(QStringLiteral("/station.rm")), stream);
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_EQ(stream->GetStation().GetFirstURL(), m_server.Url(QStringLiteral("/station.rm")));
+
+    // Another kind of station beside it asks; No keeps the player playing alone.
+    ASSERT_TRUE(StartServer());
+    const QString question = streams::StreamText(QStringLiteral("L_MESS_REAL_MEDIA_SINGLE"));
+    m_prompts->m_answer = kAnswerNo;
+    EXPECT_EQ(Start(QStringLiteral("1")), nullptr);
+    EXPECT_TRUE(m_prompts->m_lines.contains(QStringLiteral("ask: ") + question));
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_EQ(Panel().GetCurrentStream(), stream);
+
+    // Yes closes the player first.
+    m_prompts->m_answer = kAnswerYes;
+    CStream* plain = Start(QStringLiteral("1"));
+    ASSERT_TRUE(plain) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_FALSE(dynamic_cast<CRealPlayerStream*>(plain));
+}
+
 TEST_F(PlayersPanel, Live365PageNoticeRefillsTheCurrentlyPlayingList)
 {
     ASSERT_TRUE(StartServer());
