@@ -113,6 +113,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
             app->UpdateDocumentTitle();
         UpdatePluginTitle();
         RefreshRecordState();
+        ShowTrayTrack();
         return 1;
     } catch (...) {
         StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));
@@ -276,6 +277,7 @@ void CMainDlg::ShowSongNotification(CStream* stream)
         note.forced = true;
     }
     note.picture = LogoFileOf(station);
+    note.streamId = stream->GetStreamId();
     const QString title = stream->GetMetaInfo().Title;
     note.body = title.isEmpty() ? station.GetName() : title;
     if (m_songNotifier)

@@ -43,6 +43,7 @@ bool CMainDlg::SetMute(bool mute)
         SetGlobalStreamVolume(m_savedVolume);
     }
     m_muted = mute;
+    ShowTrayMuteButton(mute);
     return mute;
 }
 
@@ -98,6 +99,7 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
     }
     SetSongState(stream, state);
     RefreshStreamRows(stream);
+    ShowTrayRecordButton(stream, state);
 }
 
 void CMainDlg::RefreshRecordState()
