@@ -13,6 +13,7 @@
 #include "core/lang/lang_manager.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/effects/spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
@@ -266,4 +267,25 @@ TEST_F(CFrameTrayWindows, ThePanelKeepsTheTrackWindowInStepWithTheStreams)
     info->hide();
     m_panel.KeepTrayWindowsShown();
     EXPECT_TRUE(info->isVisible());
+}
+
+TEST_F(CFrameTrayWindows, TheCoverWindowsMeterStartsAfreshAtItsPlacedSize)
+{
+    m_panel.AddStream(std::make_unique<CStream>());
+    m_frame->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* cover = FindTrayPopup(frame::kTrayPopupCoverArt);
+    ASSERT_NE(cover, nullptr);
+    auto* control = dynamic_cast<TRAY_MESSAGE::CTrayCurrentlyPlayingCtrl*>(cover->Record().control.get());
+    ASSERT_NE(control, nullptr);
+    CTrayCurrentlyPlayingWnd* window = control->GetPlayingWnd();
+    // Shown, the meter has the window placed anew (0x803C with wParam 0): 130 wide instead of the 96 it opened
+    // with, and the meter's bars drawn for that width rather than stretched from the old one.
+    window->ShowMeter(true, false);
+    CSpectrumWnd* meter = m_frame->GetCoverMeter();
+    ASSERT_NE(meter, nullptr);
+    const QSize before = meter->GetFrame().size();
+    EXPECT_EQ(win::SendMessage(m_frame->GetSafeHwnd(), tray::UM_TRAY_PLACE_COVER_WINDOW, 0, 0), 1);
+    ASSERT_EQ(cover->width(), 130);
+    EXPECT_NE(meter->GetFrame().size(), before);
+    EXPECT_EQ(meter->GetFrame().size(), QSize(meter->width() / 4 * 4, meter->height()));
 }
