@@ -48,6 +48,7 @@ class CHtmlCurrentlyPlayingCtrl;
 class IStationListView;
 class CKvStreamerImageDisplay;
 class CLocalStream;
+class CMainFrame;
 class CPlayListCtrl;
 class CRecordingsListCtrl;
 class CStationCategoryListCtrl;
@@ -458,6 +459,22 @@ public:
     // The settings the panel reads: the streams' settings object.
     static CAppSettings& Settings();
 
+    // ---- The frame's tray windows and notifications (main_dlg_tray.cpp). ----
+    // The frame whose tray windows the panel keeps in step; the application's frame while none is set.
+    void SetTrayFrame(CMainFrame* frame);
+    // Each second: the open track-information (else cover-art) window stays on screen.
+    void KeepTrayWindowsShown();
+    // After a now-playing refresh: the windows' captions, track and cover follow the current stream.
+    void ShowTrayTrack();
+    // A stream's record state (ShowRecordState): the tray icon shows whether any open stream records, the track
+    // window's record button whether the current one does.
+    void ShowTrayRecordButton(CStream* stream, int state);
+    void ShowTrayMuteButton(bool muted);
+    // The stream of a clicked notification becomes current again; false when it closed or the panel is busy.
+    bool ReturnToStream(std::uint32_t streamId);
+    // The session ends: the output volume the sleep timer noted before its fade is put back.
+    void RestoreNotedOutputVolume();
+
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     // Files (as local file addresses) and links dropped on the panel become UM_FILES_DROPPED.
@@ -698,4 +715,6 @@ protected:
     bool m_splitterHover = false;
     CSpectrumWnd* m_spectrumWnd = nullptr;
     CXGradientZoneBar* m_levelMeters[2] = {};
+    CMainFrame* TrayFrame() const;
+    QPointer<CMainFrame> m_trayFrame;
 };

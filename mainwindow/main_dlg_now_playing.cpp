@@ -124,6 +124,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
         UpdatePluginTitle();
         RefreshRecordState();
         ShowPanelControls();
+        ShowTrayTrack();
         return 1;
     } catch (...) {
         StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));
@@ -327,6 +328,7 @@ void CMainDlg::ShowSongNotification(CStream* stream)
         note.forced = true;
     }
     note.picture = LogoFileOf(station);
+    note.streamId = stream->GetStreamId();
     const QString title = stream->GetMetaInfo().Title;
     note.body = title.isEmpty() ? station.GetName() : title;
     if (m_songNotifier)

@@ -44,6 +44,7 @@ bool CMainDlg::SetMute(bool mute)
     }
     m_muted = mute;
     ShowPanelControls();
+    ShowTrayMuteButton(mute);
     return mute;
 }
 
@@ -100,6 +101,7 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
     }
     SetSongState(stream, state);
     RefreshStreamRows(stream);
+    ShowTrayRecordButton(stream, state);
 }
 
 void CMainDlg::RefreshRecordState()

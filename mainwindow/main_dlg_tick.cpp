@@ -112,6 +112,7 @@ void CMainDlg::OnTick()
         ShowStreamsStatus();
     }
     TickRotation();
+    KeepTrayWindowsShown();
     if (m_sleepTimer.m_durationMins != 0)
         TickSleepTimer();
     win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);

@@ -173,6 +173,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
+    InstallMenuCommands();
     InstallUpdateHandlers();
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
@@ -187,8 +188,11 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     m_commandStateTimer->start();
     // The desktop asks whether the session may end (log-out, shut-down): the frame never holds it up.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!OnQueryEndSession())
+        if (!OnQueryEndSession()) {
             manager.cancel();
+            return;
+        }
+        OnEndSession();
     });
 }
 
@@ -249,10 +253,7 @@ bool CMainFrame::SetUpTray()
         OnCmdMsg(streams::StreamSettings().GetSingleClickMuteVolume() ? frame::ID_MUTE_TOGGLE
                                                                        : frame::ID_SHOW_MAIN_WINDOW);
     });
-    connect(m_trayIcon.get(), &CTrayIcon::balloonClicked, this, [] {
-        if (TRAY_MESSAGE::CTrayMessageWnd* popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification))
-            popup->close();
-    });
+    connect(m_trayIcon.get(), &CTrayIcon::balloonClicked, this, [this] { OnNotificationClicked(); });
     if (CKvStreamerApp* app = GetKvStreamerApp())
         app->m_trayIconShown = true;
     return true;
@@ -337,7 +338,23 @@ void CMainFrame::ShowTrayNotification(const QString& text, const QString& title,
 
 void CMainFrame::ShowSongNotification(const CSongNotification& note)
 {
+    m_notifiedStreamId = note.streamId;
     ShowTrayNotification(note.body, note.heading, note.picture, note.forced);
+}
+
+void CMainFrame::OnNotificationClicked()
+{
+    // By the stream's id: the stream the notification announced may have closed since.
+    if (CMainDlg* panel = GetPanel(); panel && m_notifiedStreamId != 0)
+        panel->ReturnToStream(m_notifiedStreamId);
+    if (TRAY_MESSAGE::CTrayMessageWnd* popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification))
+        popup->close();
+}
+
+void CMainFrame::OnEndSession()
+{
+    if (CMainDlg* panel = GetPanel())
+        panel->RestoreNotedOutputVolume();
 }
 
 void CMainFrame::changeEvent(QEvent* event)
@@ -349,6 +366,13 @@ void CMainFrame::changeEvent(QEvent* event)
             if (isMinimized() && !m_hiddenInTray)
                 MinimizeToTray();
         }, Qt::QueuedConnection);
+}
+
+void CMainFrame::SetMainPanel(CMainDlg* panel)
+{
+    m_panel = panel;
+    if (panel)
+        panel->SetTrayFrame(this);
 }
 
 CMainDlg* CMainFrame::GetPanel() const
@@ -400,7 +424,7 @@ void CMainFrame::ApplyLanguage()
             SetPaneText(pane.paneId, text);
     if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame() == this)
         app->UpdateDocumentTitle();
-    m_favoriteMenuFolders.clear();
+    ClearFavoriteMenus();
 }
 
 void CMainFrame::TranslateMenuBar()
@@ -432,10 +456,7 @@ void CMainFrame::TranslateMenuBar()
 
 void CMainFrame::OnMenuAboutToShow(QMenu* popup)
 {
-    const QList<QAction*> items = popup->actions();
-    const int first = items.isEmpty() ? 0 : int(GetActionCommandId(items.first()));
-    if (first == frame::ID_LANGUAGE_FIRST)
-        BuildLanguageMenu(popup, QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+    PrepareMenu(popup, QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
     UpdateMenuStates(popup);
 }
 
@@ -527,7 +548,7 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
     switch (msg.message) {
     case win::WM_COPYDATA: OnCopyData(reinterpret_cast<const void*>(msg.lParam)); return 0;
     case frame::UM_RUN_COMMAND_LINE: RunCommandLine(int(msg.wParam)); return 0;
-    case frame::UM_CLEAR_FAVORITE_FOLDERS: m_favoriteMenuFolders.clear(); return 1;
+    case frame::UM_CLEAR_FAVORITE_FOLDERS: ClearFavoriteMenus(); return 1;
     case hotkeys::WM_HOTKEY: OnHotKey(int(msg.wParam)); return 0;
     case browser::WM_UIHTML_DOCUMENTCOMPLETE:
         OnTrayPageLoaded(reinterpret_cast<win::HWND>(msg.lParam));
@@ -853,33 +874,13 @@ void CMainFrame::ShowFrameRecordState(int state)
 
 void CMainFrame::SetTrayPlaying(bool recording)
 {
-    m_trayIconId = recording ? frame::kTrayIconRecording : frame::kTrayIconNormal;
+    const int iconId = recording ? frame::kTrayIconRecording : frame::kTrayIconNormal;
+    // The panel tells at every refresh; the tray is only asked to redraw for a change.
+    if (iconId == m_trayIconId)
+        return;
+    m_trayIconId = iconId;
     if (m_trayIcon)
         m_trayIcon->SetIcon(LoadResourceIcon(m_trayIconId));
-}
-
-QMenu* CMainFrame::MakeTrayMenu()
-{
-    QMenu bar;
-    if (!LoadMenuResource(frame::kTrayMenuId, bar))
-        return nullptr;
-    QMenu* popup = GetSubMenu(bar, 0);
-    if (!popup)
-        return nullptr;
-    auto* menu = new QMenu(this);
-    for (QAction* item : popup->actions()) {
-        if (item->isSeparator()) {
-            menu->addSeparator();
-            continue;
-        }
-        const int id = int(GetActionCommandId(item));
-        const QString translated = GetLangManager().GetCommandText(win::UINT(id));
-        QAction* action = menu->addAction(translated.isEmpty() ? item->text() : translated);
-        SetActionCommandId(action, win::UINT(id));
-        connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
-    }
-    UpdateMenuStates(menu);
-    return menu;
 }
 
 void CMainFrame::ShowTrayMenu()

@@ -19,7 +19,10 @@
 // With the setting TrayIcon on, the frame puts its icon into the notification area (icon 128, or 140 while a
 // stream records; the tooltip "DulvoRadio" and what plays, 0x800C), and minimising hides it there. New songs are
 // announced as the system's balloon or, where the desktop shows none or ShowTrayOSTip is off, as the tray's HTML
-// notification popup (kind 3), whose texts are escaped: a stream title is never markup.
+// notification popup (kind 3), whose texts are escaped: a stream title is never markup. A click on either brings
+// back the stream the notification announced (known by its id, so a stream closed meanwhile is not touched). The
+// tray menu (231) and the favourite stations (232) are built as they open, from the open streams and from the
+// catalogue's favourites and folders, which the frame keeps until they or the language change.
 //
 // Beside the tray the frame opens the track-information window (32865, its page "radio_compact.html") and the
 // cover-art window (32873), one at a time; it sets their pages up once loaded, runs their pages' command links
@@ -35,11 +38,14 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QStringList>
 
@@ -85,7 +91,11 @@ public:
     // A new-song or hint notification; unless forced, held back with TrayToolTips off or while the
     // track-information or cover-art window is open. An open notification with other HTML takes the new one.
     void ShowTrayNotification(const QString& text, const QString& title, const QString& picture, bool forced);
+    // Remembers the stream the notification announces, for a click on it.
     void ShowSongNotification(const CSongNotification& note);
+    // A click on the new-song notification (the balloon or the popup's page): the stream it announced becomes the
+    // current one again while it is open and the panel is not busy; the popup closes.
+    void OnNotificationClicked();
     // The notification page: picture, title and text escaped into the fixed template.
     static QString MakeNotificationHtml(const QString& picture, const QString& title, const QString& text);
     // The icon's tooltip; empty is the text of nothing playing. At most 127 characters are kept.
@@ -110,7 +120,8 @@ public:
     void SetTitle(const QString& text);
 
     // The panel the commands drive; the application's main panel unless set.
-    void SetMainPanel(CMainDlg* panel) { m_panel = panel; }
+    // The panel also reaches this frame's tray windows from then on.
+    void SetMainPanel(CMainDlg* panel);
     CMainDlg* GetPanel() const;
 
     // ---- Command states ----
@@ -123,6 +134,8 @@ public:
 
     // The session may end: always.
     bool OnQueryEndSession() const { return true; }
+    // The session ends: the panel puts back the output volume its sleep timer noted before fading it.
+    void OnEndSession();
 
     // ---- The track-information window (tray popup kind 1) and the cover-art window (kind 2) ----
     // 32865: closes the information window when it is open; else opens it on the tray page "radio_compact.html"
@@ -208,9 +221,45 @@ public:
     // Every command-line argument handed to the frame, in order.
     const QStringList& GetReceivedArguments() const { return m_receivedArguments; }
     CAppCommandLineReceiver& GetCommandLine() { return *m_commandLine; }
-    // The folders the favourites menu was built from; emptied so that the menu is built anew.
-    const QStringList& GetFavoriteMenuFolders() const { return m_favoriteMenuFolders; }
-    void SetFavoriteMenuFolders(const QStringList& folders) { m_favoriteMenuFolders = folders; }
+    // ---- Menus built as they open (main_frame_menus.cpp) ----
+    // A station of a built menu with the command that starts it (0: shown without a command).
+    struct CMenuStation
+    {
+        int commandId = 0;
+        std::shared_ptr<const CStation> station;
+    };
+    // An entry of the favourite-folders menu: the root (kRootFolderEntry), the presets or a folder of the
+    // database, the sub-menu that lists its stations and those stations once the sub-menu opened.
+    struct CFavoriteMenuFolder
+    {
+        QString name;
+        int folderId = 0;
+        bool presets = false;
+        QPointer<QMenu> subMenu;
+        std::optional<std::vector<CMenuStation>> stations;
+    };
+    // Runs the builder of `popup`, chosen by its first item's command (the tray menu, the favourites, the
+    // favourite folders, the languages) or by being a favourite folder's sub-menu; other popups stay as they are.
+    // `ctrlHeld` reads the favourites and folders from the database again.
+    void PrepareMenu(QMenu* popup, bool ctrlHeld);
+    // The tray menu (2501): a numbered entry per open stream (2500 + n, the current one greyed), the commands on
+    // the current stream while it plays, the favourite folders, the tray windows, the main window and Exit.
+    void BuildTrayMenu(QMenu* popup);
+    // The favourite stations of the root folder as 2250 + place; read from the database when none are kept or
+    // with `ctrlHeld`.
+    void BuildFavoritesMenu(QMenu* popup, bool ctrlHeld);
+    // Add and manage, then the root, the presets and the database's folders (20 entries at most), each with a
+    // sub-menu of its stations.
+    void BuildFavoriteFoldersMenu(QMenu* popup, bool ctrlHeld);
+    // A folder's sub-menu: its stations numbered from 3000 on after those of the folders read before; false
+    // for a popup that is no folder's sub-menu.
+    bool BuildFolderStationsMenu(QMenu* popup, bool ctrlHeld);
+    const std::vector<CFavoriteMenuFolder>& GetFavoriteMenuFolders() const { return m_favoriteFolders; }
+    const std::vector<CMenuStation>& GetFavoriteMenuStations() const { return m_favoriteStations; }
+    // Favourites or folders changed (0x803B) or the language did: every favourites menu is read anew.
+    void ClearFavoriteMenus();
+    // Menu 232 (the favourite stations), ready to show; its commands come back to the frame. The caller owns it.
+    QMenu* MakeFavoritesMenu();
     // Called once the frame accepted its close and is gone as a window.
     void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
@@ -238,6 +287,15 @@ private:
 
     void InstallAccelerators();
     void InstallCommands();
+    void InstallMenuCommands();
+    // The stream at `index` of the panel's open streams becomes the current one (its station is selected).
+    void OnSwitchToStream(int index);
+    void OnFavoriteStation(int commandId);
+    void OnFolderStation(int commandId);
+    void StartMenuStation(const CStation& station);
+    // Sends the commands of a menu the frame shows itself (not the menu bar's) back to the frame, and builds its
+    // popups as they open.
+    void RouteMenu(QMenu* menu);
     void TranslateMenuBar();
     // Runs the popup's builder, chosen by its first item's command, before it shows.
     void OnMenuAboutToShow(QMenu* popup);
@@ -269,7 +327,10 @@ private:
     std::vector<CUserBand> m_userBands;
     int m_nextUserBandId = 0;
     QStringList m_receivedArguments;
-    QStringList m_favoriteMenuFolders;
+    std::vector<CFavoriteMenuFolder> m_favoriteFolders;
+    std::vector<CMenuStation> m_favoriteStations;
+    // The open stream the last new-song notification announced (0: none).
+    std::uint32_t m_notifiedStreamId = 0;
     std::function<void()> m_closed;
     int m_trayIconId;
     std::unique_ptr<CTrayIcon> m_trayIcon;

@@ -80,6 +80,8 @@ constexpr int kNotificationAnimation = 2;
 constexpr int kNotificationAnimationMs = 800;
 constexpr int kNotificationDisplayMs = 5000;
 constexpr char kNotificationPicture[] = "app.png";
+// What the notification's page navigates to when it is clicked.
+constexpr char kNotificationClickLink[] = "body_click";
 constexpr char L_NOT_CURRENTLY_PLAYING[] = "L_MESS_NOT_CURRENTLY_PLAYING";
 constexpr char L_TT_RIGHT_CLICK[] = "L_TT_RIGHT_CLICK";
 constexpr char L_TT_MINIMIZE[] = "L_TT_MINIMIZE";
@@ -138,6 +140,56 @@ constexpr CTrayLinkWord kTrayLinks[] = {
     {ETrayLink::FavoriteStations, "wexla:tray_favoritestations"},
     {ETrayLink::Preset, "wexla:tray_preset"},
 };
+
+// The menus built as they open (each recognised by its first item's command): the tray menu (231, first item
+// 2501), the favourite stations (232, first item 2250) and the favourite folders (first item 32970), whose
+// folders' sub-menus list their stations.
+constexpr int ID_FIRST_OPEN_STREAM = 2101;
+constexpr int ID_LAST_OPEN_STREAM = 2121;
+constexpr int ID_FIRST_TRAY_STREAM = 2501;
+constexpr int ID_LAST_TRAY_STREAM = 2601;
+constexpr int ID_FIRST_FAVORITE = 2250;
+constexpr int ID_LAST_FAVORITE = 2500;
+constexpr int ID_FIRST_FOLDER_STATION = 3000;
+constexpr int ID_LAST_FOLDER_STATION = 4000;
+constexpr int ID_FAVORITE_FOLDERS = 32970;
+constexpr int ID_NO_FAV_FOLDERS = 32972;
+constexpr int ID_ADD_TO_FAVS = 32771;
+constexpr int ID_MANAGE_FAVS = 33001;
+constexpr int ID_SHOW_ALL_ALBUMS = 32856;
+constexpr int ID_REFRESH_PICTURE = 32788;
+constexpr int ID_SAVE_PICTURE_AS = 32789;
+// The favourite-folders menu shows at most this many folders, the root and the presets among them.
+constexpr int kMaxFavoriteMenuFolders = 20;
+// Folder entries that are no folder of the database.
+constexpr int kRootFolderEntry = -1;
+constexpr int kPresetsFolderEntry = 2;
+// Icons of the menu entries.
+constexpr int kIconStop = 299;
+constexpr int kIconRecord = 140;
+constexpr int kIconMute = 171;
+constexpr int kIconFavoriteFolder = 238;
+constexpr int kIconTVStation = 269;
+constexpr int kIconRadioStation = 207;
+constexpr int kIconShowMainWindow = 128;
+constexpr char L_TITLE_LOCAL_SONG[] = "L_TITLE_LOCAL_SONG";
+constexpr char L_TITLE_NOTHING_PLAYING[] = "L_TITLE_NOTHING_PLAYING";
+constexpr char L_TITLE_NO_FAVS_FOUND[] = "L_TITLE_NO_FAVS_FOUND";
+constexpr char L_TITLE_NO_FAV_FOLDERS[] = "L_TITLE_NO_FAV_FOLDERS";
+constexpr char L_TITLE_ROOT_FOLDER[] = "L_TITLE_ROOT_FOLDER";
+constexpr char L_TITLE_PRESETS[] = "L_TITLE_PRESETS";
+constexpr char L_MENU_FAV_STATIONS[] = "L_MENU_FAV_STATIONS";
+constexpr char L_MENU_NOTHING_FOUND[] = "L_MENU_NOTHING_FOUND";
+constexpr char L_MENU_SHOW_MAIN_WINDOW[] = "L_MENU_SHOW_MAIN_WINDOW";
+constexpr char L_MESS_MUTE_SOUND[] = "L_MESS_MUTE_SOUND";
+constexpr char L_MESS_RESTORE_SOUND[] = "L_MESS_RESTORE_SOUND";
+// The track-information window's two buttons the panel keeps in step: their element ids and pictures.
+constexpr char kInfoRecordButton[] = "idRecord";
+constexpr char kInfoMuteButton[] = "idMute";
+constexpr char kRecordPicture[] = "record.png";
+constexpr char kStopRecordPicture[] = "stop_record.png";
+constexpr char kSoundPicture[] = "sound_none.png";
+constexpr char kMutedPicture[] = "sound_mute.png";
 
 // WM_COPYDATA kinds the frame reads.
 constexpr win::DWORD kCopyDataArgument = 1;

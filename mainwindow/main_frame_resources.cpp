@@ -231,13 +231,15 @@ std::vector<Item> FrameMenu()
     };
 }
 
+// Both popups carry only the placeholder their builder recognises them by; their entries are made as they open.
 std::vector<Item> TrayMenu()
 {
-    return {Item(0, "Tray", "",
-                 {Cmd(32842, "Show Main Window", "ID_SHOW_MAIN_WINDOW"), Item(),
-                  Cmd(1063, "&Play", "IDC_BUTT_PLAY"), Cmd(1064, "&Stop", "IDC_BUTT_STOP"),
-                  Cmd(1053, "Record", "IDC_BUTT_RECORD"), Cmd(32899, "Mute", "ID_VOLUME_MUTE"), Item(),
-                  Cmd(32861, "E&xit", "ID_APP_TRAY_EXIT")})};
+    return {Item(0, "Tray", "", {Item(ID_FIRST_TRAY_STREAM, "Nothing playing", L_TITLE_NOTHING_PLAYING)})};
+}
+
+std::vector<Item> FavoriteStationsMenu()
+{
+    return {Item(0, "Favorites", "", {Item(ID_FIRST_FAVORITE, "No favorites found", L_TITLE_NO_FAVS_FOUND)})};
 }
 
 } // namespace
@@ -300,6 +302,7 @@ void RegisterFrameMenus()
     registered = true;
     RegisterMenuResource(kFrameResourceId, FrameMenu());
     RegisterMenuResource(kTrayMenuId, TrayMenu());
+    RegisterMenuResource(kFavoriteStationsMenuId, FavoriteStationsMenu());
 }
 
 void RegisterFrameLanguageKeys(CLangManager& lang)

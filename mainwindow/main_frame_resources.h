@@ -1,6 +1,6 @@
-// The main frame's resources: its menu (id 128) and the tray menu (231) registered with the menu table, its
-// accelerator table (128) and the language keys of its commands and popups. The menus carry the English texts of
-// the resources; the language file's texts replace them when the frame applies its language.
+// The main frame's resources: its menu (id 128), the tray menu (231) and the favourite stations (232) registered
+// with the menu table, its accelerator table (128) and the language keys of its commands and popups. The menus carry
+// the English texts of the resources; the language file's texts replace them when the frame applies its language.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,7 @@ struct CAccelerator
 // The rows of accelerator table 128; a command may have several keys.
 extern const std::vector<CAccelerator> kAccelerators;
 
-// Registers menus 128 and 231 (once per process; later calls do nothing).
+// Registers menus 128, 231 and 232 (once per process; later calls do nothing).
 void RegisterFrameMenus();
 // The popup keys (23) and command keys of the frame's menus, so that the menus can be translated.
 void RegisterFrameLanguageKeys(CLangManager& lang);

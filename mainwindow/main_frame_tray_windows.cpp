@@ -19,6 +19,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/effects/spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
@@ -204,14 +205,27 @@ frame::ETrayLink CMainFrame::FindTrayLink(const QString& url, int& preset)
 win::LRESULT CMainFrame::OnTrayNavigate(const QString& url, win::HWND control)
 {
     CTrayMessageWnd* popup = FindTrayWindowOf(control);
-    if (!popup || popup->Record().kind == frame::kTrayPopupNotification)
+    if (!popup)
         return 0;
+    QPointer<CMainFrame> self(this);
+    if (popup->Record().kind == frame::kTrayPopupNotification) {
+        // A click anywhere on the notification's page; it closes the very popup that asks, so it runs later.
+        if (!url.contains(QLatin1String(frame::kNotificationClickLink), Qt::CaseInsensitive))
+            return 0;
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->OnNotificationClicked();
+            },
+            Qt::QueuedConnection);
+        return 1;
+    }
     int preset = 0;
     const frame::ETrayLink link = FindTrayLink(url, preset);
     if (link == frame::ETrayLink::None)
         return 0;
     // The page's engine is asking: the command runs a moment later, as it may close or resize this very window.
-    QPointer<CMainFrame> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, link, preset] {
@@ -232,13 +246,9 @@ void CMainFrame::RunTrayLink(frame::ETrayLink link, int preset)
     case frame::ETrayLink::Expand: ToggleInfoSize(); break;
     case frame::ETrayLink::CoverExpand: ToggleCoverSize(); break;
     case frame::ETrayLink::FavoriteStations: {
-        // The favourites menu is built as it opens; without its resource there is nothing to show.
-        QMenu bar;
-        if (LoadMenuResource(frame::kFavoriteStationsMenuId, bar))
-            if (QMenu* menu = GetSubMenu(bar, 0))
-                if (QAction* chosen = menu->exec(QCursor::pos()))
-                    if (const int id = int(GetActionCommandId(chosen)); id != 0)
-                        OnCmdMsg(id);
+        QMenu* menu = MakeFavoritesMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(QCursor::pos());
         break;
     }
     case frame::ETrayLink::Preset:
@@ -442,6 +452,10 @@ int CMainFrame::PlaceCoverWindow(bool sizeOnly)
     if (!sizeOnly)
         html->BuildPage(streams);
     popup->setGeometry(x, top, frame::kCoverWindowWidth, height);
+    // The meter starts afresh at its new size rather than stretching the bars it drew at the old one.
+    if (!sizeOnly && meter)
+        if (CSpectrumWnd* spectrum = GetCoverMeter())
+            spectrum->SetColors(kAutomaticColor, kAutomaticColor, kAutomaticColor, true);
     return 1;
 }
 

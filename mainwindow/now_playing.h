@@ -22,6 +22,9 @@ struct CSongNotification
     QString picture;
     // Shown whatever the notification settings say (the current stream's song).
     bool forced = false;
+    // The stream the song plays on (CStream::GetStreamId; 0 none): a click on the notification makes it current
+    // again. An id, not the stream: the stream may close while the notification shows.
+    std::uint32_t streamId = 0;
 };
 
 class CNowPlaying

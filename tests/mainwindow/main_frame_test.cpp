@@ -80,7 +80,6 @@ TEST_F(CFrameTest, NinePanesInOrderTheTitleAndTheEnglishMenu)
 
 TEST_F(CFrameTest, TheLanguageSwitchesAtRunTime)
 {
-    m_frame->SetFavoriteMenuFolders({"Jazz", "News"});
     ASSERT_GT(GetLangManager().Load(kSecond, false), 0);
     m_frame->ApplyLanguage();
     EXPECT_EQ(MenuCaptions().first(), "&Datei");
@@ -93,7 +92,6 @@ TEST_F(CFrameTest, TheLanguageSwitchesAtRunTime)
     EXPECT_EQ(m_frame->GetPaneText(59144), "Uhr");
     EXPECT_EQ(GetMessageBoxDefaultCaption(3), "DulvoRadio - Fehler");
     EXPECT_EQ(m_frame->GetMessageString(32790), "Einen neuen Sender anlegen");
-    EXPECT_TRUE(m_frame->GetFavoriteMenuFolders().isEmpty());
     // The boost presets' names follow the language.
     EXPECT_EQ(streams::StreamSettings().GetCompressorLow().m_name, "Niedrig");
 

@@ -8,14 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
 #include "core/lang/lang_manager.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/effects/spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_message_wnd.h"
+#include "media/media_constants.h"
+#include "media/song.h"
+#include "stations/station.h"
 #include "tests/support/event_loop.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/browser/html_ctrl.h"
@@ -182,4 +188,104 @@ TEST_F(CFrameTrayWindows, TheCoverWindowSitsAtTheBottomRightOfItsScreen)
     m_frame->ToggleCoverSize();
     EXPECT_EQ(cover->pos(), corner);
     EXPECT_EQ(cover->height(), opened - 25);
+}
+
+namespace {
+
+// A stream that plays and may record, without a server.
+class CRecordableStream : public CStream
+{
+public:
+    bool IsActive() override { return true; }
+    bool IsRecording() const override { return m_recording; }
+    bool m_recording = false;
+};
+
+} // namespace
+
+TEST_F(CFrameTrayWindows, ThePanelKeepsTheTrackWindowInStepWithTheStreams)
+{
+    streams::StreamSettings().EnsureFolders(); // the page is the shipped one
+    m_frame->OnCmdMsg(app::ID_INFO_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* info = FindTrayPopup(frame::kTrayPopupInfo);
+    ASSERT_NE(info, nullptr);
+    CHtmlCtrl* html = m_frame->GetInfoHtml();
+    ASSERT_NE(html, nullptr);
+    const auto attribute = [html](const char* id, const char* name) {
+        QVariant value;
+        html->ExecScript(QStringLiteral("document.getElementById('%1').getAttribute('%2')")
+                             .arg(QLatin1String(id), QLatin1String(name)),
+                         QStringLiteral("JavaScript"), &value);
+        return value.toString();
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [html] {
+            QVariant ready;
+            return html->ExecScript(QStringLiteral("document.getElementById('idMute') !== null"),
+                                    QStringLiteral("JavaScript"), &ready) &&
+                ready.toBool();
+        },
+        30000))
+        << info->Record().text.toStdString();
+
+    m_panel.SetMute(true);
+    EXPECT_TRUE(attribute("idMute", "src").endsWith("/images/sound_mute.png"))
+        << attribute("idMute", "src").toStdString();
+    EXPECT_EQ(attribute("idMute", "alt"), "Restore Sound");
+    m_panel.SetMute(false);
+    EXPECT_TRUE(attribute("idMute", "src").endsWith("/images/sound_none.png"));
+
+    // Recording shows on the record button and in the tray icon until no stream records any more.
+    auto owned = std::make_unique<CRecordableStream>();
+    CRecordableStream* stream = owned.get();
+    CStation station;
+    station.m_id = "R1";
+    station.m_name = "Radio One";
+    station.SetURL("http://127.0.0.1:9/r1");
+    stream->SetStation(station);
+    CSong song;
+    song.SetArtist("Artist");
+    song.SetTitle("Title");
+    stream->SetCurrentSong(song);
+    m_panel.AddStream(std::move(owned));
+    m_panel.MakeCurrent(stream, false);
+    stream->m_recording = true;
+    m_panel.ShowRecordState(stream, media::kSongRecording);
+    EXPECT_TRUE(attribute("idRecord", "src").endsWith("/images/stop_record.png"));
+    EXPECT_EQ(attribute("idRecord", "alt"), "Stop Recording");
+    EXPECT_EQ(m_frame->GetTrayIconId(), frame::kTrayIconRecording);
+    stream->m_recording = false;
+    m_panel.ShowRecordState(stream, media::kSongPlaying);
+    EXPECT_TRUE(attribute("idRecord", "src").endsWith("/images/record.png"));
+    EXPECT_EQ(m_frame->GetTrayIconId(), frame::kTrayIconNormal);
+
+    // A now-playing refresh shows the current stream's station and song; the tick keeps the window shown.
+    m_panel.ShowTrayTrack();
+    EXPECT_EQ(info->windowTitle(), "Radio One");
+    EXPECT_EQ(html->GetElementText("trackName"), "Title");
+    EXPECT_EQ(html->GetElementText("artistName"), "Artist");
+    info->hide();
+    m_panel.KeepTrayWindowsShown();
+    EXPECT_TRUE(info->isVisible());
+}
+
+TEST_F(CFrameTrayWindows, TheCoverWindowsMeterStartsAfreshAtItsPlacedSize)
+{
+    m_panel.AddStream(std::make_unique<CStream>());
+    m_frame->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* cover = FindTrayPopup(frame::kTrayPopupCoverArt);
+    ASSERT_NE(cover, nullptr);
+    auto* control = dynamic_cast<TRAY_MESSAGE::CTrayCurrentlyPlayingCtrl*>(cover->Record().control.get());
+    ASSERT_NE(control, nullptr);
+    CTrayCurrentlyPlayingWnd* window = control->GetPlayingWnd();
+    // Shown, the meter has the window placed anew (0x803C with wParam 0): 130 wide instead of the 96 it opened
+    // with, and the meter's bars drawn for that width rather than stretched from the old one.
+    window->ShowMeter(true, false);
+    CSpectrumWnd* meter = m_frame->GetCoverMeter();
+    ASSERT_NE(meter, nullptr);
+    const QSize before = meter->GetFrame().size();
+    EXPECT_EQ(win::SendMessage(m_frame->GetSafeHwnd(), tray::UM_TRAY_PLACE_COVER_WINDOW, 0, 0), 1);
+    ASSERT_EQ(cover->width(), 130);
+    EXPECT_NE(meter->GetFrame().size(), before);
+    EXPECT_EQ(meter->GetFrame().size(), QSize(meter->width() / 4 * 4, meter->height()));
 }

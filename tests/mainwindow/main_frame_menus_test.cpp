@@ -1,0 +1,307 @@
+// The frame's menus built as they open: the tray menu over the open streams, the favourite stations and the
+// favourite folders read from a real catalogue file, and the stations their entries start.
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "media/song.h"
+#include "stations/fav_folders_record_set.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "stations/station_services.h"
+#include "stations/stations_record_set1.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/radio_database.h"
+#include "uiframework/widget_ids.h"
+
+namespace {
+
+const QString kEnglish = QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng");
+
+// A stream that plays without a server, and may record.
+class CPlayingStream : public CStream
+{
+public:
+    bool IsActive() override { return true; }
+    bool IsRecording() const override { return m_recording; }
+    bool m_recording = false;
+};
+
+// Keeps the names of the stations the frame asks it to start or select instead of opening them.
+class CRecordingPanel : public CMainDlg
+{
+public:
+    QStringList m_started;
+    QStringList m_selected;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override
+    {
+        const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&msg.data);
+        if (station && msg.message == PanelMsg::UM_START_STATION) {
+            m_started << (*station)->GetName();
+            return 0;
+        }
+        if (station && msg.message == PanelMsg::UM_SELECT_STATION) {
+            m_selected << (*station)->GetName();
+            return 0;
+        }
+        return CMainDlg::WindowProc(msg);
+    }
+};
+
+class CFrameMenus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(GetLangManager().Load(kEnglish, false), 0);
+        ASSERT_NO_FATAL_FAILURE(kvtest::UseEmptyRadioDatabase(m_dir.filePath(QStringLiteral("radio_stations2.mdb"))));
+        m_frame = std::make_unique<CMainFrame>(nullptr);
+        ASSERT_TRUE(m_frame->LoadFrame());
+        m_frame->OnFrameCreated();
+        m_frame->SetMainPanel(&m_panel);
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        stations::ResetStationServices();
+    }
+
+    void AddStation(const QString& name, int favorite, int preset = 0)
+    {
+        CStation station;
+        station.m_name = name;
+        station.SetURL(QStringLiteral("http://127.0.0.1:9/") + name);
+        station.m_favorite = favorite;
+        station.m_preset = preset;
+        station.m_id = MakeStationID(station);
+        CStationsRecordSet1 set;
+        ASSERT_TRUE(set.AddStation(station, false, false)) << name.toStdString();
+        // A new station is never a preset: the preset is given afterwards, as the presets dialog does.
+        if (preset != 0) {
+            ASSERT_TRUE(set.SetPreset(station));
+        }
+    }
+    static int AddFolder(const QString& name)
+    {
+        CFavFoldersRecordSet set;
+        EXPECT_TRUE(set.AddFolder(name));
+        return int(set.GetFolderID(name, true));
+    }
+
+    CPlayingStream* AddStream(const QString& name)
+    {
+        auto stream = std::make_unique<CPlayingStream>();
+        CStation station;
+        station.m_id = name;
+        station.m_name = name;
+        station.SetURL(QStringLiteral("http://127.0.0.1:9/") + name);
+        stream->SetStation(station);
+        CPlayingStream* raw = stream.get();
+        m_panel.AddStream(std::move(stream));
+        return raw;
+    }
+
+    // The texts of the menu's items with their commands ("" for a separator), sub-menus by their title.
+    static QList<std::pair<QString, int>> Items(const QMenu& menu)
+    {
+        QList<std::pair<QString, int>> items;
+        for (QAction* action : menu.actions())
+            items.append({action->text(), int(GetActionCommandId(action))});
+        return items;
+    }
+    static QAction* FindItem(const QMenu& menu, int commandId)
+    {
+        for (QAction* action : menu.actions())
+            if (int(GetActionCommandId(action)) == commandId)
+                return action;
+        return nullptr;
+    }
+    static QMenu* SubMenu(const QMenu& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions())
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+    // A popup whose first item is the builder's placeholder, as the menus carry it.
+    static std::unique_ptr<QMenu> Placeholder(int commandId)
+    {
+        auto menu = std::make_unique<QMenu>();
+        SetActionCommandId(menu->addAction(QStringLiteral("placeholder")), win::UINT(commandId));
+        return menu;
+    }
+
+    QTemporaryDir m_dir;
+    CRecordingPanel m_panel;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace
+
+TEST_F(CFrameMenus, TheTrayMenuNumbersTheOpenStreamsAndOffersCommandsWhileOnePlays)
+{
+    {
+        std::unique_ptr<QMenu> menu(m_frame->MakeTrayMenu());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Items(*menu).first(), (std::pair<QString, int>{"Nothing playing", frame::ID_FIRST_TRAY_STREAM}));
+        EXPECT_EQ(FindItem(*menu, 1064), nullptr); // nothing plays: nothing to stop
+        EXPECT_EQ(Items(*menu).last(), (std::pair<QString, int>{"E&xit", app::ID_EXIT}));
+    }
+
+    CPlayingStream* first = AddStream("Rock & Roll");
+    CSong song;
+    song.SetArtist("AC&DC");
+    song.SetTitle("Thunder");
+    first->SetCurrentSong(song);
+    CPlayingStream* second = AddStream("Jazz FM");
+    m_panel.MakeCurrent(second, false);
+    std::unique_ptr<QMenu> menu(m_frame->MakeTrayMenu());
+    const auto items = Items(*menu);
+    ASSERT_GE(items.size(), 4);
+    // An "&" of a title or a name is shown, not taken as a mnemonic; the current stream's entry is greyed.
+    EXPECT_EQ(items[0], (std::pair<QString, int>{"(1) AC&&DC - Thunder", 2501}));
+    EXPECT_EQ(items[1], (std::pair<QString, int>{"(2) Jazz FM", 2502}));
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    ASSERT_NE(FindItem(*menu, 1064), nullptr);
+    EXPECT_EQ(FindItem(*menu, frame::ID_RECORD_THIS_SONG)->text(), "Record This Song");
+    second->m_recording = true;
+    menu.reset(m_frame->MakeTrayMenu());
+    EXPECT_EQ(FindItem(*menu, frame::ID_RECORD_THIS_SONG)->text(), "Stop recording now");
+
+    // Choosing the first entry selects its stream's station; an entry past the streams does nothing.
+    FindItem(*menu, 2501)->trigger();
+    m_frame->OnCmdMsg(2503);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_selected.isEmpty(); }));
+    kvtest::RunEventsFor(50);
+    EXPECT_EQ(m_panel.m_selected, QStringList{"Rock & Roll"});
+
+    // The favourites sub-menu is filled with the folders when it opens.
+    QMenu* favorites = SubMenu(*menu, "Favorite Stations");
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(GetActionCommandId(favorites->actions().first()), win::UINT(frame::ID_FAVORITE_FOLDERS));
+    m_frame->PrepareMenu(favorites, false);
+    EXPECT_NE(FindItem(*favorites, frame::ID_MANAGE_FAVS), nullptr);
+    EXPECT_NE(SubMenu(*favorites, "Root Folder"), nullptr);
+}
+
+TEST_F(CFrameMenus, FavouritesAreReadOnceAndStartTheChosenStation)
+{
+    AddStation("Alpha", -1);
+    AddStation("Beta & Co", -1);
+    AddStation("Not A Favourite", 0);
+
+    std::unique_ptr<QMenu> menu(m_frame->MakeFavoritesMenu());
+    EXPECT_EQ(Items(*menu), (QList<std::pair<QString, int>>{{"Alpha", 2250}, {"Beta && Co", 2251}}));
+    FindItem(*menu, 2251)->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_started.isEmpty(); }));
+    EXPECT_EQ(m_panel.m_started, QStringList{"Beta & Co"});
+
+    // Opened again, the menu shows what was read; a change of favourites (0x803B) has it read anew.
+    AddStation("Gamma", -1);
+    menu.reset(m_frame->MakeFavoritesMenu());
+    EXPECT_EQ(menu->actions().size(), 2);
+    win::SendMessage(m_frame->GetSafeHwnd(), frame::UM_CLEAR_FAVORITE_FOLDERS, 0, 0);
+    menu.reset(m_frame->MakeFavoritesMenu());
+    EXPECT_EQ(menu->actions().size(), 3);
+    // Ctrl held reads it anew as well.
+    AddStation("Delta", -1);
+    auto popup = Placeholder(frame::ID_FIRST_FAVORITE);
+    m_frame->PrepareMenu(popup.get(), true);
+    EXPECT_EQ(popup->actions().size(), 4);
+}
+
+TEST_F(CFrameMenus, WithoutFavouritesThePlaceholderStartsNothing)
+{
+    std::unique_ptr<QMenu> menu(m_frame->MakeFavoritesMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "No favorites found");
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    m_frame->OnCmdMsg(frame::ID_FIRST_FAVORITE);
+    kvtest::RunEventsFor(50);
+    EXPECT_TRUE(m_panel.m_started.isEmpty());
+}
+
+TEST_F(CFrameMenus, FolderStationsAreNumberedAfterThoseReadBeforeAndStartTheirStation)
+{
+    const int jazz = AddFolder("Jazz");
+    AddFolder("Empty");
+    AddStation("Root One", -1);
+    AddStation("Root Two", -1);
+    AddStation("Jazz One", jazz);
+    AddStation("Preset One", 0, 1);
+
+    // As the tray menu offers them: a station chosen in a folder's sub-menu reaches the frame through it.
+    std::unique_ptr<QMenu> tray(m_frame->MakeTrayMenu());
+    QMenu* folders = SubMenu(*tray, "Favorite Stations");
+    ASSERT_NE(folders, nullptr);
+    m_frame->PrepareMenu(folders, false);
+    QStringList titles;
+    for (QAction* action : folders->actions())
+        if (action->menu())
+            titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Root Folder", "Presets", "Empty", "Jazz"})); // the folders by name
+    ASSERT_EQ(m_frame->GetFavoriteMenuFolders().size(), 4u);
+
+    // The folder opened first numbers from 3000; the root, opened next, after it.
+    QMenu* jazzMenu = SubMenu(*folders, "Jazz");
+    m_frame->PrepareMenu(jazzMenu, false);
+    EXPECT_EQ(Items(*jazzMenu), (QList<std::pair<QString, int>>{{"Jazz One", 3000}}));
+    QMenu* root = SubMenu(*folders, "Root Folder");
+    m_frame->PrepareMenu(root, false);
+    EXPECT_EQ(Items(*root), (QList<std::pair<QString, int>>{{"Root One", 3001}, {"Root Two", 3002}}));
+    QMenu* presets = SubMenu(*folders, "Presets");
+    m_frame->PrepareMenu(presets, false);
+    EXPECT_EQ(Items(*presets), (QList<std::pair<QString, int>>{{"Preset One", 3003}}));
+
+    // An empty folder's placeholder shares 3000 with "Jazz One", so it cannot be chosen.
+    QMenu* empty = SubMenu(*folders, "Empty");
+    m_frame->PrepareMenu(empty, false);
+    ASSERT_EQ(empty->actions().size(), 1);
+    EXPECT_EQ(empty->actions()[0]->text(), "No favorites found");
+    EXPECT_FALSE(empty->actions()[0]->isEnabled());
+
+    root->actions()[1]->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_started.isEmpty(); }));
+    EXPECT_EQ(m_panel.m_started, QStringList{"Root Two"});
+
+    // A new language rebuilds the menus from the catalogue at their next opening.
+    m_frame->ApplyLanguage();
+    EXPECT_TRUE(m_frame->GetFavoriteMenuFolders().empty());
+    m_frame->OnCmdMsg(3002);
+    kvtest::RunEventsFor(50);
+    EXPECT_EQ(m_panel.m_started.size(), 1);
+}
+
+TEST_F(CFrameMenus, AtMostTwentyFolderEntriesTheRootAndThePresetsAmongThem)
+{
+    for (int i = 0; i < 25; ++i)
+        AddFolder(QStringLiteral("Folder %1").arg(i, 2, 10, QLatin1Char('0')));
+    auto folders = Placeholder(frame::ID_FAVORITE_FOLDERS);
+    m_frame->PrepareMenu(folders.get(), false);
+    const auto& entries = m_frame->GetFavoriteMenuFolders();
+    ASSERT_EQ(entries.size(), size_t(frame::kMaxFavoriteMenuFolders));
+    EXPECT_EQ(entries[0].folderId, frame::kRootFolderEntry);
+    EXPECT_TRUE(entries[1].presets);
+}
+
+TEST_F(CFrameMenus, TheTraysExitClosesTheWindow)
+{
+    bool closed = false;
+    m_frame->SetClosedHandler([&closed] { closed = true; });
+    m_frame->show();
+    m_frame->OnCmdMsg(app::ID_EXIT);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return closed; }));
+    EXPECT_FALSE(m_frame->isVisible());
+}
