@@ -23,12 +23,12 @@
 #include "media/service_hosts.h"
 #include "media/song_history.h"
 #include "stations/station.h"
-#include "stations/station_database_schema.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
 #include "stations/stations_record_set.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/prompt_log.h"
+#include "tests/support/radio_database.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_mp3.h"
 #include "uiframework/base_dlg.h"
@@ -220,14 +220,8 @@ TEST_F(SongListMenus, DeleteMovesARecordingToTheTrashOnlyAfterYes)
 
 TEST_F(SongListMenus, ArtistLastFmStartsTheLibrarysArtistStationOrSaysNotAvailable)
 {
-    const QString path = kvtest::CurrentHome() + QStringLiteral("/radio_stations2.mdb");
-    QString error;
-    ASSERT_TRUE(CStationDatabaseSchema::Create(path, false, &error)) << error.toStdString();
-    auto& services = stations::GetStationServices();
-    services.databaseFile = [path](int index) { return index == 0 ? path : QString(); };
-    services.olderDatabase = [] { return false; };
-    services.showMessage = [](const QString&) {};
-    services.logInfo = [](const QString&) {};
+    ASSERT_NO_FATAL_FAILURE(
+        kvtest::UseEmptyRadioDatabase(kvtest::CurrentHome() + QStringLiteral("/radio_stations2.mdb")));
 
     CStartingList list(&m_parent);
     list.SetUp();
