@@ -4,6 +4,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include "kv_source_paths.h"
+
 QString GetProgramDataDir()
 {
     if (QCoreApplication::instance()) {

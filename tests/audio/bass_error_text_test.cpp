@@ -8,6 +8,7 @@
 #include "audio/bass_error_text.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_paths.h"
+#include "kv_source_paths.h"
 #include "platform/audio/audio_engine.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)

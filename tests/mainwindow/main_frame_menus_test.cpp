@@ -8,6 +8,7 @@
 
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
+#include "kv_source_paths.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"

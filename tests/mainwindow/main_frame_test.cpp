@@ -11,6 +11,7 @@
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "kv_source_paths.h"
 #include "mainwindow/app_command_line.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"

@@ -14,6 +14,7 @@
 #include "core/records/hot_key.h"
 #include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
+#include "kv_source_paths.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"

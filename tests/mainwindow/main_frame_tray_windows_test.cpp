@@ -12,6 +12,7 @@
 #include "core/settings/app_settings.h"
 #include "core/lang/lang_manager.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "kv_source_paths.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/effects/spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kv_source_paths.h"
 #include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_list_file.h"

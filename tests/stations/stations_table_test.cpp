@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "kv_source_paths.h"
 #include "platform/dao/dao_database.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set.h"

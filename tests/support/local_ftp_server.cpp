@@ -2,6 +2,8 @@
 
 #include <QtCore/QDir>
 
+#include "kv_source_paths.h"
+
 namespace kvtest {
 
 CLocalFtpServer::CLocalFtpServer()

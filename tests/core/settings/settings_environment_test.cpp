@@ -4,6 +4,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/settings_report.h"
 #include "core/system/message_box.h"
+#include "kv_source_paths.h"
 
 namespace {
 

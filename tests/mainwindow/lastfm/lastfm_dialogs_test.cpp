@@ -13,6 +13,7 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "kv_source_paths.h"
 #include "mainwindow/lastfm/artist_dlg.h"
 #include "mainwindow/lastfm/lastfm_settings_page.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"

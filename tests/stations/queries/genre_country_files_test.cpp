@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/app_folders.h"
+#include "kv_source_paths.h"
 #include "stations/country_codes_file.h"
 #include "stations/genre_file.h"
 #include "stations/station.h"

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "core/system/status_text.h"
+#include "kv_source_paths.h"
 #include "stations/base_stations.h"
 #include "stations/station.h"
 #include "stations/station_database_schema.h"

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/system/user_prompts.h"
+#include "kv_source_paths.h"
 #include "stations/db_stations.h"
 #include "stations/memory_mapped_file.h"
 #include "stations/station_files_import.h"

@@ -10,6 +10,7 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/net/core_messages.h"
+#include "kv_source_paths.h"
 #include "tests/support/local_http_server.h"
 #include "uiframework/controls/inet_thread.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
+#include "kv_source_paths.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/controls/custom_draw_slider_ctrl.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
+#include "kv_source_paths.h"
 #include "uiframework/browser/popup_text.h"
 #include "uiframework/controls/controls_constants.h"
 #include "uiframework/controls/folder_dlg.h"
