@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtWidgets/QSlider>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -17,10 +18,10 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/stations_list_adapter.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
-#include "mainwindow/playlist/play_list_ctrl.h"
 #include "media/lastfm_session.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
@@ -505,13 +506,20 @@ bool CMainDlg::OnCommand(int id)
     case ID_MUTE: SetMute(!m_muted); return true;
     case ID_OPEN_PICTURE: OpenShownPicture(); return true;
     case ID_SAVE_PICTURE_AS: SaveAlbumCoverAs(); return true;
+    case ID_STOP_ALBUM_DOWNLOAD: StopAlbumDownload(); return true;
     case ID_PAUSE: TogglePause(); return true;
     // The logo menu's commands are the stations list's.
     case stationlist::ID_STATION_ADD_LOGO: m_stationsList->OnCommand(stationlist::ID_STATION_ADD_LOGO); return true;
     case stationlist::ID_EDIT_PASTE: m_stationsList->PasteLogo(); return true;
     case ID_SKIP:
-        // Skipping moves a playlist or a Last.fm stream on; a radio stream has nothing to skip to.
-        PostLastFmStreamEnded(1);
+        // A current local file moves its playlist on; otherwise an open Last.fm stream skips its track, whichever
+        // stream is current. A radio stream has nothing to skip to.
+        if (dynamic_cast<CLocalStream*>(m_currentStream)) {
+            if (m_playlist)
+                m_playlist->SelectNextSong(0);
+        } else {
+            PostLastFmStreamEnded(1);
+        }
         return true;
     case ID_RECORD_CONTINUOUSLY_SPLIT: SetRecordModeCommand(true); return true;
     case ID_RECORD_CONTINUOUSLY: SetRecordModeCommand(false); return true;

@@ -48,6 +48,7 @@ class CHtmlCurrentlyPlayingCtrl;
 class IStationListView;
 class CKvStreamerImageDisplay;
 class CLocalStream;
+class CRealPlayerStream;
 class CMainFrame;
 class CPlayListCtrl;
 class CRecordingsListCtrl;
@@ -126,7 +127,13 @@ public:
     // The new or reused stream, or null (refused, queued, failed or cancelled). The station is copied.
     CStream* StartStation(const CStation* station, bool play, bool scheduled);
     // An address or playlist that is no station of the catalogue, played as one named after it (or `name`).
-    CStream* StartUrl(const QString& url, const QString& name, const QString& genre = QString());
+    // The main window is first told to leave a full-screen view (0x8040, wParam 0).
+    CStream* StartUrl(const QString& url, const QString& name, const QString& genre = QString(),
+                      bool scheduled = false);
+    CStream* PlayUrl(const QString& url, const QString& name, const QString& genre, bool scheduled)
+    {
+        return StartUrl(url, name, genre, scheduled);
+    }
     struct CPlayStep
     {
         CStream* stream = nullptr; // null afterwards when the step removed the stream
@@ -195,7 +202,13 @@ public:
     void InstallCoverWorkers();
     void RemoveCoverWorkers();
     // The now-playing panel, told of every new song and rebuilt whenever a stream starts or goes; may be null.
+    // View code 64 makes the panel's own and installs it here.
     void SetNowPlayingPanel(CHtmlCurrentlyPlayingCtrl* panel);
+    // The now-playing panel (when there is one and, with `onlyWhenCurrent`, it is the current view) is rebuilt
+    // from the open streams; it then tells the main window (0x803C, wParam 1).
+    void RefreshPlayingPanel(bool onlyWhenCurrent);
+    // The panel's own now-playing page when it is the current view, else null.
+    CHtmlCurrentlyPlayingCtrl* GetPlayingHtmlView() const;
     static QString DefaultPictureFile();
     static QString BusyPictureFile();
 
@@ -269,8 +282,8 @@ public:
     // One slider step on for the current local file; an internet stream ignores it.
     void SeekStep();
     QSlider* GetPositionSlider() const { return m_positionSlider; }
-    // The transport buttons by their command (PanelMsg::ID_PLAY, ID_STOP, ID_RECORD, ID_PAUSE, ID_SKIP, ID_MUTE);
-    // null for any other id.
+    // The transport buttons by their command (PanelMsg::ID_PLAY, ID_STOP, ID_RECORD, ID_PAUSE, ID_SKIP,
+    // ID_SKIP_TO, ID_MUTE); null for any other id.
     CAppFlatButton* GetPanelButton(int command) const;
     // The played-time and recorded-time labels under the song list.
     COXStatic* GetPlayedLabel() const { return m_playedLabel; }
@@ -311,8 +324,16 @@ public:
     // A local playlist file opens into the playlist view; a Live365 link becomes its play address; anything
     // else starts as a station. Answers the address started (empty when none).
     QString OpenPlaylistOrLink(const QString& text);
+    // Every stream closes (asking as CloseAllStreams(true) does), then each address of the session starts in
+    // order.
+    void OpenSession(const QStringList& addresses);
     // The play-list address of a Live365 station on the Live365 host setting; "|VIP" marks members-only ids.
     static QString Live365PlayUrl(const QString& stationId);
+    // A Live365 link or page text ("stationid=", "javascript:LaunchBroadcast(", "javascript:Launch(" with an id or
+    // a stream number whose page is read, or a station page of the Live365 host): with `station` the station is
+    // filled from it (play list address, web site, name, network, country), without one it is played. False when
+    // the text names no Live365 station.
+    bool GetLive365Station(const QString& text, CStation* station);
     // Posts the Live365 address as UM_CONNECT_URL and answers it; empty ids are refused with a message.
     QString PlayLive365Station(const QString& stationId);
     // Reads the page on a worker and opens the address of its embedded media player, if any.
@@ -334,6 +355,11 @@ public:
     static PanelMsg::CSearchItem ParseSearch(int fieldCode, const QString& text);
     // 4 for the recording status text, 2 for the playing one (any case), else 0.
     static int StatusTextToCode(const QString& text);
+    // The now-playing page's small texts: "<n> kbps" (empty for 0) and a song comment as page text (its line
+    // breaks as "<br/>" unless it holds "<br" already).
+    static QString FormatBitrate(const CStation& station);
+    static QString FormatSongBitrate(const CSong& song);
+    static QString FormatSongComment(const CSong& song);
     // Opens an http(s) address with the desktop's browser; anything else is refused (false).
     static bool OpenWebAddress(const QString& address);
     // The commands the HTML panels address by a stream's text; nothing happens for a text no stream has.
@@ -409,6 +435,13 @@ public:
     CKvStreamerImageDisplay* GetPictureDisplay() const { return m_pictureDisplay; }
     // The playlist view, created on first use.
     CPlayListCtrl* GetPlaylistView();
+    // The playlist view becomes the current view and takes the file (or the song).
+    void AddToPlaylistView(const QString& path);
+    void AddToPlaylistView(const CSong& song);
+    // Command 33082: the current stream's album-cover look-up stops.
+    void StopAlbumDownload();
+    // The window of the open RealMedia stream's player is shown; false without one.
+    bool ShowRealPlayerWindow();
     CPlayListCtrl* FindPlaylistView() const { return m_playlist; }
     // The first open local-file stream, or null.
     CLocalStream* FindLocalStream() const;
@@ -500,6 +533,10 @@ private:
     CPanelSplitter* SplitterAt(int index);
     // The view created on demand for the currently-playing list, and its rows from the open streams.
     CCurrentlyPlayingListCtrl* GetPlayingList();
+    // The HTML now-playing page of view code 64, made on its first showing; null when it cannot be made.
+    CHtmlCurrentlyPlayingCtrl* GetPlayingPage();
+    // 0x8040 to the main window (UM_VIEW_CHANGING): kViewChanged or kLeaveFullScreen.
+    void TellMainWindowOfView(win::WPARAM change);
     CStationCategoryListCtrl* GetCategoryList(int index);
     CRecordingsListCtrl* GetRecordingsList();
     void RefillPlayingList();
@@ -560,6 +597,8 @@ private:
     // ---- Seeking and local songs. ----
     void CreatePanelControls();
     void CreateTransportButtons();
+    // The skip-to button's menu with its one "no songs" entry, refilled each time it shows.
+    std::unique_ptr<QMenu> MakeTrackMenu();
     // The play button (command 1063): what the current view selects plays.
     void OnPlayCommand();
     // The buttons and labels at their designed places, or (with `anchor`) anchored to the panel's bottom left.
@@ -617,6 +656,7 @@ private:
     // player's stream (Reused, `reused` null when its play failed); mixing it with other streams asks first
     // (Cancelled when the person keeps the open ones).
     enum class ERealMediaStep { MakeNew, Cancelled, Reused };
+    CRealPlayerStream* FindRealPlayerStream() const;
     ERealMediaStep ApplyRealMediaRule(const CStation* station, bool scheduled, CStream*& reused);
     // A play step's second try: the Last.fm stream's next track; false for other streams or without one.
     bool MoveLastFmStreamOn(CStream* stream);
@@ -631,6 +671,10 @@ public:
     // The coming tracks of the open Last.fm stream (commands 2850 + playlist position), or one disabled entry.
     std::vector<CLastFmMenuEntry> LastFmTrackMenu();
     void FillLastFmTrackMenu(QMenu& menu);
+    // Before the skip-to button's track menu (246) shows: with a Last.fm stream open, a menu whose first entry is
+    // the "no songs" entry (33018) or a track (2850 to 2900) takes the stream's coming tracks, or the "no songs"
+    // entry alone; the button sends the command picked.
+    void OnInitTrackMenu(QMenu& menu);
 
 protected:
 
@@ -677,6 +721,7 @@ protected:
     int m_meterRight = 0;
     std::vector<float> m_spectrum;
     QPointer<CHtmlCurrentlyPlayingCtrl> m_nowPlayingPanel;
+    CHtmlCurrentlyPlayingCtrl* m_playingPage = nullptr;
     CMainDlgSeams m_seams;
     CKvStreamerImageDisplay* m_pictureDisplay = nullptr;
     CPlayListCtrl* m_playlist = nullptr;
@@ -687,6 +732,7 @@ protected:
     CAppFlatButton* m_recordButton = nullptr;
     CAppFlatButton* m_pauseButton = nullptr;
     CAppFlatButton* m_skipButton = nullptr;
+    CAppFlatButton* m_skipToButton = nullptr;
     CAppFlatButton* m_muteButton = nullptr;
     COXStatic* m_playedLabel = nullptr;
     COXStatic* m_recordedLabel = nullptr;

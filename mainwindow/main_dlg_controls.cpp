@@ -1,16 +1,20 @@
 // The main panel's transport buttons and time labels. Each button sends its command to the panel as the menus and
 // tool bars do, so a click and a menu command take the same way; what the buttons and labels show is taken from
 // what the panel shows of the current stream whenever that changes (ShowPanelControls).
+#include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyle>
 
+#include "audio/lastfm_stream.h"
 #include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
+#include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/panel/panel_layout.h"
 #include "uiframework/controls/app_button.h"
@@ -25,6 +29,7 @@ namespace {
 constexpr int kRecordIcon = 318;
 constexpr int kPauseIcon = 312;
 constexpr int kSkipIcon = 304;
+constexpr int kSkipToIcon = 307;
 constexpr int kMuteIcon = 156;
 constexpr int kMutedIcon = 157;
 // The labels' text colour: blue.
@@ -44,6 +49,7 @@ constexpr CButtonSpec kButtons[] = {
     {PanelMsg::ID_RECORD, kRecordIcon, QStyle::SP_DialogYesButton, "L_TT_RECORD"},
     {PanelMsg::ID_PAUSE, kPauseIcon, QStyle::SP_MediaPause, "L_TT_PAUSE_PLAYING"},
     {PanelMsg::ID_SKIP, kSkipIcon, QStyle::SP_MediaSkipForward, "L_TITLE_SKIP"},
+    {PanelMsg::ID_SKIP_TO, kSkipToIcon, QStyle::SP_MediaSeekForward, "L_TITLE_SKIP_GOTO"},
     {PanelMsg::ID_MUTE, kMuteIcon, QStyle::SP_MediaVolume, "L_MESS_MUTE_SOUND"},
 };
 
@@ -76,22 +82,28 @@ void CMainDlg::CreateTransportButtons()
         SetControlId(button, spec.command);
         SetButtonPicture(*button, spec.icon, spec.command == PanelMsg::ID_MUTE ? kMutedIcon : 0, spec.fallback);
         const int command = spec.command;
-        connect(button, &QPushButton::clicked, this,
-                [this, command] { win::SendMessage(GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(command), 0); });
+        // The skip-to button's click opens its menu, and the menu sends the command picked.
+        if (command != PanelMsg::ID_SKIP_TO) {
+            connect(button, &QPushButton::clicked, this,
+                    [this, command] { win::SendMessage(GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(command), 0); });
+        }
         switch (command) {
         case PanelMsg::ID_PLAY: m_playButton = button; break;
         case PanelMsg::ID_STOP: m_stopButton = button; break;
         case PanelMsg::ID_RECORD: m_recordButton = button; break;
         case PanelMsg::ID_PAUSE: m_pauseButton = button; break;
         case PanelMsg::ID_SKIP: m_skipButton = button; break;
+        case PanelMsg::ID_SKIP_TO: m_skipToButton = button; break;
         default: m_muteButton = button; break;
         }
     }
+    m_skipToButton->AttachMenu(MakeTrackMenu(), GetSafeHwnd());
     // The record and mute buttons show their state as a pressed face.
     m_recordButton->SetCheckBox(true);
     m_muteButton->SetCheckBox(true);
     m_pauseButton->hide();
     m_skipButton->hide();
+    m_skipToButton->hide();
     m_recordButton->hide();
 
     const auto makeLabel = [this](int id) {
@@ -152,6 +164,7 @@ CAppFlatButton* CMainDlg::GetPanelButton(int command) const
     case PanelMsg::ID_RECORD: return m_recordButton;
     case PanelMsg::ID_PAUSE: return m_pauseButton;
     case PanelMsg::ID_SKIP: return m_skipButton;
+    case PanelMsg::ID_SKIP_TO: return m_skipToButton;
     case PanelMsg::ID_MUTE: return m_muteButton;
     default: return nullptr;
     }
@@ -167,10 +180,45 @@ void CMainDlg::ShowPanelControls()
     if (!m_nowPlaying.m_pauseTip.isEmpty())
         m_pauseButton->SetTooltipText(m_nowPlaying.m_pauseTip);
     m_skipButton->setVisible(m_nowPlaying.m_skipShown);
+    // Only a Last.fm stream knows its coming tracks; a local file skips to the next entry alone.
+    m_skipToButton->setVisible(m_nowPlaying.m_skipShown && IsLastFmStream(m_currentStream));
     // A local file is never recorded: its record button would do nothing.
     const bool local = dynamic_cast<const CLocalStream*>(m_currentStream) != nullptr;
     m_recordButton->setVisible(Settings().IsShowRecordingButton() && !local);
     m_recordButton->SetCheckState(m_nowPlaying.m_recordingShown ? 1 : 0);
     m_muteButton->SetCheckState(m_muted ? 1 : 0);
     m_positionSlider->setVisible(m_nowPlaying.m_positionSliderShown);
+}
+
+// ---- The track menu (246) of the skip-to button. ----
+
+std::unique_ptr<QMenu> CMainDlg::MakeTrackMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    SetControlId(menu.get(), PanelMsg::IDR_TRACK_MENU);
+    QAction* none = menu->addAction(StreamText(QStringLiteral("L_MESS_NO_SONGS_FOUND")));
+    SetActionCommandId(none, lastfmui::ID_LASTFM_NO_TRACKS);
+    QMenu* shown = menu.get();
+    connect(shown, &QMenu::aboutToShow, this, [this, shown] { OnInitTrackMenu(*shown); });
+    return menu;
+}
+
+void CMainDlg::OnInitTrackMenu(QMenu& menu)
+{
+    const QList<QAction*> actions = menu.actions();
+    if (actions.isEmpty() || !FindLastFmStream())
+        return;
+    // Only the track menu itself is refilled: its first entry is the "no songs" entry or a track.
+    const int first = int(GetActionCommandId(actions.constFirst()));
+    const bool trackMenu = first == lastfmui::ID_LASTFM_NO_TRACKS ||
+        (first >= PanelMsg::ID_LASTFM_TRACK_FIRST && first <= PanelMsg::ID_LASTFM_TRACK_LAST);
+    if (!trackMenu)
+        return;
+    menu.clear();
+    // LastFmTrackMenu answers the "no songs" entry when no track is coming.
+    for (const CLastFmMenuEntry& entry : LastFmTrackMenu()) {
+        // A track's "&" is its own text, not a mnemonic.
+        QAction* action = menu.addAction(QString(entry.text).replace(u'&', QStringLiteral("&&")));
+        SetActionCommandId(action, win::UINT(entry.command));
+    }
 }

@@ -93,14 +93,29 @@ void CMainDlg::OnLive365PageRead(win::WPARAM stream)
         RefillPlayingList();
 }
 
+CRealPlayerStream* CMainDlg::FindRealPlayerStream() const
+{
+    for (const auto& open : m_streams) {
+        if (auto* real = dynamic_cast<CRealPlayerStream*>(open.get()))
+            return real;
+    }
+    return nullptr;
+}
+
+bool CMainDlg::ShowRealPlayerWindow()
+{
+    CRealPlayerStream* real = FindRealPlayerStream();
+    CRealAudio* player = real ? real->GetWindow() : nullptr;
+    if (!player)
+        return false;
+    player->Show(true);
+    return true;
+}
+
 CMainDlg::ERealMediaStep CMainDlg::ApplyRealMediaRule(const CStation* station, bool scheduled, CStream*& reused)
 {
     reused = nullptr;
-    CRealPlayerStream* real = nullptr;
-    for (const auto& open : m_streams) {
-        if ((real = dynamic_cast<CRealPlayerStream*>(open.get())))
-            break;
-    }
+    CRealPlayerStream* real = FindRealPlayerStream();
     const bool needsPlayer = station->IsRealMedia();
     // The one RealMedia player takes the next RealMedia station.
     if (real && needsPlayer) {

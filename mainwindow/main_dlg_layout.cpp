@@ -4,7 +4,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QSlider>
 
+#include "browser/genre_tree_ctrl.h"
 #include "core/settings/app_settings.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/panel_layout.h"
@@ -15,7 +17,7 @@
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
-#include "browser/genre_tree_ctrl.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 using namespace panellayout;
@@ -217,7 +219,7 @@ void CMainDlg::ShowView(QWidget* view)
     const bool stationsView = view == m_stationsList || (m_stationList && view == m_stationList->GetWindow());
     const bool takesTreePlace = view == static_cast<QWidget*>(m_playlist) ||
         view == static_cast<QWidget*>(m_playingList) || view == static_cast<QWidget*>(m_recordingsList) ||
-        view == static_cast<QWidget*>(m_categoryLists[1]);
+        view == static_cast<QWidget*>(m_categoryLists[1]) || view == static_cast<QWidget*>(m_playingPage);
     const bool showsTree = stationsView || view == static_cast<QWidget*>(m_songHistory) ||
         view == static_cast<QWidget*>(m_categoryLists[0]);
     if (takesTreePlace) {
@@ -235,6 +237,13 @@ void CMainDlg::ShowView(QWidget* view)
     m_songListSplitter.Attach(view, CPanelSplitter::kBottom | CPanelSplitter::kResize);
     m_treeSplitter.Attach(view, CPanelSplitter::kLeft | CPanelSplitter::kResize);
     m_pictureSplitter.Attach(m_songList, CPanelSplitter::kLeft | CPanelSplitter::kResize);
+    TellMainWindowOfView(PanelMsg::kViewChanged);
+}
+
+void CMainDlg::TellMainWindowOfView(win::WPARAM change)
+{
+    if (const win::HWND frame = GetMainWindowHwnd())
+        win::SendMessage(frame, PanelMsg::UM_VIEW_CHANGING, change, 0);
 }
 
 CCurrentlyPlayingListCtrl* CMainDlg::GetPlayingList()

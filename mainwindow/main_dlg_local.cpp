@@ -6,20 +6,20 @@
 // "x.jpg.exe" no picture, and a playlist is read only when the text names an existing file (an address ending
 // in ".m3u" is a station). A dropped text travels in its message as a copy, and a song handed over by the
 // playlist view is copied before anything else runs.
+#include <cerrno>
+#include <cstring>
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QHashFunctions>
 #include <QtCore/QMimeData>
-#include <QtGui/QDragEnterEvent>
-#include <QtGui/QDropEvent>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSlider>
-
-#include <cerrno>
-#include <cstring>
 
 #include "audio/local_stream.h"
 #include "audio/playlist_file.h"
@@ -37,6 +37,7 @@
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
+#include "media/album_cover_worker.h"
 #include "media/media_constants.h"
 #include "media/media_tags.h"
 #include "media/song.h"
@@ -136,6 +137,20 @@ int CMainDlg::AddFolderToPlaylist(const QString& folder)
     return view->GetItemCount() - before;
 }
 
+void CMainDlg::AddToPlaylistView(const QString& path)
+{
+    CPlayListCtrl* view = GetPlaylistView();
+    ShowView(view);
+    view->AddFile(path);
+}
+
+void CMainDlg::AddToPlaylistView(const CSong& song)
+{
+    CPlayListCtrl* view = GetPlaylistView();
+    ShowView(view);
+    view->AddSong(song);
+}
+
 bool CMainDlg::OpenLocalFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -149,18 +164,14 @@ bool CMainDlg::OpenLocalFile(const QString& path)
         CSongs songs;
         // A playlist that cannot be read was told about by its reader; it still counts as opened.
         if (ReadSongPlaylist(path, songs)) {
-            CPlayListCtrl* view = GetPlaylistView();
-            ShowView(view);
             for (const CSong* song : songs)
-                view->AddSong(*song);
+                AddToPlaylistView(*song);
             m_seams.AddToUrlHistory(path);
         }
         return true;
     }
     if (IsMusicFileName(path)) {
-        CPlayListCtrl* view = GetPlaylistView();
-        ShowView(view);
-        view->AddFile(path);
+        AddToPlaylistView(path);
         return true;
     }
     return false;
@@ -180,10 +191,8 @@ void CMainDlg::OnAddToPlaylist(const win::Message& msg)
         for (const QString& path : *paths)
             AddToPlaylist(path);
     } else if (const auto* songs = std::any_cast<std::vector<CSong>>(&msg.data)) {
-        CPlayListCtrl* view = GetPlaylistView();
-        ShowView(view);
         for (const CSong& song : *songs)
-            view->AddSong(song);
+            AddToPlaylistView(song);
     }
 }
 
@@ -465,6 +474,12 @@ void CMainDlg::SaveAlbumCoverAs()
         ShowUserMessageBox(QString(), reason + u'\n' + QStringLiteral("Failed to save image file."),
                            EMessageBoxIcon::Error);
     }
+}
+
+void CMainDlg::StopAlbumDownload()
+{
+    if (IAlbumCoverWorker* worker = m_currentStream ? m_currentStream->GetAlbumCoverWorker() : nullptr)
+        worker->Stop();
 }
 
 bool CMainDlg::OpenShownPicture()

@@ -101,6 +101,11 @@ constexpr char kLive365DefaultHost[] = "https://www.live365.com";
 // The class id of the media player object that pages embed with the stream's address after "url=".
 constexpr char kMediaPlayerClassId[] = "6BF52A52-394A-11d3-B153-00C04F79FAA6";
 
+// To the main window: 1 the panel changed its view, 0 leave a full-screen view before an address starts.
+constexpr UINT UM_VIEW_CHANGING = 0x8040;
+constexpr win::WPARAM kViewChanged = 1;
+constexpr win::WPARAM kLeaveFullScreen = 0;
+
 // Commands of the panel's buttons and menus.
 constexpr int ID_OPEN_PICTURE = 57601;
 constexpr int ID_RECORD_BUTTON = 1053;
@@ -108,12 +113,16 @@ constexpr int ID_MUTE = 1054;
 constexpr int ID_PLAY = 1063;
 constexpr int ID_STOP = 1064;
 constexpr int ID_SKIP = 1104;
+// The skip-to button opens the track menu (246): the coming tracks of the open Last.fm stream.
+constexpr int ID_SKIP_TO = 1358;
+constexpr int IDR_TRACK_MENU = 246;
 constexpr int ID_PAUSE = 1360;
 constexpr int ID_RECORD_CONTINUOUSLY = 32798;
 constexpr int ID_RECORD_CURRENT_SONG = 32797;
 constexpr int ID_RECORD = 32801;
 constexpr int ID_RECORD_CONTINUOUSLY_SPLIT = 32883;
 constexpr int ID_SAVE_PICTURE_AS = 32789;
+constexpr int ID_STOP_ALBUM_DOWNLOAD = 33082;
 // The Last.fm song menu: its entries tune the Last.fm stream to that track.
 constexpr int ID_LASTFM_TRACK_FIRST = 2850;
 constexpr int ID_LASTFM_TRACK_LAST = 2900;
@@ -131,6 +140,8 @@ constexpr int IDC_SONG_HISTORY = 1357;
 constexpr int IDC_CATEGORY_LIST = 1060;
 constexpr int IDC_FOLDER_LIST = 1076;
 constexpr int IDC_RECORDINGS_LIST = 1074;
+// The HTML now-playing page shown as a view (view code 64).
+constexpr int IDC_PLAYING_PAGE = 1091;
 constexpr int IDC_RECORDED_LABEL = 1035;
 constexpr int IDC_PLAYED_LABEL = 1037;
 // The picture display's menu.

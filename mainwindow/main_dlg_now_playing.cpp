@@ -189,8 +189,7 @@ void CMainDlg::FillLocalFileFields(CLocalStream& stream)
     SetInfoField(CNowPlaying::kFieldFirstLink, QString());
     SetInfoField(CNowPlaying::kFieldGenre, QString());
     SetInfoField(CNowPlaying::kFieldInfo, QString());
-    SetInfoField(CNowPlaying::kFieldBitrate,
-                 song.GetBitrate() > 0 ? QStringLiteral("%1 kbps").arg(song.GetBitrate()) : QString());
+    SetInfoField(CNowPlaying::kFieldBitrate, FormatSongBitrate(song));
     SetInfoField(CNowPlaying::kFieldArtist, song.GetArtist() + QStringLiteral(" - ") + song.GetTitle());
     SetInfoField(CNowPlaying::kFieldStatusLine, song.GetAlbum());
     // The song's own picture, read from its tags (or its cover location), else the default picture.

@@ -15,6 +15,7 @@
 #include "audio/playlist_text.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
 #include "core/net/inet.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
@@ -30,6 +31,7 @@
 #include "stations/db_stations.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
+#include "uiframework/controls/inet_thread.h"
 #include "uiframework/ui_profile.h"
 
 using namespace PanelMsg;
@@ -76,6 +78,7 @@ void CMainDlg::OfferNewStation(const QString& text)
         CStation station;
         station.SetURL(address);
         station.m_name = address;
+        GetLive365Station(address, &station);
         bool favourite = false;
         if (m_seams.NewStation(station, favourite) != kAnswerOk)
             return;
@@ -87,7 +90,9 @@ void CMainDlg::OfferNewStation(const QString& text)
     if (answer != CMainDlgSeams::kPlayWithoutSaving)
         return;
     if (!QFileInfo(address).isFile()) {
-        StartUrl(address, address);
+        // A Live365 link is played by the recogniser itself.
+        if (!GetLive365Station(address, nullptr))
+            StartUrl(address, address);
         return;
     }
     // A station playlist on the disk: only the network addresses it names are played.
@@ -119,17 +124,127 @@ void CMainDlg::OnConnectUrl(const QString& url, const QString& name)
     StartUrl(url, name);
 }
 
-QString CMainDlg::Live365PlayUrl(const QString& stationId)
+namespace {
+
+QString Live365Host()
 {
-    QString host = CUIProfile::GetProfileString(QString::fromLatin1(kLive365Section), QString::fromLatin1(kLive365HostEntry),
-                                                QString::fromLatin1(kLive365DefaultHost));
+    QString host =
+        CUIProfile::GetProfileString(QString::fromLatin1(kLive365Section), QString::fromLatin1(kLive365HostEntry),
+                                     QString::fromLatin1(kLive365DefaultHost));
     while (host.endsWith(u'/'))
         host.chop(1);
-    QString url = host + QStringLiteral("/cgi-bin/play.pls?stationid=") + QString::fromUtf8(QUrl::toPercentEncoding(stationId));
+    return host;
+}
+
+QString Live365StationAddress(const QString& stationId)
+{
+    return Live365Host() + QStringLiteral("/cgi-bin/play.pls?stationid=") +
+        QString::fromUtf8(QUrl::toPercentEncoding(stationId));
+}
+
+// A station id ends at the first "&".
+QString UpToAmpersand(const QString& text)
+{
+    const qsizetype amp = text.indexOf(u'&');
+    return amp < 0 ? text : text.left(amp);
+}
+
+// The last element of an address's path: after the last "/" (a closing "/" dropped first), up to a '"'.
+QString LastPathElement(QString text)
+{
+    const qsizetype quote = text.indexOf(u'"');
+    if (quote >= 0)
+        text.truncate(quote);
+    if (text.endsWith(u'/'))
+        text.chop(1);
+    return text.mid(text.lastIndexOf(u'/') + 1);
+}
+
+// The value a page gives `name`: after the name, blanks, tabs, "=" and a double quote, up to the next double quote.
+QString PageValue(const QString& page, const QString& name)
+{
+    const qsizetype at = page.indexOf(name);
+    if (at < 0)
+        return QString();
+    qsizetype from = at + name.size();
+    while (from < page.size() && (page[from] == u' ' || page[from] == u'\t' || page[from] == u'='))
+        ++from;
+    if (from >= page.size() || page[from] != u'"')
+        return QString();
+    const qsizetype end = page.indexOf(u'"', from + 1);
+    return end < 0 ? QString() : page.mid(from + 1, end - from - 1);
+}
+
+} // namespace
+
+QString CMainDlg::Live365PlayUrl(const QString& stationId)
+{
+    QString url = Live365StationAddress(stationId);
     // The Live365 stream reads this marker as "members only".
     if (url.contains(QLatin1String("PM_ONLY"), Qt::CaseInsensitive))
         url += QStringLiteral("|VIP");
     return url;
+}
+
+bool CMainDlg::GetLive365Station(const QString& text, CStation* station)
+{
+    const QString host = Live365Host();
+    QString id;
+    QString description;
+    qsizetype at = -1;
+    if ((at = text.indexOf(QLatin1String("stationid="))) >= 0) {
+        id = text.mid(at + qsizetype(std::strlen("stationid=")));
+    } else if ((at = text.indexOf(QLatin1String("javascript:LaunchBroadcast("))) >= 0) {
+        const qsizetype open = text.indexOf(u'\'', at);
+        const qsizetype close = open >= 0 ? text.indexOf(u'\'', open + 1) : -1;
+        if (close < 0)
+            return false;
+        id = text.mid(open + 1, close - open - 1);
+    } else if ((at = text.indexOf(QLatin1String("javascript:Launch("))) >= 0) {
+        const qsizetype from = at + qsizetype(std::strlen("javascript:Launch("));
+        qsizetype end = from;
+        while (end < text.size() && text[end] != u',' && text[end] != u')')
+            ++end;
+        const QString argument = text.mid(from, end - from);
+        bool number = false;
+        const qlonglong stream = argument.toLongLong(&number);
+        if (number && stream != 0) {
+            // The page of a numbered stream names its station; read under a progress window that the person can
+            // cancel, the panel's messages going on meanwhile.
+            CINetThread fetch;
+            if (!fetch.GetPage(host + QStringLiteral("/cgi-bin/mini.cgi?stream=") + QString::number(stream), this))
+                return false;
+            const QString page = fetch.GetClient().GetPageText();
+            description = PageValue(page, QStringLiteral("streamDescription"));
+            id = LastPathElement(PageValue(page, QStringLiteral("stationUrl")));
+        } else {
+            id = argument;
+        }
+    } else {
+        // The site's station pages, whichever scheme the link was written with.
+        const qsizetype scheme = host.indexOf(QLatin1String("://"));
+        const QString site = host.mid(scheme < 0 ? 0 : scheme + 3) + QStringLiteral("/stations");
+        at = site.size() > qsizetype(std::strlen("/stations")) ? text.indexOf(site) : -1;
+        if (at < 0)
+            return false;
+        id = LastPathElement(text.mid(at + site.size()));
+    }
+    id = UpToAmpersand(id);
+    if (id.isEmpty())
+        return false;
+    if (!station) {
+        PlayLive365Station(id);
+        return true;
+    }
+    station->SetURL(Live365StationAddress(id));
+    station->m_webSite = host + QStringLiteral("/stations/") + QString::fromUtf8(QUrl::toPercentEncoding(id));
+    if (!description.isEmpty())
+        station->m_name = QStringLiteral("Live365 - ") + description;
+    else if (station->m_name.isEmpty())
+        station->m_name = QStringLiteral("Live365 - ") + id;
+    station->m_network = QStringLiteral("Live365");
+    station->m_country = GetLangManager().GetCountryName(QStringLiteral("USA"));
+    return true;
 }
 
 QString CMainDlg::PlayLive365Station(const QString& stationId)
@@ -169,6 +284,13 @@ QString CMainDlg::OpenPlaylistOrLink(const QString& text)
     if (!url.isEmpty())
         StartUrl(url, url);
     return url;
+}
+
+void CMainDlg::OpenSession(const QStringList& addresses)
+{
+    CloseAllStreams(true);
+    for (const QString& address : addresses)
+        StartUrl(address, QString());
 }
 
 QString CMainDlg::FindMediaPlayerUrlInPage(const QString& page)

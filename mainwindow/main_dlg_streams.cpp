@@ -75,8 +75,8 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     if (m_songList)
         m_songList->ForgetStream(stream);
     owned.reset();
-    if (m_nowPlayingPanel && !m_destroyed)
-        m_nowPlayingPanel->RefreshNowPlaying(false);
+    if (!m_destroyed)
+        RefreshPlayingPanel(false);
     if (!refresh || m_destroyed)
         return;
     if (m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))
@@ -253,13 +253,16 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
     StartStation(&copy, true, copy.m_scheduled != 0);
 }
 
-CStream* CMainDlg::StartUrl(const QString& url, const QString& name, const QString& genre)
+CStream* CMainDlg::StartUrl(const QString& url, const QString& name, const QString& genre, bool scheduled)
 {
+    if (url.isEmpty())
+        return nullptr;
+    TellMainWindowOfView(PanelMsg::kLeaveFullScreen);
     CStation station;
     station.m_url = url;
     station.m_name = name.isEmpty() ? url : name;
     station.m_genre = genre;
-    return StartStation(&station, true, false);
+    return StartStation(&station, true, scheduled);
 }
 
 CStream* CMainDlg::StartStation(const CStation* station, bool play, bool scheduled)
@@ -572,8 +575,7 @@ void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
     MakeCurrent(stream, false);
     if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
         stream->SetAudible(false);
-    if (m_nowPlayingPanel)
-        m_nowPlayingPanel->RefreshNowPlaying(false);
+    RefreshPlayingPanel(false);
 }
 
 void CMainDlg::RefuseStreamKind(const QString& kind)

@@ -8,16 +8,18 @@
 #include <QtGui/QGuiApplication>
 
 #include "audio/global_stream_volume.h"
+#include "audio/lastfm_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
 #include "core/system/shell_open.h"
 #include "core/system/user_prompts.h"
+#include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
-#include "audio/lastfm_stream.h"
-#include "core/settings/app_settings.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/navtree/search_item.h"
 #include "mainwindow/panel/station_list_view.h"
@@ -30,6 +32,7 @@
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "media/song.h"
 #include "stations/station.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 using namespace PanelMsg;
@@ -358,9 +361,17 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         if (showList())
             list->ShowTVByCountryAndState(itemText);
         break;
+    case 64:
+        // The browser engine is always new enough for the page: no version test refuses it.
+        if (CHtmlCurrentlyPlayingCtrl* page = GetPlayingPage()) {
+            CWaitCursor wait;
+            ShowView(page);
+            RefreshPlayingPanel(false);
+        }
+        break;
     default:
-        // The other views (maps, the networks, help and album pages, the web-sites list, the HTML
-        // currently-playing view, outside TV) are not installed: the current view stays.
+        // The other views (maps, the networks, help and album pages, the web-sites list, outside TV) are not
+        // installed: the current view stays.
         break;
     }
     return 0;
@@ -515,4 +526,54 @@ void CMainDlg::UpdateTrayToolTip(CStream* stream)
     text += lines.join(u'\n');
     m_trayToolTip = text;
     m_seams.SetTrayToolTip(text, stream);
+}
+
+QString CMainDlg::FormatBitrate(const CStation& station)
+{
+    return station.m_bitrate != 0 ? QStringLiteral("%1 kbps").arg(unsigned(station.m_bitrate)) : QString();
+}
+
+QString CMainDlg::FormatSongBitrate(const CSong& song)
+{
+    return song.GetBitrate() != 0 ? QStringLiteral("%1 kbps").arg(song.GetBitrate()) : QString();
+}
+
+QString CMainDlg::FormatSongComment(const CSong& song)
+{
+    QString comment = song.GetComment();
+    if (!comment.contains(QLatin1String("<br")))
+        comment.replace(u'\n', QStringLiteral("<br/>"));
+    return comment;
+}
+
+// ---- The now-playing page (view code 64). ----
+
+CHtmlCurrentlyPlayingCtrl* CMainDlg::GetPlayingPage()
+{
+    if (!m_playingPage) {
+        auto page = std::make_unique<CHtmlCurrentlyPlayingCtrl>();
+        if (!page->Create(this, m_stationsList->geometry(), PanelMsg::IDC_PLAYING_PAGE)) {
+            ShowSystemError(QString());
+            return nullptr;
+        }
+        page->hide();
+        // Owned by the panel from here on, as every child window is.
+        m_playingPage = page.release();
+        SetNowPlayingPanel(m_playingPage);
+    }
+    return m_playingPage;
+}
+
+CHtmlCurrentlyPlayingCtrl* CMainDlg::GetPlayingHtmlView() const
+{
+    return m_playingPage && m_currentView == static_cast<QWidget*>(m_playingPage) ? m_playingPage : nullptr;
+}
+
+void CMainDlg::RefreshPlayingPanel(bool onlyWhenCurrent)
+{
+    if (!m_nowPlayingPanel || m_destroyed)
+        return;
+    if (onlyWhenCurrent && m_currentView != static_cast<QWidget*>(m_nowPlayingPanel.data()))
+        return;
+    m_nowPlayingPanel->RefreshNowPlaying(false);
 }

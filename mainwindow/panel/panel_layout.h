@@ -24,11 +24,11 @@ constexpr QRect kPictureDisplay(0, 334, 200, 180);
 constexpr QRect kSongList(204, 334, 596, 180);
 constexpr QRect kVolumeSlider(8, 528, 160, 24);
 constexpr QRect kPositionSlider(632, 528, 160, 24);
-// The transport buttons in a row right of the volume slider (play, stop, record, pause, skip, mute), then the
-// played-time and recorded-time labels.
+// The transport buttons in a row right of the volume slider (play, stop, record, pause, skip, skip-to, mute), then
+// the played-time and recorded-time labels.
 constexpr QRect kFirstButton(176, 524, 28, 28);
 constexpr int kButtonStep = 30;
-constexpr QRect kPlayedLabel(360, 530, 110, 20);
-constexpr QRect kRecordedLabel(474, 530, 154, 20);
+constexpr QRect kPlayedLabel(390, 530, 106, 20);
+constexpr QRect kRecordedLabel(500, 530, 128, 20);
 
 } // namespace panellayout

@@ -868,6 +868,9 @@ void CStationsListCtrl::TakeTagFormatFromComment(CStation& station)
 
 bool CStationsListCtrl::AddNewStation(CStation& station)
 {
+    // A Live365 link is completed from the Live365 site before the dialog shows it.
+    if (CMainDlg* panel = GetKvStreamerApp() ? GetKvStreamerApp()->GetMainDlg() : nullptr)
+        panel->GetLive365Station(station.GetFirstURL(), &station);
     CStation edited(station);
     bool addToFavorites = false;
     if (!m_hooks.editNewStation || !m_hooks.editNewStation(edited, addToFavorites))

@@ -225,14 +225,14 @@ TEST_F(MainPanelLayout, PicturesOfThePanelInTheStationsAndPlaylistViews)
     EXPECT_EQ(panel.GetCurrentView()->geometry().left(), 0); // the playlist took the tree's place
 }
 
-// The transport buttons stand in one row under the song list, left to right play, stop, record, pause, skip and
-// mute, then the two time labels; nothing of that row covers another child, and the row keeps its distance to the
-// panel's bottom when the panel grows.
+// The transport buttons stand in one row under the song list, left to right play, stop, record, pause, skip,
+// skip-to and mute, then the two time labels; nothing of that row covers another child, and the row keeps its distance
+// to the panel's bottom when the panel grows.
 TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
 {
     CMainDlg& panel = MakePanel();
-    const int order[] = {PanelMsg::ID_PLAY, PanelMsg::ID_STOP, PanelMsg::ID_RECORD,
-                         PanelMsg::ID_PAUSE, PanelMsg::ID_SKIP, PanelMsg::ID_MUTE};
+    const int order[] = {PanelMsg::ID_PLAY, PanelMsg::ID_STOP,    PanelMsg::ID_RECORD, PanelMsg::ID_PAUSE,
+                         PanelMsg::ID_SKIP, PanelMsg::ID_SKIP_TO, PanelMsg::ID_MUTE};
     QList<QRect> row;
     for (const int command : order) {
         CAppFlatButton* button = panel.GetPanelButton(command);
@@ -257,7 +257,7 @@ TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
     panel.resize(kPanelSize + QSize(100, 80));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel.GetSongList()->geometry().right() > kPanelSize.width(); }));
     EXPECT_EQ(panel.height() - panel.GetPanelButton(PanelMsg::ID_PLAY)->geometry().top(), fromBottom);
-    EXPECT_EQ(panel.height() - panel.GetPlayedLabel()->geometry().top(), kPanelSize.height() - row[6].top());
+    EXPECT_EQ(panel.height() - panel.GetPlayedLabel()->geometry().top(), kPanelSize.height() - row[7].top());
 }
 
 // A picture of the panel while a local file plays: its pause and skip buttons and the time labels show.

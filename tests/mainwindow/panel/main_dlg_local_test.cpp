@@ -5,11 +5,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSlider>
 
@@ -23,6 +23,7 @@
 #include "tests/mainwindow/panel/open_catcher.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/test_mp3.h"
+#include "uiframework/controls/app_button.h"
 
 using namespace paneltest;
 using streams::StreamText;
@@ -253,6 +254,32 @@ TEST_F(MainPanelLocal, ALocalFilePlaysAndSeeksOnReleaseAndByStep)
     stream->GetCurrentSong().SetDecodedByteRate(0);
     Panel().OnPositionScroll(PanelMsg::SB_THUMBPOSITION, 2);
     EXPECT_GT(seconds(), 15);
+}
+
+// The skip button moves the playlist to its next entry while a local file is current; after the last entry it
+// leaves the file playing. A file has no coming tracks to pick, so the skip-to button stays hidden.
+TEST_F(MainPanelLocal, SkipMovesThePlaylistOnToItsNextEntry)
+{
+    CPlayListCtrl* view = Panel().GetPlaylistView();
+    view->AddFile(MakeMp3(QStringLiteral("first.mp3"), 20));
+    view->AddFile(MakeMp3(QStringLiteral("second.mp3"), 20));
+    ASSERT_TRUE(view->PlayRow(0, 0));
+    const auto playing = [&] {
+        auto* stream = dynamic_cast<CLocalStream*>(Panel().GetCurrentStream());
+        return stream ? QFileInfo(stream->GetCurrentSong().GetFilePath()).fileName() : QString();
+    };
+    EXPECT_EQ(playing(), QStringLiteral("first.mp3"));
+    EXPECT_TRUE(Panel().GetPanelButton(PanelMsg::ID_SKIP)->isVisibleTo(&Panel()));
+    EXPECT_FALSE(Panel().GetPanelButton(PanelMsg::ID_SKIP_TO)->isVisibleTo(&Panel()));
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    EXPECT_EQ(playing(), QStringLiteral("second.mp3"));
+    EXPECT_EQ(view->GetCurrentRow(), 1);
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+
+    win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    EXPECT_EQ(playing(), QStringLiteral("second.mp3"));
+    EXPECT_TRUE(Panel().GetCurrentStream()->IsPlayingNow());
 }
 
 // An internet stream has no position to seek: the seek step leaves the slider and the stream alone.

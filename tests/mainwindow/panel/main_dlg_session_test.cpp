@@ -172,3 +172,87 @@ TEST_F(MainPanelSession, Live365AddressesFollowTheirHostSetting)
     EXPECT_EQ(Panel().PlayLive365Station(QStringLiteral("jazz")), base + QStringLiteral("jazz"));
     EXPECT_TRUE(Panel().PlayLive365Station(QString()).isEmpty());
 }
+
+// The Live365 recogniser takes the forms of a link in order; a numbered launch reads the stream's page on the
+// Live365 host. A recognised link fills the station: its play list address, web site, name, network, country.
+TEST_F(MainPanelSession, Live365LinksAreRecognisedAndFillTheStation)
+{
+    const QString host = m_http.Url(QStringLiteral("/"));
+    CUIProfile::WriteProfileString(QString::fromLatin1(PanelMsg::kLive365Section),
+                                   QString::fromLatin1(PanelMsg::kLive365HostEntry), host);
+    const QString site = m_http.Url(QStringLiteral("/stations/"));
+    m_http.Route("/cgi-bin/mini.cgi",
+                 kvtest::CHttpReply::Text("var stationUrl = \"" + site.toUtf8() +
+                                          "blue_notes/\";\nvar streamDescription\t= \"Blue Notes\";\n"));
+    struct Case
+    {
+        QString text;
+        QString id; // empty: not recognised
+        QString name;
+    };
+    const QString withoutScheme = site.mid(site.indexOf(QLatin1String("://")) + 3);
+    const Case cases[] = {
+        {"http://elsewhere/play?stationid=abc&x=1", "abc", "Live365 - abc"},
+        {"javascript:LaunchBroadcast('jazzy')", "jazzy", "Live365 - jazzy"},
+        {"javascript:LaunchBroadcast(jazzy)", {}, {}},    // no apostrophes
+        {"javascript:Launch(0,'x')", "0", "Live365 - 0"}, // 0 is no stream number
+        {"javascript:Launch(rock_1)", "rock_1", "Live365 - rock_1"},
+        {"javascript:Launch(12,'x')", "blue_notes", "Live365 - Blue Notes"},
+        {"https://" + withoutScheme + "indie&ref=1", "indie", "Live365 - indie"}, // either scheme
+        {"http://elsewhere/stations/indie", {}, {}},
+        {"Javascript:launch(rock)", {}, {}}, // case-sensitive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        CStation station;
+        EXPECT_EQ(Panel().GetLive365Station(c.text, &station), !c.id.isEmpty());
+        if (c.id.isEmpty()) {
+            EXPECT_TRUE(station.GetFirstURL().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(station.GetFirstURL(), m_http.Url(QStringLiteral("/cgi-bin/play.pls?stationid=")) + c.id);
+        EXPECT_EQ(station.m_webSite, site + c.id);
+        EXPECT_EQ(station.GetName(), c.name);
+        EXPECT_EQ(station.m_network, QStringLiteral("Live365"));
+        EXPECT_EQ(station.m_country, QStringLiteral("USA"));
+    }
+    ASSERT_EQ(m_http.RequestCount("/cgi-bin/mini.cgi"), 1);
+    for (const kvtest::CHttpRequestRecord& request : m_http.Requests()) {
+        if (request.path == "/cgi-bin/mini.cgi") {
+            EXPECT_EQ(request.target, QByteArray("/cgi-bin/mini.cgi?stream=12"));
+        }
+    }
+
+    // A station that has a name keeps it.
+    CStation named;
+    named.m_name = QStringLiteral("Mine");
+    EXPECT_TRUE(Panel().GetLive365Station(QStringLiteral("stationid=x"), &named));
+    EXPECT_EQ(named.GetName(), QStringLiteral("Mine"));
+}
+
+// A dropped Live365 link offered as a new station reaches the new-station dialog filled in.
+TEST_F(MainPanelSession, ADroppedLive365LinkIsOfferedFilledIn)
+{
+    CUIProfile::WriteProfileString(QString::fromLatin1(PanelMsg::kLive365Section),
+                                   QString::fromLatin1(PanelMsg::kLive365HostEntry), m_http.Url(QStringLiteral("/")));
+    CStation offered;
+    Panel().Seams().newStationUrlDialog = [](QString&) { return kAnswerOk; };
+    Panel().Seams().newStationDialog = [&](CStation& station, bool&) {
+        offered = station;
+        return kAnswerCancel;
+    };
+    Panel().OpenFiles({QStringLiteral("javascript:LaunchBroadcast('jazzy')")});
+    EXPECT_EQ(offered.GetFirstURL(), m_http.Url(QStringLiteral("/cgi-bin/play.pls?stationid=jazzy")));
+    EXPECT_EQ(offered.m_network, QStringLiteral("Live365"));
+}
+
+// Opening a session closes the open streams, then starts the session's addresses in their order.
+TEST_F(MainPanelSession, ASessionReplacesTheOpenStreamsInItsOrder)
+{
+    ASSERT_TRUE(StartServer());
+    m_settings.SetAllowMultipleStreams(true);
+    ASSERT_TRUE(Start(QStringLiteral("101")));
+    const QStringList addresses{MountUrl() + QStringLiteral("?one"), MountUrl() + QStringLiteral("?two")};
+    Panel().OpenSession(addresses);
+    EXPECT_EQ(OpenStationNames(), addresses);
+}

@@ -3,9 +3,13 @@
 // arrive for streams closed meanwhile.
 #include <QtCore/QTimer>
 
+#include "audio/real_audio.h"
+#include "audio/real_player_stream.h"
 #include "core/text/printf_text.h"
+#include "mainwindow/players/real_player_wnd.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/tv_station.h"
+#include "tests/audio/kinds/real_media_server.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
@@ -351,4 +355,21 @@ TEST_F(MainPanel, TvStationsAreRefusedAsNotAvailableUntilTheInformationPanelShow
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 1; }));
     EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")})}));
     EXPECT_EQ(Panel().GetStreamCount(), 0);
+}
+
+// The frame's request to show the RealMedia player: the open RealMedia stream's window shows; without one there
+// is nothing to show.
+TEST_F(MainPanel, TheRealMediaPlayerWindowShowsOnRequest)
+{
+    EXPECT_FALSE(Panel().ShowRealPlayerWindow());
+    QString error;
+    ASSERT_TRUE(kvtest::ServeRealMediaStation(m_http, m_dir.path(), &error)) << error.toStdString();
+    const CStation station = Station(QStringLiteral("real"), m_http.Url(QStringLiteral("/station.ram")));
+    auto* stream = dynamic_cast<CRealPlayerStream*>(Panel().StartStation(&station, true, false));
+    ASSERT_TRUE(stream) << m_log.join(u'\n').toStdString();
+    auto* window = dynamic_cast<CRealPlayerWnd*>(stream->GetWindow()->GetView());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Panel().ShowRealPlayerWindow());
+    EXPECT_TRUE(window->isVisible());
 }

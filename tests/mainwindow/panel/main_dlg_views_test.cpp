@@ -6,20 +6,25 @@
 
 #include "audio/global_stream_volume.h"
 #include "core/text/printf_text.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_panel_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
-#include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/playlist/playlist_dlg.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
+#include "media/song.h"
 #include "stations/exclude_list_record_set.h"
 #include "stations/recording_wish_list_record_set.h"
+#include "stations/station.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/mainwindow/panel/open_catcher.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/test_mp3.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/ui_functions.h"
 
 using namespace paneltest;
 using streams::StreamText;
@@ -89,6 +94,39 @@ protected:
     std::unique_ptr<CRecordingStationList> m_list;
 };
 
+// The main window as the panel reaches it: it keeps what arrives.
+class CMainWindowReceiver : public win::CMessageTarget
+{
+public:
+    CMainWindowReceiver() { SetMainWindowHwnd(GetSafeHwnd()); }
+    ~CMainWindowReceiver() override
+    {
+        SetMainWindowHwnd(nullptr);
+        DestroyTarget();
+    }
+    // The wParams of `message`, in the order they came.
+    QList<win::WPARAM> Of(win::UINT message) const
+    {
+        QList<win::WPARAM> values;
+        for (const auto& [received, wParam] : m_received) {
+            if (received == message)
+                values << wParam;
+        }
+        return values;
+    }
+    void Clear() { m_received.clear(); }
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override
+    {
+        m_received.emplace_back(msg.message, msg.wParam);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<win::UINT, win::WPARAM>> m_received;
+};
+
 } // namespace
 
 // Each view code: the view it shows (the stations list, the playlist view, the currently-playing list, the song
@@ -100,7 +138,7 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
     {
         int code;
         QString item;
-        const char* view; // "list", "playlist", "playing", "history" or "same"
+        const char* view; // "list", "playlist", "playing", "history", "page" or "same"
         QStringList calls;
     };
     const QString genre = QStringLiteral("Jazz");
@@ -149,8 +187,7 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         {9, {}, "same", {}},
         {3, {}, "same", {}},
         {5, QStringLiteral("NPR"), "same", {}},
-        {23, {}, "playlist", {}},
-        {64, {}, "same", {}},
+        {64, {}, "page", {}},
         {999, {}, "same", {}},
     };
     for (const Case& c : cases) {
@@ -177,6 +214,9 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         } else if (view == u"recordings") {
             expected = Panel().FindRecordingsList();
             tree = false;
+        } else if (view == u"page") {
+            expected = Panel().GetPlayingHtmlView();
+            tree = false;
         }
         ASSERT_TRUE(expected);
         EXPECT_EQ(Panel().GetCurrentView(), expected);
@@ -184,6 +224,44 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         EXPECT_EQ(Panel().GetGenreTree()->isVisibleTo(&Panel()), tree);
         EXPECT_EQ(m_list->m_calls, c.calls);
     }
+}
+
+// The main window hears of each view change (0x8040 wParam 1) and is asked to leave a full-screen view before an
+// address starts (wParam 0). The now-playing page of code 64 is made once, lists the open streams and tells the
+// main window when its page is ready (0x803C wParam 1).
+TEST_F(MainPanelViews, TheMainWindowHearsOfViewsAndThePageListsTheStreams)
+{
+    ASSERT_TRUE(StartServer());
+    CMainWindowReceiver frame;
+    ShowCode(23);
+    EXPECT_EQ(frame.Of(PanelMsg::UM_VIEW_CHANGING), QList<win::WPARAM>{PanelMsg::kViewChanged});
+    ShowCode(23); // already shown: no change
+    EXPECT_EQ(frame.Of(PanelMsg::UM_VIEW_CHANGING).size(), 1);
+
+    frame.Clear();
+    CStream* stream = Panel().StartUrl(MountUrl(), QStringLiteral("Tone"));
+    ASSERT_TRUE(stream) << m_log.join(u'\n').toStdString();
+    EXPECT_EQ(frame.Of(PanelMsg::UM_VIEW_CHANGING).value(0, 99), PanelMsg::kLeaveFullScreen);
+    EXPECT_EQ(Panel().StartUrl(QString(), QStringLiteral("none")), nullptr);
+
+    frame.Clear();
+    EXPECT_EQ(Panel().GetPlayingHtmlView(), nullptr);
+    ShowCode(64);
+    CHtmlCurrentlyPlayingCtrl* page = Panel().GetPlayingHtmlView();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(frame.Of(PanelMsg::UM_VIEW_CHANGING), QList<win::WPARAM>{PanelMsg::kViewChanged});
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !frame.Of(htmlpanels::UM_NOW_PLAYING_READY).isEmpty(); }));
+    EXPECT_EQ(frame.Of(htmlpanels::UM_NOW_PLAYING_READY).constFirst(), win::WPARAM(1));
+    QFile written(page->GetPagePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString key = CHtmlCurrentlyPlayingCtrl::GetStreamKey(*stream);
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QStringLiteral("idLabel_") + key));
+
+    // Shown again it is the same page; another view makes it no longer the shown one.
+    ShowCode(12);
+    EXPECT_EQ(Panel().GetPlayingHtmlView(), nullptr);
+    ShowCode(64);
+    EXPECT_EQ(Panel().GetPlayingHtmlView(), page);
 }
 
 // The recording folder's sub-folders as tiles (without the explorer), a tile opening its recordings, recordings
@@ -512,4 +590,31 @@ TEST_F(MainPanelViews, ThePlaylistDialogShowsTheStationsAddresses)
     });
     Panel().ShowPlaylistOfStream();
     EXPECT_TRUE(text.contains(MountUrl())) << text.toStdString();
+}
+
+// The now-playing page's small texts: no "0 kbps", and a comment keeps its own line breaks when it has markup.
+TEST(MainPanelTexts, BitRatesAndCommentsForThePage)
+{
+    CStation station;
+    EXPECT_EQ(CMainDlg::FormatBitrate(station), QString());
+    station.m_bitrate = 128;
+    EXPECT_EQ(CMainDlg::FormatBitrate(station), QStringLiteral("128 kbps"));
+    CSong song;
+    EXPECT_EQ(CMainDlg::FormatSongBitrate(song), QString());
+    song.SetBitrate(192);
+    EXPECT_EQ(CMainDlg::FormatSongBitrate(song), QStringLiteral("192 kbps"));
+    const struct
+    {
+        const char* comment;
+        const char* page;
+    } comments[] = {
+        {"one\ntwo", "one<br/>two"},
+        {"one<br>two\nthree", "one<br>two\nthree"},
+        {"", ""},
+    };
+    for (const auto& c : comments) {
+        SCOPED_TRACE(c.comment);
+        song.SetComment(QString::fromLatin1(c.comment));
+        EXPECT_EQ(CMainDlg::FormatSongComment(song), QString::fromLatin1(c.page));
+    }
 }
