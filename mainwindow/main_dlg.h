@@ -288,6 +288,9 @@ public:
     // The played-time and recorded-time labels under the song list.
     COXStatic* GetPlayedLabel() const { return m_playedLabel; }
     COXStatic* GetRecordedLabel() const { return m_recordedLabel; }
+    // Their captions (controls 1036 and 1034), in the language's texts.
+    COXStatic* GetPlayedCaption() const { return m_playedCaption; }
+    COXStatic* GetRecordedCaption() const { return m_recordedCaption; }
     QSlider* GetVolumeSlider() const { return m_volumeSlider; }
     bool IsSliderDragging() const { return m_sliderDragging; }
     // A stream's station that is not in the database yet is offered to the new-station dialog and stored; true
@@ -736,6 +739,8 @@ protected:
     CAppFlatButton* m_muteButton = nullptr;
     COXStatic* m_playedLabel = nullptr;
     COXStatic* m_recordedLabel = nullptr;
+    COXStatic* m_playedCaption = nullptr;
+    COXStatic* m_recordedCaption = nullptr;
     QWidget* m_currentView = nullptr;
     bool m_sliderDragging = false;
     bool m_seeking = false;

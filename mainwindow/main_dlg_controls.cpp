@@ -114,6 +114,10 @@ void CMainDlg::CreateTransportButtons()
     };
     m_playedLabel = makeLabel(PanelMsg::IDC_PLAYED_LABEL);
     m_recordedLabel = makeLabel(PanelMsg::IDC_RECORDED_LABEL);
+    m_playedCaption = new COXStatic(this);
+    SetControlId(m_playedCaption, PanelMsg::IDC_PLAYED_CAPTION);
+    m_recordedCaption = new COXStatic(this);
+    SetControlId(m_recordedCaption, PanelMsg::IDC_RECORDED_CAPTION);
 }
 
 void CMainDlg::PlaceTransportControls(bool anchor)
@@ -130,11 +134,13 @@ void CMainDlg::PlaceTransportControls(bool anchor)
         left += kButtonStep;
     }
     if (anchor) {
-        AnchorControl(m_playedLabel, ANCHOR_BOTTOM_LEFT);
-        AnchorControl(m_recordedLabel, ANCHOR_BOTTOM_LEFT);
+        for (QWidget* label : {m_playedCaption, m_playedLabel, m_recordedCaption, m_recordedLabel})
+            AnchorControl(label, ANCHOR_BOTTOM_LEFT);
         return;
     }
+    m_playedCaption->setGeometry(kPlayedCaption);
     m_playedLabel->setGeometry(kPlayedLabel);
+    m_recordedCaption->setGeometry(kRecordedCaption);
     m_recordedLabel->setGeometry(kRecordedLabel);
 }
 
@@ -144,6 +150,8 @@ void CMainDlg::ApplyLanguage()
         return;
     for (const CButtonSpec& spec : kButtons)
         GetPanelButton(spec.command)->SetTooltipText(StreamText(QString::fromLatin1(spec.tipKey)));
+    m_recordedCaption->setText(StreamText(QStringLiteral("IDC_LABEL_BUFFER")));
+    m_playedCaption->setText(StreamText(QStringLiteral("IDC_LABEL_TIME")));
     // The record button says what it does; a paused file's button offers to resume.
     const QString action = Settings().GetRecordButtonActionText();
     if (!action.isEmpty())

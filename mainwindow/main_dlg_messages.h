@@ -144,6 +144,9 @@ constexpr int IDC_RECORDINGS_LIST = 1074;
 constexpr int IDC_PLAYING_PAGE = 1091;
 constexpr int IDC_RECORDED_LABEL = 1035;
 constexpr int IDC_PLAYED_LABEL = 1037;
+// The captions before the recorded and played labels.
+constexpr int IDC_RECORDED_CAPTION = 1034;
+constexpr int IDC_PLAYED_CAPTION = 1036;
 // The picture display's menu.
 constexpr int IDR_PICTURE_MENU = 332;
 

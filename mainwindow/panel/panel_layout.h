@@ -23,12 +23,14 @@ constexpr QRect kStationsList(204, 0, 596, 330);
 constexpr QRect kPictureDisplay(0, 334, 200, 180);
 constexpr QRect kSongList(204, 334, 596, 180);
 constexpr QRect kVolumeSlider(8, 528, 160, 24);
-constexpr QRect kPositionSlider(632, 528, 160, 24);
+constexpr QRect kPositionSlider(664, 528, 128, 24);
 // The transport buttons in a row right of the volume slider (play, stop, record, pause, skip, skip-to, mute), then
-// the played-time and recorded-time labels.
+// the played-time and recorded-time labels, each after its caption.
 constexpr QRect kFirstButton(176, 524, 28, 28);
 constexpr int kButtonStep = 30;
-constexpr QRect kPlayedLabel(390, 530, 106, 20);
-constexpr QRect kRecordedLabel(500, 530, 128, 20);
+constexpr QRect kPlayedCaption(390, 530, 36, 20);
+constexpr QRect kPlayedLabel(428, 530, 64, 20);
+constexpr QRect kRecordedCaption(496, 530, 60, 20);
+constexpr QRect kRecordedLabel(558, 530, 102, 20);
 
 } // namespace panellayout

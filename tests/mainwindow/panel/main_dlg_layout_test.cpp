@@ -226,8 +226,8 @@ TEST_F(MainPanelLayout, PicturesOfThePanelInTheStationsAndPlaylistViews)
 }
 
 // The transport buttons stand in one row under the song list, left to right play, stop, record, pause, skip,
-// skip-to and mute, then the two time labels; nothing of that row covers another child, and the row keeps its distance
-// to the panel's bottom when the panel grows.
+// skip-to and mute, then the two time labels after their captions; nothing of that row covers another child, and the
+// row keeps its distance to the panel's bottom when the panel grows.
 TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
 {
     CMainDlg& panel = MakePanel();
@@ -239,7 +239,10 @@ TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
         ASSERT_TRUE(button) << command;
         row << button->geometry();
     }
-    row << panel.GetPlayedLabel()->geometry() << panel.GetRecordedLabel()->geometry();
+    row << panel.GetPlayedCaption()->geometry() << panel.GetPlayedLabel()->geometry()
+        << panel.GetRecordedCaption()->geometry() << panel.GetRecordedLabel()->geometry();
+    EXPECT_EQ(panel.GetPlayedCaption()->text(), streams::StreamText(QStringLiteral("IDC_LABEL_TIME")));
+    EXPECT_EQ(panel.GetRecordedCaption()->text(), streams::StreamText(QStringLiteral("IDC_LABEL_BUFFER")));
     const QRect others[] = {panel.GetSongList()->geometry(), panel.GetPictureDisplay()->geometry(),
                             panel.GetVolumeSlider()->geometry(), panel.GetPositionSlider()->geometry()};
     for (int i = 0; i < row.size(); ++i) {
@@ -257,7 +260,7 @@ TEST_F(MainPanelLayout, TheTransportRowSitsUnderTheSongListAndFollowsTheBottom)
     panel.resize(kPanelSize + QSize(100, 80));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel.GetSongList()->geometry().right() > kPanelSize.width(); }));
     EXPECT_EQ(panel.height() - panel.GetPanelButton(PanelMsg::ID_PLAY)->geometry().top(), fromBottom);
-    EXPECT_EQ(panel.height() - panel.GetPlayedLabel()->geometry().top(), kPanelSize.height() - row[7].top());
+    EXPECT_EQ(panel.height() - panel.GetPlayedLabel()->geometry().top(), kPanelSize.height() - row[8].top());
 }
 
 // A picture of the panel while a local file plays: its pause and skip buttons and the time labels show.
