@@ -417,6 +417,9 @@ public:
     // Plays a copy of `song` on the one local-file stream; with `makeCurrent` it is heard and shown, else it
     // plays muted in the background. False when it does not play.
     bool PlaySong(const CSong& song, bool makeCurrent);
+    // The local-file stream stops and closes (its song marked finished at its end, else stopped); a file that
+    // played to its end is followed by the playlist's next entry when the playlist plays on. 1 when one closed.
+    int CloseLocalStream(bool atEnd);
     // The song given, else the selected row of the playlist view; the person is told when there is none.
     bool PlaySelectedSong(const CSong* song, bool makeCurrent);
     bool SetLogo(CStream* stream, const QString& picture);

@@ -263,6 +263,33 @@ bool CMainDlg::PlaySong(const CSong& song, bool makeCurrent)
     return true;
 }
 
+int CMainDlg::CloseLocalStream(bool atEnd)
+{
+    CLocalStream* stream = FindLocalStream();
+    if (!stream || stream->IsFadingOut())
+        return 0;
+    SetSongState(stream, atEnd ? media::kSongFinished : media::kSongStopped);
+    stream->StopPlaying(true);
+    if (!IsStreamOpen(stream))
+        return 1;
+    if (m_playlist)
+        m_playlist->ClearCurrent();
+    if (stream == m_currentStream) {
+        ClearNowPlaying(true);
+        SetLogo(nullptr, DefaultPictureFile());
+    }
+    m_positionSlider->setValue(0);
+    RemoveStream(stream, true);
+    m_nowPlaying.m_skipShown = false;
+    m_nowPlaying.m_pauseShown = false;
+    ShowPanelControls();
+    // A file that played to its end is followed by the playlist's next entry while the playlist goes on.
+    const bool movedOn = atEnd && m_playlist && m_playlist->IsContinuous() && m_playlist->SelectNextSong(0);
+    if (!movedOn)
+        RefreshPlayingPanel(false);
+    return 1;
+}
+
 bool CMainDlg::PlaySelectedSong(const CSong* song, bool makeCurrent)
 {
     if (song)

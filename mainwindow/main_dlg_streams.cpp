@@ -4,6 +4,7 @@
 
 #include <QtCore/QTimer>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_constants.h"
 #include "audio/stream_factory.h"
@@ -14,8 +15,8 @@
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
-#include "mainwindow/app_constants.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
@@ -543,6 +544,13 @@ void CMainDlg::OnStreamEnded(CStream* stream, win::LPARAM reason)
 {
     if (OnLastFmStreamEnded(stream, reason))
         return;
+    // A local file that played to its end is no lost station: its playlist goes on. A late report for a file
+    // that plays again (the next song already started on the same stream) changes nothing.
+    if (dynamic_cast<CLocalStream*>(stream)) {
+        if (!m_closing && !stream->IsPlayingNow() && (!stream->IsTimedOut() || reason == 1))
+            CloseLocalStream(true);
+        return;
+    }
     // The engine reports a station whose source went away like any other end. A stream that the panel stops
     // itself is fading or already stopped; one that ended on its own has dropped and is treated as lost.
     if (m_closing || m_suspended || stream->IsFadingOut() || stream->IsTimedOut() || stream->IsConnecting() ||

@@ -282,6 +282,25 @@ TEST_F(MainPanelLocal, SkipMovesThePlaylistOnToItsNextEntry)
     EXPECT_TRUE(Panel().GetCurrentStream()->IsPlayingNow());
 }
 
+// A file that plays to its end is followed by the playlist's next entry; after the last one the stream closes.
+// The end of a file is no lost station: nobody is told anything.
+TEST_F(MainPanelLocal, AtTheEndOfAFileThePlaylistGoesOn)
+{
+    CPlayListCtrl* view = Panel().GetPlaylistView();
+    view->AddFile(MakeMp3(QStringLiteral("short1.mp3"), 1));
+    view->AddFile(MakeMp3(QStringLiteral("short2.mp3"), 1));
+    ASSERT_TRUE(view->PlayRow(0, 0));
+    const auto playing = [&] {
+        auto* stream = dynamic_cast<CLocalStream*>(Panel().GetCurrentStream());
+        return stream && stream->IsPlayingNow() ? QFileInfo(stream->GetCurrentSong().GetFilePath()).fileName()
+                                                : QString();
+    };
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return playing() == QStringLiteral("short2.mp3"); }, kPlayWaitMs));
+    EXPECT_EQ(view->GetCurrentRow(), 1);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetStreamCount() == 0; }, kPlayWaitMs));
+    EXPECT_TRUE(m_prompts->m_lines.isEmpty()) << m_prompts->m_lines.join(u'\n').toStdString();
+}
+
 // An internet stream has no position to seek: the seek step leaves the slider and the stream alone.
 TEST_F(MainPanelLocal, AnInternetStreamIgnoresSeekSteps)
 {
