@@ -254,5 +254,10 @@ TEST_F(MainPanelSession, ASessionReplacesTheOpenStreamsInItsOrder)
     ASSERT_TRUE(Start(QStringLiteral("101")));
     const QStringList addresses{MountUrl() + QStringLiteral("?one"), MountUrl() + QStringLiteral("?two")};
     Panel().OpenSession(addresses);
-    EXPECT_EQ(OpenStationNames(), addresses);
+    std::vector<CStream*> streams;
+    Panel().GetStreams(streams);
+    QStringList opened;
+    for (CStream* stream : streams)
+        opened << stream->GetStation().GetFirstURL();
+    EXPECT_EQ(opened, addresses);
 }
