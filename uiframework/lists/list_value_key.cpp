@@ -572,9 +572,10 @@ int CListValueKey::Compare(const CListValueKey& a, const CListValueKey& b)
             return *byHeads;
         return CompareCaseFolded(a.m_plainText, b.m_plainText);
     }
-    if (a.m_number != b.m_number)
-        return a.m_number < b.m_number ? -1 : 1;
-    return 0;
+    // Keys that are not a number (rank 2) are all alike: compared, NaN would sort after itself.
+    if (a.m_rank == 2 || a.m_number == b.m_number)
+        return 0;
+    return a.m_number < b.m_number ? -1 : 1;
 }
 
 } // namespace lists

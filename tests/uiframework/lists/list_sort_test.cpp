@@ -79,6 +79,8 @@ TEST(ListValueKeys, CompareByTheColumnsContentType)
         {kColumnIntegerInText, "abc12", "x9", 1},
         {kColumnReal, "1.5", "1.25", 1},
         {kColumnReal, "abc", "0", 0},
+        {kColumnReal, "nan", "NaN", 0}, // not a number: after every number, all alike
+        {kColumnReal, "nan", "1e308", 1},
         {kColumnRealInText, "2.5 kbit", "10", -1},
         {kColumnDate, "", "5 Mar 2021", -1},               // empty: the zero date, first
         {kColumnDate, "Mon, 5 Mar 2021", "4 Mar 2021", 1}, // read after the weekday and its comma
