@@ -3,7 +3,8 @@
 // scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took, divided by the
 // items.
 //
-// Lists run on Qt's offscreen platform; each benchmark builds its list once and times only the operation.
+// Lists run on Qt's offscreen platform; each benchmark builds its list outside the timing and times only the
+// operation. First passes (BM_First*) run on a fresh list; repeated ones follow an untimed first pass.
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
@@ -130,41 +131,42 @@ void SortColumns(benchmark::internal::Benchmark* bench)
         bench->Arg(column);
 }
 
+// Sorts after the first by one column: the keys kept with the cells are read, not made. The first sort of each
+// column is made before the timing (see BM_FirstSortBy).
 void BM_SortBy(benchmark::State& state)
 {
     static auto list = MakeList();
     const int column = int(state.range(0));
+    list->OnColumnClick(column);
     for (auto _ : state)
         list->OnColumnClick(column); // each pass sorts the other way round
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
-BENCHMARK(BM_SortBy)
-    ->Apply(SortColumns)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_SortBy)->Apply(SortColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first sort by each column: no keys kept with the cells yet (a repeated sort reads them, see BM_SortBy).
+// The first sort of a fresh list by each column: no keys kept with the cells yet. The list is made outside the
+// timing.
 void BM_FirstSortBy(benchmark::State& state)
 {
-    static auto list = MakeList();
     const int column = int(state.range(0));
+    auto list = MakeList();
     for (auto _ : state)
         list->OnColumnClick(column);
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
-BENCHMARK(BM_FirstSortBy)
-    ->Apply(SortColumns)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_FirstSortBy)->Apply(SortColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Both passes: sorted by the group column and cut into groups, then sorted by the sort column inside them.
+// Both passes: sorted by the group column and cut into groups, then sorted by the sort column inside them. Groupings
+// after the first by one column (each pass reverses the groups); the first is made before the timing (see
+// BM_FirstGroupBy).
 void BM_GroupBy(benchmark::State& state)
 {
     static auto list = MakeList();
     const int column = int(state.range(0));
     list->SetSortColumn(kName);
+    list->GroupByColumn(column);
     for (auto _ : state)
-        list->GroupByColumn(column); // each pass reverses the groups
+        list->GroupByColumn(column);
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
     state.counters["groups"] = [&] {
         int groups = 0;
@@ -176,7 +178,8 @@ void BM_GroupBy(benchmark::State& state)
 }
 BENCHMARK(BM_GroupBy)->Arg(kGenre)->Arg(kPlays)->Arg(kAdded)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first grouping of a fresh list by each column, sorted by name inside the groups: no keys kept yet.
+// The first grouping of a fresh list by each column, sorted by name inside the groups: no keys kept yet. The list
+// is made outside the timing.
 void BM_FirstGroupBy(benchmark::State& state)
 {
     const int column = int(state.range(0));

@@ -15,14 +15,15 @@ namespace lists {
 
 namespace {
 
-std::vector<CGroupCut> CutByText(const std::vector<QStringView>& texts, bool firstLetter, const QString& emptyName)
+std::vector<CGroupCut> CutByText(size_t rows, const GroupTextOf& textOf, bool firstLetter, const QString& emptyName)
 {
     // Views of the texts, so that only the rows that begin a group make a name.
     std::vector<CGroupCut> cuts;
     QStringView previous;
-    for (size_t row = 0; row < texts.size(); ++row) {
-        QStringView value = texts[row].isEmpty() ? QStringView(emptyName) : texts[row];
-        if (firstLetter && !texts[row].isEmpty())
+    for (size_t row = 0; row < rows; ++row) {
+        const QStringView text = textOf(row);
+        QStringView value = text.isEmpty() ? QStringView(emptyName) : text;
+        if (firstLetter && !text.isEmpty())
             value = value.left(1);
         // Sorted rows repeat their texts: most differ from none before them, and a plain equality test is cheaper.
         if (row == 0 || (value != previous && value.compare(previous, Qt::CaseInsensitive) != 0)) {
@@ -33,12 +34,12 @@ std::vector<CGroupCut> CutByText(const std::vector<QStringView>& texts, bool fir
     return cuts;
 }
 
-std::vector<CGroupCut> CutByRanges(const std::vector<QStringView>& texts, const CUIODListColumn& record)
+std::vector<CGroupCut> CutByRanges(size_t rows, const GroupTextOf& textOf, const CUIODListColumn& record)
 {
     // Below low, low, medium, high: the first row of each range, -1 while none was met.
     std::array<int, 4> first{-1, -1, -1, -1};
-    for (size_t row = 0; row < texts.size(); ++row) {
-        const int v = TextToInt32(texts[row]);
+    for (size_t row = 0; row < rows; ++row) {
+        const int v = TextToInt32(textOf(row));
         const int range = v >= record.m_high ? 3 : v >= record.m_medium ? 2 : v >= record.m_low ? 1 : 0;
         if (first[size_t(range)] < 0)
             first[size_t(range)] = int(row);
@@ -53,7 +54,7 @@ std::vector<CGroupCut> CutByRanges(const std::vector<QStringView>& texts, const 
     return cuts;
 }
 
-std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const QString& undefinedName)
+std::vector<CGroupCut> CutByMonths(size_t rows, const GroupTextOf& textOf, const QString& undefinedName)
 {
     std::vector<CGroupCut> cuts;
     int previous = -1; // year * 12 + month - 1, or -1 for an unreadable date
@@ -61,10 +62,13 @@ std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const 
     const QDate zero = ZeroListDate().date();
     QDate day;
     int month = -1;
-    for (size_t row = 0; row < texts.size(); ++row) {
+    QStringView previousText;
+    for (size_t row = 0; row < rows; ++row) {
         // Sorted by date, rows come in runs of one text: a run is read once.
-        if (row == 0 || texts[row] != texts[row - 1]) {
-            const std::optional<QDateTime> parsed = ParseListDate(texts[row], DateParse::DateOnly);
+        const QStringView text = textOf(row);
+        if (row == 0 || text != previousText) {
+            previousText = text;
+            const std::optional<QDateTime> parsed = ParseListDate(text, DateParse::DateOnly);
             day = parsed ? parsed->date() : QDate();
             month = day.isValid() && day != zero ? day.year() * 12 + day.month() - 1 : -1;
         }
@@ -81,16 +85,16 @@ std::vector<CGroupCut> CutByMonths(const std::vector<QStringView>& texts, const 
 
 } // namespace
 
-std::vector<CGroupCut> CutGroups(const std::vector<QStringView>& texts, int column, const CUIODListColumn& record,
+std::vector<CGroupCut> CutGroups(size_t rows, const GroupTextOf& textOf, int column, const CUIODListColumn& record,
                                  const QString& emptyName, const QString& undefinedName)
 {
     std::vector<CGroupCut> cuts;
     switch (record.m_type) {
-    case kColumnText: cuts = CutByText(texts, column == 0, emptyName); break;
+    case kColumnText: cuts = CutByText(rows, textOf, column == 0, emptyName); break;
     case kColumnInteger:
-    case kColumnIntegerInText: cuts = CutByRanges(texts, record); break;
+    case kColumnIntegerInText: cuts = CutByRanges(rows, textOf, record); break;
     case kColumnDate:
-    case kColumnDateTime: cuts = CutByMonths(texts, undefinedName); break;
+    case kColumnDateTime: cuts = CutByMonths(rows, textOf, undefinedName); break;
     default: break;
     }
     if (cuts.empty())

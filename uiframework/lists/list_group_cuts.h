@@ -6,6 +6,7 @@
 // - any other type, or when nothing was cut: one group "Empty" from the first row.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QString>
@@ -20,7 +21,10 @@ struct CGroupCut
     QString name;
 };
 
-std::vector<CGroupCut> CutGroups(const std::vector<QStringView>& texts, int column, const CUIODListColumn& record,
+// The group column's text of each of `rows` sorted rows is `textOf(row)`: asked for row by row, so that a long list
+// makes no copy of its texts.
+using GroupTextOf = std::function<QStringView(size_t row)>;
+std::vector<CGroupCut> CutGroups(size_t rows, const GroupTextOf& textOf, int column, const CUIODListColumn& record,
                                  const QString& emptyName, const QString& undefinedName);
 
 } // namespace lists

@@ -445,28 +445,69 @@ double RealInText(QStringView text)
     return RealOf(text.left(kNumberPrefixLength));
 }
 
+bool TextsCompareFolded()
+{
+    static const bool folded = QLocale::system().language() == QLocale::C;
+    return folded;
+}
+
+CFoldedHead FoldedHead(QStringView text)
+{
+    // Bytes in order from the highest of `hi`; the 16th byte is the flag.
+    constexpr int kHeadBytes = 15;
+    CFoldedHead head;
+    auto put = [&head](int at, std::uint64_t byte) {
+        if (at < 8)
+            head.hi |= byte << (56 - 8 * at);
+        else
+            head.lo |= byte << (56 - 8 * (at - 8));
+    };
+    // ASCII folds in place; the first unit that is not ASCII goes on through the folding (it may fold into ASCII).
+    const char16_t* units = text.utf16();
+    qsizetype at = 0;
+    int length = 0;
+    for (; at < text.size() && length < kHeadBytes; ++at) {
+        const char16_t c = units[at];
+        if (c == 0 || c >= 0x80)
+            break;
+        put(length++, c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    CFoldedUnits folded(text);
+    folded.Resume(at, false); // what came before decides only what a lone surrogate reads as: not ASCII either way
+    char16_t unit = 0;
+    bool whole = true;
+    while (folded.Next(unit)) {
+        if (length == kHeadBytes) {
+            whole = false;
+            break;
+        }
+        if (unit == 0 || unit >= 0x80) {
+            // NUL orders before every unit, any other unit outside ASCII after every ASCII one; what follows it is
+            // read from the text.
+            put(length, unit == 0 ? 0 : 0xFF);
+            whole = false;
+            break;
+        }
+        put(length++, unit);
+    }
+    head.lo |= std::uint64_t(whole);
+    return head;
+}
+
+int CompareFolded(QStringView a, QStringView b)
+{
+    return CompareCaseFolded(a, b);
+}
+
 CListValueKey CListValueKey::Text(const QString& text, int rank)
 {
     // The "C" collation orders by code point and would tell the cases apart: there the text is compared as its
     // case folding, folded while comparing (folding every text of a long list first costs more than the sort).
-    static const bool plain = QLocale::system().language() == QLocale::C;
     CListValueKey key;
     key.m_rank = rank;
-    if (plain) {
+    if (TextsCompareFolded()) {
         key.m_plainText = text;
-        constexpr int kHeadUnits = int(std::tuple_size_v<decltype(key.m_foldedHead)>) * 4;
-        CFoldedUnits folded(text);
-        char16_t unit = 0;
-        int length = 0;
-        while (folded.Next(unit)) {
-            if (length == kHeadUnits) {
-                length = -1;
-                break;
-            }
-            key.m_foldedHead[size_t(length / 4)] |= std::uint64_t(unit) << (48 - 16 * (length % 4));
-            ++length;
-        }
-        key.m_foldedLength = length;
+        key.m_foldedHead = FoldedHead(text);
     } else
         key.m_text = TextCollator().sortKey(text);
     return key;
@@ -527,15 +568,14 @@ int CListValueKey::Compare(const CListValueKey& a, const CListValueKey& b)
     if (a.m_text && b.m_text)
         return a.m_text->compare(*b.m_text);
     if (!a.m_plainText.isNull() || !b.m_plainText.isNull()) {
-        if (a.m_foldedHead != b.m_foldedHead)
-            return a.m_foldedHead < b.m_foldedHead ? -1 : 1;
-        if (a.m_foldedLength >= 0 && b.m_foldedLength >= 0)
-            return a.m_foldedLength == b.m_foldedLength ? 0 : a.m_foldedLength < b.m_foldedLength ? -1 : 1;
+        if (const std::optional<int> byHeads = CompareFoldedHeads(a.m_foldedHead, b.m_foldedHead))
+            return *byHeads;
         return CompareCaseFolded(a.m_plainText, b.m_plainText);
     }
-    if (a.m_number != b.m_number)
-        return a.m_number < b.m_number ? -1 : 1;
-    return 0;
+    // Keys that are not a number (rank 2) are all alike: compared, NaN would sort after itself.
+    if (a.m_rank == 2 || a.m_number == b.m_number)
+        return 0;
+    return a.m_number < b.m_number ? -1 : 1;
 }
 
 } // namespace lists

@@ -6,9 +6,10 @@
 // - state icons (12) by the image of the cell's icon renderer, cells without one last;
 // - every other type as text in the user's locale, case and kana type ignored.
 // Custom columns (17) are compared by the list itself.
+// Where the user's collation is the "C" one, a text compares as its case folding; the folding's first units make a
+// 16-byte head that orders as the folding does, so that most texts compare without being read.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,33 @@ int IntegerInText(QStringView text);
 // The real number among the first 31 characters of a type-6 cell.
 double RealInText(QStringView text);
 
+// Whether texts compare as their case foldings (the user's collation is the "C" one) rather than by the user's
+// collation keys.
+bool TextsCompareFolded();
+
+// The head of a text's case folding: its first 15 units while they are ASCII, a mark for a unit that is not (or is
+// NUL) and ends the head, and whether the head holds the whole text. Two heads that differ order their texts.
+struct CFoldedHead
+{
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0; // the low byte: 1 when the head holds the whole text
+};
+CFoldedHead FoldedHead(QStringView text);
+// -1 or 1 when the heads order their texts, 0 when both hold their whole texts and those are equal, nothing when the
+// texts must be compared whole (CompareFolded).
+inline std::optional<int> CompareFoldedHeads(const CFoldedHead& a, const CFoldedHead& b)
+{
+    if (a.hi != b.hi)
+        return a.hi < b.hi ? -1 : 1;
+    if ((a.lo >> 8) != (b.lo >> 8))
+        return (a.lo >> 8) < (b.lo >> 8) ? -1 : 1;
+    if (a.lo & b.lo & 1)
+        return 0;
+    return std::nullopt;
+}
+// As a.toCaseFolded().compare(b.toCaseFolded()), without a copy of either: -1, 0 or 1.
+int CompareFolded(QStringView a, QStringView b);
+
 class CListValueKey
 {
 public:
@@ -58,10 +86,7 @@ private:
     double m_number = 0;
     std::optional<QCollatorSortKey> m_text;
     QString m_plainText; // the text, compared case-folded, where the user's collation is the "C" one
-    // The first units of its case folding, four to a number with the first unit highest, so that most texts
-    // compare without reading them; the folded length when it fits, else -1.
-    std::array<std::uint64_t, 4> m_foldedHead{};
-    int m_foldedLength = -1;
+    CFoldedHead m_foldedHead;
 };
 
 } // namespace lists

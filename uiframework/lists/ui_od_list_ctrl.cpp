@@ -86,6 +86,15 @@ Qt::Alignment HorizontalAlignment(int format)
     }
 }
 
+// The record's per-cell part, if it has one: the records of text items answer without a cast (a regrouping asks
+// every row).
+CUIListCtrlData* ListRecordOf(CBaseUIListCtrlData* record)
+{
+    if (CUIStrListCtrlData* text = record->AsStrRecord())
+        return text;
+    return dynamic_cast<CUIListCtrlData*>(record);
+}
+
 bool IsPermutation(const std::vector<int>& order, size_t n)
 {
     if (order.size() != n)
@@ -2123,7 +2132,7 @@ void CUIODListCtrl::SortIntoGroups(CompareFunction compare, const CUIODListCtrlS
     for (CBaseUIListCtrlData* record : m_model->Rows()) {
         if (record->m_groupRow)
             continue;
-        if (auto* data = dynamic_cast<CUIListCtrlData*>(record))
+        if (CUIListCtrlData* data = ListRecordOf(record))
             data->m_groupId = 0;
         rows.push_back(record);
     }
@@ -2190,19 +2199,19 @@ void CUIODListCtrl::BuildGroups()
     ReplaceRows(std::move(grouped));
 }
 
-std::vector<CBaseUIListCtrlData*> CUIODListCtrl::WithGroupRows(
-    const std::vector<CBaseUIListCtrlData*>& rows, std::vector<std::unique_ptr<CBaseUIListCtrlData>>& headers)
+std::vector<CBaseUIListCtrlData*>
+CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
+                             std::vector<std::unique_ptr<CBaseUIListCtrlData>>& headers)
 {
-    std::vector<QStringView> texts;
-    texts.reserve(rows.size());
-    for (const CBaseUIListCtrlData* record : rows) {
-        const QString* text = GetCellString(-1, m_groupColumn, record);
-        texts.push_back(text ? QStringView(*text) : QStringView());
-    }
     CUIODListColumn none;
     const CUIODListColumn* column = GetColumnRecord(m_groupColumn);
-    const std::vector<CGroupCut> cuts =
-        CutGroups(texts, m_groupColumn, column ? *column : none, m_emptyGroupName, m_undefinedGroupName);
+    const std::vector<CGroupCut> cuts = CutGroups(
+        rows.size(),
+        [&](size_t row) {
+            const QString* text = GetCellString(-1, m_groupColumn, rows[row]);
+            return text ? QStringView(*text) : QStringView();
+        },
+        m_groupColumn, column ? *column : none, m_emptyGroupName, m_undefinedGroupName);
     std::vector<CBaseUIListCtrlData*> grouped;
     grouped.reserve(rows.size() + cuts.size());
     size_t next = 0;
@@ -2233,7 +2242,7 @@ bool CUIODListCtrl::RemoveGroupRows()
     for (CBaseUIListCtrlData* record : m_model->Rows()) {
         if (record->m_groupRow)
             continue;
-        if (auto* data = dynamic_cast<CUIListCtrlData*>(record))
+        if (CUIListCtrlData* data = ListRecordOf(record))
             data->m_groupId = 0;
         rows.push_back(record);
     }

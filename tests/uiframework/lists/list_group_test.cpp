@@ -11,14 +11,14 @@ namespace {
 
 QStringList Cuts(const std::vector<QString>& values, int column, int type, int low = 0, int medium = 0, int high = 0)
 {
-    std::vector<QStringView> texts(values.begin(), values.end());
     CUIODListColumn record;
     record.m_type = type;
     record.m_low = low;
     record.m_medium = medium;
     record.m_high = high;
     QStringList out;
-    for (const CGroupCut& cut : CutGroups(texts, column, record, "Empty", "Undefined"))
+    for (const CGroupCut& cut : CutGroups(
+             values.size(), [&](size_t row) { return QStringView(values[row]); }, column, record, "Empty", "Undefined"))
         out << QString("%1@%2").arg(cut.name).arg(cut.firstRow);
     return out;
 }

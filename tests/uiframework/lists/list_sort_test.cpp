@@ -20,6 +20,47 @@ int CompareTexts(const QString& a, const QString& b, int type)
     return Sign(CListValueKey::Compare(CListValueKey::Make(a, type), CListValueKey::Make(b, type)));
 }
 
+// Texts longer than the part the keys hold, texts that differ only after it, non-ASCII letters, letters that fold
+// into ASCII, letters outside the BMP, stray surrogates and NUL.
+QStringList FoldingTexts()
+{
+    const QString deseretCapital = QString::fromUcs4(U"\U00010400x");
+    const QString deseretSmall = QString::fromUcs4(U"\U00010428x");
+    return {"",
+            "a",
+            "A",
+            "ab",
+            "Station 000123",
+            "station 000124",
+            "STATION 000123",
+            "Station 0001234567890 Long",
+            "station 0001234567890 long",
+            "Station 0001234567890 M",
+            QString::fromUtf8("\xC3\x84rger"),
+            QString::fromUtf8("\xC3\xA4rger"),
+            "zeta",
+            QString::fromUtf8("\xE2\x84\xAA"),
+            "k",
+            QString::fromUtf8("\xEF\xBC\xA1"),
+            deseretCapital,
+            deseretSmall,
+            QString(1, QChar(0xD800)) + "lone",
+            QString("a") + QChar(0),
+            QString("A") + QChar(0xDC00) + "b",
+            QString("a") + QChar(0xDC00) + "B",
+            QString("Z") + QChar(0xD801) + QChar(0xD801),
+            QString("a") + QChar(0) + "b",
+            "a!",
+            QString::fromUtf8("\xE2\x84\xAA") + "a",
+            "ka",
+            "abcdefghijklmno",
+            "ABCDEFGHIJKLMNO",
+            "abcdefghijklmnop",
+            "abcdefghijklmn",
+            QString::fromUtf8("abcdefghijklmn\xC3\xA9"),
+            QString::fromUtf8("abcdefghijklmn\xC3\x89")};
+}
+
 } // namespace
 
 TEST(ListValueKeys, CompareByTheColumnsContentType)
@@ -38,6 +79,8 @@ TEST(ListValueKeys, CompareByTheColumnsContentType)
         {kColumnIntegerInText, "abc12", "x9", 1},
         {kColumnReal, "1.5", "1.25", 1},
         {kColumnReal, "abc", "0", 0},
+        {kColumnReal, "nan", "NaN", 0}, // not a number: after every number, all alike
+        {kColumnReal, "nan", "1e308", 1},
         {kColumnRealInText, "2.5 kbit", "10", -1},
         {kColumnDate, "", "5 Mar 2021", -1},               // empty: the zero date, first
         {kColumnDate, "Mon, 5 Mar 2021", "4 Mar 2021", 1}, // read after the weekday and its comma
@@ -58,38 +101,13 @@ TEST(ListValueKeys, CompareByTheColumnsContentType)
     }
 }
 
-// Where the user's collation is the "C" one, texts order as their case foldings do, whatever their length and
-// script: texts longer than the part the keys hold, texts that differ only after it, non-ASCII letters, letters
-// that fold into ASCII, letters outside the BMP and stray surrogates (as Qt's own folding treats them).
+// Where the user's collation is the "C" one, texts order as their case foldings do (as Qt's own folding treats
+// them), whatever their length and script.
 TEST(ListValueKeys, PlainTextsOrderAsTheirCaseFoldings)
 {
     if (QLocale::system().language() != QLocale::C)
         GTEST_SKIP() << "texts compare by the user's collation here";
-    const QString deseretCapital = QString::fromUcs4(U"\U00010400x");
-    const QString deseretSmall = QString::fromUcs4(U"\U00010428x");
-    const QStringList texts = {"",
-                               "a",
-                               "A",
-                               "ab",
-                               "Station 000123",
-                               "station 000124",
-                               "STATION 000123",
-                               "Station 0001234567890 Long",
-                               "station 0001234567890 long",
-                               "Station 0001234567890 M",
-                               QString::fromUtf8("\xC3\x84rger"),
-                               QString::fromUtf8("\xC3\xA4rger"),
-                               "zeta",
-                               QString::fromUtf8("\xE2\x84\xAA"),
-                               "k",
-                               QString::fromUtf8("\xEF\xBC\xA1"),
-                               deseretCapital,
-                               deseretSmall,
-                               QString(1, QChar(0xD800)) + "lone",
-                               QString("a") + QChar(0),
-                               QString("A") + QChar(0xDC00) + "b",
-                               QString("a") + QChar(0xDC00) + "B",
-                               QString("Z") + QChar(0xD801) + QChar(0xD801)};
+    const QStringList texts = FoldingTexts();
     for (const QString& a : texts)
         for (const QString& b : texts) {
             SCOPED_TRACE((a + " / " + b).toStdString());
@@ -237,6 +255,35 @@ TEST_F(ListSort, KeptKeysFollowChangedTextsRowsAndColumnTypes)
     dates.OnColumnClick(1);
     dates.OnColumnClick(1);
     EXPECT_EQ(kvtest::ColumnTexts(dates, 0), (QStringList{"c", "b", "a", "d"}));
+}
+
+// A sort compares short heads of the texts and reads whole texts only where the heads cannot tell: rows sorted by
+// the texts, or by another column whose ties the texts break, must still follow the case foldings, both ways.
+TEST(ListSortTexts, RowsFollowTheCaseFoldingsOfTheirTexts)
+{
+    if (QLocale::system().language() != QLocale::C)
+        GTEST_SKIP() << "texts compare by the user's collation here";
+    CUIODListCtrl list(false);
+    kvtest::SetUpList(list, {{"Name", 120}, {"Tier", 60, kColumnInteger}});
+    const QStringList texts = FoldingTexts();
+    std::vector<QStringList> rows;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        rows.push_back({texts[i], QString::number(i % 2)});
+    kvtest::FillRows(list, rows);
+    auto expectInOrder = [&](int column) {
+        const int way = list.IsSortAscending() ? 1 : -1;
+        for (int i = 1; i < list.GetItemCount(); ++i) {
+            SCOPED_TRACE(i);
+            const int tiers = Sign(list.GetItemText(i - 1, 1).toInt() - list.GetItemText(i, 1).toInt());
+            const int names =
+                Sign(list.GetItemText(i - 1, 0).toCaseFolded().compare(list.GetItemText(i, 0).toCaseFolded()));
+            EXPECT_LE(way * (column == 0 ? names : tiers != 0 ? tiers : names), 0);
+        }
+    };
+    for (const int column : {0, 0, 1, 1}) {
+        list.OnColumnClick(column);
+        expectInOrder(column);
+    }
 }
 
 TEST(ListSortIcons, StateIconColumnsSortByTheRenderersImageAndCellsWithoutOneLast)
