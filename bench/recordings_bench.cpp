@@ -4,6 +4,8 @@
 // frames repeated up to the size; the recordings are copies of one short tagged MP3.
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -109,12 +111,25 @@ void BM_SplitRecordingInto100Songs(benchmark::State& state)
 }
 BENCHMARK(BM_SplitRecordingInto100Songs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Milliseconds of CPU (user and system) that the ended child processes have used so far.
+double ChildCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// cp's own CPU time is its process's, so it is counted apart ("cp_cpu"): on a shared machine it is the figure to
+// hold against the split's CPU time, when wall times wait on other people's work.
 void BM_CpCopiesTheSameBytes(benchmark::State& state)
 {
     const QString path = Recording();
     const QString target = Work().filePath("split/copy.mp3");
+    const double before = ChildCpuMs();
     for (auto _ : state)
         QProcess::execute("cp", {path, target});
+    state.counters["cp_cpu_ms"] = benchmark::Counter(ChildCpuMs() - before, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_CpCopiesTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtCore/QDir>
@@ -24,8 +26,11 @@
 
 namespace {
 
-// Read and copied in pieces of this size: large enough for one system call per piece to be cheap.
+// Copied in pieces of this size where the kernel cannot copy: large enough for one system call per piece to be cheap.
 constexpr std::int64_t kChunkBytes = 1 << 20;
+// Searched for a frame header in pieces of this size: a header lies within a frame of a mark, so the first piece
+// almost always holds it and a mark costs one small read, not a megabyte.
+constexpr std::int64_t kSearchBytes = 64 << 10;
 
 // kbps by [version is MPEG-1][layer index 1..3][bitrate index]; layer index 3 = layer I.
 constexpr int kBitrates[2][4][16] = {
@@ -122,6 +127,23 @@ int CreateTemporaryBeside(const QString& target, QByteArray& name)
     return -1;
 }
 
+// Puts the whole new cut `temporary` in the place of `target`; 0, or the errno of the failed rename. An earlier cut
+// there is swapped out in one step and only then removed: ext4 writes a file renamed over another one out to disk
+// at once (its safeguard for programs that never sync), which cost a split more than all its copying, and a swap
+// of the two names is just as atomic. Only a regular file is swapped: a folder of that name makes rename fail.
+int ReplaceTarget(const QByteArray& temporary, const QByteArray& target)
+{
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+        && ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds the earlier cut.
+        ::unlink(temporary.constData());
+        return 0;
+    }
+    // No earlier cut, or a file system that cannot swap names.
+    return ::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 // The ID3v2.4 tag of a cut song: artist and title as UTF-8 text frames, the way the program tags every MP3.
 QByteArray RenderSongTag(const QString& artist, const QString& title)
 {
@@ -199,12 +221,12 @@ std::int64_t CMp3Cutter::FindFrameAt(std::int64_t offset)
     // Bytes of an ID3v2 tag (a picture, say) may look like frames.
     offset = std::max(offset, GetAudioStart());
     std::vector<unsigned char> chunk;
-    for (std::int64_t base = offset; base + 4 <= m_size; base += kChunkBytes) {
-        const std::int64_t count = std::min<std::int64_t>(kChunkBytes + 3, m_size - base);
+    for (std::int64_t base = offset; base + 4 <= m_size; base += kSearchBytes) {
+        const std::int64_t count = std::min<std::int64_t>(kSearchBytes + 3, m_size - base);
         chunk.resize(static_cast<std::size_t>(count));
         if (!ReadAt(base, chunk.data(), count))
             return -1;
-        for (std::int64_t i = 0; i + 4 <= count && i < kChunkBytes; ++i) {
+        for (std::int64_t i = 0; i + 4 <= count && i < kSearchBytes; ++i) {
             if (chunk[i] != 0xFF)
                 continue;
             const CMpegFrameHeader header = ParseFrameHeader(&chunk[i]);
@@ -266,8 +288,8 @@ bool CMp3Cutter::Cut(std::int64_t start, std::int64_t end, const QString& target
     int error = written ? 0 : errno;
     if (::close(out) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
+    if (error == 0)
+        error = ReplaceTarget(temporary, QFile::encodeName(target));
     if (error != 0) {
         ::unlink(temporary.constData());
         return fail(SystemText(error));

@@ -100,6 +100,28 @@ TEST_F(Mp3Cutter, MarksSnapToTheNextFrameHeader)
     }
 }
 
+TEST_F(Mp3Cutter, AHeaderIsFoundBehindALongGapWhereverItEnds)
+{
+    // The search reads the file piece by piece: a header after a long stretch without one may lie across the end of
+    // a piece, so the gap ends at every byte around the sizes a piece could have.
+    const QByteArray whole = ReadAll(s_dir->filePath("plain.mp3"));
+    CMp3Cutter plain;
+    ASSERT_TRUE(plain.Open(s_dir->filePath("plain.mp3")));
+    const std::int64_t at = Frames(plain)[10];
+    for (const int gap : {(1 << 16) - 3, (1 << 16) - 2, (1 << 16) - 1, 1 << 16, (1 << 16) + 1, (1 << 20) - 2}) {
+        SCOPED_TRACE(gap);
+        const QString path = s_dir->filePath("gap.mp3");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(at) + QByteArray(gap, '\0') + whole.mid(at));
+        file.close();
+        CMp3Cutter cutter;
+        ASSERT_TRUE(cutter.Open(path));
+        EXPECT_EQ(cutter.FindFrameAt(at), at + gap);
+        EXPECT_EQ(cutter.FindFrameAt(at + gap - 1), at + gap);
+    }
+}
+
 TEST(Mp3FrameHeader, InvalidBitsMakeNoHeader)
 {
     const struct {
@@ -158,6 +180,12 @@ TEST_F(Mp3Cutter, CutsCopyTheSourceRangeAndDecode)
     EXPECT_FALSE(cutter.Cut(frames[60], frames[20], song, &error));
     EXPECT_FALSE(cutter.Cut(frames[0], frames[5], s_dir->filePath("missing/x.mp3"), &error));
     EXPECT_EQ(ReadAll(song), whole.mid(frames[100]));
+
+    // A folder of the song's name is never put aside for the song: the cut fails and the folder stays.
+    QDir().mkpath(s_dir->filePath("folder.mp3/inside"));
+    EXPECT_FALSE(cutter.Cut(frames[0], frames[5], s_dir->filePath("folder.mp3"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(s_dir->filePath("folder.mp3/inside")).isDir());
 }
 
 TEST(Mp3CutterPaths, CueAndSongPathsNeverNameTheSource)
@@ -310,6 +338,13 @@ TEST_F(Mp3Cutter, AFailedWriteLeavesNoPartOfASongAndKeepsTheLastCut)
     EXPECT_EQ(ReadAll(target), first) << "the earlier cut stays whole";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"A - Song.mp3", "rec.mp3"}))
         << "no torn temporary file";
+
+    // Cut again once the disk has room: the new song takes the name, and the earlier cut leaves no copy behind.
+    ASSERT_TRUE(cutter.SplitEntry(entry)) << entry.m_statusText.toStdString();
+    const QByteArray second = ReadAll(target);
+    EXPECT_GT(second.size(), first.size());
+    EXPECT_TRUE(second.endsWith(ReadAll(source).mid(frames[10], frames[90] - frames[10])));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"A - Song.mp3", "rec.mp3"}));
 }
 
 TEST_F(Mp3Cutter, CueSheetGoesBesideAnUpperCaseMp3)
