@@ -301,6 +301,8 @@ protected:
     // The sound position where the downloaded byte at `download` is heard.
     std::uint64_t SoundOfDownload(std::uint64_t download) const;
     double SongSecondsUntil(const CStreamPlace& place) const;
+    // The current song's length heard and bytes recorded, up to `place`.
+    void MeasureSongLength(const CStreamPlace& place);
     void CloseWriters(std::optional<std::uint64_t> cutAt);
     void OnWriteFailed(const QString& textKey);
     bool StartEncoderProcess(QString& fileName, const std::vector<std::string>& arguments, audio::DWORD flags);
