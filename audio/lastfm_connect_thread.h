@@ -20,12 +20,19 @@ public:
 
     // Starts a tuning for `stream` (stopping one still running first); false when the thread cannot start.
     bool Tune(CLastFM* stream, bool showProgress);
+    // Starts a log-in of `stream` alone (CLastFM::Login without progress or questions).
+    bool LogIn(CLastFM* stream);
+    // The run started (or running) is a log-in alone.
+    bool IsLoginOnly() const { return m_loginOnly; }
     // ConnectHook's answer of the last run.
     bool GetTuneResult() const { return m_tuneResult; }
     int Run() override;
 
 private:
+    bool StartRun(CLastFM* stream, bool showProgress, bool loginOnly);
+
     CLastFM* m_lastFm = nullptr;
     bool m_showProgress = true;
+    bool m_loginOnly = false;
     std::atomic<bool> m_tuneResult{false};
 };

@@ -11,6 +11,7 @@
 #include "core/net/inet.h"
 #include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "media/album_cover_thread.h"
 #include "media/album_cover_worker.h"
 #include "media/lastfm.h"
@@ -23,6 +24,8 @@ const QString kBusyKey = QStringLiteral("L_MESS_APP_BUSY");
 const QString kArtistTitleKey = QStringLiteral("ID_ARTIST_INFO");
 const QString kSimilarTitleKey = QStringLiteral("L_TITLE_SIMILAR_ARTIST");
 const QString kBoxCaption = QStringLiteral("Last.fm");
+const QString kLoggingInKey = QStringLiteral("L_MESS_LOGGING_IN");
+const QString kLoggingInService = QStringLiteral("LastFM");
 
 std::mutex g_pickerLock;
 std::shared_ptr<ILastFmStationPicker> g_picker;
@@ -148,6 +151,9 @@ bool CLastFM::TuneStation(const QString& address, const QString& initialText, wi
 
 bool CLastFM::StartWorker(bool showProgress)
 {
+    // A log-in alone fetches nothing: the request waits for it to end.
+    if (IsWorkerRunning() && m_lastFmThread->IsLoginOnly() && !WaitForWorker())
+        return false;
     if (m_lastFmThread->IsRunning())
         return false;
     m_radioHost = StreamSettings().GetLastFMRadioHost();
@@ -199,8 +205,7 @@ bool CLastFM::ConnectHook(bool showProgress)
     const auto session = Session();
     if (!session)
         return false;
-    if (RadioKey(*session).isEmpty() &&
-        (!session->LastFMLoginFromSettings(showProgress, true) || RadioKey(*session).isEmpty()))
+    if (RadioKey(*session).isEmpty() && (!Login(showProgress, true) || RadioKey(*session).isEmpty()))
         return false;
 
     {
@@ -214,10 +219,8 @@ bool CLastFM::ConnectHook(bool showProgress)
         m_nextPlaylistAsked = false;
     }
     CBusyScope busy(m_tuningBusy);
-    // Status texts travel as values: the stream may be gone when they are handled.
     const auto status = [&](const QString& key) {
-        if (notify)
-            win::PostMessage(notify, StreamMsg::UM_INFO_TEXT, 2, streamId, key.isEmpty() ? QString() : StreamText(key));
+        PostStatus(notify, streamId, key.isEmpty() ? QString() : StreamText(key));
     };
 
     CINet inet;
@@ -248,7 +251,7 @@ bool CLastFM::ConnectHook(bool showProgress)
         if (!reply.contains(QLatin1String("BADSESSION"), Qt::CaseInsensitive))
             break;
         StreamLog(QStringLiteral("Last.fm radio session expired"));
-        if (attempt > 0 || !session->LastFMLoginFromSettings(true, true) || RadioKey(*session).isEmpty())
+        if (attempt > 0 || !Login(true, true) || RadioKey(*session).isEmpty())
             return false;
     }
 
@@ -267,6 +270,43 @@ bool CLastFM::ConnectHook(bool showProgress)
     m_currentEntry = -1;
     m_playlistReply = reply;
     return true;
+}
+
+void CLastFM::PostStatus(win::HWND notify, std::uint32_t streamId, const QString& text)
+{
+    if (notify)
+        win::PostMessage(notify, StreamMsg::UM_INFO_TEXT, 2, streamId, text);
+}
+
+bool CLastFM::Login(bool showProgress, bool ask)
+{
+    const auto session = Session();
+    if (!session)
+        return false;
+    win::HWND notify = nullptr;
+    std::uint32_t streamId = 0;
+    bool wasBusy = false;
+    {
+        auto owner = CThreadImpl::LockOwner();
+        if (!owner)
+            return false;
+        notify = showProgress ? GetNotifyWindow() : nullptr;
+        streamId = GetStreamId();
+        wasBusy = m_tuningBusy.exchange(true);
+    }
+    PostStatus(notify, streamId, FormatPrintfText(StreamText(kLoggingInKey), {kLoggingInService}));
+    const bool loggedIn = session->LastFMLoginFromSettings(showProgress, ask);
+    // A log-in may outlast the worker's stop time-out: the stream is touched only while it surely lives.
+    if (auto owner = CThreadImpl::LockOwner())
+        m_tuningBusy = wasBusy;
+    return loggedIn;
+}
+
+void CLastFM::ConnectLastFm()
+{
+    if (IsWorkerRunning())
+        return;
+    m_lastFmThread->LogIn(this);
 }
 
 // ---- Tracks. ----
@@ -452,7 +492,7 @@ void CLastFM::OnStarted()
     if (m_quickRecordOnPlay) {
         m_quickRecordOnPlay = false;
         CStream::QuickRecord(false);
-    } else if (m_startRecordingOnPlay || (m_keepRecording && GetRecordMode() == 0)) {
+    } else if (m_startRecordingOnPlay || m_keepRecording) {
         m_startRecordingOnPlay = false;
         CStream::StartRecording(true);
     }
@@ -502,6 +542,14 @@ void CLastFM::SetErrorText(const QString& text)
     CStream::SetErrorText(text);
     m_currentSong.SetErrorText(text);
     m_currentSong.SetState(kSongStateFailed);
+}
+
+void CLastFM::SetRecordMode(std::uint32_t mode)
+{
+    // Recording the current song only ends the recording across tracks.
+    if (mode == kRecordModeCurrentSong)
+        m_keepRecording = false;
+    CStream::SetRecordMode(mode);
 }
 
 void CLastFM::ScrobbleSong()

@@ -53,6 +53,9 @@ public:
     bool TuneStation(const QString& address, const QString& initialText, win::HWND notifyWindow);
     // The worker's part of a tuning; true when a playlist (possibly empty) came back.
     bool ConnectHook(bool showProgress);
+    // The account's log-in from the settings, the stream busy meanwhile; with `showProgress` the stream's status
+    // text says so, with `ask` the person may be asked for the account. Waits on the network: the worker's.
+    bool Login(bool showProgress, bool ask);
 
     // Makes the playlist's track at `position` the playing track; the main panel plays the stream afterwards.
     bool PlayTrack(int position, bool showProgress);
@@ -89,6 +92,9 @@ public:
     CSong StopRecording(bool stopInput, bool notify) override;
     void StopPlaying(bool fade) override;
     void SetErrorText(const QString& text) override;
+    void SetRecordMode(std::uint32_t mode) override;
+    // The log-in without progress or questions, on the stream's worker; a tuning under way logs in itself.
+    void ConnectLastFm() override;
     void ScrobbleSong() override;
     void ClearCurrentSong() override { }
 
@@ -98,6 +104,8 @@ private:
     // Waits, handling messages, until the worker is done; false when the stream was deleted meanwhile.
     bool WaitForWorker();
     bool IsWorkerRunning() const;
+    // UM_INFO_TEXT to `notify` (none: nothing), as a value: the stream may be gone when it is handled.
+    static void PostStatus(win::HWND notify, std::uint32_t streamId, const QString& text);
     // Readies the cover worker for the track's own cover picture; true when the worker is to be woken for it.
     bool PrepareTrackCover(const CSong& song);
 

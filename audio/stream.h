@@ -197,7 +197,7 @@ public:
     virtual bool CanScrobble() const;
     bool ToggleScrobbleSong() { return m_scrobbleThisSong = !m_scrobbleThisSong; }
     // The Last.fm log-in with the stored account (on the session's own worker), and its reset.
-    void ConnectLastFm();
+    virtual void ConnectLastFm();
     void ResetLastFmSession();
     void QueueScrobble(CSong song);
     void QueueTagSave(CSong song);
@@ -223,7 +223,7 @@ public:
     virtual void RestartRecordingKeepMode();
     void ToggleRecording(std::uint32_t mode);
     std::uint32_t GetRecordMode() const { return m_recordMode; }
-    void SetRecordMode(std::uint32_t mode) { m_recordMode = mode; }
+    virtual void SetRecordMode(std::uint32_t mode) { m_recordMode = mode; }
     virtual bool OpenRecordFile();
     void MarkSongRecorded();
     QString MakeRecordFileName();
@@ -301,6 +301,8 @@ protected:
     // The sound position where the downloaded byte at `download` is heard.
     std::uint64_t SoundOfDownload(std::uint64_t download) const;
     double SongSecondsUntil(const CStreamPlace& place) const;
+    // The current song's length heard and bytes recorded, up to `place`.
+    void MeasureSongLength(const CStreamPlace& place);
     void CloseWriters(std::optional<std::uint64_t> cutAt);
     void OnWriteFailed(const QString& textKey);
     bool StartEncoderProcess(QString& fileName, const std::vector<std::string>& arguments, audio::DWORD flags);

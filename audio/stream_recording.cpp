@@ -76,7 +76,7 @@ bool CStream::QuickRecord(bool ask)
         else if (answer == kAnswerCancel)
             return false;
     }
-    m_recordMode = kRecordModeCurrentSong;
+    SetRecordMode(kRecordModeCurrentSong);
     return StartRecording(true);
 }
 

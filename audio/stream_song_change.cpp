@@ -54,8 +54,11 @@ void CStream::OnMetaData()
     if (firstOfChannel && place.sound == CStreamPlace::kUnknown && place.download == CStreamPlace::kUnknown)
         place = {0, 0}; // the title read at the start names what has played since the channel began
     m_changePlace = place;
-    OnSongEnded();
+    // The finished song goes to scrobbling with the length heard, before the recording's split at the change makes
+    // the incoming song the current one.
+    MeasureSongLength(place);
     ScrobbleSong();
+    OnSongEnded();
     SendToOwner(StreamMsg::UM_SONG_FINISHED, 0);
     m_changePlace.reset();
 
@@ -79,12 +82,16 @@ double CStream::SongSecondsUntil(const CStreamPlace& place) const
     return static_cast<double>(place.sound - m_songStart.sound) / kSoundBytesPerSecond;
 }
 
-void CStream::OnSongEnded()
+void CStream::MeasureSongLength(const CStreamPlace& place)
 {
-    const CStreamPlace place = m_changePlace.value_or(PlaceNow());
     // The length heard, to the sample where the title changed; the seconds counted when that place is unknown.
     m_currentSong.SetDuration(static_cast<std::int32_t>(std::lround(SongSecondsUntil(place))));
     m_currentSong.SetBytesRecorded(m_songBytesRecorded);
+}
+
+void CStream::OnSongEnded()
+{
+    MeasureSongLength(m_changePlace.value_or(PlaceNow()));
     m_songSeconds = 0;
     if (!IsRecording()) {
         // The ring keeps the start of the new song for a recording begun later.

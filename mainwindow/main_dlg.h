@@ -666,6 +666,9 @@ private:
     ERealMediaStep ApplyRealMediaRule(const CStation* station, bool scheduled, CStream*& reused);
     // A play step's second try: the Last.fm stream's next track; false for other streams or without one.
     bool MoveLastFmStreamOn(CStream* stream);
+    // The end of a Last.fm stream's play step: a track that started selects its stream.
+    void FinishLastFmPlayStep(CStream* stream, bool notify);
+    void NoteLastFmTrackStarted(CStream* stream);
     // The one box for a Last.fm stream whose tracks did not play: its text taken while the stream is open (empty
     // for other streams), shown once the stream is gone.
     static QString LastFmPlayFailure(CStream* stream);

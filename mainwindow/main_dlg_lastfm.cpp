@@ -31,10 +31,14 @@ CLastFM* AsLastFm(CStream* stream)
 
 CStream* CMainDlg::StartLastFmStation(const CStation* station, bool play, bool scheduled)
 {
-    if (FindLastFmStream()) {
-        ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY")),
-                           EMessageBoxIcon::Information);
-        return nullptr;
+    if (CStream* open = FindLastFmStream()) {
+        // Yes gives up the open one for this one; the person may still keep it when it records.
+        if (AskUser(QString(), StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY")),
+                    EQuestionButtons::YesNoCancel) != kAnswerYes)
+            return nullptr;
+        CloseStream(open, false);
+        if (IsStreamOpen(open))
+            return nullptr;
     }
     CStream* previous = m_currentStream;
     ClearNowPlaying(m_currentStream != nullptr);
@@ -110,11 +114,30 @@ bool CMainDlg::PlayLastFmTrack(CStream* stream, int command, bool makeCurrent)
             CloseStream(lastFm, true);
         return false;
     }
-    CPlayStep step{lastFm, makeCurrent, true, false};
-    if (!PlayStream(step))
-        return false;
-    lastFm->SetTrackPlayed(true);
-    return true;
+    CPlayStep step{lastFm, makeCurrent, makeCurrent, false};
+    return PlayStream(step);
+}
+
+void CMainDlg::NoteLastFmTrackStarted(CStream* stream)
+{
+    if (CLastFM* lastFm = AsLastFm(stream))
+        lastFm->SetTrackPlayed(true);
+}
+
+void CMainDlg::FinishLastFmPlayStep(CStream* stream, bool notify)
+{
+    CLastFM* lastFm = IsStreamOpen(stream) ? AsLastFm(stream) : nullptr;
+    if (!lastFm)
+        return;
+    // Only a track heard as the current stream started with its notice: a track changed in the background leaves
+    // the selection alone.
+    if (lastFm->HasTrackPlayed()) {
+        lastFm->SetTrackPlayed(false);
+        win::PostMessage(GetSafeHwnd(), PanelMsg::UM_SELECT_STREAM, reinterpret_cast<win::WPARAM>(lastFm), 0);
+    }
+    if (notify)
+        win::PostMessage(GetSafeHwnd(), PanelMsg::UM_INFO_PAGE_REFRESH, 1, 0);
+    RefreshStreamRows(lastFm);
 }
 
 bool CMainDlg::MoveLastFmStreamOn(CStream* stream)
@@ -156,12 +179,11 @@ bool CMainDlg::OnLastFmStreamEnded(CStream* stream, win::LPARAM command)
         // The end of a track; a late report for a track that plays on changes nothing.
         if (lastFm->IsPlayingNow())
             return true;
-    } else {
-        // A skip or a menu pick ends the playing track first.
-        lastFm->StopPlaying(false);
-        if (!IsStreamOpen(lastFm))
-            return true;
     }
+    // A skip or a menu pick fades the playing track out first; a track that ran out has nothing left to fade.
+    lastFm->StopPlaying(lastFm->IsPlayingNow() && !lastFm->IsTimedOut());
+    if (!IsStreamOpen(lastFm))
+        return true;
     const bool current = lastFm == m_currentStream;
     if (PlayLastFmTrack(lastFm, static_cast<int>(command), current) && IsStreamOpen(lastFm))
         lastFm->SetAudible(current);

@@ -365,7 +365,7 @@ bool CMainDlg::PlayStream(CPlayStep& step)
     bool played = false;
     for (int attempt = 0; attempt < tries && !played; ++attempt) {
         if (attempt == 0 || !lastFm || MoveLastFmStreamOn(stream))
-            played = stream->Play(GetSafeHwnd(), true, step.makeCurrent, !step.scheduled && !lastFm);
+            played = stream->Play(GetSafeHwnd(), !lastFm, step.makeCurrent, !step.scheduled && !lastFm);
         if (!IsStreamOpen(stream)) {
             step.stream = nullptr; // closed while it connected
             return false;
@@ -393,7 +393,9 @@ bool CMainDlg::PlayStream(CPlayStep& step)
             AttachPlugins(stream);
         }
     }
-    if (step.notify)
+    if (lastFm)
+        FinishLastFmPlayStep(stream, step.notify);
+    else if (step.notify)
         win::SendMessage(GetSafeHwnd(), StreamMsg::UM_REFRESH_NOW_PLAYING, 0, 0);
     return true;
 }
@@ -580,6 +582,7 @@ void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
 {
     if (state != 1)
         return;
+    NoteLastFmTrackStarted(stream);
     MakeCurrent(stream, false);
     if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
         stream->SetAudible(false);

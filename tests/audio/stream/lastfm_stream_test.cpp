@@ -11,6 +11,7 @@
 #include "audio/lastfm_playlist.h"
 #include "audio/lastfm_station_picker.h"
 #include "audio/lastfm_stream.h"
+#include "audio/stream_constants.h"
 #include "audio/stream_factory.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
@@ -195,6 +196,8 @@ TEST_F(LastFmStream, EachStationKindTunesWithWhatThePersonTyped)
         EXPECT_EQ(Queries("/radio/xspf.php").back().queryItemValue(QStringLiteral("sk")), QStringLiteral("RADIOKEY"));
         EXPECT_EQ(stream->GetPlaylist().size(), 3u);
     }
+    // The first tuning logged in first, and said so in the stream's status.
+    EXPECT_TRUE(m_owner.Texts(StreamMsg::UM_INFO_TEXT).contains(QStringLiteral("Logging in to LastFM...")));
     // The similar-artists picker is titled apart from the artist picker.
     EXPECT_NE(m_picker->m_titles[0], m_picker->m_titles[1]);
     EXPECT_FALSE(AllTexts(m_owner).contains(QLatin1String("RADIOKEY")));
@@ -322,6 +325,38 @@ TEST_F(LastFmStream, ASecondTuneWhileBusyIsRefusedAndDeletingStopsASlowFetch)
     timer.start();
     stream.reset();
     EXPECT_LT(timer.elapsed(), 30000);
+}
+
+TEST_F(LastFmStream, ConnectLastFmLogsInOnTheStreamsWorkerWithoutProgress)
+{
+    auto stream = Make(QStringLiteral("lastfm://artist/"));
+    const int handshakes = m_fake.m_server.RequestCount("/radio/handshake.php");
+    static_cast<CStream&>(*stream).ConnectLastFm();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return m_fake.m_server.RequestCount("/radio/handshake.php") == handshakes + 1 && !stream->IsBusy(false);
+    }));
+    EXPECT_EQ(m_session->GetSessionValues().radioKey, QStringLiteral("RADIOKEY"));
+    EXPECT_TRUE(m_owner.Texts(StreamMsg::UM_INFO_TEXT).isEmpty());
+    EXPECT_TRUE(m_prompts->m_texts.isEmpty());
+}
+
+TEST_F(LastFmStream, RecordingTheCurrentSongOnlyEndsWithTheTrack)
+{
+    m_fake.m_settings.SetRecordingPath(m_dir.filePath(QStringLiteral("rec")));
+    m_picker->m_answer = QStringLiteral("x");
+    auto stream = Make(QStringLiteral("lastfm://artist/"));
+    ASSERT_TRUE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
+    ASSERT_TRUE(stream->PlayNextTrack(true));
+    ASSERT_TRUE(stream->StartRecording(true)); // across tracks
+    ASSERT_TRUE(stream->Play(m_owner.Hwnd(), false, true, false)) << stream->GetErrorText().toStdString();
+    ASSERT_TRUE(stream->IsRecording());
+
+    // "Record this song to its end", as the panel's close question offers it.
+    stream->SetRecordMode(streams::kRecordModeCurrentSong);
+    ASSERT_TRUE(stream->PlayNextTrack(true));
+    ASSERT_TRUE(stream->Play(m_owner.Hwnd(), false, true, false)) << stream->GetErrorText().toStdString();
+    EXPECT_FALSE(stream->IsRecording());
+    stream->StopPlaying(false);
 }
 
 // Keeps the songs handed over for scrobbling.

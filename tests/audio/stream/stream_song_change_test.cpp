@@ -23,6 +23,12 @@ public:
         }
         OnMetaData();
     }
+    // Recording the current song only, as far as a title change can tell (no file is written without a channel).
+    void RecordCurrentSongOnly()
+    {
+        m_skippedRecording = true;
+        SetRecordMode(streams::kRecordModeCurrentSong);
+    }
 };
 
 struct CQueue : ITrackQueue
@@ -210,4 +216,27 @@ TEST_F(StreamSongChange, ADelayedSplitFadesOutAndInOverWholeSeconds)
     std::vector<float> untouched(1024, 1.0f);
     quick.OnDsp(0, 0, untouched.data(), static_cast<audio::DWORD>(untouched.size() * sizeof(float)));
     EXPECT_EQ(untouched, std::vector<float>(1024, 1.0f));
+}
+
+TEST_F(StreamSongChange, ASongRecordedOnItsOwnIsScrobbledAsTheSongThatEnded)
+{
+    auto queue = std::make_shared<CQueue>();
+    auto session = std::make_shared<CSession>();
+    SetTrackQueue(queue);
+    SetLastFmSession(session);
+    m_settings.SetLastFMScrobbling(true);
+    CAnnouncedStream stream;
+    CStation station = Station(QStringLiteral("Scrobbled"), QStringLiteral("http://x/"));
+    station.SetScrobble(true);
+    stream.SetStation(station);
+    stream.Announce(QStringLiteral("1"), QStringLiteral("A - One"));
+    session->key = QStringLiteral("scrobble-key");
+
+    // The recording ends with the song; the song that ended is the one scrobbled, not the one coming.
+    stream.RecordCurrentSongOnly();
+    stream.Announce(QStringLiteral("2"), QStringLiteral("B - Two"));
+    EXPECT_FALSE(stream.IsRecording());
+    ASSERT_EQ(queue->songs.size(), 1u);
+    EXPECT_EQ(queue->songs[0].GetArtistTitle(), QStringLiteral("A - One"));
+    EXPECT_EQ(stream.GetCurrentSong().GetArtistTitle(), QStringLiteral("B - Two"));
 }

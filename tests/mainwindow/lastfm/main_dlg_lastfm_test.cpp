@@ -1,10 +1,14 @@
 // The main panel with Last.fm stations: tuned when made, one at a time, a menu pick and a track's end moving the
 // stream on, and a refused tuning deleting the stream; against the stand-in service on loopback.
+#include <algorithm>
+
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
 #include "audio/lastfm_stream.h"
+#include "core/text/printf_text.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
@@ -62,14 +66,6 @@ TEST_F(MainPanelLastFm, AStationTunesPlaysItsTracksAndTakesMenuPicks)
               QStringLiteral("lastfm://artist/Two+Words"));
     EXPECT_EQ(stream->GetCurrentEntry(), 0);
     EXPECT_EQ(stream->GetCurrentURL(), m_fake.m_server.Url(kvtest::CFakeLastFmRadio::TrackPath(1)));
-    EXPECT_TRUE(stream->HasTrackPlayed());
-
-    // One Last.fm stream at a time.
-    EXPECT_EQ(StartLastFm(QStringLiteral("lastfm://globaltags/")), nullptr);
-    EXPECT_TRUE(m_prompts->m_lines.contains(QStringLiteral("box: ") +
-                                            streams::StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY"))));
-    EXPECT_EQ(Panel().GetStreamCount(), 1);
-    EXPECT_TRUE(Panel().IsStreamOpen(stream));
 
     // The menu's third track: the last of the playlist, so the next playlist is fetched, once.
     std::vector<CLastFmMenuEntry> menu;
@@ -86,6 +82,84 @@ TEST_F(MainPanelLastFm, AStationTunesPlaysItsTracksAndTakesMenuPicks)
         [&] { return Panel().IsStreamOpen(stream) && stream->GetCurrentEntry() == 0 && stream->IsPlayingNow(); },
         kPlayWaitMs));
     EXPECT_EQ(m_radio.Queries("/radio/xspf.php").size(), 2u);
+}
+
+TEST_F(MainPanelLastFm, ASecondStationAsksAndOnlyYesReplacesTheOpenOne)
+{
+    CLastFM* first = StartLastFm(QStringLiteral("lastfm://artist/"));
+    ASSERT_NE(first, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    const std::uint32_t firstId = first->GetStreamId();
+    const QString question = QStringLiteral("ask: ") +
+        streams::StreamText(QStringLiteral("L_MESS_LASTFM_SINGLE_STREAM_ONLY"));
+
+    for (const int answer : {kAnswerNo, kAnswerCancel}) {
+        SCOPED_TRACE(answer);
+        m_prompts->m_lines.clear();
+        m_prompts->m_answer = answer;
+        EXPECT_EQ(StartLastFm(QStringLiteral("lastfm://globaltags/")), nullptr);
+        EXPECT_EQ(m_prompts->m_lines, QStringList{question});
+        EXPECT_EQ(Panel().GetStreamCount(), 1);
+        EXPECT_TRUE(Panel().IsStreamOpen(first));
+    }
+    EXPECT_EQ(m_radio.Queries("/radio/adjust.php").size(), 1u);
+
+    m_prompts->m_lines.clear();
+    m_prompts->m_answer = kAnswerYes;
+    CLastFM* second = StartLastFm(QStringLiteral("lastfm://globaltags/"));
+    ASSERT_NE(second, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    EXPECT_EQ(m_prompts->m_lines, QStringList{question});
+    EXPECT_EQ(CStream::FindOpen(firstId), nullptr);
+    EXPECT_EQ(Panel().GetStreamCount(), 1);
+    EXPECT_EQ(m_radio.Queries("/radio/adjust.php").back().queryItemValue(QStringLiteral("url")),
+              QStringLiteral("lastfm://globaltags/Two+Words"));
+}
+
+TEST_F(MainPanelLastFm, AStartedTrackSelectsItsStreamAndASkipFadesTheTrackOut)
+{
+    // What the play step posts to the panel, seen on the way in.
+    std::vector<win::UINT> posted;
+    CStream* selected = nullptr;
+    const win::HWND panel = Panel().GetSafeHwnd();
+    win::SetWindowProcHook(panel, [&](const win::Message& msg) {
+        if (msg.message == PanelMsg::UM_SELECT_STREAM || msg.message == PanelMsg::UM_INFO_PAGE_REFRESH)
+            posted.push_back(msg.message);
+        if (msg.message == PanelMsg::UM_SELECT_STREAM)
+            selected = reinterpret_cast<CStream*>(msg.wParam);
+        return win::CallTargetWindowProc(msg);
+    });
+    // Taken off before what it records goes, also when an assertion ends the test early.
+    struct CUnhook
+    {
+        win::HWND hwnd;
+        ~CUnhook() { win::SetWindowProcHook(hwnd, {}); }
+    } unhook{panel};
+    const auto count = [&](win::UINT message) { return std::count(posted.begin(), posted.end(), message); };
+
+    CLastFM* stream = StartLastFm(QStringLiteral("lastfm://artist/"));
+    ASSERT_NE(stream, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return count(PanelMsg::UM_SELECT_STREAM) == 1 && count(PanelMsg::UM_INFO_PAGE_REFRESH) == 1; }));
+    EXPECT_EQ(selected, stream);
+    EXPECT_FALSE(stream->HasTrackPlayed()); // the step took it
+    // A track is connected as a background connect is: its address is told, not "address 1 of 1".
+    const QString interactive =
+        FormatPrintfText(streams::StreamText(QStringLiteral("L_MESS_CONNECTING1")).remove(QLatin1String("%s")),
+                         {QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_FALSE(m_log.contains(interactive)) << m_log.join(u'\n').toStdString();
+
+    // The skipped track fades out before the next one plays.
+    bool faded = false;
+    QTimer sampler;
+    sampler.setInterval(20);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (Panel().IsStreamOpen(stream) && stream->IsFadingOut())
+            faded = true;
+    });
+    sampler.start();
+    win::SendMessage(panel, win::WM_COMMAND, PanelMsg::ID_SKIP, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return stream->GetCurrentEntry() == 1 && stream->IsPlayingNow(); }, kPlayWaitMs));
+    EXPECT_TRUE(faded);
+    EXPECT_TRUE(RunEventsUntil([&] { return count(PanelMsg::UM_SELECT_STREAM) == 2; }));
 }
 
 TEST_F(MainPanelLastFm, AFailedTuningIsShownAndTheStreamDeleted)
