@@ -1,6 +1,7 @@
-// The stations list at 100,000 stations of one genre of a generated catalogue, without the row cap
-// (MaxStationsList 0): the genre shown (query and fill), and the fill alone from the loaded array (what a refresh
-// or a bitrate change costs). Goal: under 200 ms for the genre. Runs on Qt's offscreen platform.
+// The stations list at 100,000 stations of one genre of a generated catalogue: the genre shown (query and fill)
+// with the default row cap (MaxStationsList 1000, what a person sees) and without it (0: every row), and the fill
+// alone from the loaded array (what a refresh or a bitrate change costs). Goal: under 200 ms for the genre. Runs
+// on Qt's offscreen platform.
 #include <cstdlib>
 
 #include <QtCore/QDir>
@@ -68,7 +69,6 @@ CBenchWorld& World()
     }
     db.Execute(dao::CDaoSql("COMMIT"));
     streams::GetStreamServices().settings = &world->settings;
-    world->settings.SetMaxStationsList(0);
     world->list = std::make_unique<CStationsListCtrl>();
     world->list->resize(1000, 600);
     world->list->InitControl();
@@ -77,16 +77,20 @@ CBenchWorld& World()
 
 void BM_ShowGenre(benchmark::State& state)
 {
-    CStationsListCtrl& list = *World().list;
+    CBenchWorld& world = World();
+    world.settings.SetMaxStationsList(std::uint32_t(state.range(0)));
+    CStationsListCtrl& list = *world.list;
     for (auto _ : state)
         list.ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Pop"), 0, 0);
     state.counters["rows"] = list.GetItemCount();
 }
-BENCHMARK(BM_ShowGenre)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShowGenre)->ArgName("MaxStationsList")->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FillFromArray(benchmark::State& state)
 {
-    CStationsListCtrl& list = *World().list;
+    CBenchWorld& world = World();
+    world.settings.SetMaxStationsList(0);
+    CStationsListCtrl& list = *world.list;
     list.ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Pop"), 0, 0);
     for (auto _ : state)
         list.RefillWithBitrate(0);

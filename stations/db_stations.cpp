@@ -22,11 +22,15 @@ namespace {
 constexpr int kOffline = 1;
 constexpr int kRandomFavoritesNeeded = 3;
 
-// Reads the set's rows into the list, up to `maxCount` (0: all), each as a copy of the row buffer's kind.
+// Reads the set's rows into the list, up to `maxCount` (0: all), each as a copy of the row buffer's kind. The
+// limit is the query's own, so the engine sorts no more rows than are read.
 bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount)
 {
     try {
         set.SetMaxRows(maxCount > 0 ? maxCount : 0);
+        set.m_nRowLimit = maxCount > 0 ? maxCount : 0;
+        dao::CDaoSql count;
+        const bool counting = maxCount > 0 && stations::CFoundCounter::IsActive() && set.CountStatement(count);
         set.Open();
         int read = 0;
         while (!set.IsEOF() && (maxCount <= 0 || read < maxCount)) {
@@ -35,6 +39,7 @@ bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCou
             set.MoveNext();
         }
         set.Close();
+        stations::CFoundCounter::Note(read, counting && read >= maxCount ? set.RunCount(count) : -1);
         return true;
     } catch (const dao::CDaoException& error) {
         if (set.IsOpen())

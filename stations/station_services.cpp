@@ -1,6 +1,10 @@
 #include "stations/station_services.h"
 
+#include <memory>
+#include <mutex>
+
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 
 #include "core/lang/lang_manager.h"
@@ -44,12 +48,27 @@ bool DefaultWriteSecret(const QString& key, const QString& secret)
 // at its settings' copy.
 bool DefaultFindFlagIcon(QString& fileName)
 {
-    // Computed on each call: the folders follow the environment of the moment, and an icon is looked up once.
-    CAppFolders folders;
-    QStringList failed;
-    folders.Compute(failed);
-    CPackedPictures pictures(folders);
-    return pictures.ExtractPackedIcon(fileName);
+    // The pack's index is read once while the folders stay where they are (a region of fifty countries read it
+    // fifty times); the folders follow the environment, so a change of them starts afresh.
+    struct CPack
+    {
+        QString where;
+        CAppFolders folders;
+        std::unique_ptr<CPackedPictures> pictures;
+    };
+    static std::mutex lock;
+    static CPack pack;
+    const QString where = GetProgramDataFolder() + u'|' + DataFolder() + u'|' + QDir::tempPath();
+    std::lock_guard guard(lock);
+    if (!pack.pictures || pack.where != where) {
+        pack.pictures.reset();
+        pack.folders = CAppFolders();
+        QStringList failed;
+        pack.folders.Compute(failed);
+        pack.pictures = std::make_unique<CPackedPictures>(pack.folders);
+        pack.where = where;
+    }
+    return pack.pictures->ExtractPackedIcon(fileName);
 }
 
 CStationServices MakeDefaults()

@@ -30,18 +30,28 @@ CDaoSql CStationsRecordSet::GetDefaultSQL()
 CDaoSql CStationsRecordSet::CurrentFormSQL(CStation& rowBuffer)
 {
     const CStation& s = rowBuffer;
-    if (s.m_rating != 0)
-        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Rating>?"), {s.m_rating});
-    if (s.m_streamType != 0)
-        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE StreamType=?"), {s.m_streamType});
-    if (!s.m_countryState.isEmpty()) {
-        if (!s.m_country.isEmpty() && s.m_countryState == stations::kNationalState)
-            return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE Country=? AND "
-                                          "(CountryState='' OR CountryState IS NULL)"),
-                           {s.m_country});
-        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE CountryState=?"), {s.m_countryState});
+    // These filters take no bit-rate limit and keep the engine's order.
+    CQuery q;
+    q.takesBitrateLimit = false;
+    q.defaultOrder = false;
+    if (s.m_rating != 0) {
+        q.where = QStringLiteral("Rating>?");
+        q.values = {s.m_rating};
+    } else if (s.m_streamType != 0) {
+        q.where = QStringLiteral("StreamType=?");
+        q.values = {s.m_streamType};
+    } else if (!s.m_countryState.isEmpty()) {
+        if (!s.m_country.isEmpty() && s.m_countryState == stations::kNationalState) {
+            q.where = QStringLiteral("Country=? AND (CountryState='' OR CountryState IS NULL)");
+            q.values = {s.m_country};
+        } else {
+            q.where = QStringLiteral("CountryState=?");
+            q.values = {s.m_countryState};
+        }
+    } else {
+        return OlderFormSQL(rowBuffer);
     }
-    return OlderFormSQL(rowBuffer);
+    return BuildSQL(q, rowBuffer);
 }
 
 bool CStationsRecordSet::UpdateStation(const CStation& s, bool full)

@@ -2,7 +2,11 @@
 
 #include <atomic>
 
+#include <sqlite3.h>
+
 #include "core/settings/app_folders.h"
+#include "platform/dao/dao_database.h"
+#include "platform/dao/dao_exception.h"
 #include "stations/base_database.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
@@ -18,16 +22,7 @@ namespace {
 
 const QString kLikeContains = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
-// A query of the Stations table in parts: the condition, the order and the row limit, joined at the end so that
-// a limit always follows the order as the engine wants it.
-struct CStationsQuery
-{
-    QString where;
-    QVariantList values;
-    QString order;
-    int limit = 0;
-    bool takesBitrateLimit = true;
-};
+using CStationsQuery = CStationsRecordSet1::CQuery;
 
 void TextFilter(CStationsQuery& q, const char* column, const QString& value, bool exact)
 {
@@ -72,6 +67,35 @@ void SetAllFavoritesSwitch(bool on)
 bool RootFolderListsAllFavorites()
 {
     return GetAllFavoritesSwitch() || GetStationServices().showAllFavsRootFolder();
+}
+
+namespace {
+thread_local CFoundCounter* t_foundCounter = nullptr;
+} // namespace
+
+CFoundCounter::CFoundCounter()
+{
+    t_foundCounter = this;
+}
+
+CFoundCounter::~CFoundCounter()
+{
+    if (t_foundCounter == this)
+        t_foundCounter = nullptr;
+}
+
+bool CFoundCounter::IsActive()
+{
+    return t_foundCounter != nullptr;
+}
+
+void CFoundCounter::Note(int read, int counted)
+{
+    CFoundCounter* counter = t_foundCounter;
+    if (!counter)
+        return;
+    const int found = counted > read ? counted : read;
+    counter->m_found = (counter->m_found < 0 ? 0 : counter->m_found) + found;
 }
 
 EListAction ListActionOf(const QString& action)
@@ -202,15 +226,68 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
         rowBuffer.m_bitrate = 0;
     }
 
-    CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
+    return BuildSQL(q, rowBuffer);
+}
+
+// The parts are joined here so that a limit always follows the order, as the engine wants it. The row limit goes
+// into the statement: cut only while reading, the engine would still sort every matching row first.
+CDaoSql CStationsRecordSet1::BuildSQL(const CQuery& q, CStation& rowBuffer)
+{
+    int limit = q.limit;
+    if (m_nRowLimit > 0 && (limit <= 0 || m_nRowLimit < limit))
+        limit = m_nRowLimit;
+    CDaoSql where;
     if (!q.where.isEmpty())
-        sql.Append(QStringLiteral(" WHERE (") + q.where + u')', q.values);
-    if (rowBuffer.m_bitrate != 0 && !q.where.isEmpty())
-        sql.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(rowBuffer.m_bitrate)});
-    sql.Append(q.order.isEmpty() ? GetDefaultOrder() : q.order);
-    if (q.limit > 0)
-        sql.Append(QStringLiteral(" LIMIT ?"), {q.limit});
+        where.Append(QStringLiteral(" WHERE (") + q.where + u')', q.values);
+    if (q.takesBitrateLimit && rowBuffer.m_bitrate != 0 && !q.where.isEmpty())
+        where.Append(QStringLiteral(" AND Bitrate <= ?"), {quint32(rowBuffer.m_bitrate)});
+    if (m_countOnly) {
+        m_countBuilt = true;
+        // A fixed limit (the first thousand of a country) caps the count as it caps the rows.
+        if (q.limit > 0)
+            return CDaoSql(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Stations"))
+                .Append(where.text, where.params)
+                .Append(QStringLiteral(" LIMIT ?)"), {q.limit});
+        return CDaoSql(QStringLiteral("SELECT COUNT(*) FROM Stations")).Append(where.text, where.params);
+    }
+    CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
+    sql.Append(where.text, where.params);
+    if (!q.order.isEmpty())
+        sql.Append(q.order);
+    else if (q.defaultOrder)
+        sql.Append(GetDefaultOrder());
+    if (limit > 0)
+        sql.Append(QStringLiteral(" LIMIT ?"), {limit});
     return sql;
+}
+
+bool CStationsRecordSet1::CountStatement(CDaoSql& sql)
+{
+    if (!m_statement.IsEmpty())
+        return false;
+    CStation& buffer = GetStation();
+    const CStation filters(buffer);
+    m_countOnly = true;
+    m_countBuilt = false;
+    sql = GetDefaultSQL();
+    m_countOnly = false;
+    // Building a query may clear a filter it has used up (the bit rate); the real query builds it again.
+    buffer = filters;
+    return m_countBuilt;
+}
+
+int CStationsRecordSet1::RunCount(const CDaoSql& sql)
+{
+    try {
+        EnsureDatabase();
+        sqlite3_stmt* stmt = m_pDatabase->Prepare(sql);
+        const int rc = sqlite3_step(stmt);
+        const int count = rc == SQLITE_ROW ? int(sqlite3_column_int64(stmt, 0)) : -1;
+        sqlite3_finalize(stmt);
+        return count;
+    } catch (const dao::CDaoException&) {
+        return -1;
+    }
 }
 
 void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)

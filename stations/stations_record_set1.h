@@ -13,6 +13,18 @@ class IImportProgress;
 class CStationsRecordSet1 : public CBaseRecordSet
 {
 public:
+    // A filter query of the Stations table: its condition, order and fixed limit (0: none).
+    struct CQuery
+    {
+        QString where;
+        QVariantList values;
+        QString order;
+        int limit = 0;
+        bool takesBitrateLimit = true;
+        // Without an order of its own the query is sorted by the set's default order.
+        bool defaultOrder = true;
+    };
+
     explicit CStationsRecordSet1(dao::CDaoDatabase* database = nullptr);
 
     // The row buffer: the last fetched row and the filters of the next query. A TV set answers its TV row buffer.
@@ -71,8 +83,16 @@ public:
     // The older form is in use: the older set always, the current one when the settings select the older file.
     virtual bool UsesOlderForm() const { return true; }
 
+    // The statement that counts the rows the filters select, made before the query runs (the rows read replace
+    // the filters in the row buffer, which is left as it was); false for a query that is not a filter query.
+    bool CountStatement(dao::CDaoSql& sql);
+    // The count a CountStatement answers; -1 on a database error.
+    int RunCount(const dao::CDaoSql& sql);
+
     int m_nTop10 = 0;
     int m_nCount = 0;
+    // The most rows the filter query returns (0: all), cut after its order so that the engine keeps no more.
+    int m_nRowLimit = 0;
     int m_importFailures = 0;
     QString m_importError;
 
@@ -81,6 +101,9 @@ protected:
     void DoFieldExchange(dao::CDaoFieldExchange& fx) override;
     // The query the filters of `rowBuffer` select, by the older form's rules (the statement text first).
     dao::CDaoSql OlderFormSQL(CStation& rowBuffer);
+    // The statement of a filter query: its rows, or their count while CountStatement builds it; the row limit
+    // applied.
+    dao::CDaoSql BuildSQL(const CQuery& query, CStation& rowBuffer);
     // When the station has a log-in, its password into the secret store; a cleared password removes the stored one.
     void StoreLogin(const CStation& station);
     bool RunRowStatement(const QString& sql, const QVariantList& values, OnError onError = OnError::Silent,
@@ -90,6 +113,10 @@ protected:
     bool RunUpdate(const CStation& station, bool full, const QString& context);
 
     CStation m_station;
+
+private:
+    bool m_countOnly = false;
+    bool m_countBuilt = false;
 };
 
 // The secret-store key of a station's stream password.
@@ -108,5 +135,25 @@ bool RootFolderListsAllFavorites();
 // word, which does nothing.
 enum class EListAction { Insert, Delete, Modify, Other };
 EListAction ListActionOf(const QString& action);
+
+// While alive, a station query of this thread that reads as many rows as its row limit also counts every row its
+// filter matches, so that a list showing the first rows of a long result can name the whole count. One at a time,
+// on the thread that runs the queries.
+class CFoundCounter
+{
+public:
+    CFoundCounter();
+    ~CFoundCounter();
+    CFoundCounter(const CFoundCounter&) = delete;
+    CFoundCounter& operator=(const CFoundCounter&) = delete;
+    // The rows the queries run meanwhile matched (counted past the limit where it cut); -1 when none ran.
+    int GetFound() const { return m_found; }
+    static bool IsActive();
+    // A fill read `read` rows of a query whose filter matches `counted` rows (-1: not counted).
+    static void Note(int read, int counted);
+
+private:
+    int m_found = -1;
+};
 
 } // namespace stations

@@ -11,12 +11,14 @@
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/navtree/search_item.h"
 #include "platform/dao/dao_exception.h"
+#include "stations/base_database.h"
 #include "stations/country_codes_file.h"
 #include "stations/country_record_set.h"
 #include "stations/db_stations.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/genre_file.h"
 #include "stations/network_record_set.h"
+#include "stations/station_services.h"
 #include "stations/tv_station_count_record_set.h"
 #include "stations/tv_stations_record_set.h"
 #include "uiframework/ui_functions.h"
@@ -389,7 +391,10 @@ int CGenreTreeCtrl::FillRegion(HTREEITEM item)
     CLangManager& lang = GetLangManager();
     const QString region = lang.FindRegionKey(item->text);
     try {
-        CCountryRecordSet count;
+        // One open file for every country's count: a set that opens its own file opens it again for each.
+        CBaseDatabase database;
+        database.Open(stations::GetStationServices().databaseFile(kDatabaseStations), false, false);
+        CCountryRecordSet count(&database);
         count.m_countMode = true;
         for (const auto& [name, country] : Countries().GetCountries()) {
             if (country->m_regionKey != region)

@@ -13,6 +13,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
+#include "core/system/wait_cursor.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -22,10 +23,10 @@
 #include "stations/country_code.h"
 #include "stations/station.h"
 #include "stations/stations_record_set.h"
+#include "stations/stations_record_set1.h"
 #include "stations/tv_station.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
-#include "core/system/wait_cursor.h"
 
 using namespace stationlist;
 
@@ -270,7 +271,8 @@ void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitr
     }
     if (sort && GetSortColumn() >= 0)
         Resort();
-    SetMainStatusText(QStringLiteral("%1 ").arg(stations.GetSize()) + Text("L_MESS_STATIONS_FOUND"), 1);
+    const int found = &stations == &m_stations && m_foundCount > stations.GetSize() ? m_foundCount : stations.GetSize();
+    SetMainStatusText(QStringLiteral("%1 ").arg(found) + Text("L_MESS_STATIONS_FOUND"), 1);
     m_bitrateLimit = bitrateLimit;
     m_queryLimit = queryLimit;
     SetRedraw(true);
@@ -521,13 +523,31 @@ QIcon CStationsListCtrl::RatingStars(int rating)
 
 // ---- Show operations
 
-void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStation>&)>& query, int defaultSort,
-                                  int bitrateLimit, int queryLimit)
+void CStationsListCtrl::ClearStations()
 {
-    CWaitCursor wait;
     DeleteAllItems();
     m_stations.RemoveAll();
-    query(m_stations);
+    m_foundCount = -1;
+}
+
+// The list shows no more than MaxStationsList rows, so where that cap is below the query limit the query reads
+// only as many (the engine then sorts no more) and the stations past it are counted, not read: the count text
+// names them all, as when every row was read.
+void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStation>&, int readLimit)>& query,
+                                  int defaultSort, int bitrateLimit, int queryLimit)
+{
+    CWaitCursor wait;
+    ClearStations();
+    const int cap = int(Settings().GetMaxStationsList());
+    const bool capCuts = cap > 0 && (queryLimit <= 0 || cap < queryLimit);
+    if (capCuts) {
+        stations::CFoundCounter counter;
+        query(m_stations, cap);
+        if (counter.GetFound() > m_stations.GetSize())
+            m_foundCount = queryLimit > 0 ? std::min(counter.GetFound(), queryLimit) : counter.GetFound();
+    } else {
+        query(m_stations, queryLimit);
+    }
     if (GetSortColumn() < 0 && defaultSort >= 0)
         SetSortColumn(defaultSort);
     FillStations(m_stations, bitrateLimit, queryLimit, true);
@@ -535,59 +555,61 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
 
 void CStationsListCtrl::ShowStationsByBitrate(int queryLimit, int bitrate)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByBitrate(list, queryLimit, bitrate); }, m_colName, 0, queryLimit);
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByBitrate(list, limit, bitrate); }, m_colName, 0,
+              queryLimit);
 }
 
 void CStationsListCtrl::ShowGenre(int, const QString& genre, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByGenre(list, genre, queryLimit, 0); }, m_colGenre, bitrateLimit,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByGenre(list, genre, limit, 0); }, m_colGenre, bitrateLimit,
               queryLimit);
 }
 
 void CStationsListCtrl::ShowStationByID(const QString& id)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByID(list, id); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetStationsByID(list, id); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowStationsListedByName(const QString& name)
 {
-    ShowQuery([&](auto& list) { m_db.ListStationsByName(list, name); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.ListStationsByName(list, name); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowStationsByName(int databases, const QString& name, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByName(list, databases, name, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByName(list, databases, name, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsByURL(int databases, const QString& url, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByURL(list, databases, url, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByURL(list, databases, url, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsListedByID(int databases, const QString& id, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.ListStationsByID(list, databases, id, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.ListStationsByID(list, databases, id, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowNetwork(bool networkOnly, int databases, const QString& network, int queryLimit,
                                     int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByNetwork(list, networkOnly, databases, network, queryLimit, 0); },
-              m_colName, bitrateLimit, queryLimit);
+    ShowQuery(
+        [&](auto& list, int limit) { m_db.GetStationsByNetwork(list, networkOnly, databases, network, limit, 0); },
+        m_colName, bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowRegion(int databases, const QString& region, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByRegion(list, databases, region, queryLimit, 0); }, m_colCountry,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByRegion(list, databases, region, limit, 0); }, m_colCountry,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowCountry(int databases, const QString& country, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByCountry(list, true, databases, country, queryLimit, 0); },
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByCountry(list, true, databases, country, limit, 0); },
               m_colName, bitrateLimit, queryLimit);
 }
 
@@ -595,87 +617,86 @@ void CStationsListCtrl::ShowCountryState(int databases, const QString& text, int
 {
     static const QString national = QStringLiteral("_National_");
     ShowQuery(
-        [&](auto& list) {
+        [&](auto& list, int limit) {
             const qsizetype at = text.indexOf(national);
             if (at >= 0)
-                m_db.GetNationalStations(list, true, databases, text.mid(at + national.size()), queryLimit, 0);
+                m_db.GetNationalStations(list, true, databases, text.mid(at + national.size()), limit, 0);
             else
-                m_db.GetStationsByCountryState(list, true, databases, text, queryLimit, 0);
+                m_db.GetStationsByCountryState(list, true, databases, text, limit, 0);
         },
         m_colName, bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsAddedSince(int databases, const QString& date, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsAddedSince(list, databases, date, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsAddedSince(list, databases, date, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsByComment(int databases, const QString& text, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByComment(list, databases, text, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByComment(list, databases, text, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsByPlayed(int databases, int played, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByPlayed(list, databases, played, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByPlayed(list, databases, played, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsByState(int queryLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByState(list, queryLimit); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetStationsByState(list, queryLimit); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowStationsByFlags(int databases, quint32 flags, int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByStatus(list, databases, flags, queryLimit, 0); }, m_colName,
+    ShowQuery([&](auto& list, int limit) { m_db.GetStationsByStatus(list, databases, flags, limit, 0); }, m_colName,
               bitrateLimit, queryLimit);
 }
 
 void CStationsListCtrl::ShowStationsByWebSite(bool exact, int databases, const QString& site)
 {
-    ShowQuery([&](auto& list) { m_db.GetStationsByWebSite(list, exact, databases, site, 0, 0); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetStationsByWebSite(list, exact, databases, site, 0, 0); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowPresets(int queryLimit, int bitrateLimit)
 {
-    ShowQuery([&](auto& list) { m_db.GetPresetStations(list, queryLimit, 0); }, m_colName, bitrateLimit,
+    ShowQuery([&](auto& list, int limit) { m_db.GetPresetStations(list, limit, 0); }, m_colName, bitrateLimit,
               queryLimit);
     m_listMode = kModePresets;
 }
 
 void CStationsListCtrl::ShowRecordingDevices()
 {
-    ShowQuery([&](auto& list) { m_db.GetDeviceStations(list); }, -1, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetDeviceStations(list); }, -1, 0, 0);
 }
 
 void CStationsListCtrl::ShowTVByCountry(const QString& country)
 {
-    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryExact(list, true, country); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetTVStationsByCountryExact(list, true, country); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowTVByCountryAndState(const QString& text)
 {
-    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryAndState(list, text); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetTVStationsByCountryAndState(list, text); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowTVByCountryAndGenre(const QString& text)
 {
-    ShowQuery([&](auto& list) { m_db.GetTVStationsByCountryAndGenre(list, text); }, m_colName, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetTVStationsByCountryAndGenre(list, text); }, m_colName, 0, 0);
 }
 
 void CStationsListCtrl::ShowTVByGenre(const QString& genre)
 {
-    ShowQuery([&](auto& list) { m_db.GetTVStationsByGenre(list, genre); }, m_colCountry, 0, 0);
+    ShowQuery([&](auto& list, int) { m_db.GetTVStationsByGenre(list, genre); }, m_colCountry, 0, 0);
 }
 
 void CStationsListCtrl::ShowFavoriteStations(int queryLimit, int bitrateLimit, int folderID)
 {
     CWaitCursor wait;
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     m_db.GetFavoriteStations(m_stations, folderID, queryLimit, 0);
     FillFavorites(bitrateLimit, queryLimit);
 }
@@ -693,8 +714,7 @@ void CStationsListCtrl::FillFavorites(int bitrateLimit, int queryLimit)
 void CStationsListCtrl::ShowFavoritesFolder(int queryLimit, int bitrateLimit, const QString& folder)
 {
     CWaitCursor wait;
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     bool isID = false;
     const int id = folder.toInt(&isID);
     if (folder.isEmpty()) {
@@ -732,8 +752,7 @@ void CStationsListCtrl::FillKeepingSortAndGroup(int groupColumn, bool groupAscen
 void CStationsListCtrl::ShowRecentlyPlayed(int queryLimit, int bitrateLimit)
 {
     CWaitCursor wait;
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     m_db.GetRecentlyPlayed(m_stations, queryLimit);
     FillKeepingSortAndGroup(m_colLastPlayed, false, m_colLastPlayed, false, m_stations, bitrateLimit, queryLimit);
 }
@@ -741,8 +760,7 @@ void CStationsListCtrl::ShowRecentlyPlayed(int queryLimit, int bitrateLimit)
 void CStationsListCtrl::ShowMostPlayed(int bitrateLimit)
 {
     CWaitCursor wait;
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     m_db.GetMostPlayedStations(m_stations, 0);
     FillKeepingSortAndGroup(m_colLastPlayed, false, m_colPlayed, false, m_stations, bitrateLimit, 0);
 }
@@ -754,8 +772,7 @@ void CStationsListCtrl::ShowPopularOnline()
     CWaitCursor wait;
     CBaseStations<CStation> fetched(true);
     CStationDirectoryClient(m_directoryBase).FetchPopularStations(fetched);
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     m_stations.Swap(fetched);
     m_groupViewRestore = IsGroupViewShown();
     const int savedSort = GetSortColumn();
@@ -782,7 +799,7 @@ void CStationsListCtrl::ShowUpdatedOnline(int queryLimit, int bitrateLimit)
     CWaitCursor wait;
     CBaseStations<CStation> fetched(true);
     CStationDirectoryClient(m_directoryBase).FetchOnlineStations(QString(), fetched);
-    ShowQuery([&](auto& list) { list.Swap(fetched); }, m_colName, bitrateLimit, queryLimit);
+    ShowQuery([&](auto& list, int) { list.Swap(fetched); }, m_colName, bitrateLimit, queryLimit);
 }
 
 // ---- Rows and stations

@@ -259,8 +259,10 @@ protected:
     void PostToFrame(win::UINT message);
     // The pattern of every show operation: rows removed, array emptied, the query run, the default sort column
     // set when none is, the fill.
-    void ShowQuery(const std::function<void(CBaseStations<CStation>&)>& query, int defaultSort, int bitrateLimit,
-                   int queryLimit);
+    void ShowQuery(const std::function<void(CBaseStations<CStation>&, int readLimit)>& query, int defaultSort,
+                   int bitrateLimit, int queryLimit);
+    // Rows removed, then the array's stations.
+    void ClearStations();
     // Runs `fill` with the sort and group settings saved and put back afterwards.
     void FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn, bool sortAscending,
                                  CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit);
@@ -307,6 +309,8 @@ protected:
     int m_bitrateLimit = 0;
     int m_queryLimit = 0;
     int m_listMode = 0;
+    // The stations the last query found when the array holds only the first of them; -1 otherwise.
+    int m_foundCount = -1;
     QString m_favoritesFolder;
     std::vector<int> m_folderMenuIDs;
     // Flag icons by country code, made once each.

@@ -194,6 +194,54 @@ TEST_F(StationsList, ShowGenreListsTheGenresStationsFromTheCatalogue)
     EXPECT_EQ(m_list->GetListMode(), kModePlain);
 }
 
+// The cap is read from the catalogue as the query's own limit; the count text still names every match, and a
+// query limit below the cap is what the text names.
+TEST_F(StationsList, CappedShowReadsTheFirstRowsByNameAndCountsTheRest)
+{
+    for (const char* name : {"Echo", "Alpha", "Delta", "Bravo", "Charlie"})
+        AddStation(name, "Jazz");
+    AddStation("Foxtrot", "Rock");
+    struct Case
+    {
+        const char* what;
+        int cap;
+        int queryLimit;
+        QStringList names;
+        const char* countText;
+    };
+    const Case cases[] = {
+        {"the cap cuts", 2, 0, {"Alpha", "Bravo"}, "5 stations found"},
+        {"a query limit above the cap", 3, 4, {"Alpha", "Bravo", "Charlie"}, "4 stations found"},
+        {"a query limit below the cap", 3, 2, {"Alpha", "Bravo"}, "2 stations found"},
+        {"the cap above the matches", 10, 0, {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, "5 stations found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_settings.SetMaxStationsList(std::uint32_t(c.cap));
+        m_status.clear();
+        m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), c.queryLimit, 0);
+        QStringList names;
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            names << m_list->GetItemText(row, m_list->GetNameColumn());
+        names.sort();
+        EXPECT_EQ(names, c.names);
+        ASSERT_FALSE(m_status.isEmpty());
+        EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+        // A refill from the array keeps naming the whole count.
+        m_status.clear();
+        m_list->RefillWithBitrate(0);
+        ASSERT_FALSE(m_status.isEmpty());
+        EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+    }
+    // A list filled from another array names that array's size.
+    m_settings.SetMaxStationsList(2);
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    m_status.clear();
+    m_list->ShowFavoritesFolder(0, 0, QString());
+    ASSERT_FALSE(m_status.isEmpty());
+    EXPECT_EQ(m_status.last(), QStringLiteral("0 stations found"));
+}
+
 TEST_F(StationsList, FavouritesFolderIsRememberedByNameAndRefreshFillsOnce)
 {
     const quint32 folder = AddFolder(QStringLiteral("Evening"));

@@ -158,6 +158,62 @@ TEST_F(StationQueries, EachQueryGivesItsRowsInOrder)
     });
 }
 
+// A row limit goes into the query, which gives its first rows in its own order; while a counter lives, a query cut
+// by its limit also counts every match.
+TEST_F(StationQueries, LimitedQueriesGiveTheirFirstRowsAndCountTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(CDBStations&, CList&)> run;
+        QStringList names;
+        int found;
+    };
+    const Case cases[] = {
+        {"genre",
+         [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 2, 0); },
+         {"Alpha Jazz", "Gamma Lounge"},
+         3},
+        // The bit rate alone is the filter: counting must not lose it.
+        {"bit rate exactly",
+         [](auto& db, auto& l) { return db.GetStationsByBitrate(l, 2, 128); },
+         {"Alpha Jazz", "Iota 1000 Hits"},
+         3},
+        {"genre with a bit-rate limit",
+         [](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 1, 128); },
+         {"Alpha Jazz"},
+         2},
+        {"played at least", [](auto& db, auto& l) { return db.GetStationsByPlayed(l, 1, 5, 1, 0); }, {"Alpha Jazz"}, 4},
+        {"a state of the current form",
+         [](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Germany", 1, 0); },
+         {"Beta Rock"},
+         1},
+        {"the limit not reached",
+         [](auto& db, auto& l) { return db.GetStationsByName(l, 1, "jazz", 5, 0); },
+         {"Alpha Jazz", "Kappa Jazz"},
+         2},
+        {"no limit",
+         [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "north", 0, 0); },
+         {"Delta 100% Hits", "Iota 1000 Hits", "Zeta_Talk", "ZetaXTalk"},
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBStations db;
+        CList list;
+        stations::CFoundCounter counter;
+        ASSERT_TRUE(c.run(db, list));
+        EXPECT_EQ(Names(list), c.names);
+        EXPECT_EQ(counter.GetFound(), c.found);
+    }
+    // Without a counter nothing is counted, and a counter sees only its own queries.
+    CDBStations db;
+    CList list;
+    ASSERT_TRUE(db.GetStationsByGenre(list, "Jazz", 1, 0));
+    stations::CFoundCounter counter;
+    EXPECT_EQ(counter.GetFound(), -1);
+}
+
 TEST_F(StationQueries, FailuresAndAppendingQueries)
 {
     CDBStations db;
