@@ -325,10 +325,10 @@ TEST(KvStreamerApp, ThePanelsBringBackTheMainPanelWithTheTopPanelAsTheSettingSay
     CKvStreamerView* view = app.GetView();
     ASSERT_NE(view, nullptr);
     const win::HWND frame = app.GetMainFrame()->GetSafeHwnd();
-    QWidget other(view);
+    auto* other = new QWidget(view); // the view's child: it goes with the view
 
     // With TopPanel off the main panel comes back alone.
-    view->SwitchView(&other, view);
+    view->SwitchView(other, view);
     app.m_settings.SetTopPanel(false);
     view->HideTopPanel();
     EXPECT_EQ(win::SendMessage(frame, frame::UM_SHOW_PANEL, 0, 0), 0);
@@ -336,17 +336,17 @@ TEST(KvStreamerApp, ThePanelsBringBackTheMainPanelWithTheTopPanelAsTheSettingSay
     EXPECT_FALSE(view->IsTopPanelShown());
 
     // With it on, any request but the web browser's brings the top panel too.
-    view->SwitchView(&other, view);
+    view->SwitchView(other, view);
     app.m_settings.SetTopPanel(true);
     win::SendMessage(frame, frame::UM_SHOW_PANEL, 1, 0);
     EXPECT_EQ(view->GetShownWindow(), app.GetMainDlg());
     EXPECT_TRUE(view->IsTopPanelShown());
 
     // There is no web-browser panel to show: the view stays as it is.
-    view->SwitchView(&other, view);
+    view->SwitchView(other, view);
     win::SendMessage(frame, frame::UM_SHOW_PANEL, frame::kShowWebBrowser, 0,
                      QStringLiteral("http://127.0.0.1:9/station.html"));
-    EXPECT_EQ(view->GetShownWindow(), &other);
+    EXPECT_EQ(view->GetShownWindow(), other);
     view->SwitchView(app.GetMainDlg(), view);
     app.ExitInstance();
 }
