@@ -432,6 +432,8 @@ public:
     static bool IsSongPlaylistName(const QString& fileName);
     // Saves the album picture the information page shows under a name the person picks.
     void SaveAlbumCoverAs();
+    void RefreshAlbumCover();
+    void ShowAllAlbums();
     // Opens the shown picture file with the desktop's image viewer (command 57601); false when refused.
     bool OpenShownPicture();
     // The logo the frame shows and the album picture of the information page.

@@ -40,6 +40,7 @@
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/scheduling/shutdown_timer_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -568,6 +569,7 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
         UpdateCoverWindows(panel && panel->IsStreamOpen(stream) ? stream : nullptr, false);
         return 0;
     }
+    case frame::UM_SHOW_PANEL: OnShowPanel(msg.wParam, msg.data); return 0;
     case frame::UM_SET_TRAY_TIP: {
         const QString* text = std::any_cast<QString>(&msg.data);
         SetTrayTip(text ? *text : QString());
@@ -791,6 +793,27 @@ void CMainFrame::InstallCommands()
         CTranslateDlg dialog(streams::StreamSettings().GetLanguagesFolder());
         dialog.exec();
     });
+    // Add To Favorites works on the stations list's selection; the list tells when there is none.
+    SetCommandHandler(ID_ADD_TO_FAVS, [this] {
+        if (CMainDlg* panel = GetPanel(); panel && panel->GetStationsList())
+            panel->GetStationsList()->OnCommand(ID_ADD_TO_FAVS);
+    });
+    SetCommandHandler(ID_REFRESH_PICTURE, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->RefreshAlbumCover();
+    });
+    SetCommandHandler(ID_SHOW_ALL_ALBUMS, [this] {
+        if (CMainDlg* panel = GetPanel())
+            panel->ShowAllAlbums();
+    });
+    SetCommandHandler(ID_SAVE_PICTURE_AS, [this] {
+        if (CMainDlg* panel = GetPanel(); panel && panel->GetCurrentStream())
+            panel->SaveAlbumCoverAs();
+    });
+    SetCommandHandler(ID_STOP_ALBUM_DOWNLOAD, [this] {
+        if (CStream* stream = CurrentStream())
+            stream->CancelAlbumCover();
+    });
     // Consumed: nothing happens.
     for (const int id : {32793, 32808, 32846, 32864, 32894, 33009, 33017, 57666})
         SetCommandHandler(id, [] {});
@@ -826,6 +849,23 @@ void CMainFrame::OnShowMainWindow()
     activateWindow();
     m_hiddenInTray = false;
     PostToPanel(StreamMsg::UM_REFRESH_NOW_PLAYING, 1, 0);
+}
+
+void CMainFrame::OnShowPanel(win::WPARAM which, const std::any& address)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    CKvStreamerView* view = app ? app->GetView() : nullptr;
+    if (!view)
+        return;
+    if (which != frame::kShowWebBrowser) {
+        view->ShowMainPanel();
+        return;
+    }
+    // The view has no web-browser panel yet: the view stays as it is. The address is not logged: it may carry a
+    // log-in.
+    Q_UNUSED(address);
+    if (CUIApp* uiApp = GetUIApp())
+        uiApp->LogInfo("The web browser panel is not available");
 }
 
 void CMainFrame::OnHelp()
@@ -925,6 +965,8 @@ void CMainFrame::InstallUpdateHandlers()
     });
     for (const int id : kAlwaysEnabledCommands)
         SetUpdateHandler(id, [] { return true; });
+    // The favourites dialog does not exist yet: its entry is shown greyed rather than doing nothing.
+    SetUpdateHandler(ID_MANAGE_FAVS, [] { return false; });
 }
 
 bool CMainFrame::IsCommandEnabled(int commandId) const

@@ -29,6 +29,12 @@
 // ("wexla:tray_..." addresses, never fetched) a moment after the page asked, and places the cover-art window at
 // the bottom right of its screen with a row per open stream (0x803C).
 //
+// The menu bar's Currently Playing popup lists the open streams as it opens (picking one makes it current), its
+// Favorites popup the favourite folders with their stations, and its album-cover popup offers Stop Download only
+// while the current stream's cover downloads; the album commands act on the current stream through the panel.
+// The panels ask the frame (0x8040) to show the main panel again; the web-browser panel they may ask for instead
+// does not exist yet, so that request leaves the view as it is.
+//
 // The View menu's languages popup lists the language files when it opens; picking one switches the program's
 // language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
 //
@@ -238,10 +244,17 @@ public:
         QPointer<QMenu> subMenu;
         std::optional<std::vector<CMenuStation>> stations;
     };
-    // Runs the builder of `popup`, chosen by its first item's command (the tray menu, the favourites, the
-    // favourite folders, the languages) or by being a favourite folder's sub-menu; other popups stay as they are.
+    // Runs the builder of `popup`, chosen by its first item's command (the open streams, the tray menu, the
+    // favourites, the favourite folders, the languages, the album cover) or by being a favourite folder's
+    // sub-menu; other popups stay as they are. The favourite folders are built again at every opening.
     // `ctrlHeld` reads the favourites and folders from the database again.
     void PrepareMenu(QMenu* popup, bool ctrlHeld);
+    // The open streams (2101): an entry per open stream (2101 + place, the current one greyed) with its song or
+    // name, then the active stations' view (32869); "Nothing playing" (2101) alone without streams.
+    void BuildOpenStreamsMenu(QMenu* popup);
+    // The album-cover menu (32856): Stop Download (33082) is offered only while the current stream's cover
+    // download runs.
+    void BuildAlbumCoverMenu(QMenu* popup);
     // The tray menu (2501): a numbered entry per open stream (2500 + n, the current one greyed), the commands on
     // the current stream while it plays, the favourite folders, the tray windows, the main window and Exit.
     void BuildTrayMenu(QMenu* popup);
@@ -311,6 +324,8 @@ private:
     void OnRecordThisSong();
     void OnStartPreset(int commandId);
     void OnShowMainWindow();
+    // 0x8040: the main panel again, or (kShowWebBrowser) the web-browser panel on the address in `address`.
+    void OnShowPanel(win::WPARAM which, const std::any& address);
     void OnHelp();
     void RunHotKeyAction(const QString& command);
     // Stops the current stream's recording, or records its song (not for a file of this computer).

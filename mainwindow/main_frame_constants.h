@@ -69,6 +69,10 @@ constexpr int ID_LAST_PRESET_BUTTON = 2210;
 constexpr win::UINT UM_CLEAR_FAVORITE_FOLDERS = 0x803B; // answers 1
 constexpr win::UINT UM_RUN_COMMAND_LINE = 0x804B;       // wParam: index into the waiting commands
 constexpr win::UINT UM_SET_TRAY_TIP = 0x800C;           // data: the text (none or empty: not playing); answers 1
+// Sent by the panels: wParam kShowWebBrowser shows the web-browser panel on the address (data: the text), any
+// other wParam the main panel again (with the top panel while TopPanel is on); answers 0.
+constexpr win::UINT UM_SHOW_PANEL = 0x8040;
+constexpr win::WPARAM kShowWebBrowser = 2;
 
 // The tray: its notification popup and the texts of the icon and the first-minimise hint.
 constexpr int kTrayPopupInfo = 1;
@@ -141,9 +145,9 @@ constexpr CTrayLinkWord kTrayLinks[] = {
     {ETrayLink::Preset, "wexla:tray_preset"},
 };
 
-// The menus built as they open (each recognised by its first item's command): the tray menu (231, first item
-// 2501), the favourite stations (232, first item 2250) and the favourite folders (first item 32970), whose
-// folders' sub-menus list their stations.
+// The menus built as they open (each recognised by its first item's command): the open streams (first item 2101),
+// the tray menu (231, first item 2501), the favourite stations (232, first item 2250), the favourite folders (first
+// item 32970), whose folders' sub-menus list their stations, and the album-cover menu (first item 32856).
 constexpr int ID_FIRST_OPEN_STREAM = 2101;
 constexpr int ID_LAST_OPEN_STREAM = 2121;
 constexpr int ID_FIRST_TRAY_STREAM = 2501;
@@ -159,6 +163,7 @@ constexpr int ID_MANAGE_FAVS = 33001;
 constexpr int ID_SHOW_ALL_ALBUMS = 32856;
 constexpr int ID_REFRESH_PICTURE = 32788;
 constexpr int ID_SAVE_PICTURE_AS = 32789;
+constexpr int ID_STOP_ALBUM_DOWNLOAD = 33082;
 // The favourite-folders menu shows at most this many folders, the root and the presets among them.
 constexpr int kMaxFavoriteMenuFolders = 20;
 // Folder entries that are no folder of the database.

@@ -1,5 +1,6 @@
-// The frame's menus that are built as they open: the tray menu with the open streams, the favourite stations and
-// the favourite folders with a sub-menu of stations per folder, and the commands of their entries. The stations
+// The frame's menus that are built as they open: the open streams, the tray menu with the open streams, the
+// favourite stations and the favourite folders with a sub-menu of stations per folder, the album-cover menu, and
+// the commands of their entries. The stations
 // the menus show are kept by the frame (copies, never the lists' own records) until favourites, folders or the
 // language change, so that opening a menu again reads nothing from the database; Ctrl held reads it anew.
 #include <algorithm>
@@ -60,10 +61,28 @@ void ClearPopup(QMenu* popup)
     popup->clear();
 }
 
+// The builder a popup was first recognised by. A built popup may no longer start with its placeholder (the
+// favourite folders start with "Add To Favorites"), yet the menu bar's copy must be built again at each opening.
+constexpr char kBuilderProperty[] = "kvMenuBuilder";
+
 int FirstCommandOf(const QMenu* popup)
 {
+    if (const QVariant builder = popup->property(kBuilderProperty); builder.isValid())
+        return builder.toInt();
     const QList<QAction*> items = popup->actions();
     return items.isEmpty() ? 0 : int(GetActionCommandId(items.first()));
+}
+
+// What the open-streams menu calls a stream: its song, else the stream's name.
+QString OpenStreamText(CStream& stream)
+{
+    if (stream.HasNoStation())
+        return Text(frame::L_TITLE_LOCAL_SONG);
+    const CSong& song = stream.GetCurrentSong();
+    // A song with an artist but no title yet would be an empty entry: the stream's name stands in for it.
+    if (const QString text = song.GetArtistTitle(true); !song.GetArtist().isEmpty() && !text.isEmpty())
+        return text;
+    return stream.GetStreamName().replace(u'&', QStringLiteral("&&"));
 }
 
 // What the tray menu calls an open stream: its song, else its station's name.
@@ -119,12 +138,46 @@ void CMainFrame::PrepareMenu(QMenu* popup, bool ctrlHeld)
     if (!popup)
         return;
     switch (FirstCommandOf(popup)) {
+    case frame::ID_FIRST_OPEN_STREAM: BuildOpenStreamsMenu(popup); return;
+    case frame::ID_SHOW_ALL_ALBUMS: BuildAlbumCoverMenu(popup); return;
     case frame::ID_FIRST_TRAY_STREAM: BuildTrayMenu(popup); return;
     case frame::ID_FIRST_FAVORITE: BuildFavoritesMenu(popup, ctrlHeld); return;
     case frame::ID_FAVORITE_FOLDERS: BuildFavoriteFoldersMenu(popup, ctrlHeld); return;
     case frame::ID_LANGUAGE_FIRST: BuildLanguageMenu(popup, ctrlHeld); return;
     default: BuildFolderStationsMenu(popup, ctrlHeld); return;
     }
+}
+
+void CMainFrame::BuildOpenStreamsMenu(QMenu* popup)
+{
+    ClearPopup(popup);
+    std::vector<CStream*> streams;
+    CMainDlg* panel = GetPanel();
+    if (panel)
+        panel->GetStreams(streams);
+    if (streams.empty()) {
+        AddCommand(popup, frame::L_TITLE_NOTHING_PLAYING, frame::ID_FIRST_OPEN_STREAM);
+        return;
+    }
+    CStream* current = panel->GetCurrentStream();
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const int id = frame::ID_FIRST_OPEN_STREAM + int(i);
+        if (id > frame::ID_LAST_OPEN_STREAM)
+            break;
+        AddItem(popup, OpenStreamText(*streams[i]), id)->setEnabled(streams[i] != current);
+    }
+    popup->addSeparator();
+    AddCommand(popup, "ID_CURRENTLY_PLAYING_LIST", frame::ID_VIEW_ACTIVE_STATIONS);
+}
+
+void CMainFrame::BuildAlbumCoverMenu(QMenu* popup)
+{
+    // The texts are the resource's, in the language of the moment; only the download's state changes.
+    CStream* stream = CurrentStream();
+    const bool downloading = stream && stream->IsAlbumCoverBusy();
+    for (QAction* item : popup->actions())
+        if (int(GetActionCommandId(item)) == frame::ID_STOP_ALBUM_DOWNLOAD)
+            item->setEnabled(downloading);
 }
 
 void CMainFrame::BuildTrayMenu(QMenu* popup)
@@ -201,6 +254,7 @@ void CMainFrame::BuildFavoritesMenu(QMenu* popup, bool ctrlHeld)
 
 void CMainFrame::BuildFavoriteFoldersMenu(QMenu* popup, bool ctrlHeld)
 {
+    popup->setProperty(kBuilderProperty, frame::ID_FAVORITE_FOLDERS);
     ClearPopup(popup);
     AddCommand(popup, "ID_ADD_TO_FAVS", frame::ID_ADD_TO_FAVS);
     AddCommand(popup, "ID_MANAGE_FAVS", frame::ID_MANAGE_FAVS);

@@ -40,6 +40,7 @@ constexpr CKey kPopupKeys[] = {
     {4050, "ID_PROFILES_DUMMY_START"},
     {32918, "ID_DUMMY_INFOPANEL_TEMPLATES"},
     {57670, "ID_HELP"},
+    {ID_SHOW_ALL_ALBUMS, "ID_PICTURE_SHOW_ALL_ALBUMS"},
 };
 
 constexpr CKey kCommandKeys[] = {
@@ -190,6 +191,8 @@ std::vector<Item> FrameMenu()
               Cmd(33056, "Popular Stations Online", "ID_VIEW_POPULARSTATIONSONLINE"),
               Cmd(33057, "New Stations", "ID_VIEW_NEWSTATIONS"), Item(),
               Cmd(32915, "New Toolbar...", "ID_NEW_TOOLBAR"), Cmd(33038, "Delete Toolbar...", "ID_DELETE_TOOLBAR")}),
+        // Filled with the favourite folders when it opens.
+        Item(0, "F&avorites", "", {Item(ID_FAVORITE_FOLDERS, "Nothing found", L_MENU_NOTHING_FOUND)}),
         Item(0, "&Play", "",
              {Item(0, "&Random Station", "",
                    {Cmd(32849, "Play Random Station", "ID_PLAY_RANDOM_STATION"),
@@ -199,6 +202,8 @@ std::vector<Item> FrameMenu()
                     Cmd(32853, "America", "ID_PLAY_RANDOM_REGION_AMERICA"),
                     Cmd(32854, "Oceania", "ID_PLAY_RANDOM_REGION_OCEANIA"),
                     Cmd(32855, "From Favorites", "ID_PLAY_RANDOM_FAVORITE")}),
+              // Filled with the open streams when it opens.
+              Item(0, "Currently &Playing", "", {Item(ID_FIRST_OPEN_STREAM, "Nothing playing", L_TITLE_NOTHING_PLAYING)}),
               Item(), Cmd(1063, "&Play", "IDC_BUTT_PLAY"), Cmd(1064, "&Stop", "IDC_BUTT_STOP"),
               Cmd(32835, "Close All Streams", "ID_CLOSE_ALL_STREAMS"), Item(),
               Item(0, "&Volume", "",
@@ -208,7 +213,12 @@ std::vector<Item> FrameMenu()
                    {Cmd(32812, "Off", "ID_SETTINGS_COMPRESSOR_OFF"), Cmd(32809, "Low", "ID_SETTINGS_COMPRESSOR_SOFT"),
                     Cmd(32810, "Medium", "ID_SETTINGS_COMPRESSOR_MEDIUM"),
                     Cmd(32811, "High", "ID_SETTINGS_COMPRESSOR_HARD"), Item(),
-                    Cmd(32808, "Settings...", "ID_SETTINGS_COMPRESSOR")})}),
+                    Cmd(32808, "Settings...", "ID_SETTINGS_COMPRESSOR")}),
+              Item(0, "Album &Cover", "",
+                   {Cmd(ID_SHOW_ALL_ALBUMS, "Show All Albums...", "ID_PICTURE_SHOW_ALL_ALBUMS"),
+                    Cmd(ID_SAVE_PICTURE_AS, "Save Album Cover As...", "ID_SAVE_PICTURE_AS"),
+                    Cmd(ID_REFRESH_PICTURE, "Refresh Album Cover...", "ID_REFRESH_PICTURE"),
+                    Cmd(ID_STOP_ALBUM_DOWNLOAD, "Stop Download", "ID_STOP_ALBUM_DOWNLOAD")})}),
         Item(0, "&Record", "",
              {Cmd(32883, "Record Continuously and Split", "ID_RECORD_CONTINOUSLY_SPLIT"),
               Cmd(1053, "Record", "IDC_BUTT_RECORD"), Cmd(33114, "Split File...", "ID_SPLIT_FILE")}),

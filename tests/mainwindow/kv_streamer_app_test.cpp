@@ -19,7 +19,9 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "uiframework/controls/splasher_wnd.h"
@@ -311,6 +313,41 @@ TEST(KvStreamerApp, TheTopPanelKeepsItsHeightAndTheMainPanelFillsTheRest)
     EXPECT_TRUE(view->ToggleTopPanel());
     EXPECT_EQ(app.GetTopPanel()->height(), CTopPanelDlg::kHeight);
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), Text(lk::L_TITLE_IDLE) + " - DulvoRadio");
+    app.ExitInstance();
+}
+
+TEST(KvStreamerApp, ThePanelsBringBackTheMainPanelWithTheTopPanelAsTheSettingSays)
+{
+    CEvents events;
+    CKvStreamerApp app;
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    ASSERT_TRUE(app.InitInstance());
+    CKvStreamerView* view = app.GetView();
+    ASSERT_NE(view, nullptr);
+    const win::HWND frame = app.GetMainFrame()->GetSafeHwnd();
+    auto* other = new QWidget(view); // the view's child: it goes with the view
+
+    // With TopPanel off the main panel comes back alone.
+    view->SwitchView(other, view);
+    app.m_settings.SetTopPanel(false);
+    view->HideTopPanel();
+    EXPECT_EQ(win::SendMessage(frame, frame::UM_SHOW_PANEL, 0, 0), 0);
+    EXPECT_EQ(view->GetShownWindow(), app.GetMainDlg());
+    EXPECT_FALSE(view->IsTopPanelShown());
+
+    // With it on, any request but the web browser's brings the top panel too.
+    view->SwitchView(other, view);
+    app.m_settings.SetTopPanel(true);
+    win::SendMessage(frame, frame::UM_SHOW_PANEL, 1, 0);
+    EXPECT_EQ(view->GetShownWindow(), app.GetMainDlg());
+    EXPECT_TRUE(view->IsTopPanelShown());
+
+    // There is no web-browser panel to show: the view stays as it is.
+    view->SwitchView(other, view);
+    win::SendMessage(frame, frame::UM_SHOW_PANEL, frame::kShowWebBrowser, 0,
+                     QStringLiteral("http://127.0.0.1:9/station.html"));
+    EXPECT_EQ(view->GetShownWindow(), other);
+    view->SwitchView(app.GetMainDlg(), view);
     app.ExitInstance();
 }
 

@@ -1,6 +1,8 @@
-// The frame's menus built as they open: the tray menu over the open streams, the favourite stations and the
-// favourite folders read from a real catalogue file, and the stations their entries start.
+// The frame's menus built as they open: the open streams and the tray menu over the open streams, the favourite
+// stations and the favourite folders read from a real catalogue file, the stations their entries start, and the
+// album-cover commands of the current stream.
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
@@ -14,6 +16,10 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/songs/albums_dlg.h"
+#include "mainwindow/songs/artist_info_dlg.h"
+#include "mainwindow/songs/html_albums_ctrl.h"
+#include "media/album_cover_thread.h"
 #include "media/song.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/station.h"
@@ -22,6 +28,7 @@
 #include "stations/stations_record_set1.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/radio_database.h"
+#include "uiframework/bars/menu_bar.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -134,6 +141,23 @@ protected:
             if (action->menu() && action->text() == title)
                 return action->menu();
         return nullptr;
+    }
+    // The menu bar's popup (at any depth) that starts with `commandId`, as the menu resource carries it.
+    QMenu* BarPopup(int commandId) const
+    {
+        std::function<QMenu*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QMenu* {
+            for (QAction* action : actions) {
+                QMenu* popup = action->menu();
+                if (!popup)
+                    continue;
+                if (!popup->actions().isEmpty() && int(GetActionCommandId(popup->actions().first())) == commandId)
+                    return popup;
+                if (QMenu* inner = find(popup->actions()))
+                    return inner;
+            }
+            return nullptr;
+        };
+        return find(m_frame->GetMenuBar()->actions());
     }
     // A popup whose first item is the builder's placeholder, as the menus carry it.
     static std::unique_ptr<QMenu> Placeholder(int commandId)
@@ -305,4 +329,216 @@ TEST_F(CFrameMenus, TheTraysExitClosesTheWindow)
     m_frame->OnCmdMsg(app::ID_EXIT);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return closed; }));
     EXPECT_FALSE(m_frame->isVisible());
+}
+
+TEST_F(CFrameMenus, TheMenuBarsOpenStreamsNameEachStreamAndSwitchToIt)
+{
+    QMenu* playing = BarPopup(frame::ID_FIRST_OPEN_STREAM);
+    ASSERT_NE(playing, nullptr);
+    emit playing->aboutToShow();
+    EXPECT_EQ(Items(*playing), (QList<std::pair<QString, int>>{{"Nothing playing", 2101}}));
+
+    CPlayingStream* rock = AddStream("Rock Radio");
+    CSong song;
+    song.SetArtist("AC&DC");
+    song.SetTitle("Thunder");
+    rock->SetCurrentSong(song);
+    CPlayingStream* jazz = AddStream("Jazz & Blues");
+    // An artist whose title has not come yet: the stream's name, never an empty entry.
+    CSong artistOnly;
+    artistOnly.SetArtist("Miles");
+    jazz->SetCurrentSong(artistOnly);
+    auto local = std::make_unique<CPlayingStream>();
+    m_panel.AddStream(std::move(local));
+    m_panel.MakeCurrent(jazz, false);
+
+    emit playing->aboutToShow();
+    EXPECT_EQ(Items(*playing), (QList<std::pair<QString, int>>{{"AC&&DC - Thunder", 2101},
+                                                               {"Jazz && Blues", 2102},
+                                                               {"Local song", 2103},
+                                                               {"", 0},
+                                                               {"Active Stations", 32869}}));
+    EXPECT_TRUE(playing->actions()[0]->isEnabled());
+    EXPECT_FALSE(playing->actions()[1]->isEnabled()); // the current stream
+
+    // Chosen in the menu bar, an entry selects its stream's station; an id past the streams does nothing.
+    playing->actions()[0]->trigger();
+    m_frame->OnCmdMsg(2104);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_selected.isEmpty(); }));
+    kvtest::RunEventsFor(50);
+    EXPECT_EQ(m_panel.m_selected, QStringList{"Rock Radio"});
+}
+
+TEST_F(CFrameMenus, TheMenuBarsFavouritesFollowAChangeOfFoldersAndStartTheirStations)
+{
+    AddStation("Root One", -1);
+    QMenu* favorites = BarPopup(frame::ID_FAVORITE_FOLDERS);
+    ASSERT_NE(favorites, nullptr);
+    emit favorites->aboutToShow();
+    EXPECT_NE(FindItem(*favorites, frame::ID_ADD_TO_FAVS), nullptr);
+    EXPECT_NE(SubMenu(*favorites, "Presets"), nullptr);
+    EXPECT_EQ(SubMenu(*favorites, "Blues"), nullptr);
+
+    // Its first item is now "Add To Favorites", yet a folder made meanwhile shows at the next opening.
+    AddFolder("Blues");
+    win::SendMessage(m_frame->GetSafeHwnd(), frame::UM_CLEAR_FAVORITE_FOLDERS, 0, 0);
+    emit favorites->aboutToShow();
+    EXPECT_NE(SubMenu(*favorites, "Blues"), nullptr);
+
+    QMenu* root = SubMenu(*favorites, "Root Folder");
+    ASSERT_NE(root, nullptr);
+    emit root->aboutToShow();
+    ASSERT_EQ(Items(*root), (QList<std::pair<QString, int>>{{"Root One", 3000}}));
+    root->actions()[0]->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_started.isEmpty(); }));
+    EXPECT_EQ(m_panel.m_started, QStringList{"Root One"});
+}
+
+namespace {
+
+// A cover worker that finds nothing on its own: the test gives it its results and whether it downloads.
+class CTestCoverWorker : public CAlbumCoverThread
+{
+public:
+    bool IsBusy() const override { return m_busy; }
+    bool Choose(int index) override
+    {
+        m_chosen.push_back(index);
+        return true;
+    }
+    void Stop() override { ++m_stops; }
+
+    bool m_busy = false;
+    std::vector<int> m_chosen;
+    int m_stops = 0;
+};
+
+// Streams made while it lives get a CTestCoverWorker.
+class CTestCoverWorkers
+{
+public:
+    CTestCoverWorkers()
+        : m_previous(SetAlbumCoverWorkerFactory([](win::HWND) { return std::make_unique<CTestCoverWorker>(); }))
+    {
+    }
+    ~CTestCoverWorkers() { SetAlbumCoverWorkerFactory(m_previous); }
+    static CTestCoverWorker& Of(CStream& stream) { return dynamic_cast<CTestCoverWorker&>(*stream.GetAlbumCoverWorker()); }
+
+private:
+    AlbumCoverWorkerFactory m_previous;
+};
+
+// Runs `answer` on the dialog of type T once it is the modal window; `seen` stays false when none came.
+template <class T>
+void AnswerModal(std::function<void(T&)> answer, bool& seen, int waitMs = 5000)
+{
+    QTimer::singleShot(0, [answer, &seen, waitMs] {
+        kvtest::RunEventsUntil([] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; },
+                               waitMs);
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            seen = true;
+            answer(*dialog);
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(CFrameMenus, StopDownloadIsOfferedOnlyWhileTheCurrentStreamsCoverDownloads)
+{
+    CTestCoverWorkers workers;
+    QMenu* cover = BarPopup(frame::ID_SHOW_ALL_ALBUMS);
+    ASSERT_NE(cover, nullptr);
+    QAction* stop = FindItem(*cover, frame::ID_STOP_ALBUM_DOWNLOAD);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), "Stop Download");
+    emit cover->aboutToShow();
+    EXPECT_FALSE(stop->isEnabled()); // no stream
+    m_frame->OnCmdMsg(frame::ID_STOP_ALBUM_DOWNLOAD); // nothing to stop
+
+    CPlayingStream* stream = AddStream("Cover Radio");
+    m_panel.MakeCurrent(stream, false);
+    emit cover->aboutToShow();
+    EXPECT_FALSE(stop->isEnabled());
+    CTestCoverWorkers::Of(*stream).m_busy = true;
+    emit cover->aboutToShow();
+    EXPECT_TRUE(stop->isEnabled());
+    stop->trigger();
+    EXPECT_EQ(CTestCoverWorkers::Of(*stream).m_stops, 1);
+}
+
+TEST_F(CFrameMenus, ShowAllAlbumsOffersTheFoundAlbumsAndTheClickedOneBecomesTheSongs)
+{
+    CTestCoverWorkers workers;
+    bool seen = false;
+    // Without a current stream, or without albums found, no dialog opens.
+    AnswerModal<CAlbumsDlg>([](CAlbumsDlg& dialog) { dialog.reject(); }, seen, 300);
+    m_frame->OnCmdMsg(frame::ID_SHOW_ALL_ALBUMS);
+    CPlayingStream* stream = AddStream("Cover Radio");
+    m_panel.MakeCurrent(stream, false);
+    m_frame->OnCmdMsg(frame::ID_SHOW_ALL_ALBUMS);
+    kvtest::RunEventsFor(400);
+    EXPECT_FALSE(seen);
+
+    AlbumInfo album;
+    album.m_artist = "Coltrane";
+    album.m_title = "Blue Train";
+    CTestCoverWorker& worker = CTestCoverWorkers::Of(*stream);
+    worker.PutChosenResult(album);
+    // Cancelled: the album stays as it was.
+    AnswerModal<CAlbumsDlg>([](CAlbumsDlg& dialog) { dialog.reject(); }, seen);
+    m_frame->OnCmdMsg(frame::ID_SHOW_ALL_ALBUMS);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(worker.m_chosen.empty());
+
+    // A click on the album's cover chooses it.
+    seen = false;
+    AnswerModal<CAlbumsDlg>(
+        [](CAlbumsDlg& dialog) {
+            CHtmlAlbumsCtrl* html = dialog.GetHtmlCtrl();
+            const QString click = QStringLiteral("document.links.length ? (document.links[0].click(), 1) : 0");
+            kvtest::RunEventsUntil(
+                [&] {
+                    QVariant clicked;
+                    return dialog.result() == QDialog::Accepted ||
+                        (html && html->ExecScript(click, {}, &clicked) && clicked.toInt() == 1 &&
+                         kvtest::RunEventsUntil([&] { return dialog.result() == QDialog::Accepted; }, 2000));
+                },
+                30000);
+            if (dialog.isVisible())
+                dialog.reject();
+        },
+        seen);
+    m_frame->OnCmdMsg(frame::ID_SHOW_ALL_ALBUMS);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(worker.m_chosen, std::vector<int>{0});
+}
+
+TEST_F(CFrameMenus, RefreshAlbumCoverAsksForTheArtistAndTitleFromTheStationsSource)
+{
+    bool seen = false;
+    AnswerModal<CArtistInfoDlg>([](CArtistInfoDlg& dialog) { dialog.reject(); }, seen, 300);
+    m_frame->OnCmdMsg(frame::ID_REFRESH_PICTURE); // no stream: no dialog
+    kvtest::RunEventsFor(400);
+    EXPECT_FALSE(seen);
+
+    CPlayingStream* stream = AddStream("Cover Radio");
+    CStation station = stream->GetStation();
+    station.m_downloadAlbumCovers = 3;
+    stream->SetStation(station);
+    CSong song;
+    song.SetArtist("Coltrane");
+    song.SetTitle("Naima");
+    stream->SetCurrentSong(song);
+    m_panel.MakeCurrent(stream, false);
+    QStringList asked;
+    AnswerModal<CArtistInfoDlg>(
+        [&asked](CArtistInfoDlg& dialog) {
+            asked << dialog.m_artist << dialog.m_title << QString::number(dialog.m_source);
+            dialog.reject();
+        },
+        seen);
+    m_frame->OnCmdMsg(frame::ID_REFRESH_PICTURE);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(asked, (QStringList{"Coltrane", "Naima", "3"}));
 }
