@@ -69,7 +69,8 @@ int FillPlaylist(const QString& list)
     control.InitControl();
     CSongs songs;
     ReadM3uFile(list, songs);
-    control.SetSongs(songs);
+    // The list read from the file is handed over, not copied.
+    control.AddSongs(songs);
     return control.GetItemCount();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <unordered_set>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -134,25 +135,37 @@ void CPlayListCtrl::SetSongRow(int row, const CSong& song)
         MarkRow(row, true);
 }
 
+bool CPlayListCtrl::RefreshListedRow(const CSong& song)
+{
+    const int existing = FindSong(song);
+    if (existing < 0)
+        return false;
+    if (!song.GetArtist().isEmpty() || !song.GetTitle().isEmpty())
+        SetSongRow(existing, song);
+    return true;
+}
+
+CSong& CPlayListCtrl::ShareNewSong(std::unique_ptr<CSong> song)
+{
+    m_tags.ReadTags(*song);
+    const QString path = song->GetFilePath();
+    return *m_songMap.SetSong(path, std::move(song));
+}
+
+void CPlayListCtrl::AddRow(CSong& shared)
+{
+    const int row = AddItem();
+    SetItemUserData(row, &shared, false);
+    SetSongRow(row, shared);
+    m_rowOfPath.emplace(shared.GetFilePath(), row);
+}
+
 void CPlayListCtrl::AddSong(const CSong& song)
 {
-    const QString path = song.GetFilePath();
-    const int existing = FindSong(song);
-    if (existing >= 0) {
-        if (!song.GetArtist().isEmpty() || !song.GetTitle().isEmpty())
-            SetSongRow(existing, song);
+    if (RefreshListedRow(song))
         return;
-    }
-    CSong* shared = m_songMap.FindSong(path);
-    if (!shared) {
-        auto copy = std::make_unique<CSong>(song);
-        m_tags.ReadTags(*copy);
-        shared = m_songMap.SetSong(path, std::move(copy));
-    }
-    const int row = AddItem();
-    SetItemUserData(row, shared, false);
-    SetSongRow(row, *shared);
-    m_rowOfPath.emplace(path, row);
+    CSong* shared = m_songMap.FindSong(song.GetFilePath());
+    AddRow(shared ? *shared : ShareNewSong(std::make_unique<CSong>(song)));
 }
 
 void CPlayListCtrl::SetSongs(const CSongs& songs)
@@ -162,6 +175,53 @@ void CPlayListCtrl::SetSongs(const CSongs& songs)
     m_rowOfPath.reserve(size_t(songs.GetSize()));
     for (const CSong* song : songs)
         AddSong(*song);
+    SetRedraw(true);
+}
+
+void CPlayListCtrl::AddSongs(CSongs& songs)
+{
+    SetRedraw(false);
+    m_rowOfPath.reserve(m_rowOfPath.size() + size_t(songs.GetSize()));
+    if (!songs.OwnsSongs()) {
+        for (const CSong* song : songs)
+            AddSong(*song);
+        SetRedraw(true);
+        return;
+    }
+    // Ownership moves out of the list before anything can fail, so that every song has exactly one owner.
+    std::vector<std::unique_ptr<CSong>> taken;
+    taken.reserve(size_t(songs.GetSize()));
+    for (CSong* song : songs)
+        taken.emplace_back(song);
+    songs.SetOwnsSongs(false);
+    songs.DeleteArrayElements();
+    songs.SetOwnsSongs(true);
+
+    // Which songs are new (first of their path, neither listed nor in the map) is settled before any tag is read,
+    // and the rows are made after all are read, so the tag reads run back to back and a row never shows a song
+    // whose tags are still unread.
+    std::vector<char> isNew(taken.size(), 0);
+    {
+        std::unordered_set<QString> seen;
+        seen.reserve(taken.size());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const QString path = taken[i]->GetFilePath();
+            isNew[i] = FindSong(*taken[i]) < 0 && !m_songMap.FindSong(path) && seen.insert(path).second;
+        }
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (isNew[i])
+                m_tags.ReadTags(*taken[i]);
+        }
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (isNew[i]) {
+            const QString path = taken[i]->GetFilePath();
+            AddRow(*m_songMap.SetSong(path, std::move(taken[i])));
+        } else if (!RefreshListedRow(*taken[i])) {
+            if (CSong* shared = m_songMap.FindSong(taken[i]->GetFilePath()))
+                AddRow(*shared);
+        }
+    }
     SetRedraw(true);
 }
 

@@ -12,6 +12,7 @@
 // UI thread only.
 #pragma once
 
+#include <memory>
 #include <random>
 #include <unordered_map>
 
@@ -55,6 +56,10 @@ public:
     void SetSongRow(int row, const CSong& song);
     void AddSong(const CSong& song);
     void SetSongs(const CSongs& songs);
+    // Appends the songs of a list the caller is done with (a playlist file just read): a song whose file the map
+    // does not know yet is taken over instead of copied, so a long playlist is not kept twice while it is read
+    // and listed. An owning list comes back empty; a list that owns nothing is added as AddSong adds.
+    void AddSongs(CSongs& songs);
     void AddFile(const QString& path);
     // Appends every row's song (the list keeps them).
     void GetSongs(CSongs& songs) const;
@@ -77,6 +82,11 @@ public:
 
 private:
     void MarkRow(int row, bool current);
+    // Refreshes the row of a song whose file is listed already (when the song brings tags); false when unlisted.
+    bool RefreshListedRow(const CSong& song);
+    // Reads the tags of a song new to the map into it and keeps it there.
+    CSong& ShareNewSong(std::unique_ptr<CSong> song);
+    void AddRow(CSong& shared);
     void RebuildPathIndex() const;
 
     CSongMap& m_songMap;

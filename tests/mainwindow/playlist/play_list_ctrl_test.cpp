@@ -161,6 +161,45 @@ TEST_F(PlayListCtrl, APathIsListedOnceAndItsSongIsShared)
     EXPECT_EQ(listed[0]->GetFilePath(), path);
 }
 
+// A playlist file's songs are handed over: a new file's song becomes the shared one itself, a file the map knows
+// keeps the map's song, a path twice gets one row, and the list read from the file is left empty.
+TEST_F(PlayListCtrl, ASongListIsHandedOverWithoutCopies)
+{
+    CPanel panel;
+    const QString known = m_dir.filePath(QStringLiteral("known.mp3"));
+    panel.List().AddFile(known);
+    CSong* shared = panel.List().GetRowSong(0);
+    panel.List().ClearList();
+
+    const QString fresh = Tone(QStringLiteral("fresh.ogg"), 440);
+    CSongs songs;
+    for (const QString& path : {fresh, known, fresh}) {
+        auto* song = new CSong;
+        song->SetFilePath(path);
+        songs.Add(song);
+    }
+    CSong* first = songs[0];
+    panel.List().AddSongs(songs);
+    EXPECT_EQ(songs.GetSize(), 0);
+    ASSERT_EQ(panel.List().GetItemCount(), 2);
+    EXPECT_EQ(panel.List().GetRowSong(0), first);
+    EXPECT_TRUE(first->AreTagsRead());
+    EXPECT_GT(first->GetBitrate(), 0);
+    EXPECT_EQ(panel.List().GetRowSong(1), shared);
+    EXPECT_EQ(panel.List().GetItemText(0, 4), fresh);
+
+    // A list that owns nothing keeps its songs; the rows point at the map's.
+    CSong other;
+    other.SetFilePath(m_dir.filePath(QStringLiteral("other.mp3")));
+    CSongs borrowed(false);
+    borrowed.Add(&other);
+    panel.List().AddSongs(borrowed);
+    EXPECT_EQ(borrowed.GetSize(), 1);
+    ASSERT_EQ(panel.List().GetItemCount(), 3);
+    EXPECT_NE(panel.List().GetRowSong(2), &other);
+    EXPECT_EQ(panel.List().GetItemText(2, 4), other.GetFilePath());
+}
+
 TEST_F(PlayListCtrl, ARandomPickTriesEachRowOnceAndGivesUp)
 {
     m_settings.SetRandomPlay(true);
