@@ -19,7 +19,7 @@
 
 #include "audio/stream_equalizer.h"
 #include "core/records/bass_compressor.h"
-#include "mainwindow/effects/spectrum_wnd.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/winamp/amp_plugin.h"
 #include "tests/support/sound_file.h"

@@ -14,7 +14,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "kv_source_paths.h"
 #include "mainwindow/app_constants.h"
-#include "mainwindow/effects/spectrum_wnd.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/effects/spectrum_wnd.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/app_settings.h"
-#include "mainwindow/effects/spectrum_bars_dlg.h"
-#include "mainwindow/effects/spectrum_wnd.h"
+#include "mainwindow/effects/sound_spectrum_bars_dlg.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "platform/audio/audio_engine.h"
 #include "tests/support/event_loop.h"

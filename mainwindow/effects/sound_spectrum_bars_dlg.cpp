@@ -1,4 +1,4 @@
-#include "mainwindow/effects/spectrum_bars_dlg.h"
+#include "mainwindow/effects/sound_spectrum_bars_dlg.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
@@ -13,7 +13,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/text/number_text.h"
-#include "mainwindow/effects/spectrum_wnd.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
