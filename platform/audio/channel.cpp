@@ -4,6 +4,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QString>
+
 #include "platform/audio/decoder.h"
 #include "platform/audio/net_source.h"
 #include "platform/audio/playlist_reply.h"

@@ -1,6 +1,7 @@
 #include "platform/audio/net_source.h"
 
 #include <chrono>
+#include <cstring>
 #include <strings.h>
 
 #include <curl/curl.h>

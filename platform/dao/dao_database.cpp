@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QtCore/QFile>
+
 #include "platform/dao/dao_exception.h"
 
 namespace dao {
