@@ -33,6 +33,14 @@ bool IsAbsolutePath(const QString& path)
         (path.size() >= 2 && path[1] == u':' && path[0].isLetter());
 }
 
+// A path that joins another as it stands: no backslash, no empty part, no "..", no slash at its end.
+bool IsPlainPath(QStringView path)
+{
+    if (path.isEmpty() || path.endsWith(u'/') || path.contains(u'\\') || path.contains(u"//"))
+        return false;
+    return !(path == u".." || path.startsWith(u"../") || path.endsWith(u"/..") || path.contains(u"/../"));
+}
+
 void AddSong(CSongs& songs, const QString& path)
 {
     auto* song = new CSong;
@@ -94,9 +102,20 @@ QString ResolveRelativePath(const QString& relative, const QString& baseFolder)
     if (IsAbsolutePath(relative))
         return QString(relative).replace(u'\\', u'/');
     const QString base = baseFolder.isEmpty() ? QDir::currentPath() : baseFolder;
+    // A list's entries nearly always name files below a clean absolute folder: join them without taking both
+    // apart, which was most of the time a long list took to read.
+    if (base.startsWith(u'/') && IsPlainPath(base) && !relative.startsWith(u'/') && IsPlainPath(relative)) {
+        QString joined;
+        joined.reserve(base.size() + 1 + relative.size());
+        joined += base;
+        joined += u'/';
+        joined += relative;
+        return joined;
+    }
     // Split by hand: a long list resolves every entry against the same folder, and a pattern split per entry
     // made reading a large list slow.
     QList<QStringView> parts;
+    parts.reserve(16);
     const auto append = [&parts](QStringView path) {
         qsizetype start = 0;
         for (qsizetype i = 0; i <= path.size(); ++i) {
@@ -115,12 +134,15 @@ QString ResolveRelativePath(const QString& relative, const QString& baseFolder)
     append(base);
     append(relative);
     QString joined;
-    for (const QStringView part : parts) {
-        if (!joined.isEmpty())
+    joined.reserve(base.size() + relative.size() + 1);
+    if (IsAbsolutePath(base) && !(base.size() >= 2 && base[1] == u':'))
+        joined += u'/';
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
             joined += u'/';
-        joined += part;
+        joined += parts[i];
     }
-    return IsAbsolutePath(base) && !(base.size() >= 2 && base[1] == u':') ? u'/' + joined : joined;
+    return joined;
 }
 
 QString PlaylistEntryPath(const QString& entry, const QString& playlistFolder)
@@ -135,7 +157,7 @@ QString PlaylistEntryPath(const QString& entry, const QString& playlistFolder)
 bool ReadM3uFile(const QString& path, CSongs& songs)
 {
     return ReadSongLines(path, songs, [](QStringView line) {
-        if (line.contains(u"#EXTM3U") || line.contains(u"#EXTINF:"))
+        if (line.contains(u'#') && (line.contains(u"#EXTM3U") || line.contains(u"#EXTINF:")))
             return QString();
         return line.toString();
     });

@@ -38,6 +38,8 @@ bool AppendUtf8(const char* utf8, QString& target, bool clear)
 
 QString DecodePercentEscapes(const QString& text)
 {
+    if (!text.contains(u'%'))
+        return text; // most entries carry no escapes: share the text instead of copying it character by character
     QString result;
     result.reserve(text.size());
     QByteArray run; // bytes of the escapes seen one after another

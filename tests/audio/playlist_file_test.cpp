@@ -55,6 +55,12 @@ TEST(ResolveRelativePath, EntriesResolveAgainstTheListsFolder)
         {"/music/a.mp3", "/lists", "/music/a.mp3"},
         {"C:\\Music\\a.mp3", "/lists", "C:/Music/a.mp3"}, // a Windows path is left for what it is
         {"..\\Music\\a.mp3", "C:\\Lists\\Rock", "C:/Lists/Music/a.mp3"},
+        // A plain entry under a clean folder is joined without being taken apart; these must not be.
+        {"sub/../a.mp3", "/lists/rock", "/lists/rock/a.mp3"},
+        {"sub//a.mp3", "/lists/rock", "/lists/rock/sub/a.mp3"},
+        {"sub/", "/lists/rock", "/lists/rock/sub"},
+        {"a.mp3", "/lists/rock/../pop", "/lists/pop/a.mp3"},
+        {"..a/b..mp3", "/lists", "/lists/..a/b..mp3"}, // names that merely begin or end with dots
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.relative);
