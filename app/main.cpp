@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 
 #include "core/system/startup_directory.h"
+#include "core/threads/private_heap.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_frame.h"
 #include "uiframework/browser/browser_profile.h"
@@ -41,6 +42,7 @@ void ProbeWhenIdle(CKvStreamerApp& app)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     // Relative paths on the command line are taken from where the program was started.
     StartupDirectoryInit();
     // The browser's private link schemes are known to it only when registered before the application exists.

@@ -17,6 +17,7 @@
 
 #include "audio/playlist_file.h"
 #include "audio/playlist_text.h"
+#include "core/threads/private_heap.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
 #include "media/songs.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr int kFiles = 10000;
+
+// The allocator set up as the program's main() sets it up, before anything runs.
+const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 void EnsureApplication()
 {

@@ -1,6 +1,7 @@
 #include "core/threads/private_heap.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -104,4 +105,12 @@ CPrivateHeap& CPrivateHeap::StationHeap()
 {
     static auto* heap = new CPrivateHeap(444'000, 0); // never destroyed: blocks may be freed during exit
     return *heap;
+}
+
+void KeepFreedMemoryForReuse()
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+#endif
 }
