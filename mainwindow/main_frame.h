@@ -35,6 +35,11 @@
 // The panels ask the frame (0x8040) to show the main panel again; the web-browser panel they may ask for instead
 // does not exist yet, so that request leaves the view as it is.
 //
+// The menu bar's history, profiles, web sites, layouts and group-by popups are built as they open; the dynamic
+// boost, record, tools, edit and recording-lists popups get their check marks, states and plug-in names then.
+// Entries whose command nothing carries out yet (adding or editing web sites, the panels' look dialog, the
+// album's shop page) are greyed. Menu 169 is the information panel's picture menu with the album commands.
+//
 // The View menu's languages popup lists the language files when it opens; picking one switches the program's
 // language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
 //
@@ -245,8 +250,8 @@ public:
         std::optional<std::vector<CMenuStation>> stations;
     };
     // Runs the builder of `popup`, chosen by its first item's command (the open streams, the tray menu, the
-    // favourites, the favourite folders, the languages, the album cover) or by being a favourite folder's
-    // sub-menu; other popups stay as they are. The favourite folders are built again at every opening.
+    // favourites, the favourite folders, the languages, the album cover and the menus of
+    // main_frame_dynamic_menus.cpp) or by being a favourite folder's sub-menu; other popups stay as they are. The favourite folders are built again at every opening.
     // `ctrlHeld` reads the favourites and folders from the database again.
     void PrepareMenu(QMenu* popup, bool ctrlHeld);
     // The open streams (2101): an entry per open stream (2101 + place, the current one greyed) with its song or

@@ -148,8 +148,8 @@ void CMainFrame::BuildNetworksMenu(QMenu* popup)
             continue;
         if (site->m_icon.isNull() && !site->m_favIcon.isEmpty())
             site->LoadFavIcon(favicons);
-        QAction* item = AddMenuItem(popup, QString(site->m_name).replace(u'&', QStringLiteral("&&")),
-                                    int(site->m_menuId));
+        QAction* item =
+            AddMenuItem(popup, QString(site->m_name).replace(u'&', QStringLiteral("&&")), int(site->m_menuId));
         item->setIcon(site->m_icon.isNull() ? LoadResourceIcon(frame::kIconWebsite) : site->m_icon);
     }
 }
