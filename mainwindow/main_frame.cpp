@@ -37,6 +37,7 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/main_frame_menu_items.h"
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
@@ -78,12 +79,6 @@ namespace {
 QString Text(const char* key)
 {
     return GetLangManager().GetString(QString::fromLatin1(key));
-}
-
-// The stream plays a file of this computer rather than an address of the network.
-bool IsLocalFileStream(CStream* stream)
-{
-    return stream && !stream->GetStation().GetFirstURL().contains(QLatin1String("://"));
 }
 
 // What the tool bars show of the streams and presets, read from the frame's panel and the application.
@@ -140,6 +135,11 @@ private:
 };
 
 } // namespace
+
+bool CMainFrame::IsLocalFile(CStream* stream)
+{
+    return stream && !stream->GetStation().GetFirstURL().contains(QLatin1String("://"));
+}
 
 CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     : CUIFrameWnd(parent)
@@ -659,7 +659,7 @@ void CMainFrame::InstallCommands()
     using namespace frame;
     SetCommandHandler(ID_START_RECORDING, [this] {
         CStream* stream = CurrentStream();
-        if (stream && !IsLocalFileStream(stream) && !stream->IsRecording())
+        if (stream && !IsLocalFile(stream) && !stream->IsRecording())
             stream->StartRecording(true);
     });
     SetCommandHandler(ID_STOP_RECORDING, [this] {
@@ -686,8 +686,6 @@ void CMainFrame::InstallCommands()
     SetCommandHandler(ID_BOOST_LOW, [this] { ApplyBoost(1); });
     SetCommandHandler(ID_BOOST_MEDIUM, [this] { ApplyBoost(2); });
     SetCommandHandler(ID_BOOST_HIGH, [this] { ApplyBoost(3); });
-    for (int id = ID_FIRST_CUSTOM_BOOST; id <= ID_LAST_CUSTOM_BOOST; ++id)
-        SetCommandHandler(id, [this, id] { ApplyBoost(id); });
     const std::pair<int, int> views[] = {
         {ID_VIEW_FAVORITES, kViewFavorites},       {ID_VIEW_SONG_INFO, kViewSongInfo},
         {ID_VIEW_STATION_INFO, kViewStationInfo},  {ID_VIEW_RADIO_STATIONS, kViewRadioStations},
@@ -953,7 +951,7 @@ void CMainFrame::InstallUpdateHandlers()
     SetUpdateHandler(ID_STOP_RECORDING, anyRecording);
     SetUpdateHandler(ID_REFRESH_TAGS, [this] {
         CStream* stream = CurrentStream();
-        return stream && !IsLocalFileStream(stream);
+        return stream && !IsLocalFile(stream);
     });
     SetUpdateHandler(ID_START_PLAYING, [this] {
         CStream* stream = CurrentStream();
@@ -991,7 +989,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) const
             continue;
         }
         const int id = int(GetActionCommandId(action));
-        if (id != 0 && m_updateHandlers.count(id))
+        if (id != 0 && m_updateHandlers.count(id) && !frame::HasBuilderState(action))
             action->setEnabled(IsCommandEnabled(id));
         if (id == app::ID_INFO_WINDOW) {
             action->setCheckable(true);
@@ -1103,7 +1101,7 @@ void CMainFrame::QuickRecordCurrent()
     CStream* stream = CurrentStream();
     if (stream && stream->IsRecording())
         stream->StopRecording(true, true);
-    else if (stream && !IsLocalFileStream(stream))
+    else if (stream && !IsLocalFile(stream))
         stream->QuickRecord(true);
 }
 

@@ -35,6 +35,11 @@
 // The panels ask the frame (0x8040) to show the main panel again; the web-browser panel they may ask for instead
 // does not exist yet, so that request leaves the view as it is.
 //
+// The menu bar's history, profiles, web sites, layouts and group-by popups are built as they open; the dynamic
+// boost, record, tools, edit and recording-lists popups get their check marks, states and plug-in names then.
+// Entries whose command nothing carries out yet (adding or editing web sites, the panels' look dialog, the
+// album's shop page) are greyed. Menu 169 is the information panel's picture menu with the album commands.
+//
 // The View menu's languages popup lists the language files when it opens; picking one switches the program's
 // language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
 //
@@ -245,8 +250,8 @@ public:
         std::optional<std::vector<CMenuStation>> stations;
     };
     // Runs the builder of `popup`, chosen by its first item's command (the open streams, the tray menu, the
-    // favourites, the favourite folders, the languages, the album cover) or by being a favourite folder's
-    // sub-menu; other popups stay as they are. The favourite folders are built again at every opening.
+    // favourites, the favourite folders, the languages, the album cover and the menus of
+    // main_frame_dynamic_menus.cpp) or by being a favourite folder's sub-menu; other popups stay as they are. The favourite folders are built again at every opening.
     // `ctrlHeld` reads the favourites and folders from the database again.
     void PrepareMenu(QMenu* popup, bool ctrlHeld);
     // The open streams (2101): an entry per open stream (2101 + place, the current one greyed) with its song or
@@ -273,6 +278,42 @@ public:
     void ClearFavoriteMenus();
     // Menu 232 (the favourite stations), ready to show; its commands come back to the frame. The caller owns it.
     QMenu* MakeFavoritesMenu();
+    // ---- Further menus built as they open (main_frame_dynamic_menus.cpp) ----
+    // A group-by entry: a shown column of the stations list, its header text, whether the list is grouped by it.
+    struct CGroupByMenuEntry
+    {
+        QString text;
+        int column = -1;
+        bool grouped = false;
+        int commandId = 0;
+    };
+    // The history (32971): the history view (32783), the top ten (32993) and the song history (32997).
+    void BuildHistoryMenu(QMenu* popup);
+    // The first ten profiles as 4050 + place, the current one checked (the only one, while none is current).
+    void BuildProfilesMenu(QMenu* popup);
+    // Add and edit the web sites, then the sites by name (case-blind) under their own ids with their favicons.
+    void BuildNetworksMenu(QMenu* popup);
+    // The information panel's layout pages (the "*.html" files whose name the language names) from 32918, the
+    // current one checked, then the panel's picture and look commands.
+    void BuildLayoutsMenu(QMenu* popup);
+    // The stations list's shown columns from 4001, its group column checked, all greyed while grouping is off.
+    void BuildGroupByMenu(QMenu* popup);
+    // Off, low, medium and high checked by the current stream's level, greyed without a current stream, and the
+    // custom presets that have any value (4101 + their place).
+    void BuildDynamicBoostMenu(QMenu* popup);
+    // The switch entries of the DSP (sub-menu 5) and visualisation (sub-menu 6) plug-ins name the plug-in and
+    // say whether it turns off or on.
+    void BuildPluginMenu(QMenu* popup);
+    // The record modes, greyed while the current stream records; "current song only" needs a song to record.
+    void BuildRecordMenu(QMenu* popup);
+    // Auto Rotate Streams (32891) checked while the panel rotates.
+    void BuildAutoRotateMenu(QMenu* popup);
+    // Paste (57637) offered only while the clipboard holds a picture or text.
+    void BuildEditMenu(QMenu* popup);
+    // The tray's fixed menu (first item 32842): Mute (32899) checked while the panel is muted.
+    void BuildTrayResourceMenu(QMenu* popup);
+    const std::vector<CGroupByMenuEntry>& GetGroupByMenuEntries() const { return m_groupByEntries; }
+    const std::map<int, QString>& GetLayoutMenuFiles() const { return m_layoutFiles; }
     // Called once the frame accepted its close and is gone as a window.
     void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
@@ -306,6 +347,14 @@ private:
     void OnFavoriteStation(int commandId);
     void OnFolderStation(int commandId);
     void StartMenuStation(const CStation& station);
+    void InstallDynamicMenuCommands();
+    void OnHistoryView(int view);
+    void OnProfile(int commandId);
+    void OnGroupBy(int commandId);
+    void OnNetwork(int commandId);
+    void OnLayout(int commandId);
+    void OnAutoRotate();
+    void OnCustomBoost(int commandId);
     // Sends the commands of a menu the frame shows itself (not the menu bar's) back to the frame, and builds its
     // popups as they open.
     void RouteMenu(QMenu* menu);
@@ -320,6 +369,8 @@ private:
     bool PostToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data = {}) const;
     win::LRESULT SendToPanel(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) const;
     CStream* CurrentStream() const;
+    // A stream of a file on this computer (its address names no protocol).
+    static bool IsLocalFile(CStream* stream);
     void ApplyBoost(int level);
     void OnRecordThisSong();
     void OnStartPreset(int commandId);
@@ -344,6 +395,10 @@ private:
     QStringList m_receivedArguments;
     std::vector<CFavoriteMenuFolder> m_favoriteFolders;
     std::vector<CMenuStation> m_favoriteStations;
+    // What the last opening of the profiles, group-by and layouts menus gave their entries.
+    std::map<int, QString> m_profileCommands;
+    std::vector<CGroupByMenuEntry> m_groupByEntries;
+    std::map<int, QString> m_layoutFiles;
     // The open stream the last new-song notification announced (0: none).
     std::uint32_t m_notifiedStreamId = 0;
     std::function<void()> m_closed;

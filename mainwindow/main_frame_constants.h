@@ -196,6 +196,44 @@ constexpr char kStopRecordPicture[] = "stop_record.png";
 constexpr char kSoundPicture[] = "sound_none.png";
 constexpr char kMutedPicture[] = "sound_mute.png";
 
+// Further menus built as they open, each known by its first item: the history (32971), the profiles (4050), the
+// web sites (2700), the layouts of the information panel (32918), the stations list's group-by columns (4001), the
+// dynamic boost levels (32812), the wish list with the plug-ins' sub-menus (32799), the record modes (32883), the
+// tools with auto rotate (32891), the edit menu (57637) and the tray's fixed menu (32842).
+constexpr int ID_HISTORY_MENU = 32971;
+constexpr int ID_VIEW_TOP_TEN = 32993;
+constexpr int ID_VIEW_SONG_HISTORY = 32997;
+constexpr int kViewSongHistory = 37;
+constexpr int kViewTopTen = 41;
+constexpr int ID_FIRST_PROFILE = 4050;
+constexpr int ID_LAST_PROFILE = 4060;
+constexpr int kMaxProfileEntries = 10;
+constexpr int ID_FIRST_GROUP_BY = 4001;
+constexpr int ID_LAST_GROUP_BY_ENTRY = 4048; // the menu's last entry
+constexpr int ID_LAST_GROUP_BY = 4049;       // the commands' range
+constexpr int ID_FIRST_NETWORK = 2700;
+constexpr int ID_LAST_NETWORK = 2800;
+constexpr int ID_ADD_WEBSITE = 33095;
+constexpr int ID_EDIT_WEBSITES = 33094;
+constexpr int ID_FIRST_LAYOUT = 32918;
+constexpr int ID_LAYOUT_END = 32968; // first id past the entries
+constexpr int ID_HTML_CONFIGURE = 33081;
+constexpr int kDspPluginSubMenu = 5;
+constexpr int kVisPluginSubMenu = 6;
+constexpr int ID_AUTO_ROTATE = 32891;
+constexpr int ID_PASTE = 57637;
+constexpr int ID_ALBUM_PAGE = 32787;
+constexpr int kAlbumPictureMenuId = 169;
+constexpr int kIconWebsite = 12283;
+// The layout page made for the old browser engine: offered alone with it, never with a later one.
+constexpr char kOldBrowserLayout[] = "main_info_ie6.html";
+constexpr int kOldBrowserVersion = 6;
+constexpr char kLayoutFilePattern[] = "*.html";
+constexpr char kLayoutFileProperty[] = "kvLayoutFile";
+constexpr char L_MESS_NO_TIME_INTERVAL[] = "L_MESS_NO_TIME_INTERVAL";
+constexpr char L_MESS_FAILED_OPEN_PROFILE[] = "L_MESS_FAILED_OPEN_PROFILE";
+constexpr char L_MESS_NOTHING_FOUND[] = "L_MESS_NOTHING_FOUND";
+
 // WM_COPYDATA kinds the frame reads.
 constexpr win::DWORD kCopyDataArgument = 1;
 constexpr win::DWORD kCopyDataOpenStreamURL = 32893;

@@ -17,6 +17,8 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/main_frame_menu_items.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "media/song.h"
 #include "stations/db_stations.h"
@@ -27,24 +29,24 @@
 
 namespace {
 
+using frame::AddMenuCommand;
+using frame::AddMenuItem;
+using frame::ClearPopup;
+using frame::kBuilderProperty;
+
 QString Text(const char* key)
 {
-    return GetLangManager().GetString(QString::fromLatin1(key));
+    return frame::MenuText(key);
 }
 
 QAction* AddItem(QMenu* popup, const QString& text, int commandId, int iconId = 0)
 {
-    QAction* action = popup->addAction(text);
-    SetActionCommandId(action, win::UINT(commandId));
-    if (iconId != 0)
-        action->setIcon(LoadResourceIcon(iconId));
-    return action;
+    return AddMenuItem(popup, text, commandId, iconId);
 }
 
-// A command item in the text of its language key.
 QAction* AddCommand(QMenu* popup, const char* key, int commandId, int iconId = 0)
 {
-    return AddItem(popup, Text(key), commandId, iconId);
+    return AddMenuCommand(popup, key, commandId, iconId);
 }
 
 // A placeholder that says the menu is empty. It runs nothing: its id may be that of a station of another menu.
@@ -52,18 +54,6 @@ void AddPlaceholder(QMenu* popup, const char* key, int commandId)
 {
     AddCommand(popup, key, commandId)->setEnabled(false);
 }
-
-// Empties a popup that is built anew, with the sub-menus it made last time.
-void ClearPopup(QMenu* popup)
-{
-    for (QMenu* subMenu : popup->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        subMenu->deleteLater();
-    popup->clear();
-}
-
-// The builder a popup was first recognised by. A built popup may no longer start with its placeholder (the
-// favourite folders start with "Add To Favorites"), yet the menu bar's copy must be built again at each opening.
-constexpr char kBuilderProperty[] = "kvMenuBuilder";
 
 int FirstCommandOf(const QMenu* popup)
 {
@@ -131,6 +121,7 @@ void CMainFrame::InstallMenuCommands()
         win::PostMessage(GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(app::ID_APP_EXIT), 0);
     });
     SetCommandHandler(app::ID_APP_EXIT, [this] { close(); });
+    InstallDynamicMenuCommands();
 }
 
 void CMainFrame::PrepareMenu(QMenu* popup, bool ctrlHeld)
@@ -144,6 +135,17 @@ void CMainFrame::PrepareMenu(QMenu* popup, bool ctrlHeld)
     case frame::ID_FIRST_FAVORITE: BuildFavoritesMenu(popup, ctrlHeld); return;
     case frame::ID_FAVORITE_FOLDERS: BuildFavoriteFoldersMenu(popup, ctrlHeld); return;
     case frame::ID_LANGUAGE_FIRST: BuildLanguageMenu(popup, ctrlHeld); return;
+    case frame::ID_HISTORY_MENU: BuildHistoryMenu(popup); return;
+    case frame::ID_FIRST_PROFILE: BuildProfilesMenu(popup); return;
+    case frame::ID_FIRST_NETWORK: BuildNetworksMenu(popup); return;
+    case frame::ID_FIRST_LAYOUT: BuildLayoutsMenu(popup); return;
+    case frame::ID_FIRST_GROUP_BY: BuildGroupByMenu(popup); return;
+    case frame::ID_BOOST_OFF: BuildDynamicBoostMenu(popup); return;
+    case scheduling::ID_REC_WISH_LIST: BuildPluginMenu(popup); return;
+    case PanelMsg::ID_RECORD_CONTINUOUSLY_SPLIT: BuildRecordMenu(popup); return;
+    case frame::ID_AUTO_ROTATE: BuildAutoRotateMenu(popup); return;
+    case frame::ID_PASTE: BuildEditMenu(popup); return;
+    case frame::ID_SHOW_MAIN_WINDOW: BuildTrayResourceMenu(popup); return;
     default: BuildFolderStationsMenu(popup, ctrlHeld); return;
     }
 }

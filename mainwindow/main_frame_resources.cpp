@@ -160,13 +160,21 @@ std::vector<Item> FrameMenu()
                    {Cmd(32880, "Backup Favorites...", "ID_FILE_BACKUP_FAVORITES"),
                     Cmd(33062, "Backup...", "ID_FILE_BACKUP"), Cmd(33063, "Restore...", "ID_FILE_RESTORE")}),
               Item(), Cmd(33072, "Open Profile...", "ID_OPEN_PROFILE"),
+              // Filled with the settings' profiles when it opens.
+              Item(0, "Open P&rofile", "", {Item(ID_FIRST_PROFILE, "Profiles", "ID_PROFILES_DUMMY_START")}),
               Cmd(33073, "Save Profile...", "ID_SAVE_PROFILE"), Item(), Cmd(57665, "E&xit", "ID_APP_EXIT")}),
         Item(0, "&Edit", "",
              {Cmd(57637, "&Paste", "ID_EDIT_PASTE"), Cmd(33004, "&Search...", "ID_EDIT_SEARCH"), Item(),
-              Cmd(32799, "Wish List...", "ID_REC_WISH_LIST"),
-              Cmd(32886, "Excluded Tags List...", "ID_EDIT_EXCLUDEDTAGSLIST"),
-              Cmd(32888, "Custom Tags List...", "ID_EDIT_CUSTOMTAGSLIST"),
-              Cmd(32800, "Schedule Stations...", "ID_SCHEDULE_STATIONS"),
+              // The plug-ins' switches are named after the plug-ins when it opens; they sit at places 5 and 6.
+              Item(0, "&Recording Lists", "",
+                   {Cmd(32799, "Wish List...", "ID_REC_WISH_LIST"),
+                    Cmd(32886, "Excluded Tags List...", "ID_EDIT_EXCLUDEDTAGSLIST"),
+                    Cmd(32888, "Custom Tags List...", "ID_EDIT_CUSTOMTAGSLIST"),
+                    Cmd(32800, "Schedule Stations...", "ID_SCHEDULE_STATIONS"), Item(),
+                    Item(0, "&DSP Plug-in", "",
+                         {Cmd(32821, "Configure...", "ID_PLUGIN_CONFIGURE"), Item(32822, "Turn Off", "")}),
+                    Item(0, "&Visualization", "",
+                         {Cmd(32824, "Configure...", "ID_PLUGIN_CONFIGURE"), Item(32823, "Turn Off", "")})}),
               Cmd(33078, "Sleep Timer...", "ID_EDIT_SHUTDOWN_TIMER"), Cmd(33045, "Equalizer...", "ID_EDIT_EQUALIZER"),
               Cmd(33074, "Spectrum Bars...", "ID_EDIT_SPECTRUM_BARS"), Cmd(33094, "Web Sites...", "ID_EDIT_WEBSITES"),
               Cmd(33080, "Stations Database...", "ID_EDIT_DB_CONFIGURE"), Item(),
@@ -182,9 +190,13 @@ std::vector<Item> FrameMenu()
               Cmd(33008, "Web Browser", "ID_VIEW_BROWSER"), Cmd(33071, "Peak Meter", "ID_SHOW_PEAK_METER"),
               Cmd(33031, "Connect Log", "ID_VIEW_CONNECT_LOG"),
               // Filled with the language files when it opens.
-              Item(0, "&Language", "", {Cmd(2603, "Language Files", "ID_DUMMY_LANG_FILES_START")}), Item(),
+              Item(0, "&Language", "", {Cmd(2603, "Language Files", "ID_DUMMY_LANG_FILES_START")}),
+              // Each filled when it opens.
+              Item(0, "La&youts", "", {Item(ID_FIRST_LAYOUT, "Layouts", "ID_DUMMY_INFOPANEL_TEMPLATES")}),
+              Item(0, "&Group By", "", {Item(ID_FIRST_GROUP_BY, "Group By", "ID_GROUPBY_DUMMY")}),
+              Item(0, "&Web Sites", "", {Item(ID_FIRST_NETWORK, "Web Sites", "")}), Item(),
               Cmd(33000, "Radio Stations", "ID_STATIONS"),
-              Cmd(32782, "Favorites", "ID_FAVORITES"), Cmd(32783, "History", "ID_HISTORY"),
+              Cmd(32782, "Favorites", "ID_FAVORITES"), Item(0, "&History", "", {Item(ID_HISTORY_MENU, "History", "ID_DUMMY_HISTORY")}),
               Cmd(32786, "Recordings", "ID_RECORDINGS"),
               Cmd(32869, "Active Stations", "ID_CURRENTLY_PLAYING_LIST"),
               Cmd(33055, "Stations Updated Online", "ID_VIEW_STATIONSUPDATEDONLINE"),
@@ -252,6 +264,17 @@ std::vector<Item> FavoriteStationsMenu()
     return {Item(0, "Favorites", "", {Item(ID_FIRST_FAVORITE, "No favorites found", L_TITLE_NO_FAVS_FOUND)})};
 }
 
+// The information panel's picture menu: the album commands of the stream under the mouse, sent to the frame.
+std::vector<Item> AlbumPictureMenu()
+{
+    return {Item(0, "Picture", "",
+                 {Cmd(ID_SHOW_ALL_ALBUMS, "Show All Albums...", "ID_PICTURE_SHOW_ALL_ALBUMS"),
+                  Cmd(ID_SAVE_PICTURE_AS, "Save Album Cover As...", "ID_SAVE_PICTURE_AS"),
+                  Cmd(ID_REFRESH_PICTURE, "Refresh Album Cover...", "ID_REFRESH_PICTURE"),
+                  Cmd(ID_STOP_ALBUM_DOWNLOAD, "Stop Download", "ID_STOP_ALBUM_DOWNLOAD"),
+                  Cmd(ID_ALBUM_PAGE, "Album Web Page", "ID_COPY_PICTURE_CLIPBOARD")})};
+}
+
 } // namespace
 
 const std::vector<CAccelerator> kAccelerators = {
@@ -313,6 +336,7 @@ void RegisterFrameMenus()
     RegisterMenuResource(kFrameResourceId, FrameMenu());
     RegisterMenuResource(kTrayMenuId, TrayMenu());
     RegisterMenuResource(kFavoriteStationsMenuId, FavoriteStationsMenu());
+    RegisterMenuResource(kAlbumPictureMenuId, AlbumPictureMenu());
 }
 
 void RegisterFrameLanguageKeys(CLangManager& lang)

@@ -1,14 +1,23 @@
 // The frame's menus built as they open: the open streams and the tray menu over the open streams, the favourite
 // stations and the favourite folders read from a real catalogue file, the stations their entries start, and the
 // album-cover commands of the current stream.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
 #include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/records/bass_compressor.h"
+#include "core/records/networks.h"
+#include "core/settings/app_folders.h"
+#include "core/settings/app_settings.h"
 #include "core/lang/lang_manager.h"
 #include "kv_source_paths.h"
 #include "mainwindow/app_constants.h"
@@ -16,6 +25,8 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/albums_dlg.h"
 #include "mainwindow/songs/artist_info_dlg.h"
 #include "mainwindow/songs/html_albums_ctrl.h"
@@ -27,8 +38,10 @@
 #include "stations/station_services.h"
 #include "stations/stations_record_set1.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/prompt_log.h"
 #include "tests/support/radio_database.h"
 #include "uiframework/bars/menu_bar.h"
+#include "uiframework/menus/menu_resources.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -50,6 +63,8 @@ class CRecordingPanel : public CMainDlg
 public:
     QStringList m_started;
     QStringList m_selected;
+    // The views asked for and the information page's refreshes, with their lParam.
+    QList<std::pair<win::UINT, int>> m_requests;
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override
@@ -61,6 +76,10 @@ protected:
         }
         if (station && msg.message == PanelMsg::UM_SELECT_STATION) {
             m_selected << (*station)->GetName();
+            return 0;
+        }
+        if (msg.message == PanelMsg::UM_SHOW_VIEW || msg.message == PanelMsg::UM_INFO_PAGE_REFRESH) {
+            m_requests.append({msg.message, int(msg.lParam)});
             return 0;
         }
         return CMainDlg::WindowProc(msg);
@@ -541,4 +560,400 @@ TEST_F(CFrameMenus, RefreshAlbumCoverAsksForTheArtistAndTitleFromTheStationsSour
     m_frame->OnCmdMsg(frame::ID_REFRESH_PICTURE);
     EXPECT_TRUE(seen);
     EXPECT_EQ(asked, (QStringList{"Coltrane", "Naima", "3"}));
+}
+
+// ---- The menus that are built or corrected as they open, beyond the stations' ----
+
+namespace {
+
+// A popup as a menu resource carries it: the items with their commands, in order.
+std::unique_ptr<QMenu> PopupOf(std::initializer_list<int> commandIds)
+{
+    auto menu = std::make_unique<QMenu>();
+    for (const int id : commandIds)
+        SetActionCommandId(menu->addAction(QStringLiteral("item %1").arg(id)), win::UINT(id));
+    return menu;
+}
+
+// The settings these menus read, put back after each test: the settings object lives for the whole run.
+class CFrameDynamicMenus : public CFrameMenus
+{
+protected:
+    void SetUp() override
+    {
+        CFrameMenus::SetUp();
+        m_prompts = std::make_shared<kvtest::CPromptLog>();
+        SetUserPrompts(m_prompts);
+    }
+    void TearDown() override
+    {
+        SetUserPrompts(nullptr);
+        CAppSettings& settings = streams::StreamSettings();
+        settings.GetProfiles().clear();
+        settings.GetNetworks().clear();
+        settings.SetGroupStations(false);
+        settings.SetAutoRotateInterval(m_rotateInterval);
+        settings.SetHtmlMain(m_htmlMain);
+        for (int i = 0; CBassCompressor* preset = settings.GetCustomCompressor(i); ++i)
+            preset->m_gain = preset->m_attack = preset->m_release = preset->m_threshold = preset->m_ratio =
+                preset->m_predelay = 0;
+        QGuiApplication::clipboard()->clear();
+        CFrameMenus::TearDown();
+    }
+    // Opens a menu of the menu bar as a person does: built, then the commands' states.
+    static void Open(QMenu* popup) { emit popup->aboutToShow(); }
+    static bool IsChecked(const QMenu& menu, int commandId)
+    {
+        const QAction* item = FindItem(menu, commandId);
+        return item && item->isChecked();
+    }
+
+    std::shared_ptr<kvtest::CPromptLog> m_prompts;
+    const std::uint32_t m_rotateInterval = streams::StreamSettings().GetAutoRotateInterval();
+    const QString m_htmlMain = streams::StreamSettings().GetHtmlMain();
+};
+
+} // namespace
+
+TEST_F(CFrameDynamicMenus, TheHistoryMenuOffersTheThreeHistoryViewsEachTimeItOpens)
+{
+    QMenu* history = BarPopup(frame::ID_HISTORY_MENU);
+    ASSERT_NE(history, nullptr);
+    const QList<std::pair<QString, int>> expected = {{"History", 32783}, {"Top Ten", 32993}, {"Song History", 32997}};
+    Open(history);
+    EXPECT_EQ(Items(*history), expected);
+    // Built again, not appended to, although it no longer starts with its placeholder.
+    Open(history);
+    EXPECT_EQ(Items(*history), expected);
+
+    FindItem(*history, frame::ID_VIEW_TOP_TEN)->trigger();
+    FindItem(*history, frame::ID_VIEW_SONG_HISTORY)->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_panel.m_requests.size() == 2; }));
+    EXPECT_EQ(m_panel.m_requests, (QList<std::pair<win::UINT, int>>{{PanelMsg::UM_SHOW_VIEW, frame::kViewTopTen},
+                                                                     {PanelMsg::UM_SHOW_VIEW, frame::kViewSongHistory}}));
+}
+
+TEST_F(CFrameDynamicMenus, TheProfilesMenuChecksTheCurrentProfile)
+{
+    struct Case
+    {
+        QStringList profiles;
+        QString current;
+        QList<bool> checked;
+    };
+    const Case cases[] = {
+        {{"Home"}, "", {true}}, // the only profile counts as current while none is named
+        {{"Home", "Work"}, "", {false, false}},
+        {{"Home", "Work"}, "Work", {false, true}},
+        {{"Home", "work"}, "Work", {false, false}}, // names compare case-sensitively
+    };
+    CAppSettings& settings = streams::StreamSettings();
+    for (const Case& c : cases) {
+        settings.GetProfiles().clear();
+        for (const QString& name : c.profiles) {
+            auto profile = std::make_unique<CProfile>();
+            profile->m_name = name;
+            settings.GetProfiles().push_back(std::move(profile));
+        }
+        CProfile current;
+        current.m_name = c.current;
+        settings.GetProfiles().SetCurrent(current);
+        auto popup = PopupOf({frame::ID_FIRST_PROFILE});
+        m_frame->PrepareMenu(popup.get(), false);
+        ASSERT_EQ(popup->actions().size(), c.profiles.size()) << c.current.toStdString();
+        for (int i = 0; i < c.profiles.size(); ++i) {
+            EXPECT_EQ(Items(*popup)[i], (std::pair<QString, int>{c.profiles[i], frame::ID_FIRST_PROFILE + i}));
+            EXPECT_EQ(popup->actions()[i]->isChecked(), c.checked[i]) << c.current.toStdString() << " " << i;
+        }
+    }
+}
+
+TEST_F(CFrameDynamicMenus, AtMostTenProfilesAndAProfileThatCannotOpenIsReported)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    for (int i = 0; i < 12; ++i) {
+        auto profile = std::make_unique<CProfile>();
+        profile->m_name = QStringLiteral("P%1").arg(i);
+        settings.GetProfiles().push_back(std::move(profile));
+    }
+    auto popup = PopupOf({frame::ID_FIRST_PROFILE});
+    m_frame->PrepareMenu(popup.get(), false);
+    ASSERT_EQ(popup->actions().size(), frame::kMaxProfileEntries);
+
+    // No settings file stands behind the profile: the person is told, the settings stay.
+    m_frame->OnCmdMsg(frame::ID_FIRST_PROFILE + 3);
+    EXPECT_EQ(m_prompts->m_texts, QStringList{"The profile could not be opened."});
+    // An id the menu gave no profile does nothing.
+    m_frame->OnCmdMsg(frame::ID_LAST_PROFILE);
+    EXPECT_EQ(m_prompts->m_texts.size(), 1);
+}
+
+TEST_F(CFrameDynamicMenus, GroupByListsTheShownColumnsAndGroupsTheListByThePickedOne)
+{
+    CStationsListCtrl* list = m_panel.GetStationsList();
+    ASSERT_NE(list, nullptr);
+    list->InitControl();
+    const std::vector<CListColumnEntry> columns = list->GetGroupByColumns();
+    ASSERT_GE(columns.size(), 2u);
+
+    for (const bool grouping : {false, true}) {
+        streams::StreamSettings().SetGroupStations(grouping);
+        auto popup = PopupOf({frame::ID_FIRST_GROUP_BY});
+        m_frame->PrepareMenu(popup.get(), false);
+        ASSERT_EQ(popup->actions().size(), int(columns.size()));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QAction* item = popup->actions()[int(i)];
+            EXPECT_EQ(item->text(), columns[i].heading);
+            EXPECT_EQ(int(GetActionCommandId(item)), frame::ID_FIRST_GROUP_BY + int(i));
+            EXPECT_EQ(item->isEnabled(), grouping);
+            EXPECT_EQ(item->isChecked(), columns[i].grouped);
+        }
+    }
+    // The second entry's column becomes the group column; the next opening checks it.
+    m_frame->OnCmdMsg(frame::ID_FIRST_GROUP_BY + 1);
+    EXPECT_EQ(list->GetGroupColumn(), columns[1].column);
+    auto popup = PopupOf({frame::ID_FIRST_GROUP_BY});
+    m_frame->PrepareMenu(popup.get(), false);
+    EXPECT_TRUE(popup->actions()[1]->isChecked());
+}
+
+TEST_F(CFrameDynamicMenus, DynamicBoostChecksTheCurrentLevelAndOffersTheCustomPresetsWithValues)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    CBassCompressor* mine = settings.GetCustomCompressor(1);
+    ASSERT_NE(mine, nullptr);
+    mine->m_gain = 3;
+    mine->m_name = QStringLiteral("Talk & News");
+    const int mineId = frame::ID_FIRST_CUSTOM_BOOST + 1;
+    const auto boostMenu = [] {
+        return PopupOf({frame::ID_BOOST_OFF, frame::ID_BOOST_LOW, frame::ID_BOOST_MEDIUM, frame::ID_BOOST_HIGH});
+    };
+
+    // Without a stream nothing can be boosted; Off is the level shown.
+    auto popup = boostMenu();
+    m_frame->PrepareMenu(popup.get(), false);
+    ASSERT_EQ(popup->actions().size(), 5); // the preset whose values are all 0 is left out
+    EXPECT_EQ(Items(*popup).last(), (std::pair<QString, int>{"Talk && News", mineId}));
+    for (QAction* item : popup->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(IsChecked(*popup, frame::ID_BOOST_OFF));
+
+    struct Case
+    {
+        int level;
+        int checked;
+    };
+    CPlayingStream* stream = AddStream("Boosted");
+    m_panel.MakeCurrent(stream, false);
+    for (const Case c : {Case{2, frame::ID_BOOST_MEDIUM}, Case{int(mine->m_presetId), mineId}, Case{0, 32812}}) {
+        stream->GetStation().m_compressorLevel = c.level;
+        // Opened again, the custom entries are made afresh rather than added a second time.
+        m_frame->PrepareMenu(popup.get(), false);
+        ASSERT_EQ(popup->actions().size(), 5);
+        for (QAction* item : popup->actions()) {
+            EXPECT_TRUE(item->isEnabled());
+            EXPECT_EQ(item->isChecked(), int(GetActionCommandId(item)) == c.checked) << c.level;
+        }
+    }
+}
+
+TEST_F(CFrameDynamicMenus, TheRecordModesFollowTheCurrentStream)
+{
+    using namespace PanelMsg;
+    struct Case
+    {
+        const char* name;
+        bool stream;
+        bool recording;
+        bool song;
+        bool split;
+        bool currentSong;
+    };
+    const Case cases[] = {
+        {"no stream", false, false, false, true, false},
+        {"stream without a song", true, false, false, true, false},
+        {"stream with a song", true, false, true, true, true},
+        {"recording stream", true, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        m_panel.CloseAllStreams();
+        if (c.stream) {
+            CPlayingStream* stream = AddStream("Rec");
+            stream->m_recording = c.recording;
+            if (c.song) {
+                CSong song;
+                song.SetTitle("Song");
+                stream->SetCurrentSong(song);
+            }
+            m_panel.MakeCurrent(stream, false);
+        }
+        auto popup = PopupOf({ID_RECORD_CONTINUOUSLY_SPLIT, ID_RECORD_CONTINUOUSLY, ID_RECORD_CURRENT_SONG});
+        m_frame->PrepareMenu(popup.get(), false);
+        m_frame->UpdateMenuStates(popup.get());
+        EXPECT_EQ(FindItem(*popup, ID_RECORD_CONTINUOUSLY_SPLIT)->isEnabled(), c.split) << c.name;
+        EXPECT_EQ(FindItem(*popup, ID_RECORD_CONTINUOUSLY)->isEnabled(), c.split) << c.name;
+        EXPECT_EQ(FindItem(*popup, ID_RECORD_CURRENT_SONG)->isEnabled(), c.currentSong) << c.name;
+    }
+}
+
+TEST_F(CFrameDynamicMenus, AutoRotateIsCheckedWhileOnAndNeedsAnInterval)
+{
+    QMenu* tools = BarPopup(frame::ID_AUTO_ROTATE);
+    ASSERT_NE(tools, nullptr);
+    Open(tools);
+    EXPECT_FALSE(IsChecked(*tools, frame::ID_AUTO_ROTATE));
+
+    // Without an interval the rotation would never move on: the person is told and it stays off.
+    streams::StreamSettings().SetAutoRotateInterval(0);
+    m_frame->OnCmdMsg(frame::ID_AUTO_ROTATE);
+    EXPECT_FALSE(m_panel.IsAutoRotate());
+    EXPECT_EQ(m_prompts->m_texts, QStringList{"Set the interval of auto rotation in the settings first."});
+
+    streams::StreamSettings().SetAutoRotateInterval(5);
+    m_frame->OnCmdMsg(frame::ID_AUTO_ROTATE);
+    EXPECT_TRUE(m_panel.IsAutoRotate());
+    Open(tools);
+    EXPECT_TRUE(IsChecked(*tools, frame::ID_AUTO_ROTATE));
+    // Turning it off needs no interval.
+    streams::StreamSettings().SetAutoRotateInterval(0);
+    m_frame->OnCmdMsg(frame::ID_AUTO_ROTATE);
+    EXPECT_FALSE(m_panel.IsAutoRotate());
+    EXPECT_EQ(m_prompts->m_texts.size(), 1);
+    m_panel.SetAutoRotate(false);
+}
+
+TEST_F(CFrameDynamicMenus, PasteIsOfferedOnlyWhileTheClipboardHoldsTextOrAPicture)
+{
+    QMenu* edit = BarPopup(frame::ID_PASTE);
+    ASSERT_NE(edit, nullptr);
+    QGuiApplication::clipboard()->clear();
+    Open(edit);
+    // Paste's key and bar button stay on; only the menu entry follows the clipboard.
+    EXPECT_FALSE(FindItem(*edit, frame::ID_PASTE)->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("http://127.0.0.1:9/logo.png"));
+    Open(edit);
+    EXPECT_TRUE(FindItem(*edit, frame::ID_PASTE)->isEnabled());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    Open(edit);
+    EXPECT_TRUE(FindItem(*edit, frame::ID_PASTE)->isEnabled());
+}
+
+TEST_F(CFrameDynamicMenus, TheTraysFixedMenuChecksMuteWhileThePanelIsMuted)
+{
+    auto popup = PopupOf({frame::ID_SHOW_MAIN_WINDOW, frame::ID_MUTE_TOGGLE});
+    for (const bool muted : {true, false}) {
+        m_panel.SetMute(muted);
+        m_frame->PrepareMenu(popup.get(), false);
+        EXPECT_EQ(IsChecked(*popup, frame::ID_MUTE_TOGGLE), muted);
+    }
+}
+
+TEST_F(CFrameDynamicMenus, WebSitesAreSortedByNameAndAnUnknownIdFindsNothing)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    for (const char* name : {"beta", "Alpha & Co", "Gamma", "alpha"}) {
+        auto site = std::make_unique<CNetwork>(QString::fromLatin1(name), QStringLiteral("http://127.0.0.1:9/"), 1);
+        settings.GetNetworks().push_back(std::move(site));
+    }
+    settings.GetNetworks().AssignMenuIds();
+
+    QMenu* sites = BarPopup(frame::ID_FIRST_NETWORK);
+    ASSERT_NE(sites, nullptr);
+    Open(sites);
+    // Sorted without regard to case, equal names in list order; each keeps its own command.
+    const QList<std::pair<QString, int>> expected = {
+        {"Add Web Site...", frame::ID_ADD_WEBSITE}, {"Web Sites...", frame::ID_EDIT_WEBSITES}, {"", 0},
+        {"alpha", 2703}, {"Alpha && Co", 2701}, {"beta", 2700}, {"Gamma", 2702}};
+    EXPECT_EQ(Items(*sites), expected);
+    // No dialog adds or edits web sites yet.
+    EXPECT_FALSE(FindItem(*sites, frame::ID_ADD_WEBSITE)->isEnabled());
+    EXPECT_FALSE(FindItem(*sites, frame::ID_EDIT_WEBSITES)->isEnabled());
+    Open(sites);
+    EXPECT_EQ(Items(*sites), expected);
+
+    m_frame->OnCmdMsg(2710);
+    EXPECT_EQ(m_prompts->m_texts, QStringList{"Nothing found."});
+}
+
+TEST_F(CFrameDynamicMenus, LayoutsOfferTheNamedPagesForTheBrowserAndThePickIsKept)
+{
+    CAppSettings& settings = streams::StreamSettings();
+    const QDir folder(settings.GetHtmlFolder(kHtmlMainInfo));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    for (const char* file : {"main_info_ie6.html", "main_info_ie7.html", "compact.html", "unnamed.html"}) {
+        QFile page(folder.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("folder.html")));
+    // The language names the layouts it offers.
+    QFile english(kEnglish);
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QString languageFile = m_dir.filePath(QStringLiteral("layouts.lng"));
+    QFile language(languageFile);
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write(english.readAll() +
+                   "\nmain_info_ie6.html|Classic\nmain_info_ie7.html|Standard\ncompact.html|Compact\n"
+                   "folder.html|Folder\n");
+    language.close();
+    ASSERT_GT(GetLangManager().Load(languageFile, false), 0);
+    settings.SetHtmlMain(QStringLiteral("compact.html"));
+
+    QMenu* layouts = BarPopup(frame::ID_FIRST_LAYOUT);
+    ASSERT_NE(layouts, nullptr);
+    Open(layouts);
+    // The browser engine here is a new one: the old engine's page is not offered, nor a page the language does
+    // not name, nor a folder.
+    ASSERT_GT(settings.GetIEVersion(), frame::kOldBrowserVersion);
+    const QList<std::pair<QString, int>> expected = {
+        {"Compact", 32918}, {"Standard", 32919}, {"", 0}, {"Search Album Cover", frame::ID_REFRESH_PICTURE},
+        {"Stop Download", frame::ID_STOP_ALBUM_DOWNLOAD}, {"Configure...", frame::ID_HTML_CONFIGURE},
+        {"", 0}, {"Refresh", frame::ID_INFO_PAGE_REFRESH}};
+    EXPECT_EQ(Items(*layouts), expected);
+    EXPECT_FALSE(FindItem(*layouts, frame::ID_STOP_ALBUM_DOWNLOAD)->isEnabled());
+    EXPECT_FALSE(FindItem(*layouts, frame::ID_HTML_CONFIGURE)->isEnabled());
+    EXPECT_TRUE(IsChecked(*layouts, 32918));
+    EXPECT_FALSE(IsChecked(*layouts, 32919));
+
+    // The picked layout is kept in the settings and the information page is built again with it.
+    FindItem(*layouts, 32919)->trigger();
+    EXPECT_EQ(settings.GetHtmlMain(), "main_info_ie7.html");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_requests.isEmpty(); }));
+    EXPECT_EQ(m_panel.m_requests.first(), (std::pair<win::UINT, int>{PanelMsg::UM_INFO_PAGE_REFRESH, 0}));
+    // An id past the pages does nothing.
+    m_frame->OnCmdMsg(32930);
+    EXPECT_EQ(settings.GetHtmlMain(), "main_info_ie7.html");
+}
+
+TEST_F(CFrameDynamicMenus, ThePicturePanelsMenuOffersTheAlbumCommandsWithoutTheShopPage)
+{
+    QMenu bar;
+    ASSERT_TRUE(LoadMenuResource(frame::kAlbumPictureMenuId, bar));
+    QMenu* picture = GetSubMenu(bar, 0);
+    ASSERT_NE(picture, nullptr);
+    m_frame->PrepareMenu(picture, false);
+    m_frame->UpdateMenuStates(picture);
+    EXPECT_EQ(GetActionCommandId(picture->actions().first()), win::UINT(frame::ID_SHOW_ALL_ALBUMS));
+    EXPECT_FALSE(FindItem(*picture, frame::ID_STOP_ALBUM_DOWNLOAD)->isEnabled());
+    // No album page address is known to open.
+    EXPECT_FALSE(FindItem(*picture, frame::ID_ALBUM_PAGE)->isEnabled());
+}
+
+TEST_F(CFrameDynamicMenus, ThePlugInSwitchesSitWhereTheirBuilderLooksForThem)
+{
+    QMenu* lists = BarPopup(scheduling::ID_REC_WISH_LIST);
+    ASSERT_NE(lists, nullptr);
+    ASSERT_GT(lists->actions().size(), frame::kVisPluginSubMenu);
+    QMenu* dsp = lists->actions()[frame::kDspPluginSubMenu]->menu();
+    QMenu* vis = lists->actions()[frame::kVisPluginSubMenu]->menu();
+    ASSERT_NE(dsp, nullptr);
+    ASSERT_NE(vis, nullptr);
+    ASSERT_NE(FindItem(*dsp, 32822), nullptr);
+    ASSERT_NE(FindItem(*vis, 32823), nullptr);
+    // Without a current plug-in the switches keep their texts and are greyed by their own rule.
+    Open(lists);
+    Open(dsp);
+    EXPECT_EQ(FindItem(*dsp, 32822)->text(), "Turn Off");
+    EXPECT_FALSE(FindItem(*dsp, 32822)->isEnabled());
 }
