@@ -2,19 +2,15 @@
 // copy of one short tagged file made once by sox and lame) opened with OpenLocalFile into the playlist view, against
 // a bare walk of the same tree that only lists the music files (the floor: the walk the panel cannot do without).
 // open_per_walk is the ratio of their CPU times. The panel runs under a HOME of its own, on the "no sound" device.
-#include <cstdlib>
-#include <ctime>
-
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include "audio/stream_services.h"
+#include "bench/bench_support.h"
 #include "core/settings/app_settings.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -22,40 +18,23 @@
 
 namespace {
 
+using kvbench::ThreadCpuMs;
+
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 200;
 
-// A HOME and XDG folders of the bench's own, set before anything reads them, and the application.
-void EnsureApplication()
-{
-    static QApplication* app = nullptr;
-    if (app)
-        return;
-    static QTemporaryDir home;
-    const QByteArray path = QFile::encodeName(home.path());
-    ::setenv("HOME", path.constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
-    ::setenv("XDG_DATA_HOME", (path + "/.local/share").constData(), 1);
-    ::setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "main_panel_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-}
-
-// The tree, made once.
+// The tree, made once; empty when the MP3 could not be made.
 const QString& Library()
 {
     static QTemporaryDir dir;
+    static QString root;
     static bool made = false;
     if (!made) {
         made = true;
-        const QString wav = dir.filePath("tone.wav");
-        const QString mp3 = dir.filePath("tone.mp3");
-        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"});
-        QProcess::execute("lame", {"--quiet", "--tt", "Title", "--ta", "Artist", wav, mp3});
-        const QString root = dir.filePath("tree");
+        const QString mp3 = kvbench::MakeTaggedMp3(dir.path());
+        if (mp3.isEmpty())
+            return root;
+        root = dir.filePath("tree");
         for (int folder = 0; folder < kFolders; ++folder) {
             const QString sub = root + QStringLiteral("/album %1").arg(folder);
             QDir().mkpath(sub);
@@ -63,7 +42,6 @@ const QString& Library()
                 QFile::copy(mp3, sub + QStringLiteral("/song %1.mp3").arg(file));
         }
     }
-    static const QString root = dir.filePath("tree");
     return root;
 }
 
@@ -101,18 +79,15 @@ int WalkTree(const QString& root)
     return found;
 }
 
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Both in each pass, which goes first taking turns, so that both see the same load of a shared machine.
 void BM_OpenTreeAgainstBareWalk(benchmark::State& state)
 {
-    EnsureApplication();
+    kvbench::EnsureApplication("main_panel_bench", true);
     const QString root = Library();
+    if (root.isEmpty()) {
+        state.SkipWithError("sox or lame could not make the test MP3");
+        return;
+    }
     double open = 0;
     double walk = 0;
     int pass = 0;

@@ -2,14 +2,9 @@
 // TagLib reading the same tags alone (the floor: the view should add little to it), and reading a 1 MB playlist
 // file: an M3U song list, and a PLS station list as a station playlist on the disk is read. The files are copies
 // of one short tagged MP3 made once by lame.
-#include <cstdlib>
-#include <ctime>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 #include <taglib/fileref.h>
@@ -17,12 +12,15 @@
 
 #include "audio/playlist_file.h"
 #include "audio/playlist_text.h"
+#include "bench/bench_support.h"
 #include "core/threads/private_heap.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
 #include "media/songs.h"
 
 namespace {
+
+using kvbench::ThreadCpuMs;
 
 constexpr int kFiles = 10000;
 
@@ -31,27 +29,20 @@ const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 void EnsureApplication()
 {
-    static QApplication* app = nullptr;
-    if (app)
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "playlist_fill_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
+    kvbench::EnsureApplication("playlist_fill_bench", false);
 }
 
-// The folder with the files and "list.m3u" naming them, made once.
+// The folder with the files and "list.m3u" naming them, made once; empty when the MP3 could not be made.
 const QString& Library()
 {
     static QTemporaryDir dir;
+    static QString path;
     static bool made = false;
     if (!made) {
         made = true;
-        const QString wav = dir.filePath("tone.wav");
-        const QString mp3 = dir.filePath("tone.mp3");
-        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"});
-        QProcess::execute("lame", {"--quiet", "--tt", "Title", "--ta", "Artist", wav, mp3});
+        const QString mp3 = kvbench::MakeTaggedMp3(dir.path());
+        if (mp3.isEmpty())
+            return path;
         QByteArray m3u = "#EXTM3U\n";
         for (int i = 0; i < kFiles; ++i) {
             const QString name = QStringLiteral("song %1.mp3").arg(i);
@@ -61,9 +52,18 @@ const QString& Library()
         QFile list(dir.filePath("list.m3u"));
         list.open(QIODevice::WriteOnly);
         list.write(m3u);
+        path = dir.path();
     }
-    static const QString path = dir.path();
     return path;
+}
+
+// False (the benchmark skipped) when the files could not be made.
+bool HaveLibrary(benchmark::State& state)
+{
+    if (!Library().isEmpty())
+        return true;
+    state.SkipWithError("sox or lame could not make the test MP3");
+    return false;
 }
 
 int FillPlaylist(const QString& list)
@@ -81,6 +81,8 @@ int FillPlaylist(const QString& list)
 void BM_FillPlaylistFromM3u(benchmark::State& state)
 {
     EnsureApplication();
+    if (!HaveLibrary(state))
+        return;
     const QString list = Library() + "/list.m3u";
     for (auto _ : state)
         benchmark::DoNotOptimize(FillPlaylist(list));
@@ -99,18 +101,13 @@ int ReadTagsWithTagLib(const QString& folder)
 
 void BM_TagLibReadsTheSameTags(benchmark::State& state)
 {
+    if (!HaveLibrary(state))
+        return;
     const QString folder = Library();
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadTagsWithTagLib(folder));
 }
 BENCHMARK(BM_TagLibReadsTheSameTags)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The two above one after the other in each pass, which goes first taking turns: on a shared machine the load
 // changes between two benchmarks run a minute apart, and their ratio with it; here both see the same load.
@@ -118,6 +115,8 @@ double ThreadCpuMs()
 void BM_FillAgainstTagLib(benchmark::State& state)
 {
     EnsureApplication();
+    if (!HaveLibrary(state))
+        return;
     const QString folder = Library();
     const QString list = folder + "/list.m3u";
     double fill = 0;

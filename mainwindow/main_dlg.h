@@ -56,6 +56,7 @@ class CStationCategoryListCtrl;
 class CSpectrumWnd;
 class CXGradientZoneBar;
 class CSong;
+class CSongs;
 class CStation;
 class CStream;
 class QMenu;
@@ -144,6 +145,8 @@ public:
     bool PlayStream(CPlayStep& step);
     // 1 when the stream was closed (or its connect aborted), 0 when the person kept it.
     int CloseStream(CStream* stream, bool withoutAsking);
+    // A local-file stream through CloseLocalStream (as stopped, not at its end), any other through CloseStream.
+    int CloseAnyStream(CStream* stream, bool withoutAsking);
     int CloseCurrentStream();
     // Every stream closes; with `ask` the person is asked whether to keep them for the next start (SaveStreams)
     // and whether recording streams close too (No keeps them). Without `ask` they are kept when SaveStreams is on.
@@ -162,7 +165,7 @@ public:
     // (positions of skipped streams stay empty), when SaveStreams is on.
     void SaveOpenStreams();
     void ClearSavedStreams();
-    // By station ID, else the station's temporary ID; exact.
+    // "1" is the first local-file stream; any other text by station ID, else the station's temporary ID; exact.
     CStream* FindStreamByText(const QString& text) const;
     // By the station's first address; exact.
     CStream* FindStreamByURL(const QString& url) const;
@@ -300,6 +303,15 @@ public:
     int CloseStreamByText(const QString& text);
     void StopRecordingByText(const QString& text);
     bool EditStreamStationByText(const QString& text);
+    // What the frame's menus ask of the current stream; false (empty) without one: its album-cover look-up runs,
+    // it has buffered data to record from, it records, it has header tags (and their text).
+    bool IsAlbumCoverDownloading() const;
+    bool HasBufferedData() const;
+    bool IsCurrentStreamRecording() const;
+    bool HasTagData() const;
+    QString GetTagData() const;
+    // The HTML views the panel shows refresh their pages: the now-playing page when it is the current view.
+    void RefreshHtmlViews();
     // The dialogs and outside programs the panel reaches through seams (main_dlg_seams.h).
     CMainDlgSeams& Seams() { return m_seams; }
 
@@ -631,6 +643,9 @@ private:
     void SetPanelLogo(CStream* stream, const QString& picture);
     // Adds the music files below `folder` (each once, links that lead back up the tree followed once).
     int AddFolderToPlaylist(const QString& folder);
+    // The playlist view becomes the current view and takes the songs over (`songs` comes back empty); answers
+    // how many rows were added.
+    int FillPlaylistView(CSongs& songs);
 
     // ---- Spectrum and plug-ins (main_dlg_effects.cpp). ----
     void InitEffects();

@@ -8,6 +8,7 @@
 // playlist view is copied before anything else runs.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHashFunctions>
@@ -130,10 +131,24 @@ int CMainDlg::AddFolderToPlaylist(const QString& folder)
 {
     CMusicFolderWalk walk;
     walk.Walk(folder, QString(), true);
+    CSongs songs;
+    for (const QString& file : walk.m_files) {
+        auto song = std::make_unique<CSong>();
+        song->SetFilePath(file);
+        songs.Add(song.release());
+    }
+    return FillPlaylistView(songs);
+}
+
+int CMainDlg::FillPlaylistView(CSongs& songs)
+{
     CPlayListCtrl* view = GetPlaylistView();
+    ShowView(view);
     const int before = view->GetItemCount();
-    for (const QString& file : walk.m_files)
-        view->AddFile(file);
+    // A folder or playlist is listed in one go: the view takes the songs over and paints once, at the end.
+    view->SetRedraw(false);
+    view->AddSongs(songs);
+    view->SetRedraw(true);
     return view->GetItemCount() - before;
 }
 
@@ -164,8 +179,7 @@ bool CMainDlg::OpenLocalFile(const QString& path)
         CSongs songs;
         // A playlist that cannot be read was told about by its reader; it still counts as opened.
         if (ReadSongPlaylist(path, songs)) {
-            for (const CSong* song : songs)
-                AddToPlaylistView(*song);
+            FillPlaylistView(songs);
             m_seams.AddToUrlHistory(path);
         }
         return true;

@@ -3,7 +3,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QUrl>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
+#include "audio/stream_constants.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
@@ -302,6 +304,9 @@ void CMainDlg::SaveOpenStreams()
 
 CStream* CMainDlg::FindStreamByText(const QString& text) const
 {
+    // A local file's station has neither ID nor address: the pages name it by the local-file mark alone.
+    if (text == streams::kLocalFileTempId)
+        return FindLocalStream();
     for (const auto& stream : m_streams) {
         if (stream->HasNoStation())
             continue;

@@ -7,7 +7,9 @@
 #include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
+#include "audio/header_info.h"
 #include "core/system/user_prompts.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
@@ -120,7 +122,7 @@ bool CMainDlg::SaveStreamAsStation(CStream* stream)
 int CMainDlg::CloseStreamByText(const QString& text)
 {
     CStream* stream = FindStreamByText(text);
-    return stream ? CloseStream(stream, false) : 1;
+    return stream ? CloseAnyStream(stream, false) : 1;
 }
 
 void CMainDlg::StopRecordingByText(const QString& text)
@@ -133,4 +135,40 @@ bool CMainDlg::EditStreamStationByText(const QString& text)
 {
     CStream* stream = FindStreamByText(text);
     return stream && SaveStreamAsStation(stream);
+}
+
+// ---- What the frame's menus ask of the current stream. ----
+
+bool CMainDlg::IsAlbumCoverDownloading() const
+{
+    return m_currentStream && m_currentStream->IsAlbumCoverBusy();
+}
+
+bool CMainDlg::HasBufferedData() const
+{
+    return m_currentStream && m_currentStream->HasBufferedData();
+}
+
+bool CMainDlg::IsCurrentStreamRecording() const
+{
+    return m_currentStream && m_currentStream->IsRecording();
+}
+
+bool CMainDlg::HasTagData() const
+{
+    return !GetTagData().isEmpty();
+}
+
+QString CMainDlg::GetTagData() const
+{
+    // The header tags as the stream read them last (ICY or HTTP headers, WMA header tags, Ogg comments); read
+    // under the stream's tag lock, since the engine's threads write them.
+    return m_currentStream ? m_currentStream->GetHeaderInfo().Text : QString();
+}
+
+void CMainDlg::RefreshHtmlViews()
+{
+    // The information page is not part of this panel yet: only the now-playing page is rebuilt.
+    if (CHtmlCurrentlyPlayingCtrl* page = GetPlayingHtmlView())
+        page->RefreshNowPlaying(false);
 }

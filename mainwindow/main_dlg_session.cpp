@@ -441,7 +441,7 @@ void CMainDlg::CloseAllStreams(bool ask)
             continue;
         if (stream->IsRecording() && recordingAnswer == kAnswerNo)
             continue;
-        CloseStream(stream, true);
+        CloseAnyStream(stream, true);
         // A stream whose connect was only told to stop goes now: nothing is to be kept of it.
         if (IsStreamOpen(stream))
             RemoveStream(stream, true);

@@ -450,11 +450,20 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
     return 1;
 }
 
+int CMainDlg::CloseAnyStream(CStream* stream, bool withoutAsking)
+{
+    // A local file closes as the playlist's stream: its row loses the playing mark and the playlist does not
+    // move on to its next entry, which it would only at the file's own end.
+    if (IsStreamOpen(stream) && dynamic_cast<CLocalStream*>(stream))
+        return CloseLocalStream(false);
+    return CloseStream(stream, withoutAsking);
+}
+
 int CMainDlg::CloseCurrentStream()
 {
     if (!m_currentStream)
         return 1;
-    return CloseStream(m_currentStream, false);
+    return CloseAnyStream(m_currentStream, false);
 }
 
 bool CMainDlg::AbortConnecting()

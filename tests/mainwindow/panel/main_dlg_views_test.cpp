@@ -264,6 +264,52 @@ TEST_F(MainPanelViews, TheMainWindowHearsOfViewsAndThePageListsTheStreams)
     EXPECT_EQ(Panel().GetPlayingHtmlView(), page);
 }
 
+// The now-playing page holds its texts in the page: a language change writes it again in the new language, and
+// the frame's refresh writes it again while it is the shown view (and leaves it alone when it is not).
+TEST_F(MainPanelViews, TheNowPlayingPageIsWrittenAgainOnALanguageChangeAndARefresh)
+{
+    const QString mp3 = m_dir.filePath(QStringLiteral("page.mp3"));
+    QString error;
+    ASSERT_TRUE(kvtest::MakeTestMp3(mp3, 5, false, &error)) << error.toStdString();
+    CSong song;
+    song.SetFilePath(mp3);
+    ASSERT_TRUE(Panel().PlaySong(song, true));
+    ShowCode(64);
+    CHtmlCurrentlyPlayingCtrl* page = Panel().GetPlayingHtmlView();
+    ASSERT_TRUE(page);
+    const auto pageText = [page] {
+        QFile file(page->GetPagePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString english = GetProgramLanguagesDir() + QStringLiteral("/english.lng");
+    ASSERT_TRUE(pageText().contains(StreamText(QStringLiteral("L_TITLE_CURRENTLY_PLAYING"))));
+
+    // The shipped language with one text changed.
+    QFile shipped(english);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString texts = QString::fromUtf8(shipped.readAll());
+    const QString line = QStringLiteral("L_TITLE_CURRENTLY_PLAYING|") + StreamText(QStringLiteral("L_TITLE_CURRENTLY_PLAYING"));
+    ASSERT_TRUE(texts.contains(line));
+    texts.replace(line, QStringLiteral("L_TITLE_CURRENTLY_PLAYING|Now on air"));
+    QFile changed(m_dir.filePath(QStringLiteral("changed.lng")));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(texts.toUtf8());
+    changed.close();
+    GetLangManager().Load(changed.fileName(), false);
+    Panel().ApplyLanguage();
+    const QString afterChange = pageText();
+    GetLangManager().Load(english, false);
+    EXPECT_TRUE(afterChange.contains(QStringLiteral("Now on air")));
+
+    ASSERT_TRUE(QFile::remove(page->GetPagePath()));
+    Panel().RefreshHtmlViews();
+    EXPECT_TRUE(QFile::exists(page->GetPagePath()));
+    ShowCode(12);
+    ASSERT_TRUE(QFile::remove(page->GetPagePath()));
+    Panel().RefreshHtmlViews();
+    EXPECT_FALSE(QFile::exists(page->GetPagePath()));
+}
+
 // The recording folder's sub-folders as tiles (without the explorer), a tile opening its recordings, recordings
 // found by a part of their names at any depth, and a search in the recordings; each showing replaces the last.
 TEST_F(MainPanelViews, RecordingViewsListTheRecordingFolder)

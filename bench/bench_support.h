@@ -1,0 +1,57 @@
+// What the benchmarks of the windows share: the application on the offscreen platform (optionally under a HOME and
+// XDG folders of their own, set before anything reads them), one short tagged MP3 made by sox and lame to copy
+// into a library, and the CPU time of the calling thread, which a shared machine's load changes less than the
+// wall clock.
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+namespace kvbench {
+
+// Made once per process; `name` is the program name the application gets.
+inline void EnsureApplication(const char* name, bool ownHome)
+{
+    static QApplication* app = nullptr;
+    if (app)
+        return;
+    if (ownHome) {
+        static QTemporaryDir home;
+        const QByteArray path = QFile::encodeName(home.path());
+        ::setenv("HOME", path.constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
+        ::setenv("XDG_DATA_HOME", (path + "/.local/share").constData(), 1);
+        ::setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static QByteArray program(name);
+    static char* argv[] = {program.data(), nullptr};
+    app = new QApplication(argc, argv);
+}
+
+// "tone.mp3" in `folder`: 0.2 s of a 440 Hz sine, titled "Title" by "Artist". Empty when sox or lame failed.
+inline QString MakeTaggedMp3(const QString& folder)
+{
+    const QString wav = folder + QStringLiteral("/tone.wav");
+    const QString mp3 = folder + QStringLiteral("/tone.mp3");
+    const bool made =
+        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"}) == 0 &&
+        QProcess::execute("lame", {"--quiet", "--tt", "Title", "--ta", "Artist", wav, mp3}) == 0;
+    return made ? mp3 : QString();
+}
+
+inline double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace kvbench
