@@ -14,6 +14,7 @@
 #include "platform/dao/dao_types.h"
 
 class CStation;
+struct sqlite3_stmt;
 
 namespace dao {
 class CDaoFieldExchange;
@@ -49,6 +50,10 @@ public:
     static QString CreateStatement(bool olderForm);
     // Copies the fetched row into `station`, every column of the form.
     static void Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm);
+    // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
+    // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.
+    static QString ShownColumnList(bool olderForm);
+    static void ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm);
     static dao::CDaoSql InsertStatement(const CStation& station, bool olderForm);
     // UPDATE of the columns that take part in `write` (one of kUpdateFull, kUpdateBasic, kUpdateShort), for the
     // row with the station's ID.
