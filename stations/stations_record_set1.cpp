@@ -308,6 +308,7 @@ int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int max
     EnsureDatabase();
     // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
+    CStationsTable::CDateCache dates;
     int read = 0;
     int rc = SQLITE_DONE;
     while (maxCount <= 0 || read < maxCount) {
@@ -316,7 +317,7 @@ int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int max
             break;
         auto* station = new CStation;
         station->m_olderForm = olderForm;
-        CStationsTable::ReadShownColumns(stmt.get(), *station, olderForm);
+        CStationsTable::ReadShownColumns(stmt.get(), *station, olderForm, dates);
         // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
         station->ParseComment();
         station->m_shownColumnsOnly = true;

@@ -101,21 +101,30 @@ const std::vector<size_t>& ShownColumns(bool olderForm)
     return olderForm ? older : current;
 }
 
+// The file's own UTF-8, converted once (the UTF-16 form would be converted by the engine and then copied).
 QString ColumnText(sqlite3_stmt* stmt, int column)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
         return {};
-    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(stmt, column));
-    return QString::fromUtf16(data, sqlite3_column_bytes16(stmt, column) / 2);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(stmt, column));
 }
 
 // A date column as the field exchange reads it: a day number or a stored text.
-QDateTime ColumnDate(sqlite3_stmt* stmt, int column)
+QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CDateCache& dates)
 {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER: return dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))));
     case SQLITE_FLOAT: return dao::DateFromValue(QVariant(sqlite3_column_double(stmt, column)));
-    case SQLITE_TEXT: return dao::DateFromValue(QVariant(ColumnText(stmt, column)));
+    case SQLITE_TEXT: {
+        const QString text = ColumnText(stmt, column);
+        const auto known = dates.constFind(text);
+        if (known != dates.constEnd())
+            return known.value();
+        const QDateTime date = dao::DateFromValue(QVariant(text));
+        dates.insert(text, date);
+        return date;
+    }
     default: return {};
     }
 }
@@ -133,7 +142,7 @@ QString CStationsTable::ShownColumnList(bool olderForm)
     return list;
 }
 
-void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm)
+void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CDateCache& dates)
 {
     int column = 0;
     for (const size_t i : ShownColumns(olderForm)) {
@@ -147,7 +156,9 @@ void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, boo
         case Kind::YesNo:
             station.*std::get<int CStation::*>(c.member) = sqlite3_column_int64(stmt, column) != 0 ? 1 : 0;
             break;
-        case Kind::DateTime: station.*std::get<QDateTime CStation::*>(c.member) = ColumnDate(stmt, column); break;
+        case Kind::DateTime:
+            station.*std::get<QDateTime CStation::*>(c.member) = ColumnDate(stmt, column, dates);
+            break;
         }
         ++column;
     }
