@@ -48,6 +48,23 @@ bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCou
     }
 }
 
+// ReadRows with the columns a list shows only, where the set's query allows it.
+bool ReadShownRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount)
+{
+    try {
+        set.m_nRowLimit = maxCount > 0 ? maxCount : 0;
+        dao::CDaoSql count;
+        const bool counting = maxCount > 0 && stations::CFoundCounter::IsActive() && set.CountStatement(count);
+        const int read = set.ReadShownColumns(list, maxCount);
+        if (read < 0)
+            return ReadRows(set, list, maxCount);
+        stations::CFoundCounter::Note(read, counting && read >= maxCount ? set.RunCount(count) : -1);
+        return true;
+    } catch (const dao::CDaoException& error) {
+        return set.ReportError(error);
+    }
+}
+
 // While alive, favourites folder 1 lists every favourite; off again however the query ends.
 class CAllFavoritesOn
 {
@@ -100,7 +117,7 @@ bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>&
     set.GetStation().m_bitrate = bitrateLimit;
     if (stations::GetStationServices().onlineSearch())
         return set.DownloadStationList(list);
-    return ReadRows(set, list, maxCount);
+    return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount) : ReadRows(set, list, maxCount);
 }
 
 bool CDBStations::FillTVStations(CTVStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount,

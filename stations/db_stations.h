@@ -1,7 +1,7 @@
 // The one door to the station databases for the rest of the program: every station list is filled here, by genre,
 // country, state, network, region, name, URL, web site, comment, favourites, play count and date, from the radio
 // table, the TV table or both. Each call builds its record set on the stack, runs one query or statement and
-// closes it again; the object holds no state and no open file between calls.
+// closes it again; the object holds no state but its shown-columns switch, and no open file between calls.
 //
 // Lists: a call that fills a list through the common fill empties it first; the favourites, TV-only, offline and
 // history calls append (their callers empty the list). Radio rows come before TV rows, each part limited to the
@@ -45,6 +45,11 @@ public:
         kRandomNetwork = 5,
         kRandomGenre = 6,
     };
+
+    // While on, the radio rows of the common fill are read with the columns a station list shows only, each
+    // station marked m_shownColumnsOnly (a list of a whole catalogue node then costs a fraction of the full read);
+    // TV rows, the favourites fills and the directory's stations are read in full. Off unless set.
+    void SetShownColumnsOnly(bool on) { m_shownColumnsOnly = on; }
 
     // ---- Common fills ----
     // Empties the list; while the online search runs, fills it from the station directory instead.
@@ -177,6 +182,7 @@ private:
     bool QueryDatabases(CBaseStations<CStation>& list, int databases, int maxCount, int bitrateLimit,
                         const CFilter& filter, const CFilter& tvFilter = {});
     bool QueryTV(CBaseStations<CStation>& list, const CFilter& filter);
+    bool m_shownColumnsOnly = false;
 };
 
 // 1 (the root folder) for an empty name, else the folder's ID; 0 when no folder has that name.

@@ -277,6 +277,7 @@ CStation& CStation::operator=(const CStation& other)
     m_defaultLogo = other.m_defaultLogo;
     m_bitrateMeasured = other.m_bitrateMeasured;
     m_recordAtStart = other.m_recordAtStart;
+    m_shownColumnsOnly = other.m_shownColumnsOnly;
     // A copy without an encoder has none: a stale encoder of the target must not survive the copy.
     m_ownEncoder = other.m_ownEncoder;
     m_spareValue = other.m_spareValue;

@@ -234,6 +234,9 @@ public:
     bool m_defaultLogo = false;
     bool m_bitrateMeasured = false;
     bool m_recordAtStart = false;
+    // Read with the columns a station list shows only (the others at their defaults): such a station is read
+    // again in full by its ID before anything but its row uses it.
+    bool m_shownColumnsOnly = false;
     std::shared_ptr<const CEncoder> m_ownEncoder;
     int m_spareValue = 0;
     // The entry of the country list that the station's country names (owned by that list).

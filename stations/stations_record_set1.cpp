@@ -1,6 +1,7 @@
 #include "stations/stations_record_set1.h"
 
 #include <atomic>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -288,6 +289,45 @@ int CStationsRecordSet1::RunCount(const CDaoSql& sql)
     } catch (const dao::CDaoException&) {
         return -1;
     }
+}
+
+int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int maxCount)
+{
+    static const QString kSelectAll = QStringLiteral("SELECT * FROM Stations");
+    if (!m_statement.IsEmpty())
+        return -1;
+    const CStation filters(GetStation());
+    CDaoSql sql = GetDefaultSQL();
+    if (!sql.text.startsWith(kSelectAll)) {
+        // Left as it was for the full read.
+        GetStation() = filters;
+        return -1;
+    }
+    const bool olderForm = UsesOlderForm();
+    sql.text = QStringLiteral("SELECT ") + CStationsTable::ShownColumnList(olderForm) + sql.text.mid(8);
+    EnsureDatabase();
+    // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
+    CStationsTable::CDateCache dates;
+    int read = 0;
+    int rc = SQLITE_DONE;
+    while (maxCount <= 0 || read < maxCount) {
+        rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW)
+            break;
+        auto* station = new CStation;
+        station->m_olderForm = olderForm;
+        CStationsTable::ReadShownColumns(stmt.get(), *station, olderForm, dates);
+        // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
+        station->ParseComment();
+        station->m_shownColumnsOnly = true;
+        list.Add(station);
+        ++read;
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw dao::CDaoException(sqlite3_extended_errcode(m_pDatabase->GetHandle()),
+                                 QString::fromUtf8(sqlite3_errmsg(m_pDatabase->GetHandle())));
+    return read;
 }
 
 void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)

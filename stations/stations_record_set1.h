@@ -88,6 +88,11 @@ public:
     bool CountStatement(dao::CDaoSql& sql);
     // The count a CountStatement answers; -1 on a database error.
     int RunCount(const dao::CDaoSql& sql);
+    // Reads the rows the filters select with the columns a station list shows only, up to `maxCount` (0: all),
+    // each a new station marked m_shownColumnsOnly; answers the rows read, or -1 (nothing read) for a query that
+    // is not a filter query of the table. The filters in the row buffer are used up as by Open. A database error
+    // raises.
+    int ReadShownColumns(CBaseStations<CStation>& list, int maxCount);
 
     int m_nTop10 = 0;
     int m_nCount = 0;

@@ -1,7 +1,11 @@
 #include "stations/stations_table.h"
 
 #include <array>
+#include <vector>
 
+#include <sqlite3.h>
+
+#include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
 #include "stations/station.h"
 #include "stations/table_statements.h"
@@ -72,7 +76,93 @@ QVariant StoredValue(const CColumn& column, const CStation& station)
     return std::visit([&station](auto member) { return QVariant::fromValue(station.*member); }, column.member);
 }
 
+// What a list row shows and what its icons, colours and filters read: every other column waits for the full read.
+constexpr const char* kShownColumns[] = {"ID",     "URL",        "Genre",    "Name",     "Country",   "Network",
+                                         "Comment", "Rating",    "StreamType", "Bitrate", "State",     "Played",
+                                         "Scrobble", "DSPPlugin", "DateAdded", "DateLastPlayed"};
+
+// The indexes into kColumns of the shown columns of a form, in the order of its SELECT list.
+const std::vector<size_t>& ShownColumns(bool olderForm)
+{
+    static const auto make = [](bool older) {
+        std::vector<size_t> shown;
+        for (size_t i = 0; i < kColumns.size(); ++i) {
+            if (!InForm(kColumns[i], older))
+                continue;
+            for (const char* name : kShownColumns) {
+                if (qstrcmp(name, kColumns[i].name) == 0)
+                    shown.push_back(i);
+            }
+        }
+        return shown;
+    };
+    static const std::vector<size_t> older = make(true);
+    static const std::vector<size_t> current = make(false);
+    return olderForm ? older : current;
+}
+
+// The file's own UTF-8, converted once (the UTF-16 form would be converted by the engine and then copied).
+QString ColumnText(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(stmt, column));
+}
+
+// A date column as the field exchange reads it: a day number or a stored text.
+QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CDateCache& dates)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))));
+    case SQLITE_FLOAT: return dao::DateFromValue(QVariant(sqlite3_column_double(stmt, column)));
+    case SQLITE_TEXT: {
+        const QString text = ColumnText(stmt, column);
+        const auto known = dates.constFind(text);
+        if (known != dates.constEnd())
+            return known.value();
+        const QDateTime date = dao::DateFromValue(QVariant(text));
+        dates.insert(text, date);
+        return date;
+    }
+    default: return {};
+    }
+}
+
 } // namespace
+
+QString CStationsTable::ShownColumnList(bool olderForm)
+{
+    QString list;
+    for (const size_t i : ShownColumns(olderForm)) {
+        if (!list.isEmpty())
+            list += u',';
+        list += QLatin1String(kColumns[i].name);
+    }
+    return list;
+}
+
+void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CDateCache& dates)
+{
+    int column = 0;
+    for (const size_t i : ShownColumns(olderForm)) {
+        const CColumn& c = kColumns[i];
+        switch (c.kind) {
+        case Kind::Text: station.*std::get<QString CStation::*>(c.member) = ColumnText(stmt, column); break;
+        // 32-bit columns: a wider stored number keeps its low 32 bits, as the field exchange reads it.
+        case Kind::Long:
+            station.*std::get<int CStation::*>(c.member) = int(qint32(sqlite3_column_int64(stmt, column)));
+            break;
+        case Kind::YesNo:
+            station.*std::get<int CStation::*>(c.member) = sqlite3_column_int64(stmt, column) != 0 ? 1 : 0;
+            break;
+        case Kind::DateTime:
+            station.*std::get<QDateTime CStation::*>(c.member) = ColumnDate(stmt, column, dates);
+            break;
+        }
+        ++column;
+    }
+}
 
 std::span<const CColumn> CStationsTable::Columns()
 {

@@ -9,11 +9,13 @@
 #include <variant>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include "platform/dao/dao_types.h"
 
 class CStation;
+struct sqlite3_stmt;
 
 namespace dao {
 class CDaoFieldExchange;
@@ -49,6 +51,13 @@ public:
     static QString CreateStatement(bool olderForm);
     // Copies the fetched row into `station`, every column of the form.
     static void Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm);
+    // Stored date texts of one read with their dates: the rows of a result share few dates, and each date made
+    // anew costs a time-zone look-up.
+    using CDateCache = QHash<QString, QDateTime>;
+    // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
+    // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.
+    static QString ShownColumnList(bool olderForm);
+    static void ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CDateCache& dates);
     static dao::CDaoSql InsertStatement(const CStation& station, bool olderForm);
     // UPDATE of the columns that take part in `write` (one of kUpdateFull, kUpdateBasic, kUpdateShort), for the
     // row with the station's ID.

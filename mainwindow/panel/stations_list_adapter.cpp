@@ -163,7 +163,7 @@ void CStationsListAdapter::SelectStationByName(const QString& name)
     if (!m_list)
         return;
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        const CStation* station = m_list->GetStationAt(row);
+        const CStation* station = m_list->GetListedStationAt(row);
         if (station && station->GetName() == name) {
             // The station's row alone is selected: the list's commands act on every selected row.
             m_list->GetTreeView()->clearSelection();

@@ -1176,7 +1176,7 @@ QString CStationsListCtrl::PrepareDragText(const std::vector<int>& rows) const
 {
     QString text;
     for (const int row : rows) {
-        if (const CStation* station = GetStationAt(row))
+        if (const CStation* station = GetListedStationAt(row))
             text += QStringLiteral("{%1|%2|%3|%4|}")
                         .arg(station->GetID(), station->m_country, station->m_name, station->GetFirstURL());
     }

@@ -540,6 +540,20 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     ClearStations();
     const int cap = int(Settings().GetMaxStationsList());
     const bool capCuts = cap > 0 && (queryLimit <= 0 || cap < queryLimit);
+    // The rows are read with the columns the list shows only; a command reads its station in full (GetStationAt).
+    // Only for this query: the commands' own reads through m_db stay full.
+    struct CShownColumnsOnly
+    {
+        CDBStations& db;
+        explicit CShownColumnsOnly(CDBStations& stations)
+            : db(stations)
+        {
+            db.SetShownColumnsOnly(true);
+        }
+        ~CShownColumnsOnly() { db.SetShownColumnsOnly(false); }
+        CShownColumnsOnly(const CShownColumnsOnly&) = delete;
+        CShownColumnsOnly& operator=(const CShownColumnsOnly&) = delete;
+    } shownColumnsOnly(m_db);
     if (capCuts) {
         stations::CFoundCounter counter;
         query(m_stations, cap);
@@ -804,7 +818,7 @@ void CStationsListCtrl::ShowUpdatedOnline(int queryLimit, int bitrateLimit)
 
 // ---- Rows and stations
 
-CStation* CStationsListCtrl::GetStationAt(int row) const
+CStation* CStationsListCtrl::GetListedStationAt(int row) const
 {
     if (m_fixedStation)
         return m_fixedStation;
@@ -814,6 +828,36 @@ CStation* CStationsListCtrl::GetStationAt(int row) const
     if (reinterpret_cast<std::uintptr_t>(data) == kFolderMarker)
         return nullptr;
     return static_cast<CStation*>(data);
+}
+
+CStation* CStationsListCtrl::GetStationAt(int row) const
+{
+    CStation* station = GetListedStationAt(row);
+    if (station)
+        CompleteStation(*station);
+    return station;
+}
+
+// The catalogue's row is read by the station's ID; what the running program set on the listed station (its play
+// and record bits) stays. A station without an ID cannot be told from the others and keeps what it has, as does
+// one the catalogue no longer holds.
+void CStationsListCtrl::CompleteStation(CStation& station) const
+{
+    if (!station.m_shownColumnsOnly)
+        return;
+    station.m_shownColumnsOnly = false;
+    if (station.GetID().isEmpty())
+        return;
+    CBaseStations<CStation> found(true);
+    CDBStations().GetStationsByID(found, station.GetID());
+    if (found.IsEmpty())
+        return;
+    const quint32 statusFlags = station.m_statusFlags;
+    const COUNTRIES::CCountryCode* country = station.m_countryRecord;
+    station = *found.GetAt(0);
+    station.m_statusFlags = statusFlags;
+    if (!station.m_countryRecord)
+        station.m_countryRecord = country;
 }
 
 CStation* CStationsListCtrl::GetSelectedStation() const
@@ -847,9 +891,11 @@ void CStationsListCtrl::GetAllStations(CBaseStations<CStation>& stations) const
 CStation* CStationsListCtrl::FindStationByID(const QString& id) const
 {
     for (int row = GetItemCount() - 1; row >= 0; --row) {
-        CStation* station = GetStationAt(row);
-        if (station && station->GetID() == id)
+        CStation* station = GetListedStationAt(row);
+        if (station && station->GetID() == id) {
+            CompleteStation(*station);
             return station;
+        }
     }
     return nullptr;
 }
@@ -857,7 +903,7 @@ CStation* CStationsListCtrl::FindStationByID(const QString& id) const
 void CStationsListCtrl::RemoveStationRow(const CStation& station)
 {
     for (int row = 0; row < GetItemCount(); ++row) {
-        const CStation* listed = GetStationAt(row);
+        const CStation* listed = GetListedStationAt(row);
         if (listed && listed->IsSameStation(station)) {
             DeleteItem(row);
             return;
@@ -868,7 +914,7 @@ void CStationsListCtrl::RemoveStationRow(const CStation& station)
 void CStationsListCtrl::UpdateStationRows(const CStation& station)
 {
     for (int row = 0; row < GetItemCount(); ++row) {
-        CStation* listed = GetStationAt(row);
+        CStation* listed = GetListedStationAt(row);
         if (listed && listed != &station && listed->GetID() == station.GetID()) {
             *listed = station;
             return;
@@ -879,7 +925,7 @@ void CStationsListCtrl::UpdateStationRows(const CStation& station)
 void CStationsListCtrl::RefreshStationRow(const CStation& station, bool refreshTexts)
 {
     for (int row = 0; row < GetItemCount(); ++row) {
-        CStation* listed = GetStationAt(row);
+        CStation* listed = GetListedStationAt(row);
         if (listed && listed->GetID() == station.GetID()) {
             listed->m_statusFlags = station.m_statusFlags;
             RefreshLiveCells(row, *listed, refreshTexts);

@@ -4,6 +4,9 @@
 // Its commands (stations_list_commands.cpp) start stations, file favourites and presets, change logos and open
 // web sites.
 //
+// A show operation reads its stations with the columns the rows show only (the whole node of a large catalogue
+// lists fast); GetStationAt and the other station look-ups read a station in full by its ID before they answer it.
+//
 // Rows point at the stations of the array: every fill removes the rows before the array's stations go, so no row
 // ever points at a deleted station. Messages to other windows carry copies of a station
 // (std::shared_ptr<const CStation> as the message's value), never a pointer into the array, so a refill before the
@@ -133,7 +136,11 @@ public:
     void ShowUpdatedOnline(int queryLimit, int bitrateLimit);
 
     // ---- Rows and stations
+    // The stations of the show operations are read with the columns the list shows only: the station of a row,
+    // of the selection or of an ID is read in full before it is answered, so every command acts on the whole
+    // station. The listed form, for what the row itself shows (name, ID, country, address), costs no read.
     CStation* GetStationAt(int row) const;
+    CStation* GetListedStationAt(int row) const;
     CStation* GetSelectedStation() const;
     void GetSelectedStations(CBaseStations<CStation>& stations) const;
     void GetAllStations(CBaseStations<CStation>& stations) const;
@@ -143,6 +150,7 @@ public:
     void RefreshStationRow(const CStation& station, bool refreshTexts);
     // While set, every row stands for this station (not owned) and rows are not written.
     void SetFixedStation(CStation* station) { m_fixedStation = station; }
+    // The listed stations (some with their shown columns only).
     const CBaseStations<CStation>& GetStations() const { return m_stations; }
     int GetListMode() const { return m_listMode; }
     QString GetFavoritesFolderText() const { return m_favoritesFolder; }
@@ -263,6 +271,8 @@ protected:
                    int bitrateLimit, int queryLimit);
     // Rows removed, then the array's stations.
     void ClearStations();
+    // A station read with its shown columns only is read in full (see GetStationAt).
+    void CompleteStation(CStation& station) const;
     // Runs `fill` with the sort and group settings saved and put back afterwards.
     void FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn, bool sortAscending,
                                  CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit);

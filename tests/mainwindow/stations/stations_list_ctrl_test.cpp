@@ -11,6 +11,8 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "platform/dao/dao_database.h"
+#include "stations/stations_table.h"
 #include "stations/tv_station.h"
 #include "tests/mainwindow/stations/stations_list_test_support.h"
 #include "tests/stations/station_database_fixture.h"
@@ -286,6 +288,77 @@ TEST_F(StationsList, EditedCellsAreStoredAndRefusedColumnsLeftAlone)
 
     EXPECT_FALSE(m_list->OnCellEdited(0, m_list->GetBitrateColumn(), QStringLiteral("999")));
     EXPECT_EQ(Stored(station.GetID()).m_bitrate, 128);
+}
+
+// A show operation reads its stations with the listed columns only; every command still gets the whole station:
+// an in-place edit stores it without losing the columns the list does not show, and a start carries the whole
+// station with the play bit the row was given meanwhile. A catalogue row without a real ID is still red.
+TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
+{
+    CStation whole = AddStation("Whole", "Jazz");
+    whole.m_webSite = QStringLiteral("http://whole.example");
+    whole.m_region = QStringLiteral("Europe");
+    whole.m_logo = QStringLiteral("whole.jpg");
+    whole.m_delaySeconds = 7;
+    whole.SetCredentials(QStringLiteral("user"), QStringLiteral("secret"));
+    ASSERT_TRUE(CStationsRecordSet().UpdateStation(whole, true));
+    {
+        dao::CDaoDatabase db;
+        db.Open(m_path);
+        CStation unsaved;
+        unsaved.m_id = QStringLiteral("0");
+        unsaved.m_name = QStringLiteral("Unsaved");
+        unsaved.m_genre = QStringLiteral("Jazz");
+        unsaved.SetURL(QStringLiteral("http://127.0.0.1:1/unsaved"));
+        db.Execute(CStationsTable::InsertStatement(unsaved, false));
+    }
+    const auto rowNamed = [this](const QString& name) {
+        for (int row = 0; row < m_list->GetItemCount(); ++row) {
+            if (m_list->GetItemText(row, m_list->GetNameColumn()) == name)
+                return row;
+        }
+        return -1;
+    };
+    const auto expectWhole = [&whole](const CStation& station) {
+        EXPECT_FALSE(station.m_shownColumnsOnly);
+        EXPECT_EQ(station.m_webSite, whole.m_webSite);
+        EXPECT_EQ(station.m_region, whole.m_region);
+        EXPECT_EQ(station.m_logo, whole.m_logo);
+        EXPECT_EQ(station.m_delaySeconds, 7);
+        EXPECT_EQ(station.GetPassword(), QStringLiteral("secret"));
+    };
+
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    ASSERT_EQ(m_list->GetItemCount(), 2);
+    EXPECT_EQ(m_list->GetCellTextColor(rowNamed(QStringLiteral("Unsaved")), 0), kUnsavedColor);
+    int row = rowNamed(QStringLiteral("Whole"));
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(m_list->GetListedStationAt(row)->m_shownColumnsOnly);
+    // The row's log-in icon is known without the full read.
+    EXPECT_FALSE(m_list->GetListedStationAt(row)->HasNoLogin());
+    EXPECT_TRUE(m_list->OnCellEdited(row, m_list->GetNameColumn(), QStringLiteral("Renamed")));
+    {
+        SCOPED_TRACE("stored after the edit");
+        const CStation stored = Stored(whole.GetID());
+        EXPECT_EQ(stored.m_name, QStringLiteral("Renamed"));
+        expectWhole(stored);
+    }
+
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    row = rowNamed(QStringLiteral("Renamed"));
+    ASSERT_TRUE(m_list->GetListedStationAt(row)->m_shownColumnsOnly);
+    CStation playing;
+    playing.m_id = whole.GetID();
+    playing.m_statusFlags = CStation::kStatusPlaying;
+    m_list->RefreshStationRow(playing, false);
+    m_got.clear();
+    m_list->OnItemActivate(row);
+    Pump();
+    ASSERT_EQ(m_got.size(), 1u);
+    EXPECT_EQ(m_got[0].message, PanelMsg::UM_STOP_STATION);
+    ASSERT_TRUE(m_got[0].station);
+    SCOPED_TRACE("carried by the message");
+    expectWhole(*m_got[0].station);
 }
 
 // ---- Activation

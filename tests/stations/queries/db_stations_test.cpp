@@ -370,3 +370,83 @@ TEST_F(StationQueries, CountryComboBoxAndStatements)
     EXPECT_EQ(list[0]->m_logo, "theta.png");
     EXPECT_TRUE(list[0]->m_dateLastPlayed.isValid());
 }
+
+// A list's read of the shown columns gives the rows, order and count of the full read, each with the full read's
+// shown columns and none of the others, in both table forms.
+TEST_F(StationQueries, ShownColumnsReadMatchesTheFullReadOnTheListedColumns)
+{
+    auto expectShownColumns = [](const std::function<bool(CDBStations&, CList&)>& query) {
+        CList full;
+        int fullFound = 0;
+        {
+            CDBStations db;
+            stations::CFoundCounter counter;
+            ASSERT_TRUE(query(db, full));
+            fullFound = counter.GetFound();
+        }
+        CList shown;
+        CDBStations db;
+        db.SetShownColumnsOnly(true);
+        stations::CFoundCounter counter;
+        ASSERT_TRUE(query(db, shown));
+        EXPECT_EQ(counter.GetFound(), fullFound);
+        ASSERT_EQ(Names(shown), Names(full));
+        ASSERT_FALSE(full.IsEmpty());
+        for (int i = 0; i < full.GetSize(); ++i) {
+            const CStation& f = *full.GetAt(i);
+            const CStation& s = *shown.GetAt(i);
+            SCOPED_TRACE(f.m_name.toStdString());
+            EXPECT_TRUE(s.m_shownColumnsOnly);
+            EXPECT_FALSE(f.m_shownColumnsOnly);
+            EXPECT_EQ(s.m_id, f.m_id);
+            EXPECT_EQ(s.GetURL(), f.GetURL());
+            EXPECT_EQ(s.m_genre, f.m_genre);
+            EXPECT_EQ(s.m_country, f.m_country);
+            EXPECT_EQ(s.m_network, f.m_network);
+            EXPECT_EQ(s.GetComment(), f.GetComment());
+            EXPECT_EQ(s.GetUserName(), f.GetUserName());
+            EXPECT_EQ(s.GetRating(), f.GetRating());
+            EXPECT_EQ(s.GetStreamType(), f.GetStreamType());
+            EXPECT_EQ(s.m_bitrate, f.m_bitrate);
+            EXPECT_EQ(s.m_state, f.m_state);
+            EXPECT_EQ(s.m_played, f.m_played);
+            EXPECT_EQ(s.m_dspPlugin, f.m_dspPlugin);
+            EXPECT_EQ(s.m_dateAdded, f.m_dateAdded);
+            EXPECT_EQ(s.m_dateLastPlayed, f.m_dateLastPlayed);
+            // Left for the full read.
+            EXPECT_TRUE(s.m_webSite.isEmpty());
+            EXPECT_TRUE(s.m_region.isEmpty());
+            EXPECT_EQ(s.m_favorite, 0);
+        }
+    };
+    {
+        SCOPED_TRACE("genre, limited and counted");
+        expectShownColumns([](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 2, 0); });
+    }
+    {
+        // The bit rate alone is the filter, and the query uses it up.
+        SCOPED_TRACE("bit rate exactly");
+        expectShownColumns([](auto& db, auto& l) { return db.GetStationsByBitrate(l, 2, 128); });
+    }
+    {
+        SCOPED_TRACE("a state of the current form");
+        expectShownColumns([](auto& db, auto& l) { return db.GetNationalStations(l, true, 1, "Germany", 0, 0); });
+    }
+
+    // The older form packs the stream type into the rating and has no Scrobble column.
+    CreateDatabase(true);
+    CStation older;
+    older.m_id = QStringLiteral("O1");
+    older.m_name = QStringLiteral("Older Form");
+    older.m_genre = QStringLiteral("Jazz");
+    older.m_webSite = QStringLiteral("http://older.example");
+    older.SetURL(QStringLiteral("http://older.example/live.mp3"));
+    older.SetStreamType(CStation::TypeAAC);
+    older.SetRating(4);
+    older.SetDateAddedNow();
+    older.SetCredentials(QStringLiteral("user"), QStringLiteral("secret"));
+    CStationsRecordSet1 set;
+    ASSERT_TRUE(set.AddStation(older, false, false));
+    SCOPED_TRACE("older form");
+    expectShownColumns([](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
+}
