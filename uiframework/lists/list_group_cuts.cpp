@@ -34,12 +34,14 @@ std::vector<CGroupCut> CutByText(size_t rows, const GroupTextOf& textOf, bool fi
     return cuts;
 }
 
-std::vector<CGroupCut> CutByRanges(size_t rows, const GroupTextOf& textOf, const CUIODListColumn& record)
+std::vector<CGroupCut> CutByRanges(size_t rows, const GroupTextOf& textOf, const CUIODListColumn& record,
+                                   const GroupNumberOf& numberOf)
 {
     // Below low, low, medium, high: the first row of each range, -1 while none was met.
     std::array<int, 4> first{-1, -1, -1, -1};
     for (size_t row = 0; row < rows; ++row) {
-        const int v = TextToInt32(textOf(row));
+        const std::optional<int> kept = numberOf ? numberOf(row) : std::nullopt;
+        const int v = kept ? *kept : TextToInt32(textOf(row));
         const int range = v >= record.m_high ? 3 : v >= record.m_medium ? 2 : v >= record.m_low ? 1 : 0;
         if (first[size_t(range)] < 0)
             first[size_t(range)] = int(row);
@@ -86,13 +88,14 @@ std::vector<CGroupCut> CutByMonths(size_t rows, const GroupTextOf& textOf, const
 } // namespace
 
 std::vector<CGroupCut> CutGroups(size_t rows, const GroupTextOf& textOf, int column, const CUIODListColumn& record,
-                                 const QString& emptyName, const QString& undefinedName)
+                                 const QString& emptyName, const QString& undefinedName,
+                                 const GroupNumberOf& numberOf)
 {
     std::vector<CGroupCut> cuts;
     switch (record.m_type) {
     case kColumnText: cuts = CutByText(rows, textOf, column == 0, emptyName); break;
     case kColumnInteger:
-    case kColumnIntegerInText: cuts = CutByRanges(rows, textOf, record); break;
+    case kColumnIntegerInText: cuts = CutByRanges(rows, textOf, record, numberOf); break;
     case kColumnDate:
     case kColumnDateTime: cuts = CutByMonths(rows, textOf, undefinedName); break;
     default: break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QString>
@@ -24,7 +25,11 @@ struct CGroupCut
 // The group column's text of each of `rows` sorted rows is `textOf(row)`: asked for row by row, so that a long list
 // makes no copy of its texts.
 using GroupTextOf = std::function<QStringView(size_t row)>;
+// For integer columns: the number a row's text reads as, where the row still has it from the sort that ordered the
+// rows (nothing: the text is read). Optional.
+using GroupNumberOf = std::function<std::optional<int>(size_t row)>;
 std::vector<CGroupCut> CutGroups(size_t rows, const GroupTextOf& textOf, int column, const CUIODListColumn& record,
-                                 const QString& emptyName, const QString& undefinedName);
+                                 const QString& emptyName, const QString& undefinedName,
+                                 const GroupNumberOf& numberOf = {});
 
 } // namespace lists

@@ -1,7 +1,6 @@
 #include "uiframework/lists/ui_list_ctrl_data.h"
 
 #include <algorithm>
-#include <new>
 
 #include <QtGui/QImageReader>
 
@@ -39,36 +38,27 @@ CUIListCtrlData::CDefaultColors CUIListCtrlData::SystemColors()
     return {lists::GetSysColor(lists::COLOR_WINDOWTEXT), lists::GetSysColor(lists::COLOR_WINDOW)};
 }
 
-CUIListCtrlData::CUIListCtrlData(int columnCount, void* cells, const CDefaultColors* defaults)
+CUIListCtrlData::CUIListCtrlData(int columnCount, const CDefaultColors* defaults)
     : m_defaultTextColor(defaults ? defaults->text : lists::GetSysColor(lists::COLOR_WINDOWTEXT))
     , m_defaultBackColor(defaults ? defaults->back : lists::GetSysColor(lists::COLOR_WINDOW))
+    , m_rowBackColor(m_defaultBackColor)
+    , m_rowTextColor(m_defaultTextColor)
     , m_columnCount(HeldColumns(columnCount))
-    , m_ownsCells(cells == nullptr && m_columnCount > 0)
 {
-    if (m_ownsCells)
-        cells = ::operator new(sizeof(CCell) * size_t(m_columnCount));
-    m_cells = static_cast<CCell*>(cells);
-    for (int c = 0; c < m_columnCount; ++c)
-        new (&m_cells[c]) CCell{m_defaultBackColor, m_defaultTextColor, nullptr};
 }
 
-CUIListCtrlData::~CUIListCtrlData()
-{
-    for (int c = 0; c < m_columnCount; ++c)
-        m_cells[c].~CCell();
-    if (m_ownsCells)
-        ::operator delete(m_cells);
-}
+CUIListCtrlData::~CUIListCtrlData() = default;
 
 CUIListCtrlData::CCell& CUIListCtrlData::Cell(int column)
 {
     Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
-    return m_cells[column];
-}
-
-const CUIListCtrlData::CCell& CUIListCtrlData::Cell(int column) const
-{
-    Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
+    if (!m_cells) {
+        m_cells = std::make_unique<CCell[]>(size_t(m_columnCount));
+        for (int c = 0; c < m_columnCount; ++c) {
+            m_cells[c].back = m_rowBackColor;
+            m_cells[c].text = m_rowTextColor;
+        }
+    }
     return m_cells[column];
 }
 
@@ -82,15 +72,18 @@ CUIListCtrlData::CCellExtra& CUIListCtrlData::Extra(int column)
 
 const CUIListCtrlData::CCellExtra* CUIListCtrlData::FindExtra(int column) const
 {
-    return Cell(column).extra.get();
+    Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
+    return m_cells ? m_cells[column].extra.get() : nullptr;
 }
 
 void CUIListCtrlData::SetBackColor(COLORREF color, int column)
 {
     if (column < 0) {
-        for (int c = 0; c < m_columnCount; ++c)
-            m_cells[c].back = color;
-    } else {
+        m_rowBackColor = color;
+        if (m_cells)
+            for (int c = 0; c < m_columnCount; ++c)
+                m_cells[c].back = color;
+    } else if (m_cells || color != GetBackColor(column)) {
         Cell(column).back = color;
     }
 }
@@ -98,9 +91,11 @@ void CUIListCtrlData::SetBackColor(COLORREF color, int column)
 void CUIListCtrlData::SetTextColor(COLORREF color, int column)
 {
     if (column < 0) {
-        for (int c = 0; c < m_columnCount; ++c)
-            m_cells[c].text = color;
-    } else {
+        m_rowTextColor = color;
+        if (m_cells)
+            for (int c = 0; c < m_columnCount; ++c)
+                m_cells[c].text = color;
+    } else if (m_cells || color != GetTextColor(column)) {
         Cell(column).text = color;
     }
 }
@@ -117,12 +112,14 @@ void CUIListCtrlData::ResetBackColor(int column)
 
 COLORREF CUIListCtrlData::GetTextColor(int column) const
 {
-    return Cell(column).text;
+    Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
+    return m_cells ? m_cells[column].text : m_rowTextColor;
 }
 
 COLORREF CUIListCtrlData::GetBackColor(int column) const
 {
-    return Cell(column).back;
+    Q_ASSERT_X(IsColumn(column), "CUIListCtrlData", "column outside the record");
+    return m_cells ? m_cells[column].back : m_rowBackColor;
 }
 
 QIcon CUIListCtrlData::GetIcon(int column) const

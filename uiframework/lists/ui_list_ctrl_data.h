@@ -2,8 +2,8 @@
 // of up to 50 columns (a record asked for more holds 50), plus the item's HTML text with its drawer, the tree's
 // extra text and the multi-line view's own font. Cells hold what they own (bitmaps, pictures, derived fonts,
 // renderers) by value or unique pointer; a column index outside the record is a programming error of the caller
-// and asserts. A derived record may hand its cells a place in its own block (a list makes one record per item, and
-// one allocation for each is what a fill of many items can afford).
+// and asserts. A record keeps one pair of colours for the whole row until a cell gets colours or looks of its own:
+// only then are its cells made (a list makes one record per item, and most items never colour a single cell).
 #pragma once
 
 #include <memory>
@@ -106,23 +106,24 @@ protected:
 
     // The columns a record asked for `columnCount` holds.
     static int HeldColumns(int columnCount);
-    // `cells`: room for HeldColumns(columnCount) cells, aligned for them, that the record builds and destroys but
-    // does not free; null: the record allocates its cells itself. `defaults`: SystemColors() as the caller read
-    // them (a list making many records reads them once); null: read here.
-    CUIListCtrlData(int columnCount, void* cells, const CDefaultColors* defaults = nullptr);
+    // `defaults`: SystemColors() as the caller read them (a list making many records reads them once); null: read
+    // here.
+    CUIListCtrlData(int columnCount, const CDefaultColors* defaults);
 
 private:
     enum class OwnFont { Bold, Italic, StrikeOut };
 
+    // The cell, its row's cells made first when they were not yet.
     CCell& Cell(int column);
-    const CCell& Cell(int column) const;
     CCellExtra& Extra(int column);
     const CCellExtra* FindExtra(int column) const;
     void SetOwnFontOf(OwnFont kind, const QFont& base, int column, bool on);
 
-    CCell* m_cells = nullptr;
+    // Null while every cell has the row's colours below and nothing else of its own.
+    std::unique_ptr<CCell[]> m_cells;
+    COLORREF m_rowBackColor;
+    COLORREF m_rowTextColor;
     int m_columnCount = 0;
-    bool m_ownsCells = false;
     std::unique_ptr<QString> m_extraText;
     std::unique_ptr<QString> m_htmlText;
     std::unique_ptr<IListHtmlDrawer> m_htmlDrawer;

@@ -2205,13 +2205,25 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
 {
     CUIODListColumn none;
     const CUIODListColumn* column = GetColumnRecord(m_groupColumn);
+    // The sort that ordered the rows left each integer cell its number: the ranges read it rather than the text
+    // again.
+    GroupNumberOf numberOf;
+    if (column && column->m_type == kColumnInteger) {
+        numberOf = [&](size_t row) -> std::optional<int> {
+            const CBaseUIListCtrlData::CCellKey key =
+                rows[row]->GetKey(m_groupColumn, GetCellString(-1, m_groupColumn, rows[row]));
+            if (key.type != kColumnInteger || key.ranking != 0 || key.rank != 0)
+                return std::nullopt;
+            return int(key.number);
+        };
+    }
     const std::vector<CGroupCut> cuts = CutGroups(
         rows.size(),
         [&](size_t row) {
             const QString* text = GetCellString(-1, m_groupColumn, rows[row]);
             return text ? QStringView(*text) : QStringView();
         },
-        m_groupColumn, column ? *column : none, m_emptyGroupName, m_undefinedGroupName);
+        m_groupColumn, column ? *column : none, m_emptyGroupName, m_undefinedGroupName, numberOf);
     std::vector<CBaseUIListCtrlData*> grouped;
     grouped.reserve(rows.size() + cuts.size());
     size_t next = 0;

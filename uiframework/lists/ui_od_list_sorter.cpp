@@ -359,11 +359,27 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
                 return ties && lastTies(a, b);
             });
         };
-        sortBy(first, order.begin(), order.end(), !fallback);
+        // A column that ties on every row (a list of one genre sorted by genre) leaves the whole order to the
+        // fallback column: that is then sorted as a click on it would sort it (from the places its cells keep, or
+        // one key per distinct text), where ordering ties run by run makes a key a row for it.
+        const bool allTie = fallback && n > 1 && [&] {
+            for (size_t i = 1; i < n; ++i)
+                if (first.Compare(order[0].key, 0, order[i].key, i, info) != 0)
+                    return false;
+            return true;
+        }();
+        if (!allTie)
+            sortBy(first, order.begin(), order.end(), !fallback);
         first.KeepPlaces(order, ascending, info);
+        if (allTie) {
+            CColumnKeys second(m_list, rows, begin, n, info.m_fallbackColumn, info.m_fallbackType);
+            second.MakeAll(order);
+            sortBy(second, order.begin(), order.end(), true);
+            second.KeepPlaces(order, ascending, info);
+        }
         // Rows that tie in the primary column are ordered again by the fallback column: their keys take the place
         // of the primary ones, which are not needed any more (equal within each run).
-        if (fallback) {
+        else if (fallback) {
             std::vector<std::pair<std::uint32_t, std::uint32_t>> runs; // first row, end
             std::vector<std::uint32_t> posOf(n, kNoPlace);
             for (size_t i = 0; i < n;) {

@@ -27,12 +27,12 @@ constexpr std::size_t RoundUp(std::size_t n, std::size_t to)
 } // namespace
 
 CUIStrListCtrlData::CUIStrListCtrlData(int columnCount)
-    : CUIStrListCtrlData(columnCount, nullptr, nullptr)
+    : CUIStrListCtrlData(columnCount, nullptr)
 {
 }
 
-CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* cells, void* texts, const CDefaultColors* defaults)
-    : CUIListCtrlData(columnCount, cells, defaults)
+CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* texts, const CDefaultColors* defaults)
+    : CUIListCtrlData(columnCount, defaults)
     , m_ownsTexts(texts == nullptr)
 {
     const int n = GetColumnCount();
@@ -61,15 +61,13 @@ std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount, 
                                                                CListRecordBlocks* spares)
 {
     const int n = HeldColumns(columnCount);
-    const std::size_t cellsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CCell));
-    const std::size_t textsAt = RoundUp(cellsAt + sizeof(CCell) * size_t(n), alignof(CTextCell));
-    static_assert(alignof(CCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
-                  alignof(CTextCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::size_t textsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CTextCell));
+    static_assert(alignof(CTextCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     void* spare = spares ? spares->Pop(n) : nullptr;
     char* block = static_cast<char*>(spare ? spare : ::operator new(textsAt + TextBytes(n)));
     try {
         return std::unique_ptr<CUIStrListCtrlData>(
-            ::new (block) CUIStrListCtrlData(columnCount, block + cellsAt, block + textsAt, defaults));
+            ::new (block) CUIStrListCtrlData(columnCount, block + textsAt, defaults));
     } catch (...) {
         ::operator delete(block);
         throw;

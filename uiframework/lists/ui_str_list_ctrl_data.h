@@ -1,8 +1,8 @@
 // The record of a list item that holds its own cell texts: one text and one hide-text flag per column. The list
 // shows these texts and sorts, groups, filters and summarises by them. Each text keeps its sort key beside it
 // once a sort made one, until the text changes: eight bytes and a tag byte a cell, as a list holds many.
-// Create makes the record, its cells and its texts in one allocation (what a list does for each item); a record
-// made otherwise (on the stack, by make_unique) holds its cells and texts in blocks of their own.
+// Create makes the record and its texts in one allocation (what a list does for each item); a record made otherwise
+// (on the stack, by make_unique) holds its texts in a block of their own.
 #pragma once
 
 #include <cstdint>
@@ -48,14 +48,16 @@ private:
         mutable std::uint64_t key = 0;
     };
 
-    CUIStrListCtrlData(int columnCount, void* cells, void* texts, const CDefaultColors* defaults = nullptr);
+    // `texts`: room for TextBytes of the held columns that the record builds and destroys but does not free; null:
+    // the record allocates its texts itself.
+    CUIStrListCtrlData(int columnCount, void* texts, const CDefaultColors* defaults = nullptr);
     // Room for the texts of `columns` cells and their key tags.
     static std::size_t TextBytes(int columns);
     std::uint8_t* Tags() const { return reinterpret_cast<std::uint8_t*>(m_texts + GetColumnCount()); }
 
     CTextCell* m_texts;
     std::uint64_t m_hiddenTexts = 0; // one bit per column
-    bool m_ownsTexts; // false: Create made the record, its cells and texts in one block
+    bool m_ownsTexts; // false: Create made the record and its texts in one block
 
     friend class CListRecordBlocks;
 };

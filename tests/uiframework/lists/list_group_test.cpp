@@ -103,6 +103,10 @@ TEST_F(ListGroups, GroupByCutsSortedGroupsAndTwiceReverses)
     m_list.GroupByColumn(2);
     EXPECT_EQ(kvtest::ColumnTexts(m_list, 0),
               (QStringList{"[High]", "Delta", "[Medium]", "Charlie", "bravo", "[Low]", "alpha"}));
+    // A changed number moves its row to its new range.
+    m_list.SetCellText(int(kvtest::ColumnTexts(m_list, 0).indexOf("Delta")), 2, "64");
+    m_list.GroupByColumn(2);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"[Low]", "alpha", "Delta", "[Medium]", "Charlie", "bravo"}));
 
     m_list.EnableGroupView(false);
     EXPECT_FALSE(m_list.IsGroupViewShown());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+
 #include "uiframework/lists/list_sys_colors.h"
 #include "uiframework/lists/ui_combo_box_data.h"
 #include "uiframework/lists/ui_obj_list.h"
@@ -28,6 +31,34 @@ TEST(ListRecords, HoldAtMostFiftyCellsInTheSystemColours)
     EXPECT_EQ(texts.GetText(1), "Jazz");
     EXPECT_TRUE(texts.GetHideText(1));
     EXPECT_FALSE(texts.GetHideText(0));
+}
+
+// A cell's own colour or image must not change its neighbours, and a colour for the whole row reaches every cell,
+// before and after any cell had looks of its own.
+TEST(ListRecords, CellLooksStayWithTheirCellAndRowColoursReachEveryCell)
+{
+    CUIListCtrlData record(4);
+    record.SetBackColor(0x111111, -1);
+    record.SetTextColor(0x222222, -1);
+    record.SetBackColor(0x111111, 1); // the row's colour: nothing of the cell's own
+    record.SetIcon(2, QIcon(QPixmap(4, 4)));
+    record.SetTextColor(0x0000FF, 3);
+    const COLORREF back[] = {0x111111, 0x111111, 0x111111, 0x111111};
+    const COLORREF text[] = {0x222222, 0x222222, 0x222222, 0x0000FF};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(record.GetBackColor(c), back[c]);
+        EXPECT_EQ(record.GetTextColor(c), text[c]);
+        EXPECT_EQ(record.HasImage(c), c == 2);
+    }
+    record.SetTextColor(0x333333, -1);
+    record.ResetBackColor(-1);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(record.GetTextColor(c), 0x333333u);
+        EXPECT_EQ(record.GetBackColor(c), GetSysColor(COLOR_WINDOW));
+    }
+    EXPECT_TRUE(record.HasImage(2));
 }
 
 // Bold, italic and strike-out are fonts of the cell's own: made from its cell font when it has one (face and size
@@ -130,6 +161,8 @@ TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
     auto old = CUIStrListCtrlData::Create(3);
     old->SetText(1, "Jazz", true);
     old->SetBackColor(0x123456, -1);
+    old->SetTextColor(0x654321, 2);
+    old->SetIcon(0, QIcon(QPixmap(4, 4)));
     old->SetToolTip("tip");
     old->SetUserData(new CProbe(&gone), true);
     const void* block = old.get();
@@ -145,6 +178,8 @@ TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
     EXPECT_EQ(renewed->GetText(1), QString());
     EXPECT_FALSE(renewed->GetHideText(1));
     EXPECT_EQ(renewed->GetBackColor(2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(renewed->GetTextColor(2), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_FALSE(renewed->HasImage(0));
     EXPECT_EQ(renewed->GetToolTip(), QString());
     EXPECT_EQ(renewed->GetUserData(), nullptr);
 

@@ -193,6 +193,45 @@ TEST_F(ListSort, EqualRowsKeepTheOrderTheyWereAddedIn)
     EXPECT_EQ(kvtest::ColumnTexts(m_list, 0), (QStringList{"Delta", "Charlie", "alpha", "bravo", "Echo"}));
 }
 
+// A list of one genre sorted by genre: the fallback column orders every row, in the sort's direction; where it ties
+// on every row too, the rows stay in the order they were added in, both ways. A later sort by the fallback column
+// itself must follow the texts, also after one changed.
+TEST(ListSortTies, AColumnThatTiesOnEveryRowLeavesTheOrderToTheFallback)
+{
+    CUIODListCtrl list(false);
+    kvtest::SetUpList(list, {{"Name", 120}, {"Genre", 100}, {"Country", 100}});
+    kvtest::FillRows(list, {{"Delta", "Jazz", "UK"}, {"alpha", "Jazz", "UK"}, {"Charlie", "Jazz", "UK"},
+                            {"bravo", "Jazz", "UK"}});
+    const struct
+    {
+        int fallback;
+        QStringList rising;
+        QStringList falling;
+    } cases[] = {
+        {0, {"alpha", "bravo", "Charlie", "Delta"}, {"Delta", "Charlie", "bravo", "alpha"}},
+        {2, {"Delta", "alpha", "Charlie", "bravo"}, {"Delta", "alpha", "Charlie", "bravo"}},
+        {-1, {"Delta", "alpha", "Charlie", "bravo"}, {"Delta", "alpha", "Charlie", "bravo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fallback);
+        list.SetFallbackSortColumn(c.fallback);
+        list.SetSortColumn(0);
+        list.SetSortAscending(true);
+        list.OnColumnClick(1);
+        ASSERT_TRUE(list.IsSortAscending());
+        EXPECT_EQ(kvtest::ColumnTexts(list, 0), c.rising);
+        list.OnColumnClick(1);
+        EXPECT_EQ(kvtest::ColumnTexts(list, 0), c.falling);
+    }
+    list.SetFallbackSortColumn(0);
+    list.OnColumnClick(1);
+    list.OnColumnClick(0);
+    EXPECT_EQ(kvtest::ColumnTexts(list, 0), (QStringList{"alpha", "bravo", "Charlie", "Delta"}));
+    list.SetCellText(int(kvtest::ColumnTexts(list, 0).indexOf("alpha")), 0, "echo");
+    list.OnColumnClick(0);
+    EXPECT_EQ(kvtest::ColumnTexts(list, 0), (QStringList{"echo", "Delta", "Charlie", "bravo"}));
+}
+
 TEST_F(ListSort, InAGroupedListAClickSortsInsideTheGroupsOnly)
 {
     m_list.GroupByColumn(1);

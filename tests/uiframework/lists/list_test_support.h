@@ -73,17 +73,20 @@ public:
         ++m_refreshes;
         Fill();
     }
-    // The rows of the model that pass the filter.
+    // The rows of the model that pass the filter. The rows are read through a const view: a QStringList shared with
+    // another copy of the table (the benchmark's) would otherwise copy itself at the first cell read.
     void Fill()
     {
         SetRedraw(false);
         DeleteAllItems();
+        const std::vector<QStringList>& data = m_data;
         for (int row = 0; row < GetRowCount(); ++row) {
             if (!RowMatchesFilter(row))
                 continue;
             const int item = AddItem();
-            for (int c = 0; c < m_data[size_t(row)].size(); ++c)
-                SetCellText(item, c, m_data[size_t(row)][c]);
+            const QStringList& texts = data[size_t(row)];
+            for (int c = 0; c < texts.size(); ++c)
+                SetCellText(item, c, texts[c]);
         }
         SetRedraw(true);
     }
