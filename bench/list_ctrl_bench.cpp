@@ -17,12 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/threads/private_heap.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 
 namespace {
+
+// The allocator set up as the program's main() sets it up, before anything runs.
+const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 using namespace lists;
 
