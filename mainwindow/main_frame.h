@@ -312,6 +312,7 @@ public:
     void BuildEditMenu(QMenu* popup);
     // The tray's fixed menu (first item 32842): Mute (32899) checked while the panel is muted.
     void BuildTrayResourceMenu(QMenu* popup);
+    void BuildRandomFavoriteMenu(QMenu* popup);
     const std::vector<CGroupByMenuEntry>& GetGroupByMenuEntries() const { return m_groupByEntries; }
     const std::map<int, QString>& GetLayoutMenuFiles() const { return m_layoutFiles; }
     // Called once the frame accepted its close and is gone as a window.

@@ -26,6 +26,7 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/main_frame_menu_items.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/song.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
@@ -287,6 +288,14 @@ void CMainFrame::BuildTrayResourceMenu(QMenu* popup)
 {
     CMainDlg* panel = GetPanel();
     SetItemsChecked(popup, frame::ID_MUTE_TOGGLE, panel && panel->IsMuted());
+}
+
+void CMainFrame::BuildRandomFavoriteMenu(QMenu* popup)
+{
+    for (QAction* action : popup->actions()) {
+        if (GetActionCommandId(action) == win::UINT(frame::ID_RANDOM_FAVORITE))
+            action->setText(GetLangManager().GetString(QString::fromLatin1(navtree::kKeyFavorites)));
+    }
 }
 
 // ---- Commands of the entries ----

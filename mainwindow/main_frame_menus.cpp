@@ -23,6 +23,7 @@
 #include "media/song.h"
 #include "stations/db_stations.h"
 #include "stations/station.h"
+#include "uiframework/lang_widgets.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/widget_ids.h"
@@ -146,6 +147,10 @@ void CMainFrame::PrepareMenu(QMenu* popup, bool ctrlHeld)
     case frame::ID_AUTO_ROTATE: BuildAutoRotateMenu(popup); return;
     case frame::ID_PASTE: BuildEditMenu(popup); return;
     case frame::ID_SHOW_MAIN_WINDOW: BuildTrayResourceMenu(popup); return;
+    // Popups also shown from the tool bar take the current language's texts whenever they open.
+    case toolbars::ID_ADD_STATION:
+    case frame::ID_RANDOM_STATION: TranslateMenu(GetLangManager(), popup); return;
+    case frame::ID_RANDOM_FAVORITE: BuildRandomFavoriteMenu(popup); return;
     default: BuildFolderStationsMenu(popup, ctrlHeld); return;
     }
 }

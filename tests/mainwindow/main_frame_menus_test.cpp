@@ -26,6 +26,7 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/albums_dlg.h"
 #include "mainwindow/songs/artist_info_dlg.h"
@@ -847,6 +848,29 @@ TEST_F(CFrameDynamicMenus, TheTraysFixedMenuChecksMuteWhileThePanelIsMuted)
         m_panel.SetMute(muted);
         m_frame->PrepareMenu(popup.get(), false);
         EXPECT_EQ(IsChecked(*popup, frame::ID_MUTE_TOGGLE), muted);
+    }
+}
+
+TEST_F(CFrameDynamicMenus, ToolBarPopupsTakeTheLanguagesTextsWhenTheyOpen)
+{
+    struct Case
+    {
+        std::initializer_list<int> items;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {{frame::ID_RANDOM_STATION, frame::ID_RANDOM_FAVORITE}, {"Play Random Station", "From Favorites"}},
+        {{toolbars::ID_ADD_STATION}, {"&Add Station..."}},
+        // A random-station popup that starts with its favourites entry names it after the favourites.
+        {{frame::ID_RANDOM_FAVORITE, frame::ID_RANDOM_STATION}, {"Favorites", "item 32849"}},
+    };
+    for (const Case& c : cases) {
+        auto popup = PopupOf(c.items);
+        m_frame->PrepareMenu(popup.get(), false);
+        QStringList texts;
+        for (const QAction* action : popup->actions())
+            texts << action->text();
+        EXPECT_EQ(texts, c.texts);
     }
 }
 
