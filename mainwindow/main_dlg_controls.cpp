@@ -14,7 +14,6 @@
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
-#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/panel/panel_layout.h"
@@ -163,9 +162,8 @@ void CMainDlg::ApplyLanguage()
     m_pauseButton->SetTooltipText(m_nowPlaying.m_pauseTip);
     if (m_currentStream)
         SetInfoField(CNowPlaying::kFieldInfo, m_currentStream->GetStatusText());
-    // The now-playing page carries its texts in the page itself: it is written again in the new language.
-    if (CHtmlCurrentlyPlayingCtrl* page = GetPlayingHtmlView())
-        page->RefreshNowPlaying(false);
+    // The HTML pages carry their texts in the page itself: they are written again in the new language.
+    RefreshHtmlViews();
 }
 
 CAppFlatButton* CMainDlg::GetPanelButton(int command) const
