@@ -36,14 +36,17 @@ inline void EnsureApplication(const char* name, bool ownHome)
     app = new QApplication(argc, argv);
 }
 
-// "tone.mp3" in `folder`: 0.2 s of a 440 Hz sine, titled "Title" by "Artist". Empty when sox or lame failed.
-inline QString MakeTaggedMp3(const QString& folder)
+// `name` in `folder`: `seconds` of a 440 Hz sine at 128 kbit/s CBR, titled "Title" by "Artist". Empty when sox or
+// lame failed.
+inline QString MakeTaggedMp3(const QString& folder, const QString& seconds = QStringLiteral("0.2"),
+                             const QString& name = QStringLiteral("tone.mp3"))
 {
-    const QString wav = folder + QStringLiteral("/tone.wav");
-    const QString mp3 = folder + QStringLiteral("/tone.mp3");
+    const QString wav = folder + u'/' + name + QStringLiteral(".wav");
+    const QString mp3 = folder + u'/' + name;
     const bool made =
-        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"}) == 0 &&
-        QProcess::execute("lame", {"--quiet", "--tt", "Title", "--ta", "Artist", wav, mp3}) == 0;
+        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", seconds, "sine", "440"}) == 0 &&
+        QProcess::execute("lame", {"--quiet", "--cbr", "-b", "128", "--tt", "Title", "--ta", "Artist", wav, mp3}) == 0;
+    QFile::remove(wav);
     return made ? mp3 : QString();
 }
 

@@ -2,21 +2,19 @@
 // the same bytes with cp (the floor: the splitter only copies and writes a tag), and listing 5,000 recordings in
 // 100 folders by a name search, against TagLib reading their tags alone. The MP3 is a CBR sine from lame, its
 // frames repeated up to the size; the recordings are copies of one short tagged MP3.
-#include <cstdlib>
-
 #include <sys/resource.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
 #include "audio/stream_services.h"
+#include "bench/bench_support.h"
 #include "core/settings/app_settings.h"
 #include "mainwindow/playlist/song_map.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
@@ -31,34 +29,16 @@ constexpr int kSongs = 100;
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 50;
 
-void EnsureApplication()
-{
-    static QApplication* app = nullptr;
-    if (app)
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "recordings_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-}
-
 QTemporaryDir& Work()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-// A short tagged CBR MP3, made once.
+// A ten-second tagged CBR MP3, made once.
 QString ShortMp3()
 {
-    static QString mp3;
-    if (mp3.isEmpty()) {
-        const QString wav = Work().filePath("tone.wav");
-        mp3 = Work().filePath("tone.mp3");
-        QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "10", "sine", "440"});
-        QProcess::execute("lame", {"--quiet", "--cbr", "-b", "128", "--tt", "Title", "--ta", "Artist", wav, mp3});
-    }
+    static const QString mp3 = kvbench::MakeTaggedMp3(Work().path(), QStringLiteral("10"));
     return mp3;
 }
 
@@ -88,7 +68,7 @@ QString Recording()
 
 void BM_SplitRecordingInto100Songs(benchmark::State& state)
 {
-    EnsureApplication();
+    kvbench::EnsureApplication("recordings_bench", false);
     const QString path = Recording();
     CMp3Cutter cutter;
     cutter.Open(path);
@@ -142,10 +122,7 @@ QString RecordingFolder()
         return root;
     root = Work().filePath("rec");
     // A short file: the search reads tags, not audio.
-    const QString wav = Work().filePath("short.wav");
-    const QString small = Work().filePath("small.mp3");
-    QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"});
-    QProcess::execute("lame", {"--quiet", "--cbr", "-b", "128", "--tt", "Title", "--ta", "Artist", wav, small});
+    const QString small = kvbench::MakeTaggedMp3(Work().path(), QStringLiteral("0.2"), QStringLiteral("small.mp3"));
     for (int f = 0; f < kFolders; ++f) {
         const QString folder = QStringLiteral("%1/Station %2").arg(root).arg(f);
         QDir().mkpath(folder);
@@ -159,7 +136,7 @@ QString RecordingFolder()
 
 void BM_FillFromFolder5000Files(benchmark::State& state)
 {
-    EnsureApplication();
+    kvbench::EnsureApplication("recordings_bench", false);
     CAppSettings settings;
     settings.SetRecordingPath(RecordingFolder());
     streams::GetStreamServices().settings = &settings;
