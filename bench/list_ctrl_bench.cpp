@@ -5,11 +5,19 @@
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list outside the timing and times only the
 // operation. First passes (BM_First*) run on a fresh list; repeated ones follow an untimed first pass.
+// BM_FreshProcessFill times the first fill in a process of its own (this bench started with "--fresh-fill"), where
+// no memory was touched before: the figure a user sees when the program opens its first long list.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -17,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "core/threads/private_heap.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
@@ -128,6 +137,66 @@ void BM_FirstFill(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+constexpr char kFreshFill[] = "--fresh-fill";
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double WallMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The child of BM_FreshProcessFill: makes the list and its rows, then fills it once and prints the fill's wall and
+// CPU milliseconds and page faults. It leaves at once: tearing the list down is no part of the figure.
+int FreshFill()
+{
+    auto list = MakeList(false);
+    const long faults = MinorFaults();
+    const double cpu = kvbench::ThreadCpuMs();
+    const double wall = WallMs();
+    list->Fill();
+    const double wallTaken = WallMs() - wall;
+    const double cpuTaken = kvbench::ThreadCpuMs() - cpu;
+    std::printf("%.3f %.3f %ld\n", wallTaken, cpuTaken, MinorFaults() - faults);
+    std::fflush(stdout);
+    ::_exit(list->GetItemCount() == kItems ? 0 : 1);
+}
+
+// The first fill of a process that has just started: the time is the child's own, from just before its fill.
+void BM_FreshProcessFill(benchmark::State& state)
+{
+    EnsureApplication();
+    const QString self = QFile::symLinkTarget("/proc/self/exe");
+    double cpu = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(self, {QString::fromLatin1(kFreshFill)});
+        double wall = 0;
+        double childCpu = 0;
+        long childFaults = 0;
+        if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld", &wall, &childCpu,
+                        &childFaults) != 3) {
+            state.SkipWithError("the child process did not fill its list");
+            return;
+        }
+        state.SetIterationTime(wall / 1e3);
+        cpu += childCpu;
+        faults += double(childFaults);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FreshProcessFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A column of each content type.
 void SortColumns(benchmark::internal::Benchmark* bench)
 {
@@ -231,3 +300,13 @@ void BM_ScrollPage(benchmark::State& state)
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kFreshFill) == 0)
+        return FreshFill();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
