@@ -28,6 +28,7 @@
 #include "bench/bench_support.h"
 #include "core/threads/private_heap.h"
 #include "tests/uiframework/lists/list_test_support.h"
+#include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -102,11 +103,11 @@ std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
     return list;
 }
 
-// Heap in use, small blocks and mapped ones.
+// Heap in use, small blocks and mapped ones, and the chunks of the records' own heap.
 size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + CListRecordHeap::Records().BytesMapped();
 }
 
 // A refill, as a filter or a refresh does it: the items deleted, then 100,000 added. Memory per item is the heap

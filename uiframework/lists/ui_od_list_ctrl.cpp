@@ -35,6 +35,7 @@
 #include "uiframework/lists/list_html_drawer.h"
 #include "uiframework/lists/list_html_text.h"
 #include "uiframework/lists/list_image_list.h"
+#include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/list_sys_colors.h"
 #include "uiframework/lists/list_tip_popup.h"
 #include "uiframework/lists/list_tool_tip_manager.h"
@@ -662,7 +663,7 @@ int CUIODListCtrl::AddItem(int image, int index)
 {
     if (m_redrawOff == 0 || !m_fillColors)
         m_fillColors = CUIListCtrlData::SystemColors();
-    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors, &m_spareBlocks);
+    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors);
     record->SetBackColor(m_bkColor, -1);
     record->SetTextColor(m_textColor, -1);
     record->m_itemImage = image;
@@ -727,9 +728,12 @@ bool CUIODListCtrl::DeleteAllItems()
 {
     OnDeleteAllItems();
     m_model->RemoveAllRows();
-    m_records.DeleteAll(&m_spareBlocks);
-    if (!m_spareBlocks.IsEmpty())
-        QTimer::singleShot(0, this, [this] { m_spareBlocks.Free(); });
+    const bool hadRecords = m_records.GetCount() > 0;
+    m_records.DeleteAll();
+    // The freed blocks wait for a fill that follows at once (a refill, a new filter); once the events run again,
+    // what the heap holds beyond its reserve goes back to the system.
+    if (hadRecords)
+        QTimer::singleShot(0, this, [] { CListRecordHeap::Records().Trim(); });
     return true;
 }
 
