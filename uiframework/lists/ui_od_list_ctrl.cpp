@@ -2114,12 +2114,14 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
 void CUIODListCtrl::SortBetweenGroupRows(std::vector<CBaseUIListCtrlData*>& rows, CompareFunction compare,
                                          const CUIODListCtrlSortInfo& info) const
 {
-    // Group rows stay where their groups begin: the items are sorted between them.
+    // Group rows stay where their groups begin: the items are sorted between them, by one sorter that carries what
+    // it learns of the columns from group to group.
+    const CUIODListSorter sorter(*this);
     size_t begin = 0;
     for (size_t i = 0; i <= rows.size(); ++i) {
         if (i == rows.size() || rows[i]->m_groupRow) {
             if (i > begin)
-                CUIODListSorter(*this).Sort(rows, begin, i, compare, info);
+                sorter.Sort(rows, begin, i, compare, info);
             begin = i + 1;
         }
     }

@@ -83,13 +83,14 @@ public:
     {
     }
 
-    // Every row's key, into `order` (in run order yet).
-    void MakeAll(std::vector<CSortRow>& order)
+    // Every row's key, into `order` (in run order yet). `rankTexts`: whether to try one key per distinct text; false
+    // when the column proved mostly distinct before (DistinctTexts).
+    void MakeAll(std::vector<CSortRow>& order, bool rankTexts = true)
     {
         if (m_count == 0 || m_mode == Mode::Custom)
             return;
         auto put = [&order](size_t i, const CKey& key) { order[i].key = key; };
-        if (m_texts && m_keepable && (ReadPlaces(put) || RankTexts(put)))
+        if (m_texts && m_keepable && (ReadPlaces(put) || (rankTexts && RankTexts(put))))
             return;
         for (size_t i = 0; i < m_count; ++i)
             order[i].key = Make(i);
@@ -131,6 +132,9 @@ public:
             if (posOf[i] != kNoPlace)
                 order[posOf[i]].key = Make(i);
     }
+
+    // RankTexts found the column's first rows mostly distinct.
+    bool DistinctTexts() const { return m_distinct; }
 
     // After a sort by this column: each cell keeps its place in the order, equal keys sharing one. `sorted` are
     // the rows in the order sorted, by this column's keys rising or (not `ascending`) falling.
@@ -203,8 +207,10 @@ private:
                 keyOf[i] = found.value();
                 continue;
             }
-            if (keys.size() >= kProbeRows / 2 && i < kProbeRows)
+            if (keys.size() >= kProbeRows / 2 && i < kProbeRows) {
+                m_distinct = true;
                 return false;
+            }
             keyOf[i] = std::uint32_t(keys.size());
             keys.push_back(CListValueKey::Make(cell ? *cell : QString(), m_type));
             seen.insert(text, keyOf[i]);
@@ -318,11 +324,23 @@ private:
     Mode m_mode;
     bool m_places = false; // texts ordered by places: the cells kept them, or RankTexts gave them
     bool m_ranked = false; // the places are RankTexts', not yet kept by the cells
+    bool m_distinct = false;
     std::vector<CListValueKey> m_keys;
     QHash<QString, CSeenDate> m_seenDates; // a date text, its key and the first row that had it
 };
 
 } // namespace
+
+bool CUIODListSorter::IsDistinct(int column) const
+{
+    return std::find(m_distinctColumns.begin(), m_distinctColumns.end(), column) != m_distinctColumns.end();
+}
+
+void CUIODListSorter::NoteDistinct(int column, bool distinct) const
+{
+    if (distinct && !IsDistinct(column))
+        m_distinctColumns.push_back(column);
+}
 
 void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t end,
                            CUIODListCtrl::CompareFunction compare, const CUIODListCtrlSortInfo& info) const
@@ -349,7 +367,8 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column &&
             info.m_fallbackColumn < m_list.GetColumnCount();
         CColumnKeys first(m_list, rows, begin, n, column, type);
-        first.MakeAll(order);
+        first.MakeAll(order, !IsDistinct(column));
+        NoteDistinct(column, first.DistinctTexts());
         // `ties`: equal keys in insertion order; without, in any order (the fallback column sorts them again).
         auto sortBy = [&](CColumnKeys& keys, auto from, auto to, bool ties) {
             std::sort(from, to, [&](const CSortRow& a, const CSortRow& b) {
@@ -373,7 +392,8 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         first.KeepPlaces(order, ascending, info);
         if (allTie) {
             CColumnKeys second(m_list, rows, begin, n, info.m_fallbackColumn, info.m_fallbackType);
-            second.MakeAll(order);
+            second.MakeAll(order, !IsDistinct(info.m_fallbackColumn));
+            NoteDistinct(info.m_fallbackColumn, second.DistinctTexts());
             sortBy(second, order.begin(), order.end(), true);
             second.KeepPlaces(order, ascending, info);
         }
