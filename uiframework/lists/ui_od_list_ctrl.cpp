@@ -2214,8 +2214,11 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
     // The sort that ordered the rows left each integer cell its number: the ranges read it rather than the text
     // again.
     GroupNumberOf numberOf;
+    // The cut reads the rows in turn, each most likely a cache miss: the rows ahead are asked for first.
+    auto recordAt = [&rows](size_t row) { return rows[row]; };
     if (column && column->m_type == kColumnInteger) {
         numberOf = [&](size_t row) -> std::optional<int> {
+            CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
             const CBaseUIListCtrlData::CCellKey key =
                 rows[row]->GetKey(m_groupColumn, GetCellString(-1, m_groupColumn, rows[row]));
             if (key.type != kColumnInteger || key.ranking != 0 || key.rank != 0)
@@ -2226,6 +2229,8 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
     const std::vector<CGroupCut> cuts = CutGroups(
         rows.size(),
         [&](size_t row) {
+            if (!numberOf)
+                CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
             const QString* text = GetCellString(-1, m_groupColumn, rows[row]);
             return text ? QStringView(*text) : QStringView();
         },

@@ -9,6 +9,7 @@
 
 #include "uiframework/lists/icon_column_ctrl.h"
 #include "uiframework/lists/list_value_key.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
 
 using namespace lists;
 
@@ -83,6 +84,12 @@ public:
     {
     }
 
+    // The record of the run's row i, as PrefetchAhead asks for it.
+    auto RunAt() const
+    {
+        return [this](size_t i) { return m_rows[m_begin + i]; };
+    }
+
     // Every row's key, into `order` (in run order yet). `rankTexts`: whether to try one key per distinct text; false
     // when the column proved mostly distinct before (DistinctTexts).
     void MakeAll(std::vector<CSortRow>& order, bool rankTexts = true)
@@ -92,8 +99,10 @@ public:
         auto put = [&order](size_t i, const CKey& key) { order[i].key = key; };
         if (m_texts && m_keepable && (ReadPlaces(put) || (rankTexts && RankTexts(put))))
             return;
-        for (size_t i = 0; i < m_count; ++i)
+        for (size_t i = 0; i < m_count; ++i) {
+            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
             order[i].key = Make(i);
+        }
     }
 
     // Rows a and b with their keys.
@@ -146,7 +155,9 @@ public:
         if (++lastRanking == 0)
             ++lastRanking;
         double place = 0;
+        auto sortedAt = [&](size_t k) { return m_rows[m_begin + sorted[k].index]; };
         for (size_t i = 0; i < sorted.size(); ++i) {
+            CUIStrListCtrlData::PrefetchAhead(sortedAt, i, sorted.size(), m_column);
             const size_t row = sorted[i].index;
             if (m_ranked)
                 place = FromOrderedBits(sorted[i].key.lo);
@@ -173,6 +184,8 @@ private:
     {
         std::uint32_t ranking = 0;
         for (size_t i = 0; i < m_count; ++i) {
+            if (!posOf)
+                CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
             if (posOf && (*posOf)[i] == kNoPlace)
                 continue;
             const CBaseUIListCtrlData* record = m_rows[m_begin + i];
@@ -200,6 +213,7 @@ private:
         std::vector<std::uint32_t> keyOf(n);
         QHash<QStringView, std::uint32_t> seen;
         for (size_t i = 0; i < n; ++i) {
+            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, n, m_column);
             const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
             const QStringView text = cell ? QStringView(*cell) : QStringView();
             const auto found = seen.constFind(text);
@@ -349,8 +363,10 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
     // The last two tie-breaks, insertion order and place in the run, make the order total, so an unstable sort
     // gives what a stable one would.
     std::vector<CSortRow> order(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
+        CUIStrListCtrlData::PrefetchAhead([&](size_t k) { return rows[begin + k]; }, i, n, -1);
         order[i] = {{}, std::uint32_t(i), rows[begin + i]->m_insertOrder};
+    }
     auto lastTies = [](const CSortRow& a, const CSortRow& b) {
         return a.insertOrder != b.insertOrder ? a.insertOrder < b.insertOrder : a.index < b.index;
     };

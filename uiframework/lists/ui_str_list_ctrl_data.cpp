@@ -69,7 +69,7 @@ std::size_t CUIStrListCtrlData::TextBytes(int columns)
 std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount, const CDefaultColors* defaults)
 {
     const int n = HeldColumns(columnCount);
-    const std::size_t textsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CTextCell));
+    constexpr std::size_t textsAt = TextsAt();
     static_assert(alignof(CUIStrListCtrlData) <= CListRecordHeap::kAlignment);
     static_assert(alignof(CTextCell) <= CListRecordHeap::kAlignment);
     const auto bytes = std::uint32_t(textsAt + TextBytes(n));

@@ -38,6 +38,29 @@ public:
     bool GetHideText(int column) const;
     void SetHideText(int column, bool hide);
 
+    // A loop that reads one column of many records (a sort, a grouping) misses the cache at nearly every record and
+    // again at its text: a list of 100,000 items spans some 50 MB. It asks for both ahead, so that the misses
+    // overlap: PrefetchRecord some rows ahead (the record and its cell where Create puts them; it only asks for
+    // memory, so any record may be given), PrefetchText a few rows later, once the record is at hand.
+    static void PrefetchRecord(const CBaseUIListCtrlData* record, int column);
+    static void PrefetchText(const CBaseUIListCtrlData* record, int column)
+    {
+        if (const QString* text = record->FindText(column))
+            __builtin_prefetch(text->constData());
+    }
+    // Both, for visit `visit` of `visits` in such a loop, at kRecordsAhead and kTextsAhead visits ahead; `recordAt(k)`
+    // is the record of visit k. Column -1: the records alone.
+    template <typename RecordAt>
+    static void PrefetchAhead(const RecordAt& recordAt, std::size_t visit, std::size_t visits, int column)
+    {
+        if (visit + kRecordsAhead < visits)
+            PrefetchRecord(recordAt(visit + kRecordsAhead), column);
+        if (column >= 0 && visit + kTextsAhead < visits)
+            PrefetchText(recordAt(visit + kTextsAhead), column);
+    }
+    static constexpr std::size_t kRecordsAhead = 16;
+    static constexpr std::size_t kTextsAhead = 6;
+
 private:
     struct CTextCell
     {
@@ -52,9 +75,26 @@ private:
     CUIStrListCtrlData(int columnCount, void* texts, const CDefaultColors* defaults = nullptr);
     // Room for the texts of `columns` cells and their key tags.
     static std::size_t TextBytes(int columns);
+    // Where Create puts the texts in its block.
+    static constexpr std::size_t TextsAt();
     std::uint8_t* Tags() const { return reinterpret_cast<std::uint8_t*>(m_texts + GetColumnCount()); }
 
     CTextCell* m_texts;
     std::uint64_t m_hiddenTexts = 0; // one bit per column
     std::uint32_t m_blockBytes = 0;  // Create's block of the record and its texts; 0: the texts are a block of their own
 };
+
+constexpr std::size_t CUIStrListCtrlData::TextsAt()
+{
+    return (sizeof(CUIStrListCtrlData) + alignof(CTextCell) - 1) / alignof(CTextCell) * alignof(CTextCell);
+}
+
+inline void CUIStrListCtrlData::PrefetchRecord(const CBaseUIListCtrlData* record, int column)
+{
+    constexpr std::size_t kLine = 64;
+    const char* at = reinterpret_cast<const char*>(record);
+    for (std::size_t line = 0; line < sizeof(CUIStrListCtrlData); line += kLine)
+        __builtin_prefetch(at + line);
+    if (column >= 0)
+        __builtin_prefetch(at + TextsAt() + sizeof(CTextCell) * std::size_t(column));
+}
