@@ -1,7 +1,7 @@
 // What the owner-drawn list costs at 100,000 items: filling it, sorting by each column content type, grouping by
 // text, ranges and months, filtering a model-backed list by value and by text, and painting one page after a
-// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took, divided by the
-// items.
+// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took (the general
+// allocator's and the chunks of the records' own heap), divided by the items.
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list outside the timing and times only the
 // operation. First passes (BM_First*) run on a fresh list; repeated ones follow an untimed first pass.

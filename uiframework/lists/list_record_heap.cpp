@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
-
 #include <sys/mman.h>
+#include <utility>
 
 namespace {
 
@@ -95,9 +94,8 @@ void CListRecordHeap::Trim()
         m_cut = m_cutEnd = 0;
     for (const std::uintptr_t base : gone)
         ::munmap(reinterpret_cast<void*>(base), kChunkBytes);
-    std::erase_if(m_chunks, [&gone](const CChunk& chunk) {
-        return std::binary_search(gone.begin(), gone.end(), chunk.base);
-    });
+    std::erase_if(m_chunks,
+                  [&gone](const CChunk& chunk) { return std::binary_search(gone.begin(), gone.end(), chunk.base); });
 }
 
 bool CListRecordHeap::IsChunkBlock(const void* block) const

@@ -68,7 +68,7 @@ private:
     // Maps a chunk aligned to its size and makes it the one new blocks are cut from; false when the system refuses.
     bool MapChunk();
 
-    std::vector<CChunk> m_chunks; // by base
+    std::vector<CChunk> m_chunks;  // by base
     std::vector<CFreeList> m_free; // one per block size met, few
     std::uintptr_t m_cut = 0;      // the room left in the chunk blocks are cut from: [m_cut, m_cutEnd)
     std::uintptr_t m_cutEnd = 0;

@@ -81,7 +81,7 @@ private:
 
     CTextCell* m_texts;
     std::uint64_t m_hiddenTexts = 0; // one bit per column
-    std::uint32_t m_blockBytes = 0;  // Create's block of the record and its texts; 0: the texts are a block of their own
+    std::uint32_t m_blockBytes = 0; // Create's block of the record and its texts; 0: the texts are a block of their own
 };
 
 constexpr std::size_t CUIStrListCtrlData::TextsAt()
@@ -91,10 +91,11 @@ constexpr std::size_t CUIStrListCtrlData::TextsAt()
 
 inline void CUIStrListCtrlData::PrefetchRecord(const CBaseUIListCtrlData* record, int column)
 {
+    // Addresses as numbers: for a record Create did not make, the cell's place lies outside it (asked for only).
     constexpr std::size_t kLine = 64;
-    const char* at = reinterpret_cast<const char*>(record);
+    const auto at = reinterpret_cast<std::uintptr_t>(record);
     for (std::size_t line = 0; line < sizeof(CUIStrListCtrlData); line += kLine)
-        __builtin_prefetch(at + line);
+        __builtin_prefetch(reinterpret_cast<const void*>(at + line));
     if (column >= 0)
-        __builtin_prefetch(at + TextsAt() + sizeof(CTextCell) * std::size_t(column));
+        __builtin_prefetch(reinterpret_cast<const void*>(at + TextsAt() + sizeof(CTextCell) * std::size_t(column)));
 }
