@@ -1,0 +1,119 @@
+#include "mainwindow/stations/listed_station.h"
+
+#include "stations/station.h"
+#include "stations/tv_station.h"
+
+bool CListedStation::IsPlaying() const
+{
+    return (statusFlags & CStation::kStatusPlaying) != 0;
+}
+
+// As the shown-columns read leaves a station: its log-in's user taken from the comment, the rest at defaults.
+std::unique_ptr<CStation> CListedStation::MakeStation() const
+{
+    auto station = std::make_unique<CStation>();
+    station->m_olderForm = Has(kOlderForm);
+    station->m_id = id;
+    station->m_url = url;
+    station->m_genre = genre;
+    station->m_name = name;
+    station->m_country = country;
+    station->m_network = network;
+    station->m_comment = comment;
+    station->m_dspPlugin = dspPlugin;
+    station->m_dateAdded = dateAdded;
+    station->m_dateLastPlayed = dateLastPlayed;
+    station->m_rating = rating;
+    station->m_streamType = streamType;
+    station->m_bitrate = bitrate;
+    station->m_state = state;
+    station->m_played = played;
+    station->m_scrobble = scrobble;
+    station->ParseComment();
+    station->m_statusFlags = statusFlags;
+    station->m_countryRecord = countryRecord;
+    station->m_shownColumnsOnly = true;
+    return station;
+}
+
+CListedStation CListedStationMaker::Make(const CStation& station)
+{
+    CListedStation listed;
+    listed.id = station.m_id;
+    listed.url = station.m_url;
+    listed.genre = station.m_genre;
+    listed.name = station.m_name;
+    listed.country = station.m_country;
+    listed.network = station.m_network;
+    listed.comment = station.m_comment;
+    listed.dspPlugin = station.m_dspPlugin;
+    listed.dateAdded = station.m_dateAdded;
+    listed.dateLastPlayed = station.m_dateLastPlayed;
+    listed.rating = station.m_rating;
+    listed.streamType = station.m_streamType;
+    listed.bitrate = station.m_bitrate;
+    listed.state = station.m_state;
+    listed.played = station.m_played;
+    listed.scrobble = station.m_scrobble;
+    listed.statusFlags = station.m_statusFlags;
+    listed.countryRecord = station.m_countryRecord;
+    listed.shownRating = station.GetRating();
+    listed.shownType = station.GetStreamType();
+
+    quint16 bits = 0;
+    if (!station.HasNoLogin())
+        bits |= CListedStation::kHasLogin;
+    if (station.IsUnsaved())
+        bits |= CListedStation::kUnsaved;
+    if (station.GetUserID() == QLatin1String("1"))
+        bits |= CListedStation::kFromDirectory;
+    if (station.IsTVStation()) {
+        bits |= CListedStation::kTV;
+        const auto* tv = dynamic_cast<const CTVStation*>(&station);
+        if (tv && tv->m_externalWebsite)
+            bits |= CListedStation::kTVExternal;
+    }
+    if (station.IsDeviceStation())
+        bits |= CListedStation::kDevice;
+    if (station.m_id.isEmpty() && station.m_url.isEmpty())
+        bits |= CListedStation::kLocal;
+    if (station.m_olderForm)
+        bits |= CListedStation::kOlderForm;
+    // The address is looked at once here, not for every paint or refill of the row's type icon.
+    if (station.IsASX() || station.IsMMS() || station.IsWMV())
+        bits |= CListedStation::kWindowsMediaAddress;
+    if (station.IsRealMedia())
+        bits |= CListedStation::kRealMedia;
+    listed.bits = bits;
+
+    listed.countryText = CountryText(station.m_country);
+    const auto type = m_types.constFind(listed.shownType);
+    listed.typeText = type != m_types.constEnd() ? type.value()
+                                                  : *m_types.insert(listed.shownType, station.GetStreamTypeName());
+    listed.bitrateText = NumberText(station.m_bitrate);
+    listed.playedText = NumberText(station.m_played);
+    if (listed.shownRating > 0)
+        listed.ratingText = station.GetFieldText(CStation::ColRating);
+    listed.commentText = station.GetFieldText(CStation::ColComment);
+    listed.encoder = station.GetEncoder();
+    return listed;
+}
+
+// As the station's column texts write a number: unsigned.
+const QString& CListedStationMaker::NumberText(int value)
+{
+    const auto known = m_numbers.constFind(value);
+    if (known != m_numbers.constEnd())
+        return known.value();
+    return *m_numbers.insert(value, QString::number(quint32(value)));
+}
+
+const QString& CListedStationMaker::CountryText(const QString& country)
+{
+    const auto known = m_countries.constFind(country);
+    if (known != m_countries.constEnd())
+        return known.value();
+    CStation probe;
+    probe.m_country = country;
+    return *m_countries.insert(country, probe.GetFieldText(CStation::ColCountry));
+}
