@@ -3,6 +3,21 @@
 #include "stations/station.h"
 #include "stations/tv_station.h"
 
+namespace {
+
+// False only where CStation::IsRealMedia is false too, without splitting the address list: a RealMedia address
+// is an "rtsp://" one or ends in ".ram" or ".rm".
+bool MayBeRealMedia(const CStation& station)
+{
+    for (const QString* url : {&station.m_url, &station.m_altURL}) {
+        if (url->contains(QLatin1String("rtsp"), Qt::CaseInsensitive) || url->contains(QLatin1String(".r")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CListedStation::IsPlaying() const
 {
     return (statusFlags & CStation::kStatusPlaying) != 0;
@@ -79,17 +94,21 @@ CListedStation CListedStationMaker::Make(const CStation& station)
         bits |= CListedStation::kLocal;
     if (station.m_olderForm)
         bits |= CListedStation::kOlderForm;
-    // The address is looked at once here, not for every paint or refill of the row's type icon.
-    if (station.IsASX() || station.IsMMS() || station.IsWMV())
-        bits |= CListedStation::kWindowsMediaAddress;
-    if (station.IsRealMedia())
-        bits |= CListedStation::kRealMedia;
+    // The address is looked at once here, not on every refill of the row's type icon, and only where the stream
+    // type leaves the icon open.
+    const int type = listed.shownType;
+    if (type != CStation::TypeWMA && type != CStation::TypeMP3 && type != CStation::TypeAAC) {
+        if (station.IsASX() || station.IsMMS() || station.IsWMV())
+            bits |= CListedStation::kWindowsMediaAddress;
+        else if (type != CStation::TypeOGG && MayBeRealMedia(station) && station.IsRealMedia())
+            bits |= CListedStation::kRealMedia;
+    }
     listed.bits = bits;
 
     listed.countryText = CountryText(station.m_country);
-    const auto type = m_types.constFind(listed.shownType);
-    listed.typeText = type != m_types.constEnd() ? type.value()
-                                                  : *m_types.insert(listed.shownType, station.GetStreamTypeName());
+    const auto typeText = m_types.constFind(listed.shownType);
+    listed.typeText = typeText != m_types.constEnd() ? typeText.value()
+                                                      : *m_types.insert(listed.shownType, station.GetStreamTypeName());
     listed.bitrateText = NumberText(station.m_bitrate);
     listed.playedText = NumberText(station.m_played);
     if (listed.shownRating > 0)

@@ -103,6 +103,7 @@ constexpr int kMeasuredRows = 200;
 constexpr int kNameIconRoom = 16 + 12;
 constexpr int kHeaderRoom = 24;
 constexpr int kCountryWidth = 100;
+constexpr qint64 kMSecsPerDay = 24 * 60 * 60 * 1000;
 
 CAppSettings& Settings()
 {
@@ -426,15 +427,18 @@ void CStationsListCtrl::FillRow(int row, const CListedStation& station, bool red
         RedrawItem(row);
 }
 
+// Keyed by the wall-clock date and time as the cell shows them: hashing the QDateTime itself would convert each
+// to UTC through the time-zone rules, which costs more than the formatting saved.
 void CStationsListCtrl::SetCellDate(int item, int column, const QDateTime& date, int kind)
 {
-    const auto known = m_dateTexts.constFind(date);
+    const qint64 key = date.date().toJulianDay() * kMSecsPerDay + date.time().msecsSinceStartOfDay();
+    const auto known = m_dateTexts.constFind(key);
     if (known != m_dateTexts.constEnd()) {
         SetCellText(item, column, known.value(), kind);
         return;
     }
     CUIODListCtrl::SetCellDate(item, column, date, kind);
-    m_dateTexts.insert(date, GetItemText(item, column));
+    m_dateTexts.insert(key, GetItemText(item, column));
 }
 
 void CStationsListCtrl::SetIconCell(int row, int column, int iconId)

@@ -366,7 +366,7 @@ protected:
     std::map<QString, QIcon> m_flagIcons;
     // The country list's entries by country name, and the date texts, of the current fill.
     QHash<QString, const COUNTRIES::CCountryCode*> m_countryRecords;
-    QHash<QDateTime, QString> m_dateTexts;
+    QHash<qint64, QString> m_dateTexts;
     win::HWND m_mainPanel = nullptr;
     QString m_logoStoreBase;
     QString m_directoryBase;
