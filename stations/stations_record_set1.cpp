@@ -313,7 +313,7 @@ int CStationsRecordSet1::ReadShownColumns(const std::function<void(const CStatio
     EnsureDatabase();
     // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
-    CStationsTable::CDateCache dates;
+    CStationsTable::CReadCache cache;
     CStation row;
     row.m_olderForm = olderForm;
     row.m_shownColumnsOnly = true;
@@ -324,7 +324,7 @@ int CStationsRecordSet1::ReadShownColumns(const std::function<void(const CStatio
         if (rc != SQLITE_ROW)
             break;
         // Every shown column is written for each row; the log-in is all that the last row could leave behind.
-        CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, dates);
+        CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, cache);
         row.m_userName.clear();
         row.m_password.clear();
         // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.

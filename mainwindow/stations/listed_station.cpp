@@ -1,19 +1,70 @@
 #include "mainwindow/stations/listed_station.h"
 
+#include <string_view>
+
 #include "stations/station.h"
 #include "stations/tv_station.h"
 
 namespace {
 
-// False only where CStation::IsRealMedia is false too, without splitting the address list: a RealMedia address
-// is an "rtsp://" one or ends in ".ram" or ".rm".
-bool MayBeRealMedia(const CStation& station)
+// What the type icon asks of a station's addresses, found in one pass: CStation::IsASX, IsMMS or IsWMV (an
+// .asx, mms: or .wmv address), and whether CStation::IsRealMedia can be true (an "rtsp" or ".r" in an address).
+// An address with other than ASCII letters is left to CStation's own tests, whose case rules are Unicode's.
+struct CAddressHints
 {
-    for (const QString* url : {&station.m_url, &station.m_altURL}) {
-        if (url->contains(QLatin1String("rtsp"), Qt::CaseInsensitive) || url->contains(QLatin1String(".r")))
-            return true;
+    bool windowsMedia = false;
+    bool mayBeReal = false;
+};
+
+bool AsciiOnly(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return false;
     }
-    return false;
+    return true;
+}
+
+// Whether `text` holds `lower` (lower-case ASCII) at `at`, ASCII letters compared without case.
+bool HoldsAt(const QString& text, qsizetype at, std::string_view lower)
+{
+    if (at + qsizetype(lower.size()) > text.size())
+        return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        char16_t c = text[at + qsizetype(i)].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != char16_t(lower[i]))
+            return false;
+    }
+    return true;
+}
+
+CAddressHints AddressHints(const CStation& station)
+{
+    CAddressHints hints;
+    if (!AsciiOnly(station.m_url) || !AsciiOnly(station.m_altURL)) {
+        hints.windowsMedia = station.IsASX() || station.IsMMS() || station.IsWMV();
+        hints.mayBeReal = true;
+        return hints;
+    }
+    for (const QString* url : {&station.m_url, &station.m_altURL}) {
+        for (qsizetype at = 0; at < url->size(); ++at) {
+            const char16_t c = (*url)[at].unicode();
+            if (c == u'.') {
+                if (url == &station.m_url && (HoldsAt(*url, at, ".asx") || HoldsAt(*url, at, ".wmv")))
+                    hints.windowsMedia = true;
+                if (HoldsAt(*url, at, ".r"))
+                    hints.mayBeReal = true;
+            } else if (c == u'm' || c == u'M') {
+                if (url == &station.m_url && HoldsAt(*url, at, "mms:"))
+                    hints.windowsMedia = true;
+            } else if ((c == u'r' || c == u'R') && HoldsAt(*url, at, "rtsp")) {
+                hints.mayBeReal = true;
+            }
+        }
+    }
+    return hints;
 }
 
 } // namespace
@@ -98,9 +149,10 @@ CListedStation CListedStationMaker::Make(const CStation& station)
     // type leaves the icon open.
     const int type = listed.shownType;
     if (type != CStation::TypeWMA && type != CStation::TypeMP3 && type != CStation::TypeAAC) {
-        if (station.IsASX() || station.IsMMS() || station.IsWMV())
+        const CAddressHints hints = AddressHints(station);
+        if (hints.windowsMedia)
             bits |= CListedStation::kWindowsMediaAddress;
-        else if (type != CStation::TypeOGG && MayBeRealMedia(station) && station.IsRealMedia())
+        else if (type != CStation::TypeOGG && hints.mayBeReal && station.IsRealMedia())
             bits |= CListedStation::kRealMedia;
     }
     listed.bits = bits;

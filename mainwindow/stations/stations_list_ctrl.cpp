@@ -258,7 +258,7 @@ void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitr
 
 void CStationsListCtrl::AppendStationRow(CStation* station)
 {
-    CStationRow& row = m_rows.emplace_back();
+    CStationRow& row = m_rows.Append();
     row.station = station;
     if (station->IsPlaying())
         TakeStreamStation(row);
@@ -284,7 +284,8 @@ void CStationsListCtrl::TakeStreamStation(CStationRow& row)
 void CStationsListCtrl::RemakeRecords()
 {
     m_maker = CListedStationMaker();
-    for (CStationRow& row : m_rows) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CStationRow& row = m_rows[i];
         if (row.station) {
             row.listed = m_maker.Make(*row.station);
         } else {
@@ -330,7 +331,8 @@ void CStationsListCtrl::FillRows(int bitrateLimit, int queryLimit, bool sort, in
     }
     if (sort && GetSortColumn() >= 0)
         Resort();
-    SetMainStatusText(QStringLiteral("%1 ").arg(std::max(found, int(m_rows.size()))) + Text("L_MESS_STATIONS_FOUND"), 1);
+    const int named = std::max(found, int(m_rows.size()));
+    SetMainStatusText(QStringLiteral("%1 ").arg(named) + Text("L_MESS_STATIONS_FOUND"), 1);
     m_bitrateLimit = bitrateLimit;
     m_queryLimit = queryLimit;
     SetRedraw(true);
@@ -667,7 +669,7 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     };
     {
         const CShownColumnsOnly shownColumnsOnly(m_db, [this](const CStation& row) {
-            m_rows.emplace_back().listed = m_maker.Make(row);
+            m_rows.Append().listed = m_maker.Make(row);
         });
         if (capCuts) {
             stations::CFoundCounter counter;

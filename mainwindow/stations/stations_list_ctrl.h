@@ -8,9 +8,9 @@
 // GetStationAt and the other station look-ups read it in full by its ID before they answer it. Stations that a
 // query or a caller hands over whole (TV, devices, favourites, the directory's) stay the rows' stations.
 //
-// Every fill removes the rows before their records and stations go, so no row ever points at a deleted one. Messages to other windows carry copies of a station
-// (std::shared_ptr<const CStation> as the message's value), never a pointer into the array, so a refill before the
-// receiver runs changes nothing for it.
+// Every fill removes the rows before their records and stations go, so no row ever points at a deleted one.
+// Messages to other windows carry copies of a station (std::shared_ptr<const CStation> as the message's value), never
+// a pointer into the list, so a refill before the receiver runs changes nothing for it.
 //
 // What needs a dialog that this list does not own (favourites folder choice, logo preview, properties) goes
 // through CStationsListHooks; each hook has a default, named where it is declared.
@@ -19,7 +19,6 @@
 // "UIODListControl\StationsListCtrl" (the list name can be changed by a derived list before InitControl).
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -330,8 +329,31 @@ protected:
     mutable int m_defaultEncoderIcon = -1;
     // Set while a fill appends new rows.
     bool m_freshRows = false;
-    // The records of the rows; a deque, so that the rows' pointers stay valid while it grows.
-    mutable std::deque<CStationRow> m_rows;
+    // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
+    // whole node grows without copying what it holds.
+    class CRowStore
+    {
+    public:
+        CStationRow& Append()
+        {
+            if (m_size % kBlock == 0)
+                m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
+            return m_blocks.back()[m_size++ % kBlock];
+        }
+        CStationRow& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+        size_t size() const { return m_size; }
+        void clear()
+        {
+            m_blocks.clear();
+            m_size = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 1024;
+        std::vector<std::unique_ptr<CStationRow[]>> m_blocks;
+        size_t m_size = 0;
+    };
+    CRowStore m_rows;
     CListedStationMaker m_maker;
     // The stations handed over whole by the last query or fill (the rows point at them).
     CBaseStations<CStation> m_stations{true};
