@@ -1,15 +1,23 @@
 // What the owner-drawn list costs at 100,000 items: filling it, sorting by each column content type, grouping by
 // text, ranges and months, filtering a model-backed list by value and by text, and painting one page after a
-// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took, divided by the
-// items.
+// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took (the general
+// allocator's and the chunks of the records' own heap), divided by the items.
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list outside the timing and times only the
 // operation. First passes (BM_First*) run on a fresh list; repeated ones follow an untimed first pass.
+// BM_FreshProcessFill times the first fill in a process of its own (this bench started with "--fresh-fill"), where
+// no memory was touched before: the figure a user sees when the program opens its first long list.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -17,8 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "core/threads/private_heap.h"
 #include "tests/uiframework/lists/list_test_support.h"
+#include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -93,11 +103,11 @@ std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
     return list;
 }
 
-// Heap in use, small blocks and mapped ones.
+// Heap in use, small blocks and mapped ones, and the chunks of the records' own heap.
 size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + CListRecordHeap::Records().BytesMapped();
 }
 
 // A refill, as a filter or a refresh does it: the items deleted, then 100,000 added. Memory per item is the heap
@@ -127,6 +137,66 @@ void BM_FirstFill(benchmark::State& state)
         list->Fill();
 }
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr char kFreshFill[] = "--fresh-fill";
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double WallMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The child of BM_FreshProcessFill: makes the list and its rows, then fills it once and prints the fill's wall and
+// CPU milliseconds and page faults. It leaves at once: tearing the list down is no part of the figure.
+int FreshFill()
+{
+    auto list = MakeList(false);
+    const long faults = MinorFaults();
+    const double cpu = kvbench::ThreadCpuMs();
+    const double wall = WallMs();
+    list->Fill();
+    const double wallTaken = WallMs() - wall;
+    const double cpuTaken = kvbench::ThreadCpuMs() - cpu;
+    std::printf("%.3f %.3f %ld\n", wallTaken, cpuTaken, MinorFaults() - faults);
+    std::fflush(stdout);
+    ::_exit(list->GetItemCount() == kItems ? 0 : 1);
+}
+
+// The first fill of a process that has just started: the time is the child's own, from just before its fill.
+void BM_FreshProcessFill(benchmark::State& state)
+{
+    EnsureApplication();
+    const QString self = QFile::symLinkTarget("/proc/self/exe");
+    double cpu = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(self, {QString::fromLatin1(kFreshFill)});
+        double wall = 0;
+        double childCpu = 0;
+        long childFaults = 0;
+        if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld", &wall, &childCpu,
+                        &childFaults) != 3) {
+            state.SkipWithError("the child process did not fill its list");
+            return;
+        }
+        state.SetIterationTime(wall / 1e3);
+        cpu += childCpu;
+        faults += double(childFaults);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FreshProcessFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A column of each content type.
 void SortColumns(benchmark::internal::Benchmark* bench)
@@ -231,3 +301,13 @@ void BM_ScrollPage(benchmark::State& state)
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kFreshFill) == 0)
+        return FreshFill();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

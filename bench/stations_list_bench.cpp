@@ -1,7 +1,8 @@
 // The stations list at 100,000 stations of one genre of a generated catalogue: the genre shown (query and fill)
-// with the default row cap (MaxStationsList 1000, what a person sees) and without it (0: every row), and the fill
-// alone from the loaded array (what a refresh or a bitrate change costs). Goal: under 200 ms for the genre. Runs
-// on Qt's offscreen platform.
+// with the default row cap (MaxStationsList 1000, what a person sees) and without it (0: every row), the fill
+// alone from the loaded rows (what a refresh or a bitrate change costs), and a name search typed over the
+// catalogue, each keystroke's query and refill. Goals: under 200 ms for the genre, under 100 ms per keystroke.
+// Runs on Qt's offscreen platform, with the allocator set up as the program sets it up.
 #include <cstdlib>
 
 #include <QtCore/QDir>
@@ -12,6 +13,7 @@
 
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
+#include "core/threads/private_heap.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "platform/dao/dao_database.h"
 #include "stations/station.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr int kStations = 100000;
+
+const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 // Lives to the process's end: deleted among the static destructors it would tear Qt down too late.
 struct CBenchWorld
@@ -97,5 +101,23 @@ void BM_FillFromArray(benchmark::State& state)
     state.counters["rows"] = list.GetItemCount();
 }
 BENCHMARK(BM_FillFromArray)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Typing "Station 4242" into the search: each keystroke lists the stations whose name holds the text typed so
+// far (the first keystroke finds all 100,000, the last 11). Arguments: the row cap, the keystrokes typed.
+void BM_TypeSearch(benchmark::State& state)
+{
+    CBenchWorld& world = World();
+    world.settings.SetMaxStationsList(std::uint32_t(state.range(0)));
+    CStationsListCtrl& list = *world.list;
+    const QString typed = QStringLiteral("Station 4242").left(int(state.range(1)));
+    for (auto _ : state)
+        list.ShowStationsByName(CDBStations::kRadioDatabase, typed, 0, 0);
+    state.counters["rows"] = list.GetItemCount();
+}
+BENCHMARK(BM_TypeSearch)
+    ->ArgNames({"MaxStationsList", "typed"})
+    ->ArgsProduct({{1000, 0}, {1, 8, 9, 12}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

@@ -49,13 +49,15 @@ bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCou
 }
 
 // ReadRows with the columns a list shows only, where the set's query allows it.
-bool ReadShownRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount)
+// With a sink, the rows go to it instead of the list (the full read's fallback still fills the list).
+bool ReadShownRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount,
+                   const CDBStations::CRowSink& sink)
 {
     try {
         set.m_nRowLimit = maxCount > 0 ? maxCount : 0;
         dao::CDaoSql count;
         const bool counting = maxCount > 0 && stations::CFoundCounter::IsActive() && set.CountStatement(count);
-        const int read = set.ReadShownColumns(list, maxCount);
+        const int read = sink ? set.ReadShownColumns(sink, maxCount) : set.ReadShownColumns(list, maxCount);
         if (read < 0)
             return ReadRows(set, list, maxCount);
         stations::CFoundCounter::Note(read, counting && read >= maxCount ? set.RunCount(count) : -1);
@@ -117,7 +119,7 @@ bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>&
     set.GetStation().m_bitrate = bitrateLimit;
     if (stations::GetStationServices().onlineSearch())
         return set.DownloadStationList(list);
-    return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount) : ReadRows(set, list, maxCount);
+    return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount, m_rowSink) : ReadRows(set, list, maxCount);
 }
 
 bool CDBStations::FillTVStations(CTVStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount,
@@ -188,6 +190,26 @@ bool CDBStations::ListStationsByID(CBaseStations<CStation>& list, int databases,
 bool CDBStations::GetStationsByID(CBaseStations<CStation>& list, const QString& id)
 {
     return QueryDatabases(list, kRadioDatabase, 0, 0, [&](CStationsRecordSet&, CStation& s) { s.m_id = id; });
+}
+
+bool CDBStations::GetStationsByIDs(CBaseStations<CStation>& list, const QStringList& ids)
+{
+    // Few enough bound values per statement for any engine limit, few enough statements for a large selection.
+    constexpr qsizetype kIDsPerQuery = 300;
+    list.RemoveAll();
+    bool result = true;
+    for (qsizetype at = 0; at < ids.size(); at += kIDsPerQuery) {
+        QString marks;
+        QVariantList values;
+        for (const QString& id : ids.mid(at, kIDsPerQuery)) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            values.append(id);
+        }
+        CStationsRecordSet set;
+        set.m_statement = dao::CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE ID IN (") + marks + u')', values);
+        result = ReadRows(set, list, 0) && result;
+    }
+    return result;
 }
 
 bool CDBStations::ListStationsByName(CBaseStations<CStation>& list, const QString& name)

@@ -50,6 +50,13 @@ public:
     // station marked m_shownColumnsOnly (a list of a whole catalogue node then costs a fraction of the full read);
     // TV rows, the favourites fills and the directory's stations are read in full. Off unless set.
     void SetShownColumnsOnly(bool on) { m_shownColumnsOnly = on; }
+    // What receives each row of a shown-columns read instead of the list: one station, reused from row to row
+    // (valid during the call only). Empty: the rows go into the list.
+    using CRowSink = std::function<void(const CStation& row)>;
+    void SetRowSink(CRowSink sink) { m_rowSink = std::move(sink); }
+    // The stations with these IDs, read in full with one query per few hundred IDs (bound parameters), in the
+    // catalogue's order; IDs it lacks are left out.
+    bool GetStationsByIDs(CBaseStations<CStation>& list, const QStringList& ids);
 
     // ---- Common fills ----
     // Empties the list; while the online search runs, fills it from the station directory instead.
@@ -183,6 +190,7 @@ private:
                         const CFilter& filter, const CFilter& tvFilter = {});
     bool QueryTV(CBaseStations<CStation>& list, const CFilter& filter);
     bool m_shownColumnsOnly = false;
+    CRowSink m_rowSink;
 };
 
 // 1 (the root folder) for an empty name, else the folder's ID; 0 when no folder has that name.

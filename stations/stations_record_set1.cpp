@@ -293,6 +293,11 @@ int CStationsRecordSet1::RunCount(const CDaoSql& sql)
 
 int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int maxCount)
 {
+    return ReadShownColumns([&list](const CStation& row) { list.Add(new CStation(row)); }, maxCount);
+}
+
+int CStationsRecordSet1::ReadShownColumns(const std::function<void(const CStation& row)>& sink, int maxCount)
+{
     static const QString kSelectAll = QStringLiteral("SELECT * FROM Stations");
     if (!m_statement.IsEmpty())
         return -1;
@@ -308,20 +313,23 @@ int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int max
     EnsureDatabase();
     // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
-    CStationsTable::CDateCache dates;
+    CStationsTable::CReadCache cache;
+    CStation row;
+    row.m_olderForm = olderForm;
+    row.m_shownColumnsOnly = true;
     int read = 0;
     int rc = SQLITE_DONE;
     while (maxCount <= 0 || read < maxCount) {
         rc = sqlite3_step(stmt.get());
         if (rc != SQLITE_ROW)
             break;
-        auto* station = new CStation;
-        station->m_olderForm = olderForm;
-        CStationsTable::ReadShownColumns(stmt.get(), *station, olderForm, dates);
+        // Every shown column is written for each row; the log-in is all that the last row could leave behind.
+        CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, cache);
+        row.m_userName.clear();
+        row.m_password.clear();
         // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
-        station->ParseComment();
-        station->m_shownColumnsOnly = true;
-        list.Add(station);
+        row.ParseComment();
+        sink(row);
         ++read;
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)

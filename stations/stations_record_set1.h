@@ -3,6 +3,8 @@
 // only the filters they mean.
 #pragma once
 
+#include <functional>
+
 #include "stations/base_record_set.h"
 #include "stations/base_stations.h"
 #include "stations/station.h"
@@ -93,6 +95,8 @@ public:
     // is not a filter query of the table. The filters in the row buffer are used up as by Open. A database error
     // raises.
     int ReadShownColumns(CBaseStations<CStation>& list, int maxCount);
+    // The same read handing each row to `sink` in one station reused from row to row: no station is made per row.
+    int ReadShownColumns(const std::function<void(const CStation& row)>& sink, int maxCount);
 
     int m_nTop10 = 0;
     int m_nCount = 0;

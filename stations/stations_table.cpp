@@ -1,6 +1,8 @@
 #include "stations/stations_table.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <sqlite3.h>
@@ -110,23 +112,68 @@ QString ColumnText(sqlite3_stmt* stmt, int column)
     return QString::fromUtf8(data, sqlite3_column_bytes(stmt, column));
 }
 
+// The most values a column shares: past it the column's values hardly repeat, and the rest are made one by one.
+constexpr size_t kSharedTextsPerColumn = 4096;
+
+// A text of a column whose values repeat: the one text made for that value.
+QString SharedColumnText(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache& cache)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt, column)));
+    if (bytes.empty())
+        return QString::fromUtf8(data, 0);
+    if (cache.texts.size() <= size_t(column))
+        cache.texts.resize(size_t(column) + 1);
+    auto& texts = cache.texts[size_t(column)];
+    const auto known = texts.find(bytes);
+    if (known != texts.end())
+        return known->second;
+    QString text = QString::fromUtf8(data, qsizetype(bytes.size()));
+    if (texts.size() < kSharedTextsPerColumn)
+        texts.emplace(std::string(bytes), text);
+    return text;
+}
+
 // A date column as the field exchange reads it: a day number or a stored text.
-QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CDateCache& dates)
+QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache& cache)
 {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))));
-    case SQLITE_FLOAT: return dao::DateFromValue(QVariant(sqlite3_column_double(stmt, column)));
-    case SQLITE_TEXT: {
-        const QString text = ColumnText(stmt, column);
-        const auto known = dates.constFind(text);
-        if (known != dates.constEnd())
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const bool integer = sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
+        const double days = integer ? double(sqlite3_column_int64(stmt, column)) : sqlite3_column_double(stmt, column);
+        const auto known = cache.numberDates.constFind(days);
+        if (known != cache.numberDates.constEnd())
             return known.value();
-        const QDateTime date = dao::DateFromValue(QVariant(text));
-        dates.insert(text, date);
+        const QDateTime date = integer ? dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))))
+                                       : dao::DateFromValue(QVariant(days));
+        cache.numberDates.insert(days, date);
+        return date;
+    }
+    case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt, column)));
+        const auto known = cache.textDates.find(bytes);
+        if (known != cache.textDates.end())
+            return known->second;
+        const QDateTime date = dao::DateFromValue(QVariant(QString::fromUtf8(data, qsizetype(bytes.size()))));
+        cache.textDates.emplace(std::string(bytes), date);
         return date;
     }
     default: return {};
     }
+}
+
+// The shown columns whose values repeat from row to row.
+bool SharesValues(const CColumn& column)
+{
+    for (const char* name : {"Genre", "Country", "Network", "Comment", "DSPPlugin"}) {
+        if (qstrcmp(name, column.name) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -142,13 +189,25 @@ QString CStationsTable::ShownColumnList(bool olderForm)
     return list;
 }
 
-void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CDateCache& dates)
+void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CReadCache& cache)
 {
+    static const auto sharing = [](bool older) {
+        std::vector<bool> shares;
+        for (const size_t i : ShownColumns(older))
+            shares.push_back(SharesValues(kColumns[i]));
+        return shares;
+    };
+    static const std::vector<bool> olderShares = sharing(true);
+    static const std::vector<bool> currentShares = sharing(false);
+    const std::vector<bool>& shares = olderForm ? olderShares : currentShares;
     int column = 0;
     for (const size_t i : ShownColumns(olderForm)) {
         const CColumn& c = kColumns[i];
         switch (c.kind) {
-        case Kind::Text: station.*std::get<QString CStation::*>(c.member) = ColumnText(stmt, column); break;
+        case Kind::Text:
+            station.*std::get<QString CStation::*>(c.member) =
+                shares[size_t(column)] ? SharedColumnText(stmt, column, cache) : ColumnText(stmt, column);
+            break;
         // 32-bit columns: a wider stored number keeps its low 32 bits, as the field exchange reads it.
         case Kind::Long:
             station.*std::get<int CStation::*>(c.member) = int(qint32(sqlite3_column_int64(stmt, column)));
@@ -157,7 +216,7 @@ void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, boo
             station.*std::get<int CStation::*>(c.member) = sqlite3_column_int64(stmt, column) != 0 ? 1 : 0;
             break;
         case Kind::DateTime:
-            station.*std::get<QDateTime CStation::*>(c.member) = ColumnDate(stmt, column, dates);
+            station.*std::get<QDateTime CStation::*>(c.member) = ColumnDate(stmt, column, cache);
             break;
         }
         ++column;

@@ -5,8 +5,13 @@
 // of the columns in a new file. Every value is bound, never written into a statement's text.
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -20,6 +25,13 @@ struct sqlite3_stmt;
 namespace dao {
 class CDaoFieldExchange;
 }
+
+// Looks texts up by their stored bytes, so that a look-up makes no string.
+struct CTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 class CStationsTable
 {
@@ -51,13 +63,19 @@ public:
     static QString CreateStatement(bool olderForm);
     // Copies the fetched row into `station`, every column of the form.
     static void Exchange(dao::CDaoFieldExchange& fx, CStation& station, bool olderForm);
-    // Stored date texts of one read with their dates: the rows of a result share few dates, and each date made
-    // anew costs a time-zone look-up.
-    using CDateCache = QHash<QString, QDateTime>;
+    // What one read of the shown columns keeps from row to row. The rows of a result share few dates, and each
+    // date made anew costs a time-zone look-up; and the columns whose values repeat (genre, country, network,
+    // comment, DSP plug-in) give equal values one shared text, made once, instead of one text per row.
+    struct CReadCache
+    {
+        std::unordered_map<std::string, QDateTime, CTextHash, std::equal_to<>> textDates;
+        QHash<double, QDateTime> numberDates;
+        std::vector<std::unordered_map<std::string, QString, CTextHash, std::equal_to<>>> texts;
+    };
     // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
     // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.
     static QString ShownColumnList(bool olderForm);
-    static void ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CDateCache& dates);
+    static void ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CReadCache& cache);
     static dao::CDaoSql InsertStatement(const CStation& station, bool olderForm);
     // UPDATE of the columns that take part in `write` (one of kUpdateFull, kUpdateBasic, kUpdateShort), for the
     // row with the station's ID.

@@ -112,5 +112,6 @@ void KeepFreedMemoryForReuse()
 #ifdef __GLIBC__
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
 #endif
 }

@@ -71,7 +71,9 @@ private:
 // Tunes the general allocator for the program's lists: freed memory up to 32 MB stays with the process and the
 // heap grows 8 MB at a time. A song or station list of tens of thousands of records is freed and made again each
 // time it is reopened, and handing its pages back to the system made every reopening fault them in anew (most of
-// the time a long playlist took to read). Called once, first thing in main().
+// the time a long playlist took to read). Blocks up to 16 MB come from the heap too: the arrays a sort of 100,000
+// rows makes for a moment (a few MB) were otherwise mapped afresh each time, a page fault every 4 KB of them.
+// Called once, first thing in main().
 void KeepFreedMemoryForReuse();
 
 // Base of a class whose objects live on `Heap()`, with live and peak counters of its own.

@@ -48,8 +48,7 @@ CMainDlg* CCurrentlyPlayingListCtrl::Panel() const
 
 void CCurrentlyPlayingListCtrl::FillFromStreams(const std::vector<CStream*>& streams)
 {
-    DeleteAllItems();
-    m_stations.RemoveAll();
+    ClearStations();
     for (CStream* stream : streams) {
         if (!stream || !stream->IsActiveInt())
             continue;

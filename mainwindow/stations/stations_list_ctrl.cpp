@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -21,6 +23,7 @@
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "stations/country_code.h"
+#include "stations/station_services.h"
 #include "stations/station.h"
 #include "stations/stations_record_set.h"
 #include "stations/stations_record_set1.h"
@@ -100,6 +103,7 @@ constexpr int kMeasuredRows = 200;
 constexpr int kNameIconRoom = 16 + 12;
 constexpr int kHeaderRoom = 24;
 constexpr int kCountryWidth = 100;
+constexpr qint64 kMSecsPerDay = 24 * 60 * 60 * 1000;
 
 CAppSettings& Settings()
 {
@@ -241,6 +245,58 @@ void CStationsListCtrl::OnSettingsChanged()
 
 void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit, bool sort)
 {
+    const bool own = &stations == &m_stations;
+    DeleteAllItems();
+    m_rows.clear();
+    m_maker = CListedStationMaker();
+    if (!own)
+        m_foundCount = -1;
+    for (CStation* station : stations)
+        AppendStationRow(station);
+    FillRows(bitrateLimit, queryLimit, sort, std::max(m_foundCount, stations.GetSize()));
+}
+
+void CStationsListCtrl::AppendStationRow(CStation* station)
+{
+    CStationRow& row = m_rows.Append();
+    row.station = station;
+    if (station->IsPlaying())
+        TakeStreamStation(row);
+    else
+        row.listed = m_maker.Make(*station);
+}
+
+void CStationsListCtrl::TakeStreamStation(CStationRow& row)
+{
+    CStation* station = StationOf(row);
+    if (CKvStreamerApp* app = GetKvStreamerApp()) {
+        if (CMainDlg* panel = app->GetMainDlg()) {
+            if (CStream* stream = panel->FindStreamByStation(station)) {
+                const quint32 flags = station->m_statusFlags;
+                *station = stream->GetStation();
+                station->m_statusFlags |= flags;
+            }
+        }
+    }
+    row.listed = m_maker.Make(*station);
+}
+
+void CStationsListCtrl::RemakeRecords()
+{
+    m_maker = CListedStationMaker();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CStationRow& row = m_rows[i];
+        if (row.station) {
+            row.listed = m_maker.Make(*row.station);
+        } else {
+            const std::unique_ptr<CStation> listed = row.listed.MakeStation();
+            row.listed = m_maker.Make(*listed);
+        }
+    }
+}
+
+void CStationsListCtrl::FillRows(int bitrateLimit, int queryLimit, bool sort, int found)
+{
     SetRedraw(false);
     m_listMode = kModePlain;
     SetMainStatusText(Text("L_MESS_POPULATING"), 1);
@@ -251,17 +307,21 @@ void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitr
         m_groupViewRestore = false;
     }
     CWaitCursor wait;
-    int count = stations.GetSize();
+    m_dateTexts.clear();
+    m_countryRecords.clear();
+    int count = int(m_rows.size());
     const int cap = int(Settings().GetMaxStationsList());
     if (cap > 0 && cap < count)
         count = cap;
     // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, below.
     m_freshRows = true;
     for (int i = 0; i < count; ++i) {
-        CStation* station = stations.GetAt(i);
-        if (bitrateLimit > 0 && station->m_bitrate > bitrateLimit)
+        CStationRow& row = m_rows[size_t(i)];
+        if (row.listed.IsPlaying())
+            TakeStreamStation(row);
+        if (bitrateLimit > 0 && row.listed.bitrate > bitrateLimit)
             continue;
-        AddStationRow(station);
+        AddRow(row);
     }
     m_freshRows = false;
     if (m_firstFill) {
@@ -271,8 +331,8 @@ void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitr
     }
     if (sort && GetSortColumn() >= 0)
         Resort();
-    const int found = &stations == &m_stations && m_foundCount > stations.GetSize() ? m_foundCount : stations.GetSize();
-    SetMainStatusText(QStringLiteral("%1 ").arg(found) + Text("L_MESS_STATIONS_FOUND"), 1);
+    const int named = std::max(found, int(m_rows.size()));
+    SetMainStatusText(QStringLiteral("%1 ").arg(named) + Text("L_MESS_STATIONS_FOUND"), 1);
     m_bitrateLimit = bitrateLimit;
     m_queryLimit = queryLimit;
     SetRedraw(true);
@@ -292,31 +352,21 @@ int CStationsListCtrl::NameColumnWidth() const
     return width;
 }
 
-int CStationsListCtrl::AddStationRow(CStation* station)
+int CStationsListCtrl::AddRow(CStationRow& record)
 {
-    if (station->IsPlaying()) {
-        if (CKvStreamerApp* app = GetKvStreamerApp()) {
-            if (CMainDlg* panel = app->GetMainDlg()) {
-                if (CStream* stream = panel->FindStreamByStation(station)) {
-                    const quint32 flags = station->m_statusFlags;
-                    *station = stream->GetStation();
-                    station->m_statusFlags |= flags;
-                }
-            }
-        }
-    }
+    const CListedStation& station = record.listed;
     const int filterColumn = GetFilterColumn();
     if (filterColumn >= 0 && !GetFilterValues().isEmpty()
         && (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry
             || filterColumn == m_colType || filterColumn == m_colBitrate)) {
-        if (!MatchesFilter(FilterText(*station, filterColumn)))
+        if (!MatchesFilter(FilterText(station, filterColumn)))
             return -1;
     }
-    const int row = AddItem(GetIconIndex(GetStationImage(*station)));
+    const int row = AddItem(GetIconIndex(GetStationImage(station)));
     if (row < 0)
         return -1;
-    FillRow(row, *station, false);
-    SetItemUserData(row, station, false);
+    FillRow(row, station, false);
+    SetItemUserData(row, &record, false);
     return row;
 }
 
@@ -324,39 +374,51 @@ void CStationsListCtrl::FillRow(int row, const CStation& station, bool redraw)
 {
     if (row < 0 || m_fixedStation)
         return;
-    const bool local = station.GetID().isEmpty() && station.GetURL().isEmpty();
-    if (!local) {
-        SetCellText(row, m_colName, station.GetFieldText(CStation::ColName));
-        SetCellText(row, m_colGenre, station.GetFieldText(CStation::ColGenre));
-        SetCellText(row, m_colNetwork, station.GetFieldText(CStation::ColNetwork));
-        SetCellText(row, m_colCountry, station.GetFieldText(CStation::ColCountry));
-        SetCellText(row, m_colType, station.GetFieldText(CStation::ColType));
-        SetCellText(row, m_colBitrate, station.GetFieldText(CStation::ColBitrate));
-        SetCellText(row, m_colRating, station.GetRating() > 0 ? station.GetFieldText(CStation::ColRating) : QString());
-        SetCellText(row, m_colComment, station.GetFieldText(CStation::ColComment));
-        SetCellText(row, m_colPlayed, station.GetFieldText(CStation::ColPlayed));
-        if (station.m_dateLastPlayed.isValid())
-            SetCellDate(row, m_colLastPlayed, station.m_dateLastPlayed);
-        if (station.m_dateAdded.isValid())
-            SetCellDate(row, m_colDateAdded, station.m_dateAdded);
+    CListedStation listed = CListedStationMaker().Make(station);
+    if (CStationRow* record = RowAt(row)) {
+        record->listed = std::move(listed);
+        FillRow(row, record->listed, redraw);
+    } else {
+        FillRow(row, listed, redraw);
+    }
+}
+
+void CStationsListCtrl::FillRow(int row, const CListedStation& station, bool redraw)
+{
+    if (row < 0 || m_fixedStation)
+        return;
+    if (!station.Has(CListedStation::kLocal)) {
+        SetCellText(row, m_colName, station.name);
+        SetCellText(row, m_colGenre, station.genre);
+        SetCellText(row, m_colNetwork, station.network);
+        SetCellText(row, m_colCountry, station.countryText);
+        SetCellText(row, m_colType, station.typeText);
+        SetCellText(row, m_colBitrate, station.bitrateText);
+        SetCellText(row, m_colRating, station.shownRating > 0 ? station.ratingText : QString());
+        SetCellText(row, m_colComment, station.commentText);
+        SetCellText(row, m_colPlayed, station.playedText);
+        if (station.dateLastPlayed.isValid())
+            SetCellDate(row, m_colLastPlayed, station.dateLastPlayed);
+        if (station.dateAdded.isValid())
+            SetCellDate(row, m_colDateAdded, station.dateAdded);
         const QIcon flag = FlagIcon(station);
         if (!flag.isNull())
             SetCellIconHandle(row, m_colCountry, flag, false);
-        if (station.GetRating() > 0)
-            SetCellIconHandle(row, m_colRating, RatingStars(station.GetRating()), false);
+        if (station.shownRating > 0)
+            SetCellIconHandle(row, m_colRating, RatingStars(station.shownRating), false);
         SetLiveIcons(row, station);
         QString caption;
         const int recordIcon = GetRecordTypeIcon(station, &caption);
         SetCellText(row, m_colRecordType, caption);
         SetIconCell(row, m_colRecordType, recordIcon);
     } else {
-        SetCellText(row, m_colName, station.m_name);
+        SetCellText(row, m_colName, station.name);
         SetCellText(row, m_colGenre, Text("L_TITLE_LOCAL_SONG"));
     }
     if (CUIListCtrlData* record = GetItemRecord(row)) {
-        if (station.IsUnsaved())
+        if (station.Has(CListedStation::kUnsaved))
             record->SetTextColor(kUnsavedColor, -1);
-        else if (station.GetUserID() == QLatin1String("1"))
+        else if (station.Has(CListedStation::kFromDirectory))
             record->SetTextColor(kDirectoryColor, -1);
         else if (!m_freshRows) // a new row has the list's colour already
             record->SetTextColor(GetTextColor(), -1);
@@ -365,6 +427,20 @@ void CStationsListCtrl::FillRow(int row, const CStation& station, bool redraw)
     }
     if (redraw)
         RedrawItem(row);
+}
+
+// Keyed by the wall-clock date and time as the cell shows them: hashing the QDateTime itself would convert each
+// to UTC through the time-zone rules, which costs more than the formatting saved.
+void CStationsListCtrl::SetCellDate(int item, int column, const QDateTime& date, int kind)
+{
+    const qint64 key = date.date().toJulianDay() * kMSecsPerDay + date.time().msecsSinceStartOfDay();
+    const auto known = m_dateTexts.constFind(key);
+    if (known != m_dateTexts.constEnd()) {
+        SetCellText(item, column, known.value(), kind);
+        return;
+    }
+    CUIODListCtrl::SetCellDate(item, column, date, kind);
+    m_dateTexts.insert(key, GetItemText(item, column));
 }
 
 void CStationsListCtrl::SetIconCell(int row, int column, int iconId)
@@ -376,20 +452,30 @@ void CStationsListCtrl::SetIconCell(int row, int column, int iconId)
 }
 
 // The metadata, log-in and stream-type icons, which change while a station plays.
-void CStationsListCtrl::SetLiveIcons(int row, const CStation& station)
+void CStationsListCtrl::SetLiveIcons(int row, const CListedStation& station)
 {
-    const bool metadata = m_showMetaData && ((station.m_state >> 16) & 0xFFFF) == 1;
+    const bool metadata = m_showMetaData && ((station.state >> 16) & 0xFFFF) == 1;
     SetIconCell(row, m_colBitrate, metadata ? kIconMetadata : 0);
-    SetIconCell(row, m_colComment, station.HasNoLogin() ? 0 : kIconLogin);
+    SetIconCell(row, m_colComment, station.Has(CListedStation::kHasLogin) ? kIconLogin : 0);
     SetIconCell(row, m_colType, GetStreamTypeIcon(station));
 }
 
-QIcon CStationsListCtrl::FlagIcon(const CStation& station)
+// The country list is asked once per country name and fill.
+QIcon CStationsListCtrl::FlagIcon(const CListedStation& station)
 {
-    const COUNTRIES::CCountryCode* country = station.m_countryRecord;
+    const COUNTRIES::CCountryCode* country = station.countryRecord;
     CKvStreamerApp* app = GetKvStreamerApp();
-    if (!country && app && !station.m_country.isEmpty())
-        country = app->m_countries.GetCountryCode(const_cast<CStation&>(station));
+    if (!country && app && !station.country.isEmpty()) {
+        const auto known = m_countryRecords.constFind(station.country);
+        if (known != m_countryRecords.constEnd()) {
+            country = known.value();
+        } else {
+            CStation probe;
+            probe.m_country = station.country;
+            country = app->m_countries.GetCountryCode(probe);
+            m_countryRecords.insert(station.country, country);
+        }
+    }
     if (!country || country->m_code.isEmpty())
         return {};
     const auto found = m_flagIcons.find(country->m_code);
@@ -404,12 +490,17 @@ QIcon CStationsListCtrl::FlagIcon(const CStation& station)
 
 void CStationsListCtrl::RefreshLiveCells(int row, const CStation& station, bool refreshTexts)
 {
+    RefreshLiveCells(row, CListedStationMaker().Make(station), refreshTexts);
+}
+
+void CStationsListCtrl::RefreshLiveCells(int row, const CListedStation& station, bool refreshTexts)
+{
     if (row < 0)
         return;
     if (station.IsPlaying() && refreshTexts) {
-        SetCellText(row, m_colPlayed, station.GetFieldText(CStation::ColPlayed));
-        SetCellText(row, m_colType, station.GetFieldText(CStation::ColType));
-        SetCellText(row, m_colBitrate, station.GetFieldText(CStation::ColBitrate));
+        SetCellText(row, m_colPlayed, station.playedText);
+        SetCellText(row, m_colType, station.typeText);
+        SetCellText(row, m_colBitrate, station.bitrateText);
         SetLiveIcons(row, station);
     }
     SetItemImage(row, GetIconIndex(GetStationImage(station)));
@@ -417,56 +508,68 @@ void CStationsListCtrl::RefreshLiveCells(int row, const CStation& station, bool 
 
 int CStationsListCtrl::GetStationImage(const CStation& station) const
 {
-    if (station.m_statusFlags & CStation::kStatusRecording)
+    return GetStationImage(CListedStationMaker().Make(station));
+}
+
+int CStationsListCtrl::GetStationImage(const CListedStation& station) const
+{
+    if (station.statusFlags & CStation::kStatusRecording)
         return kIconRecording;
-    if (station.m_statusFlags & CStation::kStatusPlaying)
+    if (station.statusFlags & CStation::kStatusPlaying)
         return kIconOpen;
-    if ((station.m_state & 0xFFFF) == 1)
+    if ((station.state & 0xFFFF) == 1)
         return kIconOffline;
-    if (station.IsTVStation()) {
-        const auto* tv = dynamic_cast<const CTVStation*>(&station);
-        return tv && tv->m_externalWebsite ? kIconWebBrowser : kIconTV;
-    }
-    if (station.IsDeviceStation())
+    if (station.Has(CListedStation::kTV))
+        return station.Has(CListedStation::kTVExternal) ? kIconWebBrowser : kIconTV;
+    if (station.Has(CListedStation::kDevice))
         return kIconDevice;
-    if (station.GetID().isEmpty() && station.GetURL().isEmpty())
+    if (station.Has(CListedStation::kLocal))
         return kIconLocalSong;
     return kIconStation;
 }
 
 int CStationsListCtrl::GetStreamTypeIcon(const CStation& station)
 {
-    if (station.IsWMA())
+    return GetStreamTypeIcon(CListedStationMaker().Make(station));
+}
+
+int CStationsListCtrl::GetStreamTypeIcon(const CListedStation& station)
+{
+    switch (station.shownType) {
+    case CStation::TypeWMA: return kIconWMA;
+    case CStation::TypeMP3: return kIconMP3;
+    case CStation::TypeAAC: return kIconAAC;
+    default: break;
+    }
+    if (station.Has(CListedStation::kWindowsMediaAddress))
         return kIconWMA;
-    if (station.IsMP3())
-        return kIconMP3;
-    if (station.IsAAC())
-        return kIconAAC;
-    if (station.IsASX() || station.IsMMS() || station.IsWMV())
-        return kIconWMA;
-    if (station.IsOGG())
+    if (station.shownType == CStation::TypeOGG)
         return kIconOGG;
-    if (station.IsRealMedia())
+    if (station.Has(CListedStation::kRealMedia))
         return kIconReal;
     return 0;
 }
 
 int CStationsListCtrl::GetRecordTypeIcon(const CStation& station, QString* caption) const
 {
-    if (station.m_scrobble != 0) {
+    return GetRecordTypeIcon(CListedStationMaker().Make(station), caption);
+}
+
+int CStationsListCtrl::GetRecordTypeIcon(const CListedStation& station, QString* caption) const
+{
+    if (station.scrobble != 0) {
         if (caption)
             *caption = Text("COL_NATIVE_RECORD");
         return GetStreamTypeIcon(station);
     }
-    const std::shared_ptr<const CEncoder> own = station.GetEncoder();
-    if (own) {
+    if (const std::shared_ptr<const CEncoder>& own = station.encoder) {
         if (caption)
             *caption = own->GetName();
         return EncoderIcon(*own);
     }
     if (caption)
         *caption = m_defaultEncoder.GetName();
-    if (m_defaultEncoder.IsStreamTypeExcluded(station.GetStreamType()))
+    if (m_defaultEncoder.IsStreamTypeExcluded(station.shownType))
         return GetStreamTypeIcon(station);
     // Every row without an encoder of its own shows the default encoder's icon: found once per encoder.
     if (m_defaultEncoderIcon < 0)
@@ -482,7 +585,10 @@ void CStationsListCtrl::Refresh()
     if (mode == kModeFavorites) {
         ShowFavoritesFolder(m_queryLimit, m_bitrateLimit, m_favoritesFolder);
     } else {
-        FillStations(m_stations, m_bitrateLimit, m_queryLimit, true);
+        // The rows' texts follow the language and settings: made again, without reading anything again.
+        DeleteAllItems();
+        RemakeRecords();
+        FillRows(m_bitrateLimit, m_queryLimit, true, m_foundCount);
     }
     m_listMode = mode;
 }
@@ -490,7 +596,7 @@ void CStationsListCtrl::Refresh()
 void CStationsListCtrl::RefillWithBitrate(int bitrateLimit)
 {
     const int mode = m_listMode;
-    FillStations(m_stations, bitrateLimit, m_queryLimit, true);
+    FillRows(bitrateLimit, m_queryLimit, true, m_foundCount);
     m_listMode = mode;
 }
 
@@ -526,8 +632,10 @@ QIcon CStationsListCtrl::RatingStars(int rating)
 void CStationsListCtrl::ClearStations()
 {
     DeleteAllItems();
+    m_rows.clear();
     m_stations.RemoveAll();
     m_foundCount = -1;
+    m_maker = CListedStationMaker();
 }
 
 // The list shows no more than MaxStationsList rows, so where that cap is below the query limit the query reads
@@ -540,31 +648,46 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     ClearStations();
     const int cap = int(Settings().GetMaxStationsList());
     const bool capCuts = cap > 0 && (queryLimit <= 0 || cap < queryLimit);
-    // The rows are read with the columns the list shows only; a command reads its station in full (GetStationAt).
-    // Only for this query: the commands' own reads through m_db stay full.
+    // The rows are read with the columns the list shows only, each straight into its record; a command reads its
+    // station in full (GetStationAt). Only for this query: the commands' own reads through m_db stay full.
     struct CShownColumnsOnly
     {
         CDBStations& db;
-        explicit CShownColumnsOnly(CDBStations& stations)
+        CShownColumnsOnly(CDBStations& stations, CDBStations::CRowSink sink)
             : db(stations)
         {
             db.SetShownColumnsOnly(true);
+            db.SetRowSink(std::move(sink));
         }
-        ~CShownColumnsOnly() { db.SetShownColumnsOnly(false); }
+        ~CShownColumnsOnly()
+        {
+            db.SetShownColumnsOnly(false);
+            db.SetRowSink({});
+        }
         CShownColumnsOnly(const CShownColumnsOnly&) = delete;
         CShownColumnsOnly& operator=(const CShownColumnsOnly&) = delete;
-    } shownColumnsOnly(m_db);
-    if (capCuts) {
-        stations::CFoundCounter counter;
-        query(m_stations, cap);
-        if (counter.GetFound() > m_stations.GetSize())
-            m_foundCount = queryLimit > 0 ? std::min(counter.GetFound(), queryLimit) : counter.GetFound();
-    } else {
-        query(m_stations, queryLimit);
+    };
+    {
+        const CShownColumnsOnly shownColumnsOnly(m_db, [this](const CStation& row) {
+            m_rows.Append().listed = m_maker.Make(row);
+        });
+        if (capCuts) {
+            stations::CFoundCounter counter;
+            query(m_stations, cap);
+            const int read = int(m_rows.size()) + m_stations.GetSize();
+            if (counter.GetFound() > read)
+                m_foundCount = queryLimit > 0 ? std::min(counter.GetFound(), queryLimit) : counter.GetFound();
+        } else {
+            query(m_stations, queryLimit);
+        }
     }
+    // What the query read whole (TV rows, the directory's) follows the rows read into records, as it followed
+    // them in the query's own order.
+    for (CStation* station : m_stations)
+        AppendStationRow(station);
     if (GetSortColumn() < 0 && defaultSort >= 0)
         SetSortColumn(defaultSort);
-    FillStations(m_stations, bitrateLimit, queryLimit, true);
+    FillRows(bitrateLimit, queryLimit, true, m_foundCount);
 }
 
 void CStationsListCtrl::ShowStationsByBitrate(int queryLimit, int bitrate)
@@ -818,16 +941,31 @@ void CStationsListCtrl::ShowUpdatedOnline(int queryLimit, int bitrateLimit)
 
 // ---- Rows and stations
 
-CStation* CStationsListCtrl::GetListedStationAt(int row) const
+CStationsListCtrl::CStationRow* CStationsListCtrl::RowAt(int row) const
 {
-    if (m_fixedStation)
-        return m_fixedStation;
     if (row < 0 || row >= GetItemCount() || IsGroupRow(row))
         return nullptr;
     void* data = GetItemUserData(row);
     if (reinterpret_cast<std::uintptr_t>(data) == kFolderMarker)
         return nullptr;
-    return static_cast<CStation*>(data);
+    return static_cast<CStationRow*>(data);
+}
+
+CStation* CStationsListCtrl::StationOf(CStationRow& row) const
+{
+    if (!row.station) {
+        row.own = row.listed.MakeStation();
+        row.station = row.own.get();
+    }
+    return row.station;
+}
+
+CStation* CStationsListCtrl::GetListedStationAt(int row) const
+{
+    if (m_fixedStation)
+        return m_fixedStation;
+    CStationRow* record = RowAt(row);
+    return record ? StationOf(*record) : nullptr;
 }
 
 CStation* CStationsListCtrl::GetStationAt(int row) const
@@ -838,9 +976,24 @@ CStation* CStationsListCtrl::GetStationAt(int row) const
     return station;
 }
 
-// The catalogue's row is read by the station's ID; what the running program set on the listed station (its play
-// and record bits) stays. A station without an ID cannot be told from the others and keeps what it has, as does
-// one the catalogue no longer holds.
+namespace {
+
+// The catalogue's row taken over; what the running program set on the listed station (its play and record bits)
+// stays, and its country entry when the row names none.
+void TakeCatalogueRow(CStation& station, const CStation& found)
+{
+    const quint32 statusFlags = station.m_statusFlags;
+    const COUNTRIES::CCountryCode* country = station.m_countryRecord;
+    station = found;
+    station.m_statusFlags = statusFlags;
+    if (!station.m_countryRecord)
+        station.m_countryRecord = country;
+}
+
+} // namespace
+
+// The catalogue's row is read by the station's ID. A station without an ID cannot be told from the others and
+// keeps what it has, as does one the catalogue no longer holds.
 void CStationsListCtrl::CompleteStation(CStation& station) const
 {
     if (!station.m_shownColumnsOnly)
@@ -850,14 +1003,38 @@ void CStationsListCtrl::CompleteStation(CStation& station) const
         return;
     CBaseStations<CStation> found(true);
     CDBStations().GetStationsByID(found, station.GetID());
-    if (found.IsEmpty())
+    if (!found.IsEmpty())
+        TakeCatalogueRow(station, *found.GetAt(0));
+}
+
+void CStationsListCtrl::CompleteStations(const std::vector<CStation*>& stations) const
+{
+    QStringList ids;
+    QSet<QString> asked;
+    for (const CStation* station : stations) {
+        if (station->m_shownColumnsOnly && !station->GetID().isEmpty() && !asked.contains(station->GetID())) {
+            asked.insert(station->GetID());
+            ids.append(station->GetID());
+        }
+    }
+    // The directory answers one ID at a time while its search is on; so does a single station.
+    if (ids.size() < 2 || stations::GetStationServices().onlineSearch()) {
+        for (CStation* station : stations)
+            CompleteStation(*station);
         return;
-    const quint32 statusFlags = station.m_statusFlags;
-    const COUNTRIES::CCountryCode* country = station.m_countryRecord;
-    station = *found.GetAt(0);
-    station.m_statusFlags = statusFlags;
-    if (!station.m_countryRecord)
-        station.m_countryRecord = country;
+    }
+    CBaseStations<CStation> found(true);
+    CDBStations().GetStationsByIDs(found, ids);
+    QHash<QString, const CStation*> byID;
+    for (const CStation* row : found)
+        byID.insert(row->GetID(), row);
+    for (CStation* station : stations) {
+        if (!station->m_shownColumnsOnly)
+            continue;
+        station->m_shownColumnsOnly = false;
+        if (const CStation* row = byID.value(station->GetID()))
+            TakeCatalogueRow(*station, *row);
+    }
 }
 
 CStation* CStationsListCtrl::GetSelectedStation() const
@@ -873,26 +1050,42 @@ void CStationsListCtrl::GetSelectedStations(CBaseStations<CStation>& stations) c
         stations.Add(m_fixedStation);
         return;
     }
+    std::vector<CStation*> selected;
     for (int row = GetFirstSelectedItem(); row >= 0; row = GetNextSelectedItem(row)) {
-        if (CStation* station = GetStationAt(row))
-            stations.Add(station);
+        if (CStation* station = GetListedStationAt(row))
+            selected.push_back(station);
     }
+    CompleteStations(selected);
+    for (CStation* station : selected)
+        stations.Add(station);
 }
 
 void CStationsListCtrl::GetAllStations(CBaseStations<CStation>& stations) const
 {
     stations.RemoveAll();
+    std::vector<CStation*> all;
     for (int row = 0; row < GetItemCount(); ++row) {
-        if (CStation* station = GetStationAt(row))
-            stations.Add(station);
+        if (CStation* station = GetListedStationAt(row))
+            all.push_back(station);
     }
+    CompleteStations(all);
+    for (CStation* station : all)
+        stations.Add(station);
 }
 
+// The records are compared: only the station found is made.
 CStation* CStationsListCtrl::FindStationByID(const QString& id) const
 {
+    if (m_fixedStation) {
+        if (GetItemCount() == 0 || m_fixedStation->GetID() != id)
+            return nullptr;
+        CompleteStation(*m_fixedStation);
+        return m_fixedStation;
+    }
     for (int row = GetItemCount() - 1; row >= 0; --row) {
-        CStation* station = GetListedStationAt(row);
-        if (station && station->GetID() == id) {
+        CStationRow* record = RowAt(row);
+        if (record && record->listed.id == id) {
+            CStation* station = StationOf(*record);
             CompleteStation(*station);
             return station;
         }
@@ -900,11 +1093,30 @@ CStation* CStationsListCtrl::FindStationByID(const QString& id) const
     return nullptr;
 }
 
+namespace {
+
+// CStation::IsSameStation on a row's record.
+bool IsSameStation(const CListedStation& listed, const CStation& other)
+{
+    if (!listed.id.isEmpty())
+        return listed.id == other.m_id;
+    if (other.m_id.isEmpty() && listed.url.isEmpty() && other.m_url.isEmpty())
+        return false;
+    return listed.url == other.m_url;
+}
+
+} // namespace
+
 void CStationsListCtrl::RemoveStationRow(const CStation& station)
 {
+    if (m_fixedStation) {
+        if (m_fixedStation->IsSameStation(station) && GetItemCount() > 0)
+            DeleteItem(0);
+        return;
+    }
     for (int row = 0; row < GetItemCount(); ++row) {
-        const CStation* listed = GetListedStationAt(row);
-        if (listed && listed->IsSameStation(station)) {
+        const CStationRow* record = RowAt(row);
+        if (record && IsSameStation(record->listed, station)) {
             DeleteItem(row);
             return;
         }
@@ -914,9 +1126,10 @@ void CStationsListCtrl::RemoveStationRow(const CStation& station)
 void CStationsListCtrl::UpdateStationRows(const CStation& station)
 {
     for (int row = 0; row < GetItemCount(); ++row) {
-        CStation* listed = GetListedStationAt(row);
-        if (listed && listed != &station && listed->GetID() == station.GetID()) {
-            *listed = station;
+        CStationRow* record = RowAt(row);
+        if (record && record->station != &station && record->listed.id == station.GetID()) {
+            *StationOf(*record) = station;
+            record->listed = m_maker.Make(station);
             return;
         }
     }
@@ -925,10 +1138,12 @@ void CStationsListCtrl::UpdateStationRows(const CStation& station)
 void CStationsListCtrl::RefreshStationRow(const CStation& station, bool refreshTexts)
 {
     for (int row = 0; row < GetItemCount(); ++row) {
-        CStation* listed = GetListedStationAt(row);
-        if (listed && listed->GetID() == station.GetID()) {
-            listed->m_statusFlags = station.m_statusFlags;
-            RefreshLiveCells(row, *listed, refreshTexts);
+        CStationRow* record = RowAt(row);
+        if (record && record->listed.id == station.GetID()) {
+            record->listed.statusFlags = station.m_statusFlags;
+            if (record->station)
+                record->station->m_statusFlags = station.m_statusFlags;
+            RefreshLiveCells(row, record->listed, refreshTexts);
         }
     }
 }
@@ -937,29 +1152,27 @@ void CStationsListCtrl::RefreshStationRow(const CStation& station, bool refreshT
 
 int CStationsListCtrl::GetRowCount() const
 {
-    return m_stations.GetSize();
+    return int(m_rows.size());
 }
 
 void CStationsListCtrl::GetRowText(int row, int column, QString& text) const
 {
     text.clear();
-    if (row < 0 || row >= m_stations.GetSize())
+    if (row < 0 || row >= int(m_rows.size()))
         return;
-    text = FilterText(*m_stations.GetAt(row), column);
+    text = FilterText(m_rows[size_t(row)].listed, column);
 }
 
-QString CStationsListCtrl::FilterText(const CStation& station, int column) const
+QString CStationsListCtrl::FilterText(const CListedStation& station, int column) const
 {
-    if (column == m_colName)
-        return station.GetFieldText(CStation::ColName);
-    if (column == m_colGenre)
-        return station.GetFieldText(CStation::ColGenre);
+    if (column == m_colName || column == m_colGenre)
+        return column == m_colName ? station.name : station.genre;
     if (column == m_colType)
-        return station.GetFieldText(CStation::ColType);
+        return station.typeText;
     if (column == m_colBitrate)
-        return station.GetFieldText(CStation::ColBitrate);
+        return station.bitrateText;
     if (column == m_colCountry)
-        return station.GetFieldText(CStation::ColCountry);
+        return station.countryText;
     return {};
 }
 

@@ -1,16 +1,16 @@
-// The list of stations: the main panel's stations list and the base of the currently-playing list. It owns the
-// stations it shows (one owning array, refilled by every show operation through the catalogue queries of
-// CDBStations) and shows one row per station with its texts, icons and colours, sorted and grouped by the base.
-// Its commands (stations_list_commands.cpp) start stations, file favourites and presets, change logos and open
-// web sites.
+// The list of stations: the main panel's stations list and the base of the currently-playing list. It shows one
+// row per station with its texts, icons and colours, sorted and grouped by the base. Its commands
+// (stations_list_commands.cpp) start stations, file favourites and presets, change logos and open web sites.
 //
-// A show operation reads its stations with the columns the rows show only (the whole node of a large catalogue
-// lists fast); GetStationAt and the other station look-ups read a station in full by its ID before they answer it.
+// A show operation reads its stations with the columns the rows show only, straight into a small record per row
+// (CListedStation), so the whole node of a large catalogue lists fast and takes little memory. A station is made
+// for a row only when something asks for it: GetListedStationAt makes the listed form from the record, and
+// GetStationAt and the other station look-ups read it in full by its ID before they answer it. Stations that a
+// query or a caller hands over whole (TV, devices, favourites, the directory's) stay the rows' stations.
 //
-// Rows point at the stations of the array: every fill removes the rows before the array's stations go, so no row
-// ever points at a deleted station. Messages to other windows carry copies of a station
-// (std::shared_ptr<const CStation> as the message's value), never a pointer into the array, so a refill before the
-// receiver runs changes nothing for it.
+// Every fill removes the rows before their records and stations go, so no row ever points at a deleted one.
+// Messages to other windows carry copies of a station (std::shared_ptr<const CStation> as the message's value), never
+// a pointer into the list, so a refill before the receiver runs changes nothing for it.
 //
 // What needs a dialog that this list does not own (favourites folder choice, logo preview, properties) goes
 // through CStationsListHooks; each hook has a default, named where it is declared.
@@ -26,7 +26,10 @@
 
 #include <QtGui/QIcon>
 
+#include <QtCore/QHash>
+
 #include "core/records/encoder.h"
+#include "mainwindow/stations/listed_station.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "stations/base_stations.h"
 #include "stations/db_stations.h"
@@ -92,9 +95,10 @@ public:
 
     // ---- Fill
     // Shows the first stations of the array (at most MaxStationsList); a bitrate limit above 0 leaves out the
-    // stations above it. The count text names the array's size.
+    // stations above it. The count text names the array's size. The rows stand for the array's stations (not
+    // owned unless the array is this list's own), which must outlive them.
     void FillStations(CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit, bool sort);
-    int AddStationRow(CStation* station);
+    // Writes the row from the station (the row's record takes the station's values).
     void FillRow(int row, const CStation& station, bool redraw);
     void RefreshLiveCells(int row, const CStation& station, bool refreshTexts);
     void Refresh() override;
@@ -138,7 +142,8 @@ public:
     // ---- Rows and stations
     // The stations of the show operations are read with the columns the list shows only: the station of a row,
     // of the selection or of an ID is read in full before it is answered, so every command acts on the whole
-    // station. The listed form, for what the row itself shows (name, ID, country, address), costs no read.
+    // station (a selection with one query per few hundred stations). The listed form, for what the row itself
+    // shows (name, ID, country, address), costs no read. A station answered stays the row's until the next fill.
     CStation* GetStationAt(int row) const;
     CStation* GetListedStationAt(int row) const;
     CStation* GetSelectedStation() const;
@@ -150,8 +155,8 @@ public:
     void RefreshStationRow(const CStation& station, bool refreshTexts);
     // While set, every row stands for this station (not owned) and rows are not written.
     void SetFixedStation(CStation* station) { m_fixedStation = station; }
-    // The listed stations (some with their shown columns only).
-    const CBaseStations<CStation>& GetStations() const { return m_stations; }
+    // The rows' records, in the order they were listed (not the shown order); the number of stations listed.
+    int GetListedCount() const { return int(m_rows.size()); }
     int GetListMode() const { return m_listMode; }
     QString GetFavoritesFolderText() const { return m_favoritesFolder; }
     int GetNameColumn() const { return m_colName; }
@@ -171,6 +176,9 @@ public:
     int GetStationImage(const CStation& station) const;
     static int GetStreamTypeIcon(const CStation& station);
     int GetRecordTypeIcon(const CStation& station, QString* caption = nullptr) const;
+    int GetStationImage(const CListedStation& station) const;
+    static int GetStreamTypeIcon(const CListedStation& station);
+    int GetRecordTypeIcon(const CListedStation& station, QString* caption = nullptr) const;
 
     // ---- Base hooks
     int GetRowCount() const override;
@@ -181,6 +189,8 @@ public:
     // The name, genre, country, comment and played cells are edited in place; the station is stored.
     bool OnCellEdited(int row, int column, const QString& text);
     bool CanSetCellText(int item, int column, const QString& text) override;
+    // Each distinct date of a fill is formatted once; the rows that share it share its text.
+    void SetCellDate(int item, int column, const QDateTime& date, int kind = 0) override;
 
     // ---- Commands (stations_list_commands.cpp)
     bool OnCommand(int id) override;
@@ -269,10 +279,12 @@ protected:
     // set when none is, the fill.
     void ShowQuery(const std::function<void(CBaseStations<CStation>&, int readLimit)>& query, int defaultSort,
                    int bitrateLimit, int queryLimit);
-    // Rows removed, then the array's stations.
+    // Rows removed, then their records and the array's stations.
     void ClearStations();
     // A station read with its shown columns only is read in full (see GetStationAt).
     void CompleteStation(CStation& station) const;
+    // The same for many stations, read with one query per few hundred; each keeps its play and record bits.
+    void CompleteStations(const std::vector<CStation*>& stations) const;
     // Runs `fill` with the sort and group settings saved and put back afterwards.
     void FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn, bool sortAscending,
                                  CBaseStations<CStation>& stations, int bitrateLimit, int queryLimit);
@@ -280,13 +292,35 @@ protected:
     void FillFavorites(int bitrateLimit, int queryLimit);
     void ApplyGroupNames(bool playedAsLevels);
     int NameColumnWidth() const;
-    QIcon FlagIcon(const CStation& station);
+    QIcon FlagIcon(const CListedStation& station);
     // The stars of a rating 1 to 5 (higher: five), drawn once each.
     QIcon RatingStars(int rating);
     void SetIconCell(int row, int column, int iconId);
-    void SetLiveIcons(int row, const CStation& station);
+    void SetLiveIcons(int row, const CListedStation& station);
     // The text a column filter compares: name, genre, type, bitrate or country; empty for the others.
-    QString FilterText(const CStation& station, int column) const;
+    QString FilterText(const CListedStation& station, int column) const;
+
+    // What a row keeps: its record, and the station it stands for once there is one (given by a caller, one of
+    // m_stations, or made from the record and owned here).
+    struct CStationRow
+    {
+        CListedStation listed;
+        CStation* station = nullptr;
+        std::unique_ptr<CStation> own;
+    };
+    CStationRow* RowAt(int row) const;
+    // The row's station, made from its record when it has none yet.
+    CStation* StationOf(CStationRow& row) const;
+    void AppendStationRow(CStation* station);
+    // Lists the records (at most MaxStationsList) as rows, sorted when asked; the count text names `found`.
+    void FillRows(int bitrateLimit, int queryLimit, bool sort, int found);
+    int AddRow(CStationRow& row);
+    void FillRow(int row, const CListedStation& station, bool redraw);
+    void RefreshLiveCells(int row, const CListedStation& station, bool refreshTexts);
+    // A playing row shows its stream's station.
+    void TakeStreamStation(CStationRow& row);
+    // The records made again from their stations (texts that follow the language or settings).
+    void RemakeRecords();
     QString Text(const char* key) const;
 
     CStationsListHooks m_hooks;
@@ -295,6 +329,33 @@ protected:
     mutable int m_defaultEncoderIcon = -1;
     // Set while a fill appends new rows.
     bool m_freshRows = false;
+    // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
+    // whole node grows without copying what it holds.
+    class CRowStore
+    {
+    public:
+        CStationRow& Append()
+        {
+            if (m_size % kBlock == 0)
+                m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
+            return m_blocks.back()[m_size++ % kBlock];
+        }
+        CStationRow& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+        size_t size() const { return m_size; }
+        void clear()
+        {
+            m_blocks.clear();
+            m_size = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 1024;
+        std::vector<std::unique_ptr<CStationRow[]>> m_blocks;
+        size_t m_size = 0;
+    };
+    CRowStore m_rows;
+    CListedStationMaker m_maker;
+    // The stations handed over whole by the last query or fill (the rows point at them).
     CBaseStations<CStation> m_stations{true};
     // The catalogue row of a station the properties edit.
     CBaseStations<CStation> m_reloaded{true};
@@ -325,6 +386,9 @@ protected:
     std::vector<int> m_folderMenuIDs;
     // Flag icons by country code, made once each.
     std::map<QString, QIcon> m_flagIcons;
+    // The country list's entries by country name, and the date texts, of the current fill.
+    QHash<QString, const COUNTRIES::CCountryCode*> m_countryRecords;
+    QHash<qint64, QString> m_dateTexts;
     win::HWND m_mainPanel = nullptr;
     QString m_logoStoreBase;
     QString m_directoryBase;

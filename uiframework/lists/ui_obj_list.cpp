@@ -1,7 +1,6 @@
 #include "uiframework/lists/ui_obj_list.h"
 
 #include "uiframework/lists/base_ui_list_ctrl_data.h"
-#include "uiframework/lists/ui_str_list_ctrl_data.h"
 
 CUIObjList::CUIObjList() = default;
 
@@ -69,7 +68,7 @@ void CUIObjList::Compact()
     m_records.resize(next);
 }
 
-void CUIObjList::DeleteAll(CListRecordBlocks* spares)
+void CUIObjList::DeleteAll()
 {
     // In the order they were added.
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> records;
@@ -77,10 +76,6 @@ void CUIObjList::DeleteAll(CListRecordBlocks* spares)
     m_slots.clear();
     m_indexed = false;
     m_count = 0;
-    for (auto& record : records) {
-        if (spares)
-            spares->Take(std::move(record));
-        else
-            record.reset();
-    }
+    for (auto& record : records)
+        record.reset();
 }

@@ -13,7 +13,6 @@
 #include <QtCore/QHash>
 
 class CBaseUIListCtrlData;
-class CListRecordBlocks;
 
 class CUIObjList
 {
@@ -30,8 +29,7 @@ public:
     // Takes the record out without deleting it; null when it is not in the list.
     std::unique_ptr<CBaseUIListCtrlData> Release(CBaseUIListCtrlData* record);
     bool Contains(const CBaseUIListCtrlData* record) const;
-    // `spares`: takes the records, keeping the blocks it can for new records.
-    void DeleteAll(CListRecordBlocks* spares = nullptr);
+    void DeleteAll();
     size_t GetCount() const { return m_count; }
 
 private:

@@ -35,6 +35,7 @@
 #include "uiframework/lists/list_html_drawer.h"
 #include "uiframework/lists/list_html_text.h"
 #include "uiframework/lists/list_image_list.h"
+#include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/list_sys_colors.h"
 #include "uiframework/lists/list_tip_popup.h"
 #include "uiframework/lists/list_tool_tip_manager.h"
@@ -662,7 +663,7 @@ int CUIODListCtrl::AddItem(int image, int index)
 {
     if (m_redrawOff == 0 || !m_fillColors)
         m_fillColors = CUIListCtrlData::SystemColors();
-    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors, &m_spareBlocks);
+    auto record = CUIStrListCtrlData::Create(GetColumnCount(), &*m_fillColors);
     record->SetBackColor(m_bkColor, -1);
     record->SetTextColor(m_textColor, -1);
     record->m_itemImage = image;
@@ -727,9 +728,12 @@ bool CUIODListCtrl::DeleteAllItems()
 {
     OnDeleteAllItems();
     m_model->RemoveAllRows();
-    m_records.DeleteAll(&m_spareBlocks);
-    if (!m_spareBlocks.IsEmpty())
-        QTimer::singleShot(0, this, [this] { m_spareBlocks.Free(); });
+    const bool hadRecords = m_records.GetCount() > 0;
+    m_records.DeleteAll();
+    // The freed blocks wait for a fill that follows at once (a refill, a new filter); once the events run again,
+    // what the heap holds beyond its reserve goes back to the system.
+    if (hadRecords)
+        QTimer::singleShot(0, this, [] { CListRecordHeap::Records().Trim(); });
     return true;
 }
 
@@ -2110,12 +2114,14 @@ void CUIODListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortIn
 void CUIODListCtrl::SortBetweenGroupRows(std::vector<CBaseUIListCtrlData*>& rows, CompareFunction compare,
                                          const CUIODListCtrlSortInfo& info) const
 {
-    // Group rows stay where their groups begin: the items are sorted between them.
+    // Group rows stay where their groups begin: the items are sorted between them, by one sorter that carries what
+    // it learns of the columns from group to group.
+    const CUIODListSorter sorter(*this);
     size_t begin = 0;
     for (size_t i = 0; i <= rows.size(); ++i) {
         if (i == rows.size() || rows[i]->m_groupRow) {
             if (i > begin)
-                CUIODListSorter(*this).Sort(rows, begin, i, compare, info);
+                sorter.Sort(rows, begin, i, compare, info);
             begin = i + 1;
         }
     }
@@ -2208,8 +2214,11 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
     // The sort that ordered the rows left each integer cell its number: the ranges read it rather than the text
     // again.
     GroupNumberOf numberOf;
+    // The cut reads the rows in turn, each most likely a cache miss: the rows ahead are asked for first.
+    auto recordAt = [&rows](size_t row) { return rows[row]; };
     if (column && column->m_type == kColumnInteger) {
         numberOf = [&](size_t row) -> std::optional<int> {
+            CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
             const CBaseUIListCtrlData::CCellKey key =
                 rows[row]->GetKey(m_groupColumn, GetCellString(-1, m_groupColumn, rows[row]));
             if (key.type != kColumnInteger || key.ranking != 0 || key.rank != 0)
@@ -2220,6 +2229,8 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
     const std::vector<CGroupCut> cuts = CutGroups(
         rows.size(),
         [&](size_t row) {
+            if (!numberOf)
+                CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
             const QString* text = GetCellString(-1, m_groupColumn, rows[row]);
             return text ? QStringView(*text) : QStringView();
         },

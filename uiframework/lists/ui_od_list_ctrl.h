@@ -634,9 +634,6 @@ private:
     int m_redrawOff = 0;
     // The system colours new records start from, read once while redraw is off (a fill makes many records).
     std::optional<CUIListCtrlData::CDefaultColors> m_fillColors;
-    // The blocks of the records DeleteAllItems destroyed, for a fill that follows at once; freed once the events
-    // run again, so that an emptied list does not keep them.
-    CListRecordBlocks m_spareBlocks;
 
     // Sorting and grouping.
     int m_sortColumn = -1;

@@ -9,6 +9,7 @@
 
 #include "uiframework/lists/icon_column_ctrl.h"
 #include "uiframework/lists/list_value_key.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
 
 using namespace lists;
 
@@ -83,16 +84,25 @@ public:
     {
     }
 
-    // Every row's key, into `order` (in run order yet).
-    void MakeAll(std::vector<CSortRow>& order)
+    // The record of the run's row i, as PrefetchAhead asks for it.
+    auto RunAt() const
+    {
+        return [this](size_t i) { return m_rows[m_begin + i]; };
+    }
+
+    // Every row's key, into `order` (in run order yet). `rankTexts`: whether to try one key per distinct text; false
+    // when the column proved mostly distinct before (DistinctTexts).
+    void MakeAll(std::vector<CSortRow>& order, bool rankTexts = true)
     {
         if (m_count == 0 || m_mode == Mode::Custom)
             return;
         auto put = [&order](size_t i, const CKey& key) { order[i].key = key; };
-        if (m_texts && m_keepable && (ReadPlaces(put) || RankTexts(put)))
+        if (m_texts && m_keepable && (ReadPlaces(put) || (rankTexts && RankTexts(put))))
             return;
-        for (size_t i = 0; i < m_count; ++i)
+        for (size_t i = 0; i < m_count; ++i) {
+            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
             order[i].key = Make(i);
+        }
     }
 
     // Rows a and b with their keys.
@@ -132,6 +142,9 @@ public:
                 order[posOf[i]].key = Make(i);
     }
 
+    // RankTexts found the column's first rows mostly distinct.
+    bool DistinctTexts() const { return m_distinct; }
+
     // After a sort by this column: each cell keeps its place in the order, equal keys sharing one. `sorted` are
     // the rows in the order sorted, by this column's keys rising or (not `ascending`) falling.
     void KeepPlaces(const std::vector<CSortRow>& sorted, bool ascending, const CUIODListCtrlSortInfo& info)
@@ -142,7 +155,9 @@ public:
         if (++lastRanking == 0)
             ++lastRanking;
         double place = 0;
+        auto sortedAt = [&](size_t k) { return m_rows[m_begin + sorted[k].index]; };
         for (size_t i = 0; i < sorted.size(); ++i) {
+            CUIStrListCtrlData::PrefetchAhead(sortedAt, i, sorted.size(), m_column);
             const size_t row = sorted[i].index;
             if (m_ranked)
                 place = FromOrderedBits(sorted[i].key.lo);
@@ -169,6 +184,8 @@ private:
     {
         std::uint32_t ranking = 0;
         for (size_t i = 0; i < m_count; ++i) {
+            if (!posOf)
+                CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
             if (posOf && (*posOf)[i] == kNoPlace)
                 continue;
             const CBaseUIListCtrlData* record = m_rows[m_begin + i];
@@ -196,6 +213,7 @@ private:
         std::vector<std::uint32_t> keyOf(n);
         QHash<QStringView, std::uint32_t> seen;
         for (size_t i = 0; i < n; ++i) {
+            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, n, m_column);
             const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
             const QStringView text = cell ? QStringView(*cell) : QStringView();
             const auto found = seen.constFind(text);
@@ -203,8 +221,10 @@ private:
                 keyOf[i] = found.value();
                 continue;
             }
-            if (keys.size() >= kProbeRows / 2 && i < kProbeRows)
+            if (keys.size() >= kProbeRows / 2 && i < kProbeRows) {
+                m_distinct = true;
                 return false;
+            }
             keyOf[i] = std::uint32_t(keys.size());
             keys.push_back(CListValueKey::Make(cell ? *cell : QString(), m_type));
             seen.insert(text, keyOf[i]);
@@ -318,11 +338,23 @@ private:
     Mode m_mode;
     bool m_places = false; // texts ordered by places: the cells kept them, or RankTexts gave them
     bool m_ranked = false; // the places are RankTexts', not yet kept by the cells
+    bool m_distinct = false;
     std::vector<CListValueKey> m_keys;
     QHash<QString, CSeenDate> m_seenDates; // a date text, its key and the first row that had it
 };
 
 } // namespace
+
+bool CUIODListSorter::IsDistinct(int column) const
+{
+    return std::find(m_distinctColumns.begin(), m_distinctColumns.end(), column) != m_distinctColumns.end();
+}
+
+void CUIODListSorter::NoteDistinct(int column, bool distinct) const
+{
+    if (distinct && !IsDistinct(column))
+        m_distinctColumns.push_back(column);
+}
 
 void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin, size_t end,
                            CUIODListCtrl::CompareFunction compare, const CUIODListCtrlSortInfo& info) const
@@ -331,8 +363,10 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
     // The last two tie-breaks, insertion order and place in the run, make the order total, so an unstable sort
     // gives what a stable one would.
     std::vector<CSortRow> order(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
+        CUIStrListCtrlData::PrefetchAhead([&](size_t k) { return rows[begin + k]; }, i, n, -1);
         order[i] = {{}, std::uint32_t(i), rows[begin + i]->m_insertOrder};
+    }
     auto lastTies = [](const CSortRow& a, const CSortRow& b) {
         return a.insertOrder != b.insertOrder ? a.insertOrder < b.insertOrder : a.index < b.index;
     };
@@ -349,7 +383,8 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         const bool fallback = info.m_fallbackColumn >= 0 && info.m_fallbackColumn != column &&
             info.m_fallbackColumn < m_list.GetColumnCount();
         CColumnKeys first(m_list, rows, begin, n, column, type);
-        first.MakeAll(order);
+        first.MakeAll(order, !IsDistinct(column));
+        NoteDistinct(column, first.DistinctTexts());
         // `ties`: equal keys in insertion order; without, in any order (the fallback column sorts them again).
         auto sortBy = [&](CColumnKeys& keys, auto from, auto to, bool ties) {
             std::sort(from, to, [&](const CSortRow& a, const CSortRow& b) {
@@ -373,7 +408,8 @@ void CUIODListSorter::Sort(std::vector<CBaseUIListCtrlData*>& rows, size_t begin
         first.KeepPlaces(order, ascending, info);
         if (allTie) {
             CColumnKeys second(m_list, rows, begin, n, info.m_fallbackColumn, info.m_fallbackType);
-            second.MakeAll(order);
+            second.MakeAll(order, !IsDistinct(info.m_fallbackColumn));
+            NoteDistinct(info.m_fallbackColumn, second.DistinctTexts());
             sortBy(second, order.begin(), order.end(), true);
             second.KeepPlaces(order, ascending, info);
         }

@@ -3,6 +3,9 @@
 // list's CompareItems). Number and date keys are left with the cells that keep keys, and read from there by the
 // next sort until the text changes. Equal rows fall back to the fallback column, then to the order they were added in, so the
 // result is the same whatever order the rows came in.
+// One sorter may sort many runs by one description (the groups of a list, each in turn): a text column whose rows
+// proved mostly distinct in one run makes a key a row in the next ones at once, without looking for repeated texts
+// again.
 #pragma once
 
 #include <vector>
@@ -22,5 +25,9 @@ public:
               const CUIODListCtrlSortInfo& info) const;
 
 private:
+    bool IsDistinct(int column) const;
+    void NoteDistinct(int column, bool distinct) const;
+
     const CUIODListCtrl& m_list;
+    mutable std::vector<int> m_distinctColumns; // text columns whose rows proved mostly distinct
 };

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <typeinfo>
 
 #include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_record_heap.h"
 
 static_assert(lists::kMaxRecordColumns <= 64, "one hide bit per column");
 static_assert(lists::kColumnCustom < 31, "a column type fits a key tag");
@@ -33,10 +33,9 @@ CUIStrListCtrlData::CUIStrListCtrlData(int columnCount)
 
 CUIStrListCtrlData::CUIStrListCtrlData(int columnCount, void* texts, const CDefaultColors* defaults)
     : CUIListCtrlData(columnCount, defaults)
-    , m_ownsTexts(texts == nullptr)
 {
     const int n = GetColumnCount();
-    if (m_ownsTexts)
+    if (!texts)
         texts = ::operator new(TextBytes(n));
     m_texts = static_cast<CTextCell*>(texts);
     for (int c = 0; c < n; ++c)
@@ -48,8 +47,18 @@ CUIStrListCtrlData::~CUIStrListCtrlData()
 {
     for (int c = 0; c < GetColumnCount(); ++c)
         m_texts[c].~CTextCell();
-    if (m_ownsTexts)
+    if (m_blockBytes == 0)
         ::operator delete(m_texts);
+}
+
+void CUIStrListCtrlData::operator delete(CUIStrListCtrlData* record, std::destroying_delete_t)
+{
+    const std::uint32_t blockBytes = record->m_blockBytes;
+    record->~CUIStrListCtrlData();
+    if (blockBytes != 0)
+        CListRecordHeap::Records().Free(record, blockBytes);
+    else
+        ::operator delete(static_cast<void*>(record));
 }
 
 std::size_t CUIStrListCtrlData::TextBytes(int columns)
@@ -57,19 +66,21 @@ std::size_t CUIStrListCtrlData::TextBytes(int columns)
     return RoundUp((sizeof(CTextCell) + 1) * size_t(columns), alignof(CTextCell));
 }
 
-std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount, const CDefaultColors* defaults,
-                                                               CListRecordBlocks* spares)
+std::unique_ptr<CUIStrListCtrlData> CUIStrListCtrlData::Create(int columnCount, const CDefaultColors* defaults)
 {
     const int n = HeldColumns(columnCount);
-    const std::size_t textsAt = RoundUp(sizeof(CUIStrListCtrlData), alignof(CTextCell));
-    static_assert(alignof(CTextCell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    void* spare = spares ? spares->Pop(n) : nullptr;
-    char* block = static_cast<char*>(spare ? spare : ::operator new(textsAt + TextBytes(n)));
+    constexpr std::size_t textsAt = TextsAt();
+    static_assert(alignof(CUIStrListCtrlData) <= CListRecordHeap::kAlignment);
+    static_assert(alignof(CTextCell) <= CListRecordHeap::kAlignment);
+    const auto bytes = std::uint32_t(textsAt + TextBytes(n));
+    CListRecordHeap& heap = CListRecordHeap::Records();
+    char* block = static_cast<char*>(heap.Allocate(bytes));
     try {
-        return std::unique_ptr<CUIStrListCtrlData>(
-            ::new (block) CUIStrListCtrlData(columnCount, block + textsAt, defaults));
+        auto* record = ::new (block) CUIStrListCtrlData(columnCount, block + textsAt, defaults);
+        record->m_blockBytes = bytes;
+        return std::unique_ptr<CUIStrListCtrlData>(record);
     } catch (...) {
-        ::operator delete(block);
+        heap.Free(block, bytes);
         throw;
     }
 }
@@ -143,48 +154,4 @@ void CUIStrListCtrlData::SetHideText(int column, bool hide)
         return;
     const std::uint64_t bit = std::uint64_t(1) << column;
     m_hiddenTexts = hide ? m_hiddenTexts | bit : m_hiddenTexts & ~bit;
-}
-
-CListRecordBlocks::~CListRecordBlocks()
-{
-    Free();
-}
-
-void CListRecordBlocks::Take(std::unique_ptr<CBaseUIListCtrlData> record)
-{
-    auto* text = record ? record->AsStrRecord() : nullptr;
-    // A derived record is larger than the block of its column count.
-    if (!text || text->m_ownsTexts || typeid(*record) != typeid(CUIStrListCtrlData)) {
-        record.reset();
-        return;
-    }
-    const int columns = text->GetColumnCount();
-    record.release();
-    text->~CUIStrListCtrlData();
-    if (columns != m_heldColumns) {
-        Free();
-        m_heldColumns = columns;
-    }
-    try {
-        m_blocks.push_back(text);
-    } catch (...) {
-        ::operator delete(static_cast<void*>(text));
-    }
-}
-
-void* CListRecordBlocks::Pop(int heldColumns)
-{
-    if (heldColumns != m_heldColumns || m_blocks.empty())
-        return nullptr;
-    void* block = m_blocks.back();
-    m_blocks.pop_back();
-    return block;
-}
-
-void CListRecordBlocks::Free()
-{
-    for (void* block : m_blocks)
-        ::operator delete(block);
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
 }

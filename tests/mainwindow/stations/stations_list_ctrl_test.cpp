@@ -133,11 +133,18 @@ TEST_F(StationsList, RowsAreColouredAndIconedByWhatTheStationIs)
     add("B", "", CStation::kStatusPlaying | CStation::kStatusRecording, 0); // open and recording
     add("C", "", 0, 1);                                                  // offline
     m_list->FillStations(m_array, 0, 0, false);
-    ASSERT_EQ(m_list->GetItemCount(), 4);
-    EXPECT_EQ(m_list->GetCellTextColor(RowOf("0"), 0), kUnsavedColor);
-    EXPECT_EQ(m_list->GetCellTextColor(RowOf("A"), 0), kDirectoryColor);
-    EXPECT_EQ(m_list->GetItemImage(RowOf("B")), m_list->GetIconIndex(kIconRecording));
-    EXPECT_EQ(m_list->GetItemImage(RowOf("C")), m_list->GetIconIndex(kIconOffline));
+    // A refresh makes the rows again from what they keep: the same colours and icons.
+    for (const char* pass : {"filled", "refreshed"}) {
+        SCOPED_TRACE(pass);
+        if (pass[0] == 'r')
+            m_list->Refresh();
+        ASSERT_EQ(m_list->GetItemCount(), 4);
+        EXPECT_EQ(m_list->GetCellTextColor(RowOf("0"), 0), kUnsavedColor);
+        EXPECT_EQ(m_list->GetCellTextColor(RowOf("A"), 0), kDirectoryColor);
+        EXPECT_NE(m_list->GetCellTextColor(RowOf("C"), 0), kDirectoryColor);
+        EXPECT_EQ(m_list->GetItemImage(RowOf("B")), m_list->GetIconIndex(kIconRecording));
+        EXPECT_EQ(m_list->GetItemImage(RowOf("C")), m_list->GetIconIndex(kIconOffline));
+    }
 
     // The recording stops: the row shows the open station again.
     CStation stopped(*m_list->GetStationAt(RowOf("B")));
@@ -229,11 +236,17 @@ TEST_F(StationsList, CappedShowReadsTheFirstRowsByNameAndCountsTheRest)
         EXPECT_EQ(names, c.names);
         ASSERT_FALSE(m_status.isEmpty());
         EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
-        // A refill from the array keeps naming the whole count.
-        m_status.clear();
-        m_list->RefillWithBitrate(0);
-        ASSERT_FALSE(m_status.isEmpty());
-        EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+        // A refill from the rows read, and a refresh (a language change), keep naming the whole count.
+        for (const bool refresh : {false, true}) {
+            m_status.clear();
+            if (refresh)
+                m_list->Refresh();
+            else
+                m_list->RefillWithBitrate(0);
+            EXPECT_EQ(m_list->GetItemCount(), c.names.size());
+            ASSERT_FALSE(m_status.isEmpty());
+            EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+        }
     }
     // A list filled from another array names that array's size.
     m_settings.SetMaxStationsList(2);
@@ -359,6 +372,79 @@ TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
     ASSERT_TRUE(m_got[0].station);
     SCOPED_TRACE("carried by the message");
     expectWhole(*m_got[0].station);
+}
+
+// A selection of a shown list is read whole, several hundred stations at a time: every station in the order of
+// its row, with the play and record bits its row was given meanwhile. A station the catalogue no longer holds
+// keeps what the row shows.
+TEST_F(StationsList, ASelectionOfAShownListIsReadWholeInRowOrderWithItsPlayAndRecordBits)
+{
+    constexpr int kStations = 305; // more than one query's worth of IDs
+    {
+        dao::CDaoDatabase db;
+        db.Open(m_path);
+        db.Execute(dao::CDaoSql("BEGIN"));
+        for (int i = 0; i < kStations; ++i) {
+            CStation s;
+            s.m_id = QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'));
+            s.m_name = QStringLiteral("Station %1").arg(i, 3, 10, QLatin1Char('0'));
+            s.m_genre = QStringLiteral("Jazz");
+            s.m_webSite = QStringLiteral("http://site%1.example").arg(i);
+            s.SetURL(QStringLiteral("http://127.0.0.1:1/%1").arg(i));
+            db.Execute(CStationsTable::InsertStatement(s, false));
+        }
+        db.Execute(dao::CDaoSql("COMMIT"));
+    }
+    m_settings.SetMaxStationsList(0);
+    m_list->SetSortColumn(m_list->GetNameColumn());
+    m_list->SetSortAscending(false); // the rows' order is not the catalogue's
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    ASSERT_EQ(m_list->GetItemCount(), kStations);
+    // Nothing is read whole before the selection is asked for.
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        ASSERT_TRUE(m_list->GetListedStationAt(row)->m_shownColumnsOnly);
+
+    CStation playing;
+    playing.m_id = QStringLiteral("W007");
+    playing.m_statusFlags = CStation::kStatusPlaying;
+    m_list->RefreshStationRow(playing, false);
+    CStation recording;
+    recording.m_id = QStringLiteral("W301");
+    recording.m_statusFlags = CStation::kStatusPlaying | CStation::kStatusRecording;
+    m_list->RefreshStationRow(recording, false);
+    {
+        dao::CDaoDatabase db;
+        db.Open(m_path);
+        db.Execute(dao::CDaoSql(QStringLiteral("DELETE FROM Stations WHERE ID=?"), {QStringLiteral("W100")}));
+    }
+    QStringList rowNames;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        m_list->GetTreeView()->selectionModel()->select(m_list->GetModel()->index(row, 0),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        rowNames << m_list->GetItemText(row, m_list->GetNameColumn());
+    }
+
+    CBaseStations<CStation> selected(false);
+    m_list->GetSelectedStations(selected);
+    ASSERT_EQ(selected.GetSize(), kStations);
+    QStringList names;
+    for (const CStation* station : selected) {
+        names << station->m_name;
+        SCOPED_TRACE(station->GetID().toStdString());
+        EXPECT_FALSE(station->m_shownColumnsOnly);
+        const int number = station->GetID().mid(1).toInt();
+        if (station->GetID() == QLatin1String("W100"))
+            EXPECT_TRUE(station->m_webSite.isEmpty());
+        else
+            EXPECT_EQ(station->m_webSite, QStringLiteral("http://site%1.example").arg(number));
+        quint32 flags = 0;
+        if (number == 7)
+            flags = CStation::kStatusPlaying;
+        else if (number == 301)
+            flags = CStation::kStatusPlaying | CStation::kStatusRecording;
+        EXPECT_EQ(station->m_statusFlags, flags);
+    }
+    EXPECT_EQ(names, rowNames);
 }
 
 // ---- Activation

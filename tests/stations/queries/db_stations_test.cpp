@@ -1,7 +1,10 @@
 // The station queries on the fixture catalogue: the rows, their order and their counts, radio before TV, the
 // favourites switches, the random pick and the stations of the open streams.
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <vector>
+
 
 #include "stations/db_stations.h"
 #include "stations/stations_record_set1.h"
@@ -449,4 +452,67 @@ TEST_F(StationQueries, ShownColumnsReadMatchesTheFullReadOnTheListedColumns)
     ASSERT_TRUE(set.AddStation(older, false, false));
     SCOPED_TRACE("older form");
     expectShownColumns([](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
+}
+
+// A list reading into a sink gets every row in the query's order in one station reused from row to row: nothing
+// of a row (its log-in above all) may stay for the next, and no station goes into the list.
+TEST_F(StationQueries, ARowSinkGetsEachShownRowWithNothingLeftOfTheRowBefore)
+{
+    for (const char* name : {"Sink A", "Sink B"}) {
+        CStation s;
+        s.m_id = QString::fromLatin1(name).remove(u' ');
+        s.m_name = QString::fromLatin1(name);
+        s.m_genre = QStringLiteral("Sink");
+        s.m_country = QStringLiteral("Germany");
+        s.SetURL(QStringLiteral("http://sink.example/%1").arg(s.m_id));
+        if (s.m_name.endsWith(u'A')) {
+            s.m_comment = QStringLiteral("late");
+            s.SetCredentials(QStringLiteral("user"), QStringLiteral("secret"));
+        }
+        ASSERT_TRUE(CStationsRecordSet1().AddStation(s, false, false));
+    }
+    struct CRow
+    {
+        QString name, comment, user, country;
+        bool shownOnly;
+    };
+    std::vector<CRow> rows;
+    CDBStations db;
+    db.SetShownColumnsOnly(true);
+    db.SetRowSink([&rows](const CStation& s) {
+        rows.push_back({s.m_name, s.GetComment(), s.GetUserName(), s.m_country, s.m_shownColumnsOnly});
+    });
+    CList list;
+    ASSERT_TRUE(db.GetStationsByGenre(list, QStringLiteral("Sink"), 0, 0));
+    EXPECT_TRUE(list.IsEmpty());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Sink A"));
+    EXPECT_EQ(rows[0].comment, QStringLiteral("late"));
+    EXPECT_EQ(rows[0].user, QStringLiteral("user"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("Sink B"));
+    EXPECT_TRUE(rows[1].comment.isEmpty());
+    EXPECT_TRUE(rows[1].user.isEmpty());
+    EXPECT_EQ(rows[1].country, QStringLiteral("Germany"));
+    EXPECT_TRUE(rows[0].shownOnly && rows[1].shownOnly);
+}
+
+// Stations by a list of IDs: those the catalogue holds, whole, and none for an unknown ID or a repeated one.
+TEST_F(StationQueries, StationsByIDsAreReadWholeAndUnknownIDsLeftOut)
+{
+    CDBStations db;
+    CList list;
+    list.Add(new CStation); // an earlier result, which the read replaces
+    ASSERT_TRUE(db.GetStationsByIDs(list, {QStringLiteral("A10"), QStringLiteral("nope"), QStringLiteral("A1")}));
+    std::set<QString> names;
+    for (const CStation* s : list) {
+        names.insert(s->m_name);
+        EXPECT_FALSE(s->m_shownColumnsOnly);
+    }
+    EXPECT_EQ(names, (std::set<QString>{QStringLiteral("Alpha Jazz"), QStringLiteral("Kappa Jazz")}));
+    EXPECT_EQ(list.GetSize(), 2);
+    const auto alpha = std::find_if(list.begin(), list.end(), [](const CStation* s) { return s->m_id == "A1"; });
+    ASSERT_NE(alpha, list.end());
+    EXPECT_EQ((*alpha)->m_webSite, QStringLiteral("http://alpha.example"));
+    ASSERT_TRUE(db.GetStationsByIDs(list, {}));
+    EXPECT_TRUE(list.IsEmpty());
 }

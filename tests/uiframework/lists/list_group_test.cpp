@@ -115,6 +115,32 @@ TEST_F(ListGroups, GroupByCutsSortedGroupsAndTwiceReverses)
         EXPECT_FALSE(m_list.IsGroupRow(i));
 }
 
+// Groups are sorted in turn by one sorter: a first group of many distinct names makes the next groups key their
+// names row by row. A later group of few names must still order texts alike but for their case as equal, in the
+// order they were added, in both directions of the groups.
+TEST_F(ListGroups, GroupsAfterALargeDistinctGroupStillTieTextsAlikeButForTheirCase)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1099; i >= 0; --i)
+        rows.push_back({QString("n%1").arg(i, 4, 10, QChar('0')), "Ambient", "1"});
+    for (const char* name : {"beta", "Alpha", "BETA", "alpha"})
+        rows.push_back({name, "Blues", "1"});
+    kvtest::FillRows(m_list, rows);
+    m_list.SetSortColumn(0);
+    for (const bool groupsRising : {true, false}) {
+        SCOPED_TRACE(groupsRising);
+        m_list.GroupByColumn(1);
+        const QStringList names = kvtest::ColumnTexts(m_list, 0);
+        ASSERT_EQ(names.size(), 1106);
+        const qsizetype ambient = names.indexOf("[Ambient]");
+        const qsizetype blues = names.indexOf("[Blues]");
+        EXPECT_EQ(ambient < blues, groupsRising);
+        EXPECT_EQ(names.mid(blues + 1, 4), (QStringList{"Alpha", "alpha", "beta", "BETA"}));
+        EXPECT_EQ(names[ambient + 1], "n0000");
+        EXPECT_EQ(names[ambient + 1100], "n1099");
+    }
+}
+
 TEST_F(ListGroups, SelectionFollowsItsItemsWhenGroupRowsComeAndGo)
 {
     Fill();

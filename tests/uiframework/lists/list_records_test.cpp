@@ -3,6 +3,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 
+#include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/list_sys_colors.h"
 #include "uiframework/lists/ui_combo_box_data.h"
 #include "uiframework/lists/ui_obj_list.h"
@@ -153,10 +154,11 @@ TEST(ListRecords, ObjListDeletesTheCallersObjectOnlyWhenTheRecordOwnsIt)
 }
 
 // A refill makes its records in the blocks of the records it deleted: each must start as a new record does, and
-// each deleted record must still let go of what it owned.
-TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
+// each deleted record must still let go of what it owned. Records die through their base class, as a list deletes
+// them.
+TEST(ListRecords, BlocksGivenBackMakeCleanRecordsAndTheOldOnesLetGo)
 {
-    CListRecordBlocks spares;
+    CListRecordHeap& heap = CListRecordHeap::Records();
     bool gone = false;
     auto old = CUIStrListCtrlData::Create(3);
     old->SetText(1, "Jazz", true);
@@ -166,15 +168,16 @@ TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
     old->SetToolTip("tip");
     old->SetUserData(new CProbe(&gone), true);
     const void* block = old.get();
-    spares.Take(std::move(old));
+    ASSERT_TRUE(heap.IsChunkBlock(block));
+    const size_t live = heap.LiveBlocks();
+    std::unique_ptr<CBaseUIListCtrlData>(std::move(old)).reset();
     EXPECT_TRUE(gone);
-    EXPECT_FALSE(spares.IsEmpty());
+    EXPECT_EQ(heap.LiveBlocks(), live - 1);
 
-    EXPECT_NE(static_cast<const void*>(CUIStrListCtrlData::Create(5, nullptr, &spares).get()), block)
+    EXPECT_NE(static_cast<const void*>(CUIStrListCtrlData::Create(5).get()), block)
         << "a block of three columns cannot hold five";
-    const auto renewed = CUIStrListCtrlData::Create(3, nullptr, &spares);
+    const auto renewed = CUIStrListCtrlData::Create(3);
     EXPECT_EQ(static_cast<const void*>(renewed.get()), block);
-    EXPECT_TRUE(spares.IsEmpty());
     EXPECT_EQ(renewed->GetText(1), QString());
     EXPECT_FALSE(renewed->GetHideText(1));
     EXPECT_EQ(renewed->GetBackColor(2), GetSysColor(COLOR_WINDOW));
@@ -183,11 +186,12 @@ TEST(ListRecords, KeptBlocksMakeCleanRecordsAndTheOldOnesLetGo)
     EXPECT_EQ(renewed->GetToolTip(), QString());
     EXPECT_EQ(renewed->GetUserData(), nullptr);
 
-    // Records made otherwise are deleted as they are, not kept.
+    // Records made otherwise hold their own blocks and are deleted as they are.
     bool plainGone = false;
     auto plain = std::make_unique<CUIStrListCtrlData>(3);
     plain->SetUserData(new CProbe(&plainGone), true);
-    spares.Take(std::move(plain));
+    EXPECT_FALSE(heap.IsChunkBlock(plain.get()));
+    std::unique_ptr<CBaseUIListCtrlData>(std::move(plain)).reset();
     EXPECT_TRUE(plainGone);
-    EXPECT_TRUE(spares.IsEmpty());
+    EXPECT_EQ(heap.LiveBlocks(), live);
 }

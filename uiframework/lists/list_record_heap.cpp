@@ -1,0 +1,153 @@
+#include "uiframework/lists/list_record_heap.h"
+
+#include <algorithm>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+namespace {
+
+// Larger blocks come from the general allocator: a chunk is cut into many records, not a few large ones.
+constexpr std::size_t kLargestChunkBlock = CListRecordHeap::kChunkBytes / 64;
+
+std::uintptr_t ChunkBaseOf(const void* block)
+{
+    return reinterpret_cast<std::uintptr_t>(block) & ~(CListRecordHeap::kChunkBytes - 1);
+}
+
+} // namespace
+
+CListRecordHeap::~CListRecordHeap()
+{
+    for (const CChunk& chunk : m_chunks)
+        ::munmap(reinterpret_cast<void*>(chunk.base), kChunkBytes);
+}
+
+CListRecordHeap& CListRecordHeap::Records()
+{
+    static auto* heap = new CListRecordHeap; // never destroyed: records may be freed during exit
+    return *heap;
+}
+
+void* CListRecordHeap::Allocate(std::size_t size)
+{
+    size = RoundUp(size == 0 ? 1 : size);
+    if (size <= kLargestChunkBlock) {
+        CFreeList& free = FreeListOf(size);
+        void* block = free.head;
+        if (block) {
+            free.head = free.head->next;
+        } else if (m_cutEnd - m_cut >= size || MapChunk()) {
+            block = reinterpret_cast<void*>(m_cut);
+            m_cut += size;
+        }
+        if (block) {
+            ++FindChunk(block)->live;
+            ++m_live;
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void CListRecordHeap::Free(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    CChunk* chunk = FindChunk(block);
+    if (!chunk) {
+        ::operator delete(block);
+        return;
+    }
+    --chunk->live;
+    --m_live;
+    // A free list of this size exists: Allocate made one before it cut the block.
+    CFreeList& free = FreeListOf(RoundUp(size == 0 ? 1 : size));
+    auto* freed = static_cast<CFreeBlock*>(block);
+    freed->next = free.head;
+    free.head = freed;
+}
+
+void CListRecordHeap::Trim()
+{
+    std::vector<std::uintptr_t> gone;
+    size_t kept = 0;
+    for (const CChunk& chunk : m_chunks) {
+        if (chunk.live == 0 && ++kept > kKeptEmptyChunks)
+            gone.push_back(chunk.base);
+    }
+    if (gone.empty())
+        return;
+    auto isGone = [&gone](const void* block) {
+        return std::binary_search(gone.begin(), gone.end(), ChunkBaseOf(block));
+    };
+    for (CFreeList& free : m_free) {
+        CFreeBlock** link = &free.head;
+        while (*link) {
+            if (isGone(*link))
+                *link = (*link)->next;
+            else
+                link = &(*link)->next;
+        }
+    }
+    if (m_cutEnd != 0 && isGone(reinterpret_cast<void*>(m_cutEnd - 1)))
+        m_cut = m_cutEnd = 0;
+    for (const std::uintptr_t base : gone)
+        ::munmap(reinterpret_cast<void*>(base), kChunkBytes);
+    std::erase_if(m_chunks,
+                  [&gone](const CChunk& chunk) { return std::binary_search(gone.begin(), gone.end(), chunk.base); });
+}
+
+bool CListRecordHeap::IsChunkBlock(const void* block) const
+{
+    return block && FindChunk(block) != nullptr;
+}
+
+CListRecordHeap::CChunk* CListRecordHeap::FindChunk(const void* block)
+{
+    return const_cast<CChunk*>(std::as_const(*this).FindChunk(block));
+}
+
+const CListRecordHeap::CChunk* CListRecordHeap::FindChunk(const void* block) const
+{
+    const std::uintptr_t base = ChunkBaseOf(block);
+    const auto found = std::lower_bound(m_chunks.begin(), m_chunks.end(), base,
+                                        [](const CChunk& chunk, std::uintptr_t b) { return chunk.base < b; });
+    return found != m_chunks.end() && found->base == base ? &*found : nullptr;
+}
+
+CListRecordHeap::CFreeList& CListRecordHeap::FreeListOf(std::size_t size)
+{
+    for (CFreeList& free : m_free)
+        if (free.size == size)
+            return free;
+    return m_free.emplace_back(CFreeList{size, nullptr});
+}
+
+bool CListRecordHeap::MapChunk()
+{
+    // Twice the size, then the ends cut off: the chunk begins on a multiple of its size, so that a block's chunk is
+    // its address rounded down, and the kernel can back it with whole huge pages.
+    try {
+        m_chunks.reserve(m_chunks.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t base = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    if (base > start)
+        ::munmap(mapped, base - start);
+    if (const std::uintptr_t tail = start + 2 * kChunkBytes - (base + kChunkBytes); tail > 0)
+        ::munmap(reinterpret_cast<void*>(base + kChunkBytes), tail);
+    // Small pages when the kernel gives no huge ones.
+    ::madvise(reinterpret_cast<void*>(base), kChunkBytes, MADV_HUGEPAGE);
+    const auto at = std::lower_bound(m_chunks.begin(), m_chunks.end(), base,
+                                     [](const CChunk& chunk, std::uintptr_t b) { return chunk.base < b; });
+    m_chunks.insert(at, CChunk{base, 0});
+    m_cut = base;
+    m_cutEnd = base + kChunkBytes;
+    return true;
+}
