@@ -6,6 +6,10 @@
 // Chunks whose blocks are all free go back to the system on Trim, beyond a reserve kept for the next fill.
 // Blocks too large for a chunk, and every block once no chunk can be mapped, come from the general allocator; Free
 // tells them apart by their addresses.
+// Even so, the first fill of a process spends most of its time having the kernel clear the pages it touches. A heap
+// that faults ahead keeps one chunk mapped beyond the one it cuts from, and a thread of its own has that chunk's pages
+// made (MADV_POPULATE_WRITE) while the records go into the current one; the thread touches no record and no data of
+// the heap, only page tables. Where the kernel cannot, the pages are made on first touch as before.
 // Records are made and destroyed on the UI thread only: the heap takes no lock.
 #pragma once
 
@@ -21,14 +25,18 @@ public:
     // Empty chunks Trim keeps for the next fill, as the general allocator keeps freed memory (KeepFreedMemoryForReuse).
     static constexpr std::size_t kKeptEmptyChunks = 8;
 
-    CListRecordHeap() = default;
+    // `faultAhead`: keep a chunk ahead, its pages made beforehand (see above).
+    explicit CListRecordHeap(bool faultAhead = false)
+        : m_faultAhead(faultAhead)
+    {
+    }
     // Unmaps every chunk: the blocks still in use die with the heap.
     ~CListRecordHeap();
 
     CListRecordHeap(const CListRecordHeap&) = delete;
     CListRecordHeap& operator=(const CListRecordHeap&) = delete;
 
-    // The process's heap of list records, never destroyed (records may die during exit).
+    // The process's heap of list records, faulting ahead; never destroyed (records may die during exit).
     static CListRecordHeap& Records();
 
     // A block of `size` bytes aligned to kAlignment; a freed block of the same size when there is one. Throws
@@ -65,12 +73,16 @@ private:
     CChunk* FindChunk(const void* block);
     const CChunk* FindChunk(const void* block) const;
     CFreeList& FreeListOf(std::size_t size);
-    // Maps a chunk aligned to its size and makes it the one new blocks are cut from; false when the system refuses.
-    bool MapChunk();
+    // Makes a chunk the one new blocks are cut from: the chunk ahead, or a new one; false when the system refuses.
+    bool NextChunk();
+    // Maps a chunk aligned to its size; 0 when the system refuses.
+    std::uintptr_t MapChunk();
 
     std::vector<CChunk> m_chunks;  // by base
     std::vector<CFreeList> m_free; // one per block size met, few
     std::uintptr_t m_cut = 0;      // the room left in the chunk blocks are cut from: [m_cut, m_cutEnd)
     std::uintptr_t m_cutEnd = 0;
     std::size_t m_live = 0;
+    const bool m_faultAhead;
+    std::uintptr_t m_ahead = 0; // the chunk mapped ahead, none of it cut yet; 0 for none
 };

@@ -75,3 +75,20 @@ TEST(ListRecordHeap, TrimKeepsChunksInUseAndTheReserveAndHandsOutNoBlockOfTheOth
     }
     EXPECT_EQ(heap.LiveBlocks(), blocks.size());
 }
+
+// A heap that faults ahead keeps one chunk mapped beyond the one it cuts from, and cuts from that one next: its blocks
+// are as usable as any, while its pages are being made on the other thread.
+TEST(ListRecordHeap, AChunkAheadIsMappedAndCutFromNext)
+{
+    constexpr std::size_t kBlock = CListRecordHeap::kChunkBytes / 64;
+    CListRecordHeap heap(true);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64 + 1; ++i) {
+        blocks.push_back(heap.Allocate(kBlock));
+        std::memset(blocks.back(), 0x3C, kBlock);
+        EXPECT_EQ(heap.BytesMapped(), (i < 64 ? 2 : 3) * CListRecordHeap::kChunkBytes) << i;
+    }
+    for (void* block : blocks)
+        ASSERT_TRUE(heap.IsChunkBlock(block));
+    EXPECT_EQ(static_cast<unsigned char*>(blocks[64])[kBlock - 1], 0x3C);
+}
