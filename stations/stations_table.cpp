@@ -124,24 +124,15 @@ QString SharedColumnText(sqlite3_stmt* stmt, int column, CStationsTable::CReadCa
     const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt, column)));
     if (bytes.empty())
         return QString::fromUtf8(data, 0);
-    if (cache.columns.size() <= size_t(column))
-        cache.columns.resize(size_t(column) + 1);
-    CStationsTable::CColumnCache& own = cache.columns[size_t(column)];
-    if (own.hasLastText && bytes == std::string_view(own.lastBytes))
-        return own.lastText;
-    auto& texts = own.texts;
+    if (cache.texts.size() <= size_t(column))
+        cache.texts.resize(size_t(column) + 1);
+    auto& texts = cache.texts[size_t(column)];
     const auto known = texts.find(bytes);
-    QString text;
-    if (known != texts.end()) {
-        text = known->second;
-    } else {
-        text = QString::fromUtf8(data, qsizetype(bytes.size()));
-        if (texts.size() < kSharedTextsPerColumn)
-            texts.emplace(std::string(bytes), text);
-    }
-    own.lastBytes.assign(bytes);
-    own.lastText = text;
-    own.hasLastText = true;
+    if (known != texts.end())
+        return known->second;
+    QString text = QString::fromUtf8(data, qsizetype(bytes.size()));
+    if (texts.size() < kSharedTextsPerColumn)
+        texts.emplace(std::string(bytes), text);
     return text;
 }
 
@@ -153,20 +144,13 @@ QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache&
     case SQLITE_FLOAT: {
         const bool integer = sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
         const double days = integer ? double(sqlite3_column_int64(stmt, column)) : sqlite3_column_double(stmt, column);
-        if (cache.columns.size() <= size_t(column))
-            cache.columns.resize(size_t(column) + 1);
-        CStationsTable::CColumnCache& own = cache.columns[size_t(column)];
-        if (own.hasLastDate && own.lastDays == days)
-            return own.lastDate;
-        own.hasLastDate = true;
-        own.lastDays = days;
         const auto known = cache.numberDates.constFind(days);
         if (known != cache.numberDates.constEnd())
-            return own.lastDate = known.value();
+            return known.value();
         const QDateTime date = integer ? dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))))
                                        : dao::DateFromValue(QVariant(days));
         cache.numberDates.insert(days, date);
-        return own.lastDate = date;
+        return date;
     }
     case SQLITE_TEXT: {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));

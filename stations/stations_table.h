@@ -66,23 +66,11 @@ public:
     // What one read of the shown columns keeps from row to row. The rows of a result share few dates, and each
     // date made anew costs a time-zone look-up; and the columns whose values repeat (genre, country, network,
     // comment, DSP plug-in) give equal values one shared text, made once, instead of one text per row.
-    // Each column also keeps its last value: rows in name order often repeat the value of the row before (every
-    // row of a genre node has its genre), and a compare of the bytes costs less than a hash look-up.
-    struct CColumnCache
-    {
-        std::unordered_map<std::string, QString, CTextHash, std::equal_to<>> texts;
-        std::string lastBytes;
-        QString lastText;
-        bool hasLastText = false;
-        double lastDays = 0;
-        QDateTime lastDate;
-        bool hasLastDate = false;
-    };
     struct CReadCache
     {
         std::unordered_map<std::string, QDateTime, CTextHash, std::equal_to<>> textDates;
         QHash<double, QDateTime> numberDates;
-        std::vector<CColumnCache> columns;
+        std::vector<std::unordered_map<std::string, QString, CTextHash, std::equal_to<>>> texts;
     };
     // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
     // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.

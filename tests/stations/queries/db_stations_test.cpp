@@ -454,9 +454,8 @@ TEST_F(StationQueries, ShownColumnsReadMatchesTheFullReadOnTheListedColumns)
     expectShownColumns([](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
 }
 
-// The shown-columns read keeps each column's last value and the values it has seen: a value that repeats, changes,
-// comes back, or gives way to an empty or missing one reads as the full read has it, in each repeated column and
-// both dates.
+// The shown-columns read shares the texts and dates it has seen: a value that repeats, changes, comes back, or
+// gives way to an empty one reads as the full read has it, in each repeated column and both dates.
 TEST_F(StationQueries, ShownColumnsReadKeepsNoStaleValueOfTheRowBefore)
 {
     struct CRowValues
