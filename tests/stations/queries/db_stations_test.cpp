@@ -454,6 +454,60 @@ TEST_F(StationQueries, ShownColumnsReadMatchesTheFullReadOnTheListedColumns)
     expectShownColumns([](auto& db, auto& l) { return db.GetStationsByGenre(l, "Jazz", 0, 0); });
 }
 
+// The shown-columns read shares the texts and dates it has seen: a value that repeats, changes, comes back, or
+// gives way to an empty one reads as the full read has it, in each repeated column and both dates.
+TEST_F(StationQueries, ShownColumnsReadKeepsNoStaleValueOfTheRowBefore)
+{
+    struct CRowValues
+    {
+        const char* country;
+        const char* network;
+        const char* plugin;
+        int addedDay; // 0: the date the insert gives
+    };
+    const CRowValues values[] = {
+        {"Germany", "Net A", "x.so", 1}, {"Germany", "Net A", "x.so", 1}, {"France", "", "", 2},
+        {"Germany", "Net A", "x.so", 1}, {"", "Net B", "y.so", 0},       {"Österreich", "Net B", "y.so", 3},
+        {"Germany", "", "x.so", 2},
+    };
+    int n = 0;
+    for (const CRowValues& v : values) {
+        CStation s;
+        s.m_id = QStringLiteral("RV%1").arg(n);
+        s.m_name = QStringLiteral("Repeat %1").arg(n++);
+        s.m_genre = QStringLiteral("Repeat");
+        s.m_country = QString::fromUtf8(v.country);
+        s.m_network = QString::fromUtf8(v.network);
+        s.m_dspPlugin = QString::fromUtf8(v.plugin);
+        s.SetURL(QStringLiteral("http://repeat.example/%1").arg(n));
+        if (v.addedDay > 0)
+            s.m_dateAdded = QDateTime(QDate(2020, 3, v.addedDay), QTime(10, 30));
+        ASSERT_TRUE(CStationsRecordSet1().AddStation(s, false, false));
+    }
+    CList full;
+    ASSERT_TRUE(CDBStations().GetStationsByGenre(full, QStringLiteral("Repeat"), 0, 0));
+    CList shown;
+    CDBStations db;
+    db.SetShownColumnsOnly(true);
+    ASSERT_TRUE(db.GetStationsByGenre(shown, QStringLiteral("Repeat"), 0, 0));
+    ASSERT_EQ(Names(shown), Names(full));
+    ASSERT_EQ(shown.GetSize(), int(std::size(values)));
+    for (int i = 0; i < full.GetSize(); ++i) {
+        const CStation& f = *full.GetAt(i);
+        const CStation& s = *shown.GetAt(i);
+        SCOPED_TRACE(f.m_name.toStdString());
+        EXPECT_TRUE(s.m_shownColumnsOnly);
+        EXPECT_EQ(s.m_country, f.m_country);
+        EXPECT_EQ(s.m_network, f.m_network);
+        EXPECT_EQ(s.m_dspPlugin, f.m_dspPlugin);
+        EXPECT_EQ(s.m_genre, f.m_genre);
+        EXPECT_EQ(s.m_dateAdded, f.m_dateAdded);
+        EXPECT_EQ(s.m_dateLastPlayed, f.m_dateLastPlayed);
+    }
+    EXPECT_EQ(shown.GetAt(5)->m_country, QStringLiteral("Österreich"));
+    EXPECT_EQ(shown.GetAt(3)->m_dateAdded, shown.GetAt(0)->m_dateAdded);
+}
+
 // A list reading into a sink gets every row in the query's order in one station reused from row to row: nothing
 // of a row (its log-in above all) may stay for the next, and no station goes into the list.
 TEST_F(StationQueries, ARowSinkGetsEachShownRowWithNothingLeftOfTheRowBefore)
