@@ -1,73 +1,7 @@
 #include "mainwindow/stations/listed_station.h"
 
-#include <string_view>
-
 #include "stations/station.h"
 #include "stations/tv_station.h"
-
-namespace {
-
-// What the type icon asks of a station's addresses, found in one pass: CStation::IsASX, IsMMS or IsWMV (an
-// .asx, mms: or .wmv address), and whether CStation::IsRealMedia can be true (an "rtsp" or ".r" in an address).
-// An address with other than ASCII letters is left to CStation's own tests, whose case rules are Unicode's.
-struct CAddressHints
-{
-    bool windowsMedia = false;
-    bool mayBeReal = false;
-};
-
-bool AsciiOnly(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return false;
-    }
-    return true;
-}
-
-// Whether `text` holds `lower` (lower-case ASCII) at `at`, ASCII letters compared without case.
-bool HoldsAt(const QString& text, qsizetype at, std::string_view lower)
-{
-    if (at + qsizetype(lower.size()) > text.size())
-        return false;
-    for (size_t i = 0; i < lower.size(); ++i) {
-        char16_t c = text[at + qsizetype(i)].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-        if (c != char16_t(lower[i]))
-            return false;
-    }
-    return true;
-}
-
-CAddressHints AddressHints(const CStation& station)
-{
-    CAddressHints hints;
-    if (!AsciiOnly(station.m_url) || !AsciiOnly(station.m_altURL)) {
-        hints.windowsMedia = station.IsASX() || station.IsMMS() || station.IsWMV();
-        hints.mayBeReal = true;
-        return hints;
-    }
-    for (const QString* url : {&station.m_url, &station.m_altURL}) {
-        for (qsizetype at = 0; at < url->size(); ++at) {
-            const char16_t c = (*url)[at].unicode();
-            if (c == u'.') {
-                if (url == &station.m_url && (HoldsAt(*url, at, ".asx") || HoldsAt(*url, at, ".wmv")))
-                    hints.windowsMedia = true;
-                if (HoldsAt(*url, at, ".r"))
-                    hints.mayBeReal = true;
-            } else if (c == u'm' || c == u'M') {
-                if (url == &station.m_url && HoldsAt(*url, at, "mms:"))
-                    hints.windowsMedia = true;
-            } else if ((c == u'r' || c == u'R') && HoldsAt(*url, at, "rtsp")) {
-                hints.mayBeReal = true;
-            }
-        }
-    }
-    return hints;
-}
-
-} // namespace
 
 bool CListedStation::IsPlaying() const
 {
@@ -149,10 +83,9 @@ CListedStation CListedStationMaker::Make(const CStation& station)
     // type leaves the icon open.
     const int type = listed.shownType;
     if (type != CStation::TypeWMA && type != CStation::TypeMP3 && type != CStation::TypeAAC) {
-        const CAddressHints hints = AddressHints(station);
-        if (hints.windowsMedia)
+        if (station.IsASX() || station.IsMMS() || station.IsWMV())
             bits |= CListedStation::kWindowsMediaAddress;
-        else if (type != CStation::TypeOGG && hints.mayBeReal && station.IsRealMedia())
+        else if (type != CStation::TypeOGG && station.IsRealMedia())
             bits |= CListedStation::kRealMedia;
     }
     listed.bits = bits;
