@@ -117,6 +117,7 @@ bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>&
 {
     list.RemoveAll();
     set.GetStation().m_bitrate = bitrateLimit;
+    set.m_anyOrder = m_anyOrder;
     if (stations::GetStationServices().onlineSearch())
         return set.DownloadStationList(list);
     return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount, m_rowSink) : ReadRows(set, list, maxCount);

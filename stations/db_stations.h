@@ -54,6 +54,9 @@ public:
     // (valid during the call only). Empty: the rows go into the list.
     using CRowSink = std::function<void(const CStation& row)>;
     void SetRowSink(CRowSink sink) { m_rowSink = std::move(sink); }
+    // While on, the radio rows of the common fill come in whatever order the engine finds them, unless a row
+    // limit needs the order to pick them: for a caller that sorts them itself. Off unless set.
+    void SetAnyOrder(bool on) { m_anyOrder = on; }
     // The stations with these IDs, read in full with one query per few hundred IDs (bound parameters), in the
     // catalogue's order; IDs it lacks are left out.
     bool GetStationsByIDs(CBaseStations<CStation>& list, const QStringList& ids);
@@ -191,6 +194,7 @@ private:
     bool QueryTV(CBaseStations<CStation>& list, const CFilter& filter);
     bool m_shownColumnsOnly = false;
     CRowSink m_rowSink;
+    bool m_anyOrder = false;
 };
 
 // 1 (the root folder) for an empty name, else the folder's ID; 0 when no folder has that name.

@@ -412,8 +412,18 @@ QStringList CStation::GetURLs() const
 
 QString CStation::GetFirstURL() const
 {
-    const QStringList urls = GetURLs();
-    return urls.isEmpty() ? QString() : urls.first();
+    // The first non-empty part between bars, as GetURLs splits them, without making the list (a list fill asks
+    // this of every row).
+    qsizetype start = 0;
+    while (start < m_url.size()) {
+        qsizetype end = m_url.indexOf(u'|', start);
+        if (end < 0)
+            end = m_url.size();
+        if (end > start)
+            return start == 0 && end == m_url.size() ? m_url : m_url.mid(start, end - start);
+        start = end + 1;
+    }
+    return {};
 }
 
 void CStation::AddURL(const QString& url)
@@ -548,13 +558,37 @@ bool CStation::IsRealMedia() const
         url = m_altURL;
     if (url.isEmpty())
         return false;
-    if (url.contains(QLatin1String("rtsp://"), Qt::CaseInsensitive))
+    if (URLHolds(url, QLatin1String("rtsp://")))
         return true;
     const qsizetype dot = url.lastIndexOf(u'.');
     if (dot < 0)
         return false;
-    const QString extension = url.mid(dot + 1);
+    const QStringView extension = QStringView(url).mid(dot + 1);
     return extension == QLatin1String("ram") || extension == QLatin1String("rm");
+}
+
+bool CStation::URLHolds(const QString& url, QLatin1StringView part)
+{
+    // An address is nearly always ASCII: then its letters are lowered in place as it is searched. Any other goes
+    // through Qt's case folding, under which some other letters (the Kelvin sign, the long s) match ASCII ones.
+    const auto* const text = reinterpret_cast<const char16_t*>(url.constData());
+    const qsizetype size = url.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return url.contains(part, Qt::CaseInsensitive);
+    }
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
+    const qsizetype length = part.size();
+    if (length == 0)
+        return true;
+    for (qsizetype at = 0; at + length <= size; ++at) {
+        qsizetype k = 0;
+        while (k < length && lower(text[at + k]) == char16_t(part[k].unicode()))
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
 }
 
 QString CStation::FormatUSDate(const QDateTime& date, bool dateOnly)

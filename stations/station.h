@@ -126,12 +126,14 @@ public:
     bool IsAAC() const { return GetStreamType() == TypeAAC; }
     bool IsOGG() const { return GetStreamType() == TypeOGG; }
     bool IsRealMedia() const;
-    bool IsWMV() const { return m_url.contains(QLatin1String(".wmv"), Qt::CaseInsensitive); }
-    bool IsMMS() const { return m_url.contains(QLatin1String("mms:"), Qt::CaseInsensitive); }
-    bool IsASX() const { return m_url.contains(QLatin1String(".asx"), Qt::CaseInsensitive); }
-    bool IsPLS() const { return m_url.contains(QLatin1String(".pls"), Qt::CaseInsensitive); }
-    bool IsWPL() const { return m_url.contains(QLatin1String(".wpl"), Qt::CaseInsensitive); }
-    bool IsM3U() const { return m_url.contains(QLatin1String(".m3u"), Qt::CaseInsensitive); }
+    bool IsWMV() const { return URLHolds(m_url, QLatin1String(".wmv")); }
+    bool IsMMS() const { return URLHolds(m_url, QLatin1String("mms:")); }
+    bool IsASX() const { return URLHolds(m_url, QLatin1String(".asx")); }
+    bool IsPLS() const { return URLHolds(m_url, QLatin1String(".pls")); }
+    bool IsWPL() const { return URLHolds(m_url, QLatin1String(".wpl")); }
+    bool IsM3U() const { return URLHolds(m_url, QLatin1String(".m3u")); }
+    // `url` holds `part` (lower-case ASCII), case ignored as QString::contains ignores it.
+    static bool URLHolds(const QString& url, QLatin1StringView part);
     bool IsPlaying() const { return (m_statusFlags & kStatusPlaying) != 0; }
 
     // Dates: US English for files, the user's locale for people.

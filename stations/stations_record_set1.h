@@ -102,6 +102,9 @@ public:
     int m_nCount = 0;
     // The most rows the filter query returns (0: all), cut after its order so that the engine keeps no more.
     int m_nRowLimit = 0;
+    // The caller orders the rows itself: a filter query without a row limit then leaves out the default order
+    // (a sort of every row by the engine). With a limit the order still picks the rows.
+    bool m_anyOrder = false;
     int m_importFailures = 0;
     QString m_importError;
 

@@ -297,6 +297,15 @@ void CStationsListCtrl::RemakeRecords()
 
 void CStationsListCtrl::FillRows(int bitrateLimit, int queryLimit, bool sort, int found)
 {
+    CWaitCursor wait;
+    BeginFill();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        AddListedRow(i, bitrateLimit);
+    EndFill(bitrateLimit, queryLimit, sort, found);
+}
+
+void CStationsListCtrl::BeginFill()
+{
     SetRedraw(false);
     m_listMode = kModePlain;
     SetMainStatusText(Text("L_MESS_POPULATING"), 1);
@@ -306,23 +315,27 @@ void CStationsListCtrl::FillRows(int bitrateLimit, int queryLimit, bool sort, in
         EnableGroupView(true);
         m_groupViewRestore = false;
     }
-    CWaitCursor wait;
     m_dateTexts.clear();
     m_countryRecords.clear();
-    int count = int(m_rows.size());
-    const int cap = int(Settings().GetMaxStationsList());
-    if (cap > 0 && cap < count)
-        count = cap;
-    // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, below.
+    // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, at the end.
     m_freshRows = true;
-    for (int i = 0; i < count; ++i) {
-        CStationRow& row = m_rows[size_t(i)];
-        if (row.listed.IsPlaying())
-            TakeStreamStation(row);
-        if (bitrateLimit > 0 && row.listed.bitrate > bitrateLimit)
-            continue;
-        AddRow(row);
-    }
+}
+
+void CStationsListCtrl::AddListedRow(size_t index, int bitrateLimit)
+{
+    const int cap = int(Settings().GetMaxStationsList());
+    if (cap > 0 && index >= size_t(cap))
+        return;
+    CStationRow& row = m_rows[index];
+    if (row.listed.IsPlaying())
+        TakeStreamStation(row);
+    if (bitrateLimit > 0 && row.listed.bitrate > bitrateLimit)
+        return;
+    AddRow(row);
+}
+
+void CStationsListCtrl::EndFill(int bitrateLimit, int queryLimit, bool sort, int found)
+{
     m_freshRows = false;
     if (m_firstFill) {
         m_firstFill = false;
@@ -653,24 +666,35 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     struct CShownColumnsOnly
     {
         CDBStations& db;
-        CShownColumnsOnly(CDBStations& stations, CDBStations::CRowSink sink)
+        CShownColumnsOnly(CDBStations& stations, CDBStations::CRowSink sink, bool anyOrder)
             : db(stations)
         {
             db.SetShownColumnsOnly(true);
             db.SetRowSink(std::move(sink));
+            db.SetAnyOrder(anyOrder);
         }
         ~CShownColumnsOnly()
         {
             db.SetShownColumnsOnly(false);
             db.SetRowSink({});
+            db.SetAnyOrder(false);
         }
         CShownColumnsOnly(const CShownColumnsOnly&) = delete;
         CShownColumnsOnly& operator=(const CShownColumnsOnly&) = delete;
     };
+    if (GetSortColumn() < 0 && defaultSort >= 0)
+        SetSortColumn(defaultSort);
+    BeginFill();
     {
-        const CShownColumnsOnly shownColumnsOnly(m_db, [this](const CStation& row) {
-            m_rows.Append().listed = m_maker.Make(row);
-        });
+        // Each row is listed as it arrives, while the next ones are read. A list that sorts its rows leaves the
+        // engine's own sort out where no row cap needs it: rows of equal sort texts then fall back to the name.
+        const CShownColumnsOnly shownColumnsOnly(
+            m_db,
+            [this, bitrateLimit](const CStation& row) {
+                m_rows.Append().listed = m_maker.Make(row);
+                AddListedRow(m_rows.size() - 1, bitrateLimit);
+            },
+            GetSortColumn() >= 0);
         if (capCuts) {
             stations::CFoundCounter counter;
             query(m_stations, cap);
@@ -683,11 +707,11 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     }
     // What the query read whole (TV rows, the directory's) follows the rows read into records, as it followed
     // them in the query's own order.
-    for (CStation* station : m_stations)
+    for (CStation* station : m_stations) {
         AppendStationRow(station);
-    if (GetSortColumn() < 0 && defaultSort >= 0)
-        SetSortColumn(defaultSort);
-    FillRows(bitrateLimit, queryLimit, true, m_foundCount);
+        AddListedRow(m_rows.size() - 1, bitrateLimit);
+    }
+    EndFill(bitrateLimit, queryLimit, true, m_foundCount);
 }
 
 void CStationsListCtrl::ShowStationsByBitrate(int queryLimit, int bitrate)

@@ -314,6 +314,11 @@ protected:
     void AppendStationRow(CStation* station);
     // Lists the records (at most MaxStationsList) as rows, sorted when asked; the count text names `found`.
     void FillRows(int bitrateLimit, int queryLimit, bool sort, int found);
+    // FillRows in its steps: the list emptied for new rows; the row of record `index` added (not past
+    // MaxStationsList, nor above the bit-rate limit); the rows sorted and the count text set.
+    void BeginFill();
+    void AddListedRow(size_t index, int bitrateLimit);
+    void EndFill(int bitrateLimit, int queryLimit, bool sort, int found);
     int AddRow(CStationRow& row);
     void FillRow(int row, const CListedStation& station, bool redraw);
     void RefreshLiveCells(int row, const CListedStation& station, bool refreshTexts);
@@ -336,15 +341,20 @@ protected:
     public:
         CStationRow& Append()
         {
-            if (m_size % kBlock == 0)
+            if (m_size % kBlock == 0 && m_size / kBlock == m_blocks.size())
                 m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
             return m_blocks.back()[m_size++ % kBlock];
         }
         CStationRow& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
         size_t size() const { return m_size; }
+        // The records emptied. The blocks they filled stay for the next fill (a list of a whole node would
+        // otherwise have the kernel make its tens of MB of pages anew each time); blocks that no record used since
+        // the last clear are freed.
         void clear()
         {
-            m_blocks.clear();
+            m_blocks.resize((m_size + kBlock - 1) / kBlock);
+            for (size_t i = 0; i < m_size; ++i)
+                (*this)[i] = CStationRow();
             m_size = 0;
         }
 

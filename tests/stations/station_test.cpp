@@ -1,4 +1,6 @@
 // The station record: URL list, log-in in the comment, option tokens, older-form rating, columns, copies.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "stations/base_stations.h"
@@ -17,6 +19,12 @@ TEST(Station, UrlListDropsEmptyParts)
     s.m_url = QStringLiteral("http://a||http://b|");
     EXPECT_EQ(s.GetURLs(), (QStringList{QStringLiteral("http://a"), QStringLiteral("http://b")}));
     EXPECT_EQ(s.GetFirstURL(), QStringLiteral("http://a"));
+    const std::pair<const char*, const char*> firsts[] = {
+        {"||http://c|http://d", "http://c"}, {"|", ""}, {"http://e", "http://e"}, {"http://f|", "http://f"}};
+    for (const auto& [url, first] : firsts) {
+        s.m_url = QString::fromLatin1(url);
+        EXPECT_EQ(s.GetFirstURL(), QString::fromLatin1(first)) << url;
+    }
     s.m_url.clear();
     s.AddURL(QStringLiteral("x"));
     s.AddURL(QStringLiteral("y"));
@@ -130,6 +138,30 @@ TEST(Station, ComparesAndMatches)
     EXPECT_TRUE(rm.IsRealMedia());
     rm.m_url = QStringLiteral("http://x/a.ram");
     EXPECT_TRUE(rm.IsRealMedia());
+
+    // The address kinds ignore case as Qt's case folding does, for ASCII addresses and others alike (a Kelvin sign
+    // folds to k, a long s to s).
+    struct CKind
+    {
+        const char16_t* url;
+        bool asx, mms, wmv, m3u;
+    };
+    const CKind kinds[] = {
+        {u"http://x/a.ASX", true, false, false, false},   {u"MmS://x/a", false, true, false, false},
+        {u"http://x/a.wMv?x=1", false, false, true, false}, {u"http://x/list.M3U8", false, false, false, true},
+        {u"http://x/asx", false, false, false, false},    {u"http://x/a.as", false, false, false, false},
+        {u"http://ü/a.AsX", true, false, false, false},    {u"\u212Ams:x", false, false, false, false},
+        {u"mm\u017F:x", false, true, false, false},        {u"http://x/\u212A.wmv", false, false, true, false},
+        {u"", false, false, false, false},
+    };
+    for (const CKind& k : kinds) {
+        CStation station;
+        station.m_url = QString::fromUtf16(k.url);
+        EXPECT_EQ(station.IsASX(), k.asx) << station.m_url.toStdString();
+        EXPECT_EQ(station.IsMMS(), k.mms) << station.m_url.toStdString();
+        EXPECT_EQ(station.IsWMV(), k.wmv) << station.m_url.toStdString();
+        EXPECT_EQ(station.IsM3U(), k.m3u) << station.m_url.toStdString();
+    }
 }
 
 TEST(Station, CopyTakesEverythingButTheTempIDAndAnEncoderlessSourceClearsTheEncoder)

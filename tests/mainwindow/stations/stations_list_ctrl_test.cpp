@@ -204,7 +204,7 @@ TEST_F(StationsList, ShowGenreListsTheGenresStationsFromTheCatalogue)
 }
 
 // The cap is read from the catalogue as the query's own limit; the count text still names every match, and a
-// query limit below the cap is what the text names.
+// query limit below the cap is what the text names. The rows show by name however they were read.
 TEST_F(StationsList, CappedShowReadsTheFirstRowsByNameAndCountsTheRest)
 {
     for (const char* name : {"Echo", "Alpha", "Delta", "Bravo", "Charlie"})
@@ -223,6 +223,8 @@ TEST_F(StationsList, CappedShowReadsTheFirstRowsByNameAndCountsTheRest)
         {"a query limit above the cap", 3, 4, {"Alpha", "Bravo", "Charlie"}, "4 stations found"},
         {"a query limit below the cap", 3, 2, {"Alpha", "Bravo"}, "2 stations found"},
         {"the cap above the matches", 10, 0, {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, "5 stations found"},
+        // Read in the catalogue's own order, as the list sorts them anyway.
+        {"no cap", 0, 0, {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, "5 stations found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +234,7 @@ TEST_F(StationsList, CappedShowReadsTheFirstRowsByNameAndCountsTheRest)
         QStringList names;
         for (int row = 0; row < m_list->GetItemCount(); ++row)
             names << m_list->GetItemText(row, m_list->GetNameColumn());
-        names.sort();
+        // Sorted by genre, which all share, so by name.
         EXPECT_EQ(names, c.names);
         ASSERT_FALSE(m_status.isEmpty());
         EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
