@@ -341,9 +341,10 @@ protected:
     public:
         CStationRow& Append()
         {
-            if (m_size % kBlock == 0 && m_size / kBlock == m_blocks.size())
+            const size_t block = m_size / kBlock;
+            if (block == m_blocks.size())
                 m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
-            return m_blocks.back()[m_size++ % kBlock];
+            return m_blocks[block][m_size++ % kBlock];
         }
         CStationRow& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
         size_t size() const { return m_size; }

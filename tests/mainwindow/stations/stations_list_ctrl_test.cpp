@@ -1,5 +1,7 @@
 // The stations list on real catalogues: what the rows show, the show operations, in-place edits, and the
 // commands that start stations, file favourites and presets, change logos, open web sites and drag stations.
+#include <set>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -112,6 +114,28 @@ TEST_F(StationsList, FillCapsRowsAndLeavesOutFasterStationsButCountsTheArray)
         EXPECT_EQ(m_list->GetItemCount(), c.rows);
         ASSERT_FALSE(m_status.isEmpty());
         EXPECT_EQ(m_status.last(), QString::fromLatin1(c.countText));
+    }
+}
+
+// The row records are kept in blocks from one fill to the next: every row of each fill, smaller or larger than the
+// last, shows and acts on its own station.
+TEST_F(StationsList, EachFillsRowsAreTheirOwnStationsWhateverTheLastFillHeld)
+{
+    m_settings.SetMaxStationsList(0);
+    for (const int count : {2500, 1100, 3000}) {
+        SCOPED_TRACE(count);
+        FillWith(std::vector<int>(size_t(count), 128));
+        ASSERT_EQ(m_list->GetItemCount(), count);
+        std::set<QString> names;
+        for (int row = 0; row < count; ++row) {
+            const CStation* station = m_list->GetStationAt(row);
+            ASSERT_NE(station, nullptr);
+            const QString name = m_list->GetItemText(row, m_list->GetNameColumn());
+            EXPECT_EQ(station->m_name, name);
+            EXPECT_EQ(station->m_id, QString::number(name.mid(1).toInt() + 1));
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), size_t(count));
     }
 }
 
