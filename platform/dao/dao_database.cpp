@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,14 @@ struct CLikePattern
                     starT = t;
                     continue;
                 }
+                if (star && p == starP && token.kind == kLiteral) {
+                    // Right after '%' (t is starT there): step to the next place where the text can go on.
+                    while (t < length && kAsciiFolded[text[t]] != token.folded)
+                        ++t;
+                    starT = t;
+                    if (t == length)
+                        break;
+                }
                 if (token.kind == kOne || token.folded == kAsciiFolded[text[t]]) {
                     ++p;
                     ++t;
@@ -156,10 +165,16 @@ struct CLikePattern
 
 bool IsAscii(const unsigned char* text, size_t length)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < length; ++i)
+    std::uint64_t any = 0;
+    size_t i = 0;
+    for (; i + sizeof any <= length; i += sizeof any) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        any |= word;
+    }
+    for (; i < length; ++i)
         any |= text[i];
-    return any < 0x80;
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 void DeleteLikePattern(void* pattern)
