@@ -1,7 +1,5 @@
 #include "platform/dao/dao_database.h"
 
-#include <sqlite3.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include <QtCore/QFile>
+
+#include <sqlite3.h>
 
 #include "platform/dao/dao_exception.h"
 
@@ -70,7 +70,7 @@ QStringView TextArg(sqlite3_value* value)
 
 // ASCII folds by this table exactly as QChar::toCaseFolded folds it: only 'A'..'Z' change.
 constexpr std::array<char16_t, 128> kAsciiFolded = [] {
-    std::array<char16_t, 128> table {};
+    std::array<char16_t, 128> table{};
     for (char16_t c = 0; c < 128; ++c)
         table[c] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     return table;
@@ -78,17 +78,12 @@ constexpr std::array<char16_t, 128> kAsciiFolded = [] {
 
 // A LIKE pattern parsed once for a whole statement: a search over every station calls LIKE once per row with the
 // same pattern, and parsing and folding it per row cost more than the match itself.
-struct CLikePattern
+class CLikePattern
 {
-    enum EKind : std::uint8_t { kAny, kOne, kLiteral };
-    struct SToken
-    {
-        EKind kind;
-        char16_t folded; // kLiteral: the pattern's unit, case-folded
-        bool restIsPercent; // the pattern from this token on is nothing but '%' characters
-    };
-
-    CLikePattern(QStringView pattern, QChar escapeChar) : source(pattern.toString()), escape(escapeChar)
+public:
+    CLikePattern(QStringView pattern, QChar escapeChar)
+        : m_source(pattern.toString())
+        , m_escape(escapeChar)
     {
         // The tokens stop where LikeMatch steps: an escape before the last character takes the next one literally,
         // an escape at the end is an ordinary character.
@@ -96,17 +91,17 @@ struct CLikePattern
         for (qsizetype p = 0; p < pattern.size();) {
             starts.push_back(p);
             QChar pc = pattern[p];
-            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
-                tokens.push_back({kLiteral, pattern[p + 1].toCaseFolded().unicode(), false});
+            if (!m_escape.isNull() && pc == m_escape && p + 1 < pattern.size()) {
+                m_tokens.push_back({kLiteral, pattern[p + 1].toCaseFolded().unicode(), false});
                 p += 2;
                 continue;
             }
             if (pc == u'%')
-                tokens.push_back({kAny, 0, false});
+                m_tokens.push_back({kAny, 0, false});
             else if (pc == u'_')
-                tokens.push_back({kOne, 0, false});
+                m_tokens.push_back({kOne, 0, false});
             else
-                tokens.push_back({kLiteral, pc.toCaseFolded().unicode(), false});
+                m_tokens.push_back({kLiteral, pc.toCaseFolded().unicode(), false});
             ++p;
         }
         // After the text ends LikeMatch skips the pattern's '%' characters one by one, whatever the escape: with
@@ -114,14 +109,14 @@ struct CLikePattern
         qsizetype allPercentFrom = pattern.size();
         while (allPercentFrom > 0 && pattern[allPercentFrom - 1] == u'%')
             --allPercentFrom;
-        for (size_t i = 0; i < tokens.size(); ++i)
-            tokens[i].restIsPercent = starts[i] >= allPercentFrom;
+        for (size_t i = 0; i < m_tokens.size(); ++i)
+            m_tokens[i].restIsPercent = starts[i] >= allPercentFrom;
     }
 
-    // LikeMatch over the parsed tokens, for a text that is all ASCII: one byte is one UTF-16 unit there.
+    // LikeMatch over the parsed m_tokens, for a text that is all ASCII: one byte is one UTF-16 unit there.
     bool MatchAscii(const unsigned char* text, size_t length) const
     {
-        const size_t count = tokens.size();
+        const size_t count = m_tokens.size();
         size_t p = 0;
         size_t t = 0;
         size_t starP = 0;
@@ -129,7 +124,7 @@ struct CLikePattern
         size_t starT = 0;
         while (t < length) {
             if (p < count) {
-                const SToken& token = tokens[p];
+                const SToken& token = m_tokens[p];
                 if (token.kind == kAny) {
                     star = true;
                     starP = ++p;
@@ -155,12 +150,25 @@ struct CLikePattern
             p = starP;
             t = ++starT;
         }
-        return p == count || tokens[p].restIsPercent;
+        return p == count || m_tokens[p].restIsPercent;
     }
 
-    QString source; // for texts that are not all ASCII
-    QChar escape;
-    std::vector<SToken> tokens;
+    // For texts that are not all ASCII.
+    const QString& Source() const { return m_source; }
+    QChar Escape() const { return m_escape; }
+
+private:
+    enum EKind : std::uint8_t { kAny, kOne, kLiteral };
+    struct SToken
+    {
+        EKind kind;
+        char16_t folded;    // kLiteral: the pattern's unit, case-folded
+        bool restIsPercent; // the pattern from this token on is nothing but '%' characters
+    };
+
+    QString m_source;
+    QChar m_escape;
+    std::vector<SToken> m_tokens;
 };
 
 bool IsAscii(const unsigned char* text, size_t length)
@@ -208,14 +216,14 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     // same value (a bound or literal pattern: every row of the statement); the escape may still change per row.
     const auto* kept = static_cast<const CLikePattern*>(sqlite3_get_auxdata(context, 0));
     std::unique_ptr<CLikePattern> parsed;
-    if (!kept || kept->escape != escape) {
+    if (!kept || kept->Escape() != escape) {
         parsed = std::make_unique<CLikePattern>(TextArg(argv[0]), escape);
         kept = parsed.get();
     }
     const auto* text = sqlite3_value_text(argv[1]);
     const size_t length = text ? size_t(sqlite3_value_bytes(argv[1])) : 0;
-    const bool match = IsAscii(text, length) ? kept->MatchAscii(text, length)
-                                             : LikeMatch(kept->source, TextArg(argv[1]), escape);
+    const bool match =
+        IsAscii(text, length) ? kept->MatchAscii(text, length) : LikeMatch(kept->Source(), TextArg(argv[1]), escape);
     sqlite3_result_int(context, match ? 1 : 0);
     // Last: SQLite may free the pattern before this call returns.
     if (parsed)

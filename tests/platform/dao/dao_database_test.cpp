@@ -225,10 +225,10 @@ TEST(DaoDatabase, LikeFoldsEveryScriptAndKeepsWildcardsAndEscapes)
 {
     const struct
     {
-        QVariant text; // as stored: text, number, blob or NULL
+        QVariant text;           // as stored: text, number, blob or NULL
         const char16_t* pattern; // nullptr: NULL
-        const char16_t* escape; // nullptr: no ESCAPE clause
-        int expected; // 1, 0, or -1 for NULL
+        const char16_t* escape;  // nullptr: no ESCAPE clause
+        int expected;            // 1, 0, or -1 for NULL
     } cases[] = {
         {QStringLiteral("Station 4242"), u"%station 42%", nullptr, 1},
         {QStringLiteral("Station 4343"), u"%station 42%", nullptr, 0},
@@ -280,7 +280,7 @@ TEST(DaoDatabase, LikeFoldsEveryScriptAndKeepsWildcardsAndEscapes)
         {2.5, u"2_5", nullptr, 1},
         {QByteArray("ABC"), u"abc", nullptr, 1},
         {QByteArray("\xC3\x84rger"), u"ärger", nullptr, 1},
-        {QByteArray("a\xFF" "b"), u"a_b", nullptr, 1},
+        {QByteArray::fromHex("61ff62"), u"a_b", nullptr, 1}, // not UTF-8: one unit as SQLite converts it
         // NULL in, NULL out.
         {QVariant(), u"x", nullptr, -1},
         {QStringLiteral("x"), nullptr, nullptr, -1},
@@ -297,7 +297,9 @@ TEST(DaoDatabase, LikeFoldsEveryScriptAndKeepsWildcardsAndEscapes)
     row = 0;
     for (const auto& c : cases) {
         ++row;
-        SCOPED_TRACE(QStringLiteral("row %1: %2").arg(row).arg(c.pattern ? QString::fromUtf16(c.pattern) : "NULL")
+        SCOPED_TRACE(QStringLiteral("row %1: %2")
+                         .arg(row)
+                         .arg(c.pattern ? QString::fromUtf16(c.pattern) : "NULL")
                          .toStdString());
         const QString like = c.escape ? QStringLiteral("V LIKE ? ESCAPE ?") : QStringLiteral("V LIKE ?");
         QVariantList params = {TextOrNull(c.pattern)};
@@ -363,5 +365,5 @@ TEST(DaoDatabase, LikeEscapeMustBeOneCharacterAndPatternsFollowTheirBinding)
     while (sqlite3_step(stmt) == SQLITE_ROW)
         results << LikeColumn(stmt);
     sqlite3_finalize(stmt);
-    EXPECT_EQ(results, (QList<int> {1, 1, 0, 0}));
+    EXPECT_EQ(results, (QList<int>{1, 1, 0, 0}));
 }
