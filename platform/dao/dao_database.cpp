@@ -1,8 +1,14 @@
 #include "platform/dao/dao_database.h"
 
-#include <sqlite3.h>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <QtCore/QFile>
+
+#include <sqlite3.h>
 
 #include "platform/dao/dao_exception.h"
 
@@ -62,6 +68,130 @@ QStringView TextArg(sqlite3_value* value)
     return data ? QStringView(data, sqlite3_value_bytes16(value) / 2) : QStringView();
 }
 
+// ASCII folds by this table exactly as QChar::toCaseFolded folds it: only 'A'..'Z' change.
+constexpr std::array<char16_t, 128> kAsciiFolded = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return table;
+}();
+
+// A LIKE pattern parsed once for a whole statement: a search over every station calls LIKE once per row with the
+// same pattern, and parsing and folding it per row cost more than the match itself.
+class CLikePattern
+{
+public:
+    CLikePattern(QStringView pattern, QChar escapeChar)
+        : m_source(pattern.toString())
+        , m_escape(escapeChar)
+    {
+        // The tokens stop where LikeMatch steps: an escape before the last character takes the next one literally,
+        // an escape at the end is an ordinary character.
+        std::vector<qsizetype> starts;
+        for (qsizetype p = 0; p < pattern.size();) {
+            starts.push_back(p);
+            QChar pc = pattern[p];
+            if (!m_escape.isNull() && pc == m_escape && p + 1 < pattern.size()) {
+                m_tokens.push_back({kLiteral, pattern[p + 1].toCaseFolded().unicode(), false});
+                p += 2;
+                continue;
+            }
+            if (pc == u'%')
+                m_tokens.push_back({kAny, 0, false});
+            else if (pc == u'_')
+                m_tokens.push_back({kOne, 0, false});
+            else
+                m_tokens.push_back({kLiteral, pc.toCaseFolded().unicode(), false});
+            ++p;
+        }
+        // After the text ends LikeMatch skips the pattern's '%' characters one by one, whatever the escape: with
+        // '%' as the escape, "%%" at the end matches nothing as well.
+        qsizetype allPercentFrom = pattern.size();
+        while (allPercentFrom > 0 && pattern[allPercentFrom - 1] == u'%')
+            --allPercentFrom;
+        for (size_t i = 0; i < m_tokens.size(); ++i)
+            m_tokens[i].restIsPercent = starts[i] >= allPercentFrom;
+    }
+
+    // LikeMatch over the parsed m_tokens, for a text that is all ASCII: one byte is one UTF-16 unit there.
+    bool MatchAscii(const unsigned char* text, size_t length) const
+    {
+        const size_t count = m_tokens.size();
+        size_t p = 0;
+        size_t t = 0;
+        size_t starP = 0;
+        bool star = false;
+        size_t starT = 0;
+        while (t < length) {
+            if (p < count) {
+                const SToken& token = m_tokens[p];
+                if (token.kind == kAny) {
+                    star = true;
+                    starP = ++p;
+                    starT = t;
+                    continue;
+                }
+                if (star && p == starP && token.kind == kLiteral) {
+                    // Right after '%' (t is starT there): step to the next place where the text can go on.
+                    while (t < length && kAsciiFolded[text[t]] != token.folded)
+                        ++t;
+                    starT = t;
+                    if (t == length)
+                        break;
+                }
+                if (token.kind == kOne || token.folded == kAsciiFolded[text[t]]) {
+                    ++p;
+                    ++t;
+                    continue;
+                }
+            }
+            if (!star)
+                return false;
+            p = starP;
+            t = ++starT;
+        }
+        return p == count || m_tokens[p].restIsPercent;
+    }
+
+    // For texts that are not all ASCII.
+    const QString& Source() const { return m_source; }
+    QChar Escape() const { return m_escape; }
+
+private:
+    enum EKind : std::uint8_t { kAny, kOne, kLiteral };
+    struct SToken
+    {
+        EKind kind;
+        char16_t folded;    // kLiteral: the pattern's unit, case-folded
+        bool restIsPercent; // the pattern from this token on is nothing but '%' characters
+    };
+
+    QString m_source;
+    QChar m_escape;
+    std::vector<SToken> m_tokens;
+};
+
+bool IsAscii(const unsigned char* text, size_t length)
+{
+    std::uint64_t any = 0;
+    size_t i = 0;
+    for (; i + sizeof any <= length; i += sizeof any) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        any |= word;
+    }
+    for (; i < length; ++i)
+        any |= text[i];
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+void DeleteLikePattern(void* pattern)
+{
+    delete static_cast<CLikePattern*>(pattern);
+}
+
+// Registered for UTF-8, the engine's own text encoding, so an ASCII text is matched where it lies; any other text
+// goes through LikeMatch in UTF-16 as SQLite converts it, so '_' stays one UTF-16 unit and every script folds.
 void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -70,15 +200,34 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     QChar escape;
     if (argc == 3) {
-        const QStringView e = TextArg(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
+        const auto* bytes = sqlite3_value_text(argv[2]);
+        if (bytes && sqlite3_value_bytes(argv[2]) == 1 && bytes[0] < 0x80) {
+            escape = QChar(char16_t(bytes[0]));
+        } else {
+            const QStringView e = TextArg(argv[2]);
+            if (e.size() != 1) {
+                sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e[0];
         }
-        escape = e[0];
     }
-    // like(pattern, text): SQLite passes the pattern first.
-    sqlite3_result_int(context, LikeMatch(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+    // like(pattern, text): SQLite passes the pattern first. It keeps the parsed pattern while argument 0 stays the
+    // same value (a bound or literal pattern: every row of the statement); the escape may still change per row.
+    const auto* kept = static_cast<const CLikePattern*>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<CLikePattern> parsed;
+    if (!kept || kept->Escape() != escape) {
+        parsed = std::make_unique<CLikePattern>(TextArg(argv[0]), escape);
+        kept = parsed.get();
+    }
+    const auto* text = sqlite3_value_text(argv[1]);
+    const size_t length = text ? size_t(sqlite3_value_bytes(argv[1])) : 0;
+    const bool match =
+        IsAscii(text, length) ? kept->MatchAscii(text, length) : LikeMatch(kept->Source(), TextArg(argv[1]), escape);
+    sqlite3_result_int(context, match ? 1 : 0);
+    // Last: SQLite may free the pattern before this call returns.
+    if (parsed)
+        sqlite3_set_auxdata(context, 0, parsed.release(), DeleteLikePattern);
 }
 
 void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
@@ -227,7 +376,7 @@ void CDaoDatabase::OpenWithFlags(const QString& fileName, int flags, bool exclus
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     for (int argc : {2, 3})
-        sqlite3_create_function_v2(m_db, "like", argc, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
+        sqlite3_create_function_v2(m_db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
                                    nullptr, nullptr, nullptr);
     if (exclusive)
         Execute(CDaoSql("PRAGMA locking_mode=EXCLUSIVE"));

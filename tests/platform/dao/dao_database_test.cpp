@@ -1,7 +1,10 @@
 // The database layer over SQLite: bound values, errors with the engine's reason, rows read by column name.
 #include <QtCore/QDir>
+#include <QtCore/QList>
+#include <QtCore/QVariant>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
@@ -52,6 +55,32 @@ QStringList ReadNames(CDaoDatabase& db, const CDaoSql& sql)
         set.MoveNext();
     }
     return names;
+}
+
+// The LIKE result in the first column of the current row: 1 or 0, -1 for NULL.
+int LikeColumn(sqlite3_stmt* stmt)
+{
+    return sqlite3_column_type(stmt, 0) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, 0);
+}
+
+// One step of a statement that selects a LIKE result: as LikeColumn, or -2 for an error.
+int StepLike(sqlite3_stmt* stmt)
+{
+    return sqlite3_step(stmt) == SQLITE_ROW ? LikeColumn(stmt) : -2;
+}
+
+// Runs `sql` with its values bound and answers the first row's LIKE result as StepLike does.
+int QueryLike(CDaoDatabase& db, const CDaoSql& sql)
+{
+    sqlite3_stmt* stmt = db.Prepare(sql);
+    const int result = StepLike(stmt);
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+QVariant TextOrNull(const char16_t* text)
+{
+    return text ? QVariant(QString::fromUtf16(text)) : QVariant();
 }
 
 } // namespace
@@ -187,4 +216,154 @@ TEST(DaoRecordset, RowLimitAndEveryStoredDateForm)
     set.SetMaxRows(0);
     set.Open();
     EXPECT_EQ(set.GetRecordCount(), 5);
+}
+
+// The program's own LIKE, as the searches use it: case ignored for every script, '_' is one UTF-16 unit, the escape
+// character is optional. Each case is asked twice: with the pattern bound once for the statement, and with text,
+// pattern and escape read per row from a table, so a pattern kept for one row must never answer for another.
+TEST(DaoDatabase, LikeFoldsEveryScriptAndKeepsWildcardsAndEscapes)
+{
+    const struct
+    {
+        QVariant text;           // as stored: text, number, blob or NULL
+        const char16_t* pattern; // nullptr: NULL
+        const char16_t* escape;  // nullptr: no ESCAPE clause
+        int expected;            // 1, 0, or -1 for NULL
+    } cases[] = {
+        {QStringLiteral("Station 4242"), u"%station 42%", nullptr, 1},
+        {QStringLiteral("Station 4343"), u"%station 42%", nullptr, 0},
+        {QStringLiteral("Station 4242"), u"%STATION 4242", u"\\", 1},
+        {QStringLiteral("ÄRGER"), u"ärger", nullptr, 1},
+        {QStringLiteral("ärger"), u"ÄRGER", nullptr, 1},
+        {QStringLiteral("Αθήνα 9.84"), u"%ΑΘΉΝΑ%", nullptr, 1},
+        {QStringLiteral("РАДИО Ёлка"), u"радио ё%", nullptr, 1},
+        // Pattern letters outside ASCII that fold to ASCII ones (Kelvin sign, long s) still find ASCII text.
+        {QStringLiteral("KISS fm"), u"\u212Aiss%", nullptr, 1},
+        {QStringLiteral("station"), u"\u017FTATION", nullptr, 1},
+        {QStringLiteral("Köln"), u"\u212A_ln", nullptr, 1},
+        // '_' is one UTF-16 unit: one for 'ä' (two bytes stored), two for a character outside the BMP.
+        {QStringLiteral("abc"), u"a_c", nullptr, 1},
+        {QStringLiteral("ac"), u"a_c", nullptr, 0},
+        {QStringLiteral("aäc"), u"a_c", nullptr, 1},
+        {QStringLiteral("aäc"), u"a__c", nullptr, 0},
+        {QStringLiteral("a😀c"), u"a_c", nullptr, 0},
+        {QStringLiteral("a😀c"), u"a__c", nullptr, 1},
+        // Backtracking after '%'.
+        {QStringLiteral("xabyabab"), u"%ab%ab", nullptr, 1},
+        {QStringLiteral("aaab"), u"%aab", nullptr, 1},
+        {QStringLiteral("aaba"), u"%aab", nullptr, 0},
+        {QStringLiteral("Jazz Ä"), u"%z_%", nullptr, 1},
+        // Escaped wildcards are literal; an escape as the last character stands for itself.
+        {QStringLiteral("100%"), u"100\\%", u"\\", 1},
+        {QStringLiteral("1000"), u"100\\%", u"\\", 0},
+        {QStringLiteral("1_0"), u"1\\_0", u"\\", 1},
+        {QStringLiteral("1x0"), u"1\\_0", u"\\", 0},
+        {QStringLiteral("a\\b"), u"a\\\\b", u"\\", 1},
+        {QStringLiteral("ab\\"), u"ab\\", u"\\", 1},
+        {QStringLiteral("ab"), u"ab\\", u"\\", 0},
+        {QStringLiteral("a%b"), u"a!%b", u"!", 1},
+        {QStringLiteral("a!b"), u"a!%b", u"!", 0},
+        {QStringLiteral("a!xb"), u"a!%b", u"\\", 1},
+        {QStringLiteral("äé%"), u"Äéé%", u"é", 1},
+        {QStringLiteral("a%"), u"aé%", u"é", 1},
+        // With '%' as the escape, "%%" is a literal '%', yet trailing '%'s still match nothing.
+        {QStringLiteral("a%b"), u"a%%b", u"%", 1},
+        {QStringLiteral("axb"), u"a%%b", u"%", 0},
+        {QStringLiteral("a"), u"a%%", u"%", 1},
+        // Empty pattern and text.
+        {QStringLiteral(""), u"", nullptr, 1},
+        {QStringLiteral("a"), u"", nullptr, 0},
+        {QStringLiteral(""), u"%", nullptr, 1},
+        {QStringLiteral(""), u"_", nullptr, 0},
+        // Numbers and blobs match as their text.
+        {4242, u"42%", nullptr, 1},
+        {2.5, u"2_5", nullptr, 1},
+        {QByteArray("ABC"), u"abc", nullptr, 1},
+        {QByteArray("\xC3\x84rger"), u"ärger", nullptr, 1},
+        {QByteArray::fromHex("61ff62"), u"a_b", nullptr, 1}, // not UTF-8: one unit as SQLite converts it
+        // NULL in, NULL out.
+        {QVariant(), u"x", nullptr, -1},
+        {QStringLiteral("x"), nullptr, nullptr, -1},
+        {QVariant(), u"x", u"\\", -1},
+    };
+    CDaoDatabase db;
+    db.Open(TempDatabase());
+    db.Execute("CREATE TABLE L (V, P, E)");
+    qlonglong row = 0;
+    for (const auto& c : cases)
+        db.Execute(CDaoSql(QStringLiteral("INSERT INTO L (rowid,V,P,E) VALUES(?,?,?,?)"),
+                           {++row, c.text, TextOrNull(c.pattern), TextOrNull(c.escape)}));
+
+    row = 0;
+    for (const auto& c : cases) {
+        ++row;
+        SCOPED_TRACE(QStringLiteral("row %1: %2")
+                         .arg(row)
+                         .arg(c.pattern ? QString::fromUtf16(c.pattern) : "NULL")
+                         .toStdString());
+        const QString like = c.escape ? QStringLiteral("V LIKE ? ESCAPE ?") : QStringLiteral("V LIKE ?");
+        QVariantList params = {TextOrNull(c.pattern)};
+        if (c.escape)
+            params << TextOrNull(c.escape);
+        params << row;
+        EXPECT_EQ(QueryLike(db, CDaoSql(QStringLiteral("SELECT %1 FROM L WHERE rowid=?").arg(like), params)),
+                  c.expected);
+    }
+
+    for (const bool withEscape : {false, true}) {
+        sqlite3_stmt* stmt = db.Prepare(CDaoSql(withEscape ? "SELECT V LIKE P ESCAPE E, rowid FROM L WHERE E NOT NULL"
+                                                           : "SELECT V LIKE P, rowid FROM L WHERE E IS NULL"));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const qlonglong at = sqlite3_column_int64(stmt, 1);
+            SCOPED_TRACE(QStringLiteral("row %1 read per row").arg(at).toStdString());
+            EXPECT_EQ(LikeColumn(stmt), cases[at - 1].expected);
+        }
+        EXPECT_EQ(rc, SQLITE_DONE);
+        sqlite3_finalize(stmt);
+    }
+}
+
+TEST(DaoDatabase, LikeEscapeMustBeOneCharacterAndPatternsFollowTheirBinding)
+{
+    CDaoDatabase db;
+    db.Open(TempDatabase());
+    for (const char16_t* escape : {u"", u"ab", u"😀"}) {
+        SCOPED_TRACE(QString::fromUtf16(escape).toStdString());
+        sqlite3_stmt* stmt =
+            db.Prepare(CDaoSql(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE ?"), {QString::fromUtf16(escape)}));
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ERROR);
+        EXPECT_STREQ(sqlite3_errmsg(db.GetHandle()), "ESCAPE expression must be a single character");
+        sqlite3_finalize(stmt);
+    }
+    EXPECT_EQ(QueryLike(db, CDaoSql(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE ?"), {QVariant()})), -2);
+
+    // One statement run again with another pattern, then another escape: each run answers for its own values.
+    db.Execute("CREATE TABLE L (V)");
+    for (const char* name : {"Rock 100%", "Rock 1000", "Rock FM", "Jazz"})
+        db.Execute(CDaoSql(QStringLiteral("INSERT INTO L (V) VALUES(?)"), {QString::fromLatin1(name)}));
+    sqlite3_stmt* stmt = db.Prepare(CDaoSql(QStringLiteral("SELECT count(*) FROM L WHERE V LIKE ?1 ESCAPE ?2"),
+                                            {QStringLiteral("%100!%"), QStringLiteral("!")}));
+    auto count = [&](const char16_t* pattern, const char16_t* escape) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_text16(stmt, 1, pattern, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text16(stmt, 2, escape, -1, SQLITE_TRANSIENT);
+        return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    };
+    EXPECT_EQ(count(u"%100!%", u"!"), 1);
+    EXPECT_EQ(count(u"rock%", u"!"), 3);
+    EXPECT_EQ(count(u"%100!%", u"\\"), 0);
+    EXPECT_EQ(count(u"%100!%", u"!"), 1);
+    sqlite3_finalize(stmt);
+
+    // One pattern for the whole statement, the escape read per row.
+    db.Execute("CREATE TABLE E (V, E)");
+    for (const char* row : {"('a%','!')", "('a!x','\\')", "('a!x','!')", "('a%','\\')"})
+        db.Execute(CDaoSql(QStringLiteral("INSERT INTO E VALUES %1").arg(QString::fromLatin1(row))));
+    stmt = db.Prepare(CDaoSql("SELECT V LIKE 'a!%' ESCAPE E FROM E ORDER BY rowid"));
+    QList<int> results;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        results << LikeColumn(stmt);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(results, (QList<int>{1, 1, 0, 0}));
 }
