@@ -79,6 +79,17 @@ CBenchWorld& World()
     return *world;
 }
 
+// A fill that lists empty or wrong rows is no figure: every row must show a station's own name.
+void CheckRows(benchmark::State& state, const CStationsListCtrl& list)
+{
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (!list.GetItemText(row, list.GetNameColumn()).startsWith(QLatin1String("Station "))) {
+            state.SkipWithError("a row shows no station's name");
+            return;
+        }
+    }
+}
+
 void BM_ShowGenre(benchmark::State& state)
 {
     CBenchWorld& world = World();
@@ -87,6 +98,7 @@ void BM_ShowGenre(benchmark::State& state)
     for (auto _ : state)
         list.ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Pop"), 0, 0);
     state.counters["rows"] = list.GetItemCount();
+    CheckRows(state, list);
 }
 BENCHMARK(BM_ShowGenre)->ArgName("MaxStationsList")->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -99,6 +111,7 @@ void BM_FillFromArray(benchmark::State& state)
     for (auto _ : state)
         list.RefillWithBitrate(0);
     state.counters["rows"] = list.GetItemCount();
+    CheckRows(state, list);
 }
 BENCHMARK(BM_FillFromArray)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -113,6 +126,7 @@ void BM_TypeSearch(benchmark::State& state)
     for (auto _ : state)
         list.ShowStationsByName(CDBStations::kRadioDatabase, typed, 0, 0);
     state.counters["rows"] = list.GetItemCount();
+    CheckRows(state, list);
 }
 BENCHMARK(BM_TypeSearch)
     ->ArgNames({"MaxStationsList", "typed"})

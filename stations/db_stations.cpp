@@ -51,13 +51,13 @@ bool ReadRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCou
 // ReadRows with the columns a list shows only, where the set's query allows it.
 // With a sink, the rows go to it instead of the list (the full read's fallback still fills the list).
 bool ReadShownRows(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount,
-                   const CDBStations::CRowSink& sink)
+                   const CDBStations::CRowReader& reader)
 {
     try {
         set.m_nRowLimit = maxCount > 0 ? maxCount : 0;
         dao::CDaoSql count;
         const bool counting = maxCount > 0 && stations::CFoundCounter::IsActive() && set.CountStatement(count);
-        const int read = sink ? set.ReadShownColumns(sink, maxCount) : set.ReadShownColumns(list, maxCount);
+        const int read = reader ? set.ReadShownColumns(reader, maxCount) : set.ReadShownColumns(list, maxCount);
         if (read < 0)
             return ReadRows(set, list, maxCount);
         stations::CFoundCounter::Note(read, counting && read >= maxCount ? set.RunCount(count) : -1);
@@ -113,6 +113,23 @@ std::pair<QString, QString> SplitAtBar(const QString& text)
 
 // ---- Common fills ----
 
+void CDBStations::SetRowSink(CRowSink sink)
+{
+    if (!sink) {
+        m_rowReader = {};
+        return;
+    }
+    m_rowReader = [sink = std::move(sink)](const std::function<bool(CStation& row)>& next, bool) {
+        CStation row;
+        int taken = 0;
+        while (next(row)) {
+            sink(row);
+            ++taken;
+        }
+        return taken;
+    };
+}
+
 bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount, int bitrateLimit)
 {
     list.RemoveAll();
@@ -120,7 +137,7 @@ bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>&
     set.m_anyOrder = m_anyOrder;
     if (stations::GetStationServices().onlineSearch())
         return set.DownloadStationList(list);
-    return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount, m_rowSink) : ReadRows(set, list, maxCount);
+    return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount, m_rowReader) : ReadRows(set, list, maxCount);
 }
 
 bool CDBStations::FillTVStations(CTVStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount,

@@ -53,7 +53,13 @@ public:
     // What receives each row of a shown-columns read instead of the list: one station, reused from row to row
     // (valid during the call only). Empty: the rows go into the list.
     using CRowSink = std::function<void(const CStation& row)>;
-    void SetRowSink(CRowSink sink) { m_rowSink = std::move(sink); }
+    void SetRowSink(CRowSink sink);
+    // What runs a shown-columns read instead: it calls `next(row)` until that answers false, each call reading the
+    // next row into the station given (its shown columns all written, the station marked m_shownColumnsOnly), and
+    // answers the rows it took. With `anyThread`, `next` may run on another thread while the caller waits for it
+    // (one call at a time); the reader then owns what it hands to `next`. A database error raises from `next`.
+    using CRowReader = std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>;
+    void SetRowReader(CRowReader reader) { m_rowReader = std::move(reader); }
     // While on, the radio rows of the common fill come in whatever order the engine finds them, unless a row
     // limit needs the order to pick them: for a caller that sorts them itself. Off unless set.
     void SetAnyOrder(bool on) { m_anyOrder = on; }
@@ -193,7 +199,7 @@ private:
                         const CFilter& filter, const CFilter& tvFilter = {});
     bool QueryTV(CBaseStations<CStation>& list, const CFilter& filter);
     bool m_shownColumnsOnly = false;
-    CRowSink m_rowSink;
+    CRowReader m_rowReader;
     bool m_anyOrder = false;
 };
 

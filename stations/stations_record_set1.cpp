@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include "core/settings/app_folders.h"
-#include "core/threads/batch_pipe.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
 #include "stations/base_database.h"
@@ -294,10 +293,21 @@ int CStationsRecordSet1::RunCount(const CDaoSql& sql)
 
 int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int maxCount)
 {
-    return ReadShownColumns([&list](const CStation& row) { list.Add(new CStation(row)); }, maxCount);
+    return ReadShownColumns(
+        [&list](const std::function<bool(CStation& row)>& next, bool) {
+            CStation row;
+            int taken = 0;
+            while (next(row)) {
+                list.Add(new CStation(row));
+                ++taken;
+            }
+            return taken;
+        },
+        maxCount);
 }
 
-int CStationsRecordSet1::ReadShownColumns(const std::function<void(const CStation& row)>& sink, int maxCount)
+int CStationsRecordSet1::ReadShownColumns(
+    const std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>& reader, int maxCount)
 {
     static const QString kSelectAll = QStringLiteral("SELECT * FROM Stations");
     if (!m_statement.IsEmpty())
@@ -313,50 +323,32 @@ int CStationsRecordSet1::ReadShownColumns(const std::function<void(const CStatio
     sql.text = QStringLiteral("SELECT ") + CStationsTable::ShownColumnList(olderForm) + sql.text.mid(8);
     EnsureDatabase();
     // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
-    // The engine steps and the columns are read on a thread of their own while this thread hands the rows read so
-    // far to the sink (an engine built without thread support steps here). This thread leaves the connection alone
-    // until the read ends.
+    // The reader may step on a thread of its own (unless the engine was built without thread support); the
+    // connection is then used by that thread alone until the read ends.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
     sqlite3* const handle = m_pDatabase->GetHandle();
     CStationsTable::CReadCache cache;
-    CBatchPipe<CStation> rows([olderForm](CStation& row) {
+    int read = 0;
+    const auto next = [&](CStation& row) {
+        if (maxCount > 0 && read >= maxCount)
+            return false;
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            throw dao::CDaoException(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+        // Every shown column is written for each row; the log-in is all that the row's last use could leave.
+        CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, cache);
         row.m_olderForm = olderForm;
         row.m_shownColumnsOnly = true;
-    });
-    CStation current;
-    current.m_olderForm = olderForm;
-    current.m_shownColumnsOnly = true;
-    int read = 0;
-    int delivered = 0;
-    rows.Run(
-        [&](CStation& row) {
-            if (maxCount > 0 && read >= maxCount)
-                return false;
-            const int rc = sqlite3_step(stmt.get());
-            if (rc == SQLITE_DONE)
-                return false;
-            if (rc != SQLITE_ROW)
-                throw dao::CDaoException(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-            // Every shown column is written for each row; the log-in is all that the row's last use could leave.
-            CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, cache);
-            row.m_userName.clear();
-            row.m_password.clear();
-            // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
-            row.ParseComment();
-            ++read;
-            return true;
-        },
-        [&](CStation& row) {
-            // The texts move to this thread's own row: the reading thread never again touches a text this thread
-            // holds (sharing one text's count between two threads would cost every row a cache miss).
-            CStationsTable::TakeShownColumns(row, current, olderForm);
-            current.m_userName = std::exchange(row.m_userName, QString());
-            current.m_password = std::exchange(row.m_password, QString());
-            sink(current);
-            ++delivered;
-        },
-        sqlite3_threadsafe() != 0);
-    return delivered;
+        row.m_userName.clear();
+        row.m_password.clear();
+        // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
+        row.ParseComment();
+        ++read;
+        return true;
+    };
+    return reader(next, sqlite3_threadsafe() != 0);
 }
 
 void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)

@@ -95,8 +95,9 @@ public:
     // is not a filter query of the table. The filters in the row buffer are used up as by Open. A database error
     // raises.
     int ReadShownColumns(CBaseStations<CStation>& list, int maxCount);
-    // The same read handing each row to `sink` in one station reused from row to row: no station is made per row.
-    int ReadShownColumns(const std::function<void(const CStation& row)>& sink, int maxCount);
+    // The same read run by `reader` (see CDBStations::CRowReader): no station is made per row.
+    int ReadShownColumns(const std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>& reader,
+                         int maxCount);
 
     int m_nTop10 = 0;
     int m_nCount = 0;

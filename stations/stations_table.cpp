@@ -223,25 +223,6 @@ void CStationsTable::ReadShownColumns(sqlite3_stmt* stmt, CStation& station, boo
     }
 }
 
-void CStationsTable::TakeShownColumns(CStation& from, CStation& to, bool olderForm)
-{
-    for (const size_t i : ShownColumns(olderForm)) {
-        const CColumn& c = kColumns[i];
-        switch (c.kind) {
-        case Kind::Text: {
-            auto member = std::get<QString CStation::*>(c.member);
-            to.*member = std::exchange(from.*member, QString());
-            break;
-        }
-        case Kind::Long:
-        case Kind::YesNo: to.*std::get<int CStation::*>(c.member) = from.*std::get<int CStation::*>(c.member); break;
-        case Kind::DateTime:
-            to.*std::get<QDateTime CStation::*>(c.member) = from.*std::get<QDateTime CStation::*>(c.member);
-            break;
-        }
-    }
-}
-
 std::span<const CColumn> CStationsTable::Columns()
 {
     return kColumns;

@@ -76,8 +76,6 @@ public:
     // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.
     static QString ShownColumnList(bool olderForm);
     static void ReadShownColumns(sqlite3_stmt* stmt, CStation& station, bool olderForm, CReadCache& cache);
-    // The shown columns moved from one station to another: `from` keeps no text of them.
-    static void TakeShownColumns(CStation& from, CStation& to, bool olderForm);
     static dao::CDaoSql InsertStatement(const CStation& station, bool olderForm);
     // UPDATE of the columns that take part in `write` (one of kUpdateFull, kUpdateBasic, kUpdateShort), for the
     // row with the station's ID.

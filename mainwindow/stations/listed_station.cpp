@@ -1,5 +1,7 @@
 #include "mainwindow/stations/listed_station.h"
 
+#include <utility>
+
 #include "stations/station.h"
 #include "stations/tv_station.h"
 
@@ -38,7 +40,9 @@ std::unique_ptr<CStation> CListedStation::MakeStation() const
 
 CListedStation CListedStationMaker::Make(const CStation& station)
 {
-    CListedStation listed;
+    CListedStation listed = MakeAllButTheColumnTexts(station);
+    listed.countryText = CountryText(station.m_country);
+    listed.encoder = station.GetEncoder();
     listed.id = station.m_id;
     listed.url = station.m_url;
     listed.genre = station.m_genre;
@@ -47,6 +51,37 @@ CListedStation CListedStationMaker::Make(const CStation& station)
     listed.network = station.m_network;
     listed.comment = station.m_comment;
     listed.dspPlugin = station.m_dspPlugin;
+    return listed;
+}
+
+CListedStation CListedStationMaker::Take(CStation& station)
+{
+    CListedStation listed = MakeAllButTheColumnTexts(station);
+    listed.id = std::exchange(station.m_id, QString());
+    listed.url = std::exchange(station.m_url, QString());
+    listed.genre = std::exchange(station.m_genre, QString());
+    listed.name = std::exchange(station.m_name, QString());
+    listed.country = std::exchange(station.m_country, QString());
+    listed.network = std::exchange(station.m_network, QString());
+    listed.comment = std::exchange(station.m_comment, QString());
+    listed.dspPlugin = std::exchange(station.m_dspPlugin, QString());
+    return listed;
+}
+
+void CListedStationMaker::Complete(CListedStation& listed)
+{
+    listed.countryText = CountryText(listed.country);
+    // Only a station read from a catalogue comes here: its encoder, if any, is named in its plug-in column.
+    if (!listed.dspPlugin.isEmpty()) {
+        CStation named;
+        named.m_dspPlugin = listed.dspPlugin;
+        listed.encoder = named.GetEncoder();
+    }
+}
+
+CListedStation CListedStationMaker::MakeAllButTheColumnTexts(const CStation& station)
+{
+    CListedStation listed;
     listed.dateAdded = station.m_dateAdded;
     listed.dateLastPlayed = station.m_dateLastPlayed;
     listed.rating = station.m_rating;
@@ -90,7 +125,6 @@ CListedStation CListedStationMaker::Make(const CStation& station)
     }
     listed.bits = bits;
 
-    listed.countryText = CountryText(station.m_country);
     const auto typeText = m_types.constFind(listed.shownType);
     listed.typeText = typeText != m_types.constEnd() ? typeText.value()
                                                       : *m_types.insert(listed.shownType, station.GetStreamTypeName());
@@ -99,7 +133,6 @@ CListedStation CListedStationMaker::Make(const CStation& station)
     if (listed.shownRating > 0)
         listed.ratingText = station.GetFieldText(CStation::ColRating);
     listed.commentText = station.GetFieldText(CStation::ColComment);
-    listed.encoder = station.GetEncoder();
     return listed;
 }
 

@@ -76,8 +76,14 @@ class CListedStationMaker
 {
 public:
     CListedStation Make(const CStation& station);
+    // The same for a row read from a catalogue, made on the thread that reads: the row's shown texts are moved into
+    // the record (the row keeps none of them), and what asks the program's services (the country's shown name,
+    // the encoder) is left to Complete, on the list's thread. A maker serves one thread.
+    CListedStation Take(CStation& station);
+    void Complete(CListedStation& listed);
 
 private:
+    CListedStation MakeAllButTheColumnTexts(const CStation& station);
     const QString& NumberText(int value);
     const QString& CountryText(const QString& country);
 

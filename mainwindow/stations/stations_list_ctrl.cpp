@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -16,6 +17,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/wait_cursor.h"
+#include "core/threads/batch_pipe.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -666,17 +668,17 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     struct CShownColumnsOnly
     {
         CDBStations& db;
-        CShownColumnsOnly(CDBStations& stations, CDBStations::CRowSink sink, bool anyOrder)
+        CShownColumnsOnly(CDBStations& stations, CDBStations::CRowReader reader, bool anyOrder)
             : db(stations)
         {
             db.SetShownColumnsOnly(true);
-            db.SetRowSink(std::move(sink));
+            db.SetRowReader(std::move(reader));
             db.SetAnyOrder(anyOrder);
         }
         ~CShownColumnsOnly()
         {
             db.SetShownColumnsOnly(false);
-            db.SetRowSink({});
+            db.SetRowReader({});
             db.SetAnyOrder(false);
         }
         CShownColumnsOnly(const CShownColumnsOnly&) = delete;
@@ -685,16 +687,34 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     if (GetSortColumn() < 0 && defaultSort >= 0)
         SetSortColumn(defaultSort);
     BeginFill();
-    {
-        // Each row is listed as it arrives, while the next ones are read. A list that sorts its rows leaves the
-        // engine's own sort out where no row cap needs it: rows of equal sort texts then fall back to the name.
-        const CShownColumnsOnly shownColumnsOnly(
-            m_db,
-            [this, bitrateLimit](const CStation& row) {
-                m_rows.Append().listed = m_maker.Make(row);
-                AddListedRow(m_rows.size() - 1, bitrateLimit);
+    // Each row is made into its record on a thread of its own that reads the query, and listed here as it arrives,
+    // while the next ones are read. The records come in reused batches; each is moved out of its batch.
+    const auto reader = [this, bitrateLimit](const std::function<bool(CStation& row)>& next, bool anyThread) {
+        CStation row;
+        CListedStationMaker maker;
+        int taken = 0;
+        CBatchPipe<CListedStation> records([](CListedStation&) {});
+        records.Run(
+            [&](CListedStation& listed) {
+                if (!next(row))
+                    return false;
+                listed = maker.Take(row);
+                return true;
             },
-            GetSortColumn() >= 0);
+            [&](CListedStation& listed) {
+                CStationRow& record = m_rows.Append();
+                record.listed = std::exchange(listed, CListedStation());
+                m_maker.Complete(record.listed);
+                AddListedRow(m_rows.size() - 1, bitrateLimit);
+                ++taken;
+            },
+            anyThread);
+        return taken;
+    };
+    {
+        // A list that sorts its rows leaves the engine's own sort out where no row cap needs it: rows of equal sort
+        // texts then fall back to the name.
+        const CShownColumnsOnly shownColumnsOnly(m_db, reader, GetSortColumn() >= 0);
         if (capCuts) {
             stations::CFoundCounter counter;
             query(m_stations, cap);
