@@ -113,23 +113,6 @@ std::pair<QString, QString> SplitAtBar(const QString& text)
 
 // ---- Common fills ----
 
-void CDBStations::SetRowSink(CRowSink sink)
-{
-    if (!sink) {
-        m_rowReader = {};
-        return;
-    }
-    m_rowReader = [sink = std::move(sink)](const std::function<bool(CStation& row)>& next, bool) {
-        CStation row;
-        int taken = 0;
-        while (next(row)) {
-            sink(row);
-            ++taken;
-        }
-        return taken;
-    };
-}
-
 bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>& list, int maxCount, int bitrateLimit)
 {
     list.RemoveAll();

@@ -22,6 +22,7 @@
 #include "stations/fav_folder.h"
 #include "stations/recording_wish.h"
 #include "stations/schedule.h"
+#include "stations/stations_record_set1.h"
 
 class CStation;
 class CTVStation;
@@ -53,12 +54,10 @@ public:
     // What receives each row of a shown-columns read instead of the list: one station, reused from row to row
     // (valid during the call only). Empty: the rows go into the list.
     using CRowSink = std::function<void(const CStation& row)>;
-    void SetRowSink(CRowSink sink);
-    // What runs a shown-columns read instead: it calls `next(row)` until that answers false, each call reading the
-    // next row into the station given (its shown columns all written, the station marked m_shownColumnsOnly), and
-    // answers the rows it took. With `anyThread`, `next` may run on another thread while the caller waits for it
-    // (one call at a time); the reader then owns what it hands to `next`. A database error raises from `next`.
-    using CRowReader = std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>;
+    void SetRowSink(CRowSink sink) { m_rowReader = sink ? CStationsRecordSet1::SinkReader(std::move(sink)) : nullptr; }
+    // What runs a shown-columns read instead (see CStationsRecordSet1::CRowReader): it may read the rows on a thread
+    // of its own. Empty: the rows go into the list.
+    using CRowReader = CStationsRecordSet1::CRowReader;
     void SetRowReader(CRowReader reader) { m_rowReader = std::move(reader); }
     // While on, the radio rows of the common fill come in whatever order the engine finds them, unless a row
     // limit needs the order to pick them: for a caller that sorts them itself. Off unless set.

@@ -293,21 +293,23 @@ int CStationsRecordSet1::RunCount(const CDaoSql& sql)
 
 int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int maxCount)
 {
-    return ReadShownColumns(
-        [&list](const std::function<bool(CStation& row)>& next, bool) {
-            CStation row;
-            int taken = 0;
-            while (next(row)) {
-                list.Add(new CStation(row));
-                ++taken;
-            }
-            return taken;
-        },
-        maxCount);
+    return ReadShownColumns(SinkReader([&list](const CStation& row) { list.Add(new CStation(row)); }), maxCount);
 }
 
-int CStationsRecordSet1::ReadShownColumns(
-    const std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>& reader, int maxCount)
+CStationsRecordSet1::CRowReader CStationsRecordSet1::SinkReader(std::function<void(const CStation& row)> sink)
+{
+    return [sink = std::move(sink)](const std::function<bool(CStation& row)>& next, bool) {
+        CStation row;
+        int taken = 0;
+        while (next(row)) {
+            sink(row);
+            ++taken;
+        }
+        return taken;
+    };
+}
+
+int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount)
 {
     static const QString kSelectAll = QStringLiteral("SELECT * FROM Stations");
     if (!m_statement.IsEmpty())

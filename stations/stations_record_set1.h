@@ -95,9 +95,15 @@ public:
     // is not a filter query of the table. The filters in the row buffer are used up as by Open. A database error
     // raises.
     int ReadShownColumns(CBaseStations<CStation>& list, int maxCount);
-    // The same read run by `reader` (see CDBStations::CRowReader): no station is made per row.
-    int ReadShownColumns(const std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>& reader,
-                         int maxCount);
+    // What runs a shown-columns read: it calls `next(row)` until that answers false, each call reading the next
+    // row into the station given (its shown columns all written, the station marked m_shownColumnsOnly), and
+    // answers the rows it took. With `anyThread`, `next` may run on another thread while the caller waits for it
+    // (one call at a time); the reader then owns what it hands to `next`. A database error raises from `next`.
+    using CRowReader = std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>;
+    // A reader that hands each row, on the calling thread, to `sink` in one station reused from row to row.
+    static CRowReader SinkReader(std::function<void(const CStation& row)> sink);
+    // The same read run by `reader`: no station is made per row.
+    int ReadShownColumns(const CRowReader& reader, int maxCount);
 
     int m_nTop10 = 0;
     int m_nCount = 0;
