@@ -18,6 +18,10 @@ template <typename T, std::size_t kBatchItems = 256, std::size_t kBatches = 3>
 class CBatchPipe
 {
 public:
+    CBatchPipe()
+        : CBatchPipe([](T&) {})
+    {
+    }
     // `prepare` is called once for every item made (before any batch is produced).
     template <typename Prepare>
     explicit CBatchPipe(const Prepare& prepare)

@@ -321,12 +321,12 @@ void CStationsListCtrl::BeginFill()
     m_countryRecords.clear();
     // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, at the end.
     m_freshRows = true;
+    m_fillCap = int(Settings().GetMaxStationsList());
 }
 
 void CStationsListCtrl::AddListedRow(size_t index, int bitrateLimit)
 {
-    const int cap = int(Settings().GetMaxStationsList());
-    if (cap > 0 && index >= size_t(cap))
+    if (m_fillCap > 0 && index >= size_t(m_fillCap))
         return;
     CStationRow& row = m_rows[index];
     if (row.listed.IsPlaying())
@@ -693,7 +693,7 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
         CStation row;
         CListedStationMaker maker;
         int taken = 0;
-        CBatchPipe<CListedStation> records([](CListedStation&) {});
+        CBatchPipe<CListedStation> records;
         records.Run(
             [&](CListedStation& listed) {
                 if (!next(row))

@@ -334,6 +334,8 @@ protected:
     mutable int m_defaultEncoderIcon = -1;
     // Set while a fill appends new rows.
     bool m_freshRows = false;
+    // MaxStationsList as the fill began.
+    int m_fillCap = 0;
     // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
     // whole node grows without copying what it holds.
     class CRowStore

@@ -8,8 +8,10 @@
 
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
+#include "stations/station.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_services.h"
+#include "stations/stations_table.h"
 
 class StationDatabaseTest : public testing::Test
 {
@@ -67,4 +69,37 @@ inline QString ReadFirstText(const QString& path, const char* query, const char*
     } peek(&db, query, column);
     peek.Open();
     return peek.m_text;
+}
+
+// A large node for the reads that hand rows over in reused batches: `count` stations of genre `name` stored in one
+// transaction, in the reverse of their name order. Station i has the ID "<name><i>" and the name "<name> NNNN" with
+// NNNN = count - i; the first `early` have a comment "note <i>" with the log-in user "user<i>", the network "Net"
+// and a date added, the rest none of them.
+constexpr int kEarlyStations = 300;
+
+inline QString ManyStationName(const QString& name, int count, int i)
+{
+    return name + QStringLiteral(" %1").arg(count - i, 4, 10, QLatin1Char('0'));
+}
+
+inline void StoreManyStations(const QString& path, const QString& name, int count)
+{
+    dao::CDaoDatabase db;
+    db.Open(path);
+    db.Execute(dao::CDaoSql("BEGIN"));
+    for (int i = 0; i < count; ++i) {
+        CStation s;
+        s.m_id = name + QString::number(i);
+        s.m_name = ManyStationName(name, count, i);
+        s.m_genre = name;
+        s.SetURL(QStringLiteral("http://127.0.0.1:1/%1/%2").arg(name).arg(i));
+        if (i < kEarlyStations) {
+            s.m_comment = QStringLiteral("note %1").arg(i);
+            s.SetCredentials(QStringLiteral("user%1").arg(i), QString());
+            s.m_network = QStringLiteral("Net");
+            s.m_dateAdded = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
+        }
+        db.Execute(CStationsTable::InsertStatement(s, false));
+    }
+    db.Execute(dao::CDaoSql("COMMIT"));
 }

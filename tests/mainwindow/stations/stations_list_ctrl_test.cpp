@@ -405,37 +405,17 @@ TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
 TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow)
 {
     constexpr int kStations = 1000;
-    {
-        dao::CDaoDatabase db;
-        db.Open(m_path);
-        db.Execute(dao::CDaoSql("BEGIN"));
-        for (int i = 0; i < kStations; ++i) {
-            // Only the first stations have a comment with a log-in, a network and a date added.
-            CStation s;
-            s.m_id = QStringLiteral("L%1").arg(i);
-            s.m_name = QStringLiteral("Large %1").arg(i, 4, 10, QLatin1Char('0'));
-            s.m_genre = QStringLiteral("Large");
-            s.SetURL(QStringLiteral("http://127.0.0.1:1/%1").arg(i));
-            if (i < 300) {
-                s.m_comment = QStringLiteral("note %1").arg(i);
-                s.SetCredentials(QStringLiteral("user%1").arg(i), QString());
-                s.m_network = QStringLiteral("Net");
-                s.m_dateAdded = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
-            }
-            db.Execute(CStationsTable::InsertStatement(s, false));
-        }
-        db.Execute(dao::CDaoSql("COMMIT"));
-    }
+    const QString large = QStringLiteral("Large");
+    StoreManyStations(m_path, large, kStations);
     m_settings.SetMaxStationsList(0);
-    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Large"), 0, 0);
+    m_list->ShowGenre(CDBStations::kRadioDatabase, large, 0, 0);
     ASSERT_EQ(m_list->GetItemCount(), kStations);
     for (int row = 0; row < kStations; ++row) {
         const CStation* station = m_list->GetListedStationAt(row);
         ASSERT_NE(station, nullptr);
-        const int i = station->m_id.mid(1).toInt();
-        const bool early = i < 300;
-        EXPECT_EQ(m_list->GetItemText(row, m_list->GetNameColumn()),
-                  QStringLiteral("Large %1").arg(i, 4, 10, QLatin1Char('0')));
+        const int i = station->m_id.mid(large.size()).toInt();
+        const bool early = i < kEarlyStations;
+        EXPECT_EQ(m_list->GetItemText(row, m_list->GetNameColumn()), ManyStationName(large, kStations, i));
         EXPECT_EQ(m_list->GetItemText(row, m_list->GetCommentColumn()),
                   early ? QStringLiteral("note %1").arg(i) : QString()) << i;
         EXPECT_EQ(station->GetUserName(), early ? QStringLiteral("user%1").arg(i) : QString()) << i;

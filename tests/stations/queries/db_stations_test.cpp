@@ -8,7 +8,6 @@
 
 #include "stations/db_stations.h"
 #include "stations/stations_record_set1.h"
-#include "stations/stations_table.h"
 #include "stations/tv_station.h"
 #include "tests/stations/queries/query_fixture.h"
 
@@ -551,33 +550,13 @@ TEST_F(StationQueries, ARowSinkGetsEachShownRowWithNothingLeftOfTheRowBefore)
     EXPECT_TRUE(rows[0].shownOnly && rows[1].shownOnly);
 }
 
-// A read of many rows is stepped on a thread of its own and handed over in batches whose stations are reused: no
-// row may show a text, a log-in or a date of an earlier row that used the same station. Without a row limit and
-// with any order allowed, every row still comes; with a limit, the first ones by name.
+// A read of many rows reuses one station for them all: no row may show a text, a log-in or a date of an earlier
+// row. Without a row limit and with any order allowed, every row still comes; with a limit, the first ones by name.
 TEST_F(StationQueries, ManyShownRowsComeWholeInAnyOrderOrTheFirstByNameUnderALimit)
 {
     constexpr int kRows = 1000;
-    {
-        dao::CDaoDatabase db;
-        db.Open(m_path);
-        db.Execute(dao::CDaoSql("BEGIN"));
-        for (int i = 0; i < kRows; ++i) {
-            // Stored in the reverse of the name order; only the first rows have a comment, a log-in and a date added.
-            CStation s;
-            s.m_id = QStringLiteral("M%1").arg(i);
-            s.m_name = QStringLiteral("Many %1").arg(kRows - i, 4, 10, QLatin1Char('0'));
-            s.m_genre = QStringLiteral("Many");
-            s.SetURL(QStringLiteral("http://many.example/%1").arg(i));
-            if (i < 300) {
-                s.m_comment = QStringLiteral("early %1").arg(i);
-                s.m_network = QStringLiteral("Net");
-                s.SetCredentials(QStringLiteral("user%1").arg(i), QString());
-                s.m_dateAdded = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
-            }
-            db.Execute(CStationsTable::InsertStatement(s, false));
-        }
-        db.Execute(dao::CDaoSql("COMMIT"));
-    }
+    const QString many = QStringLiteral("Many");
+    StoreManyStations(m_path, many, kRows);
     struct CRow
     {
         QString id, name, comment, user, network;
@@ -591,15 +570,15 @@ TEST_F(StationQueries, ManyShownRowsComeWholeInAnyOrderOrTheFirstByNameUnderALim
     });
     db.SetAnyOrder(true);
     CList list;
-    ASSERT_TRUE(db.GetStationsByGenre(list, QStringLiteral("Many"), 0, 0));
+    ASSERT_TRUE(db.GetStationsByGenre(list, many, 0, 0));
     ASSERT_EQ(rows.size(), size_t(kRows));
     std::set<QString> ids;
     for (const CRow& row : rows) {
         ids.insert(row.id);
-        const int i = row.id.mid(1).toInt();
-        EXPECT_EQ(row.name, QStringLiteral("Many %1").arg(kRows - i, 4, 10, QLatin1Char('0')));
-        const bool early = i < 300;
-        EXPECT_EQ(row.comment, early ? QStringLiteral("early %1").arg(i) : QString()) << i;
+        const int i = row.id.mid(many.size()).toInt();
+        EXPECT_EQ(row.name, ManyStationName(many, kRows, i));
+        const bool early = i < kEarlyStations;
+        EXPECT_EQ(row.comment, early ? QStringLiteral("note %1").arg(i) : QString()) << i;
         EXPECT_EQ(row.user, early ? QStringLiteral("user%1").arg(i) : QString()) << i;
         EXPECT_EQ(row.network, early ? QStringLiteral("Net") : QString()) << i;
         EXPECT_EQ(row.dated, early) << i;
@@ -607,10 +586,10 @@ TEST_F(StationQueries, ManyShownRowsComeWholeInAnyOrderOrTheFirstByNameUnderALim
     EXPECT_EQ(ids.size(), size_t(kRows));
 
     rows.clear();
-    ASSERT_TRUE(db.GetStationsByGenre(list, QStringLiteral("Many"), 600, 0));
+    ASSERT_TRUE(db.GetStationsByGenre(list, many, 600, 0));
     ASSERT_EQ(rows.size(), 600u);
     for (size_t k = 0; k < rows.size(); ++k)
-        EXPECT_EQ(rows[k].name, QStringLiteral("Many %1").arg(int(k) + 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(rows[k].name, ManyStationName(many, kRows, kRows - 1 - int(k)));
 }
 
 // Stations by a list of IDs: those the catalogue holds, whole, and none for an unknown ID or a repeated one.
