@@ -1,6 +1,6 @@
 // Runs a producer on a thread of its own while the calling thread consumes what it makes, batch by batch, so that
 // the two costs overlap (a database read stepping its rows while a list takes the rows already read).
-// The items of a few batches are made once and reused: the producer overwrites a batch the consumer has finished
+// The items of a few batches are made once (default-made) and reused: the producer overwrites a batch the consumer has finished
 // with, and each item keeps whatever the producer left in it last. The consumer sees every item the producer
 // delivered, in order. An exception on either side stops both: the producer's is raised again on the calling
 // thread once the rows before it are consumed; the consumer's stops the producer at its next batch.
@@ -19,18 +19,9 @@ class CBatchPipe
 {
 public:
     CBatchPipe()
-        : CBatchPipe([](T&) {})
     {
-    }
-    // `prepare` is called once for every item made (before any batch is produced).
-    template <typename Prepare>
-    explicit CBatchPipe(const Prepare& prepare)
-    {
-        for (CBatch& batch : m_batches) {
+        for (CBatch& batch : m_batches)
             batch.items.resize(kBatchItems);
-            for (T& item : batch.items)
-                prepare(item);
-        }
     }
 
     // `produce(T& item)` fills the next item and answers true, or answers false when there is no more (the item

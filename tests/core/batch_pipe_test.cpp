@@ -25,12 +25,7 @@ struct COutcome
 COutcome RunPipe(int count, bool ownThread, int producerFails = -1, int consumerFails = -1)
 {
     COutcome out;
-    int prepared = 0;
-    CPipe pipe([&prepared](std::string& item) {
-        item = "prepared";
-        ++prepared;
-    });
-    EXPECT_EQ(prepared, 12);
+    CPipe pipe;
     try {
         pipe.Run(
             [&](std::string& item) {
@@ -64,12 +59,10 @@ TEST(BatchPipe, DeliversEveryItemInOrderOnItsOwnThreadOrInline)
         for (const int count : {0, 1, 4, 5, 12, 13, 100}) {
             const COutcome out = RunPipe(count, ownThread);
             ASSERT_EQ(int(out.consumed.size()), count) << count;
-            // An odd item shows what its slot held: the prepared text on the slot's first use, then what the
-            // consumer left.
-            for (int i = 0; i < count; ++i) {
-                const std::string odd = i < 12 ? "prepared" : "";
-                EXPECT_EQ(out.consumed[size_t(i)], i % 2 == 0 ? std::to_string(i) : odd) << i;
-            }
+            // An odd item is not written: it shows what its slot held, empty at first and empty as the consumer
+            // left it.
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(out.consumed[size_t(i)], i % 2 == 0 ? std::to_string(i) : std::string()) << i;
             EXPECT_EQ(out.error, "");
         }
     }
