@@ -7,6 +7,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtCore/QUrl>
@@ -102,6 +103,24 @@ bool CIcecastFixture::Start()
     const QString logs = m_dir->path() + "/log";
     QDir().mkpath(logs);
     ::chmod(logs.toLocal8Bit().constData(), 0777);
+    m_adminPassword = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    // Test processes run side by side: another one may take the free port before the server binds it, and the
+    // server then exits while the other process answers on it. Such a start is tried again on a new port.
+    std::string why;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (StartServer(why))
+            return true;
+    }
+    ADD_FAILURE() << why;
+    return false;
+}
+
+bool CIcecastFixture::StartServer(std::string& why)
+{
+    if (m_server) {
+        m_server->kill();
+        m_server->waitForFinished(3000);
+    }
     m_port = FreePort();
     const QString config =
         QStringLiteral(
@@ -112,7 +131,7 @@ bool CIcecastFixture::Start()
             "    <source-timeout>10</source-timeout><burst-on-connect>0</burst-on-connect><burst-size>0</burst-size>\n"
             "  </limits>\n"
             "  <authentication><source-password>%1</source-password><relay-password>kvrelay</relay-password>\n"
-            "    <admin-user>admin</admin-user><admin-password>kvadmin</admin-password></authentication>\n"
+            "    <admin-user>admin</admin-user><admin-password>%6</admin-password></authentication>\n"
             "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
             "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
             // Titles reach a listener at the next metadata block: 2048 bytes place them within a few hundredths of a
@@ -129,28 +148,41 @@ bool CIcecastFixture::Start()
             "</icecast>\n")
             .arg(kSourcePassword)
             .arg(m_port)
-            .arg(logs)
+            .arg(m_dir->path() + "/log")
             .arg(::geteuid() == 0 ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
-            .arg(kLatin1Mount);
+            .arg(kLatin1Mount)
+            .arg(QString::fromLatin1(m_adminPassword));
     const QString configPath = m_dir->path() + "/icecast.xml";
-    if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
+    if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther)) {
+        why = "cannot write " + configPath.toStdString();
         return false;
+    }
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::MergedChannels);
     m_server->start("icecast2", {"-c", configPath});
-    if (!m_server->waitForStarted(5000))
+    if (!m_server->waitForStarted(5000)) {
+        why = "icecast2 did not start: " + m_server->errorString().toStdString();
         return false;
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-        if (socket.waitForConnected(200))
+    }
+    for (int i = 0; i < 100 && m_server->state() != QProcess::NotRunning; ++i) {
+        if (AnswersAsOurs())
             return true;
-        if (m_server->state() == QProcess::NotRunning)
-            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << "icecast2: " << m_server->readAll().toStdString();
+    why = "icecast2 on port " + std::to_string(m_port) + ": " + m_server->readAll().toStdString();
     return false;
+}
+
+bool CIcecastFixture::AnswersAsOurs() const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+    if (!socket.waitForConnected(200))
+        return false;
+    socket.write("GET /admin/stats HTTP/1.0\r\nAuthorization: Basic " + ("admin:" + m_adminPassword).toBase64() +
+                 "\r\n\r\n");
+    socket.waitForBytesWritten(1000);
+    return socket.waitForReadyRead(2000) && socket.readLine().contains(" 200 ");
 }
 
 QString CIcecastFixture::MakeWav(const QString& name, double seconds, int hz) const
@@ -268,7 +300,7 @@ bool CIcecastFixture::SetTitle(const std::string& mount, const QString& title) c
         return false;
     const QByteArray query = "/admin/metadata?mount=" + QUrl::toPercentEncoding(QString::fromStdString(mount)) +
         "&mode=updinfo&charset=UTF-8&song=" + QUrl::toPercentEncoding(title);
-    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: Basic " + QByteArray("admin:kvadmin").toBase64() +
+    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: Basic " + ("admin:" + m_adminPassword).toBase64() +
                  "\r\n\r\n");
     socket.waitForBytesWritten(2000);
     return socket.waitForReadyRead(3000) && socket.readLine().contains(" 200 ");

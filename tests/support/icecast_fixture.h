@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 class QProcess;
@@ -68,6 +69,11 @@ public:
 private:
     CIcecastFixture() = default;
     bool Start();
+    // Starts the server on a free port; false, with `why`, when it exits (the port was taken meanwhile) or does not
+    // answer as this fixture's own.
+    bool StartServer(std::string& why);
+    // True when the server on `m_port` is this fixture's own: it takes this fixture's admin password.
+    bool AnswersAsOurs() const;
     bool StartEzstream(const std::string& mount, const char* format, const QString& intake);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<QProcess> m_source;
     int m_port = 0;
     int m_sources = 0;
+    QByteArray m_adminPassword; // made per fixture, so another test process's server never passes for ours
 };
 
 } // namespace kvtest
