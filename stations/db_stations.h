@@ -58,6 +58,7 @@ public:
     // What runs a shown-columns read instead (see CStationsRecordSet1::CRowReader): it may read the rows on a thread
     // of its own. Empty: the rows go into the list.
     using CRowReader = CStationsRecordSet1::CRowReader;
+    using CRowNext = CStationsRecordSet1::CRowNext;
     void SetRowReader(CRowReader reader) { m_rowReader = std::move(reader); }
     // While on, the radio rows of the common fill come in whatever order the engine finds them, unless a row
     // limit needs the order to pick them: for a caller that sorts them itself. Off unless set.

@@ -1,6 +1,7 @@
 #include "stations/stations_record_set1.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 #include <sqlite3.h>
@@ -257,6 +258,8 @@ CDaoSql CStationsRecordSet1::BuildSQL(const CQuery& q, CStation& rowBuffer)
         sql.Append(q.order);
     else if (q.defaultOrder && !(m_anyOrder && limit <= 0))
         sql.Append(GetDefaultOrder());
+    else if (q.defaultOrder)
+        m_orderLeftOut = true;
     if (limit > 0)
         sql.Append(QStringLiteral(" LIMIT ?"), {limit});
     return sql;
@@ -298,12 +301,14 @@ int CStationsRecordSet1::ReadShownColumns(CBaseStations<CStation>& list, int max
 
 CStationsRecordSet1::CRowReader CStationsRecordSet1::SinkReader(std::function<void(const CStation& row)> sink)
 {
-    return [sink = std::move(sink)](const std::function<bool(CStation& row)>& next, bool) {
+    return [sink = std::move(sink)](std::span<const CRowNext> parts, bool) {
         CStation row;
         int taken = 0;
-        while (next(row)) {
-            sink(row);
-            ++taken;
+        for (const CRowNext& next : parts) {
+            while (next(row)) {
+                sink(row);
+                ++taken;
+            }
         }
         return taken;
     };
@@ -315,6 +320,7 @@ int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount
     if (!m_statement.IsEmpty())
         return -1;
     const CStation filters(GetStation());
+    m_orderLeftOut = false;
     CDaoSql sql = GetDefaultSQL();
     if (!sql.text.startsWith(kSelectAll)) {
         // Left as it was for the full read.
@@ -324,33 +330,98 @@ int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount
     const bool olderForm = UsesOlderForm();
     sql.text = QStringLiteral("SELECT ") + CStationsTable::ShownColumnList(olderForm) + sql.text.mid(8);
     EnsureDatabase();
+    std::vector<std::unique_ptr<dao::CDaoDatabase>> connections;
+    const std::vector<CDaoSql> partSql = ReadParts(sql, maxCount, connections);
     // Stepped row by row: no copy of the whole result is made first, and no column the list does not show is read.
-    // The reader may step on a thread of its own (unless the engine was built without thread support); the
-    // connection is then used by that thread alone until the read ends.
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(m_pDatabase->Prepare(sql), sqlite3_finalize);
-    sqlite3* const handle = m_pDatabase->GetHandle();
-    CStationsTable::CReadCache cache;
-    int read = 0;
-    const auto next = [&](CStation& row) {
-        if (maxCount > 0 && read >= maxCount)
-            return false;
-        const int rc = sqlite3_step(stmt.get());
-        if (rc == SQLITE_DONE)
-            return false;
-        if (rc != SQLITE_ROW)
-            throw dao::CDaoException(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-        // Every shown column is written for each row; the log-in is all that the row's last use could leave.
-        CStationsTable::ReadShownColumns(stmt.get(), row, olderForm, cache);
-        row.m_olderForm = olderForm;
-        row.m_shownColumnsOnly = true;
-        row.m_userName.clear();
-        row.m_password.clear();
-        // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
-        row.ParseComment();
-        ++read;
-        return true;
+    // The reader may step each part on a thread of its own (unless the engine was built without thread support);
+    // the part's connection is then used by that thread alone until the read ends.
+    struct CPart
+    {
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt{nullptr, sqlite3_finalize};
+        sqlite3* handle = nullptr;
+        CStationsTable::CReadCache cache;
+        int read = 0;
     };
-    return reader(next, sqlite3_threadsafe() != 0);
+    std::vector<CPart> parts(partSql.size());
+    CStationsTable::CSharedDates dates;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts.size() > 1)
+            parts[i].cache.shared = &dates;
+        dao::CDaoDatabase& database = i == 0 ? *m_pDatabase : *connections[i - 1];
+        parts[i].stmt.reset(database.Prepare(partSql[i]));
+        parts[i].handle = database.GetHandle();
+    }
+    std::vector<CRowNext> nexts;
+    for (CPart& part : parts) {
+        nexts.push_back([&part, maxCount, olderForm](CStation& row) {
+            if (maxCount > 0 && part.read >= maxCount)
+                return false;
+            const int rc = sqlite3_step(part.stmt.get());
+            if (rc == SQLITE_DONE)
+                return false;
+            if (rc != SQLITE_ROW)
+                throw dao::CDaoException(sqlite3_extended_errcode(part.handle),
+                                         QString::fromUtf8(sqlite3_errmsg(part.handle)));
+            // Every shown column is written for each row; the log-in is all that the row's last use could leave.
+            CStationsTable::ReadShownColumns(part.stmt.get(), row, olderForm, part.cache);
+            row.m_olderForm = olderForm;
+            row.m_shownColumnsOnly = true;
+            row.m_userName.clear();
+            row.m_password.clear();
+            // The log-in's user is in the comment (the row's log-in icon); its password waits for the full read.
+            row.ParseComment();
+            ++part.read;
+            return true;
+        });
+    }
+    return reader(nexts, sqlite3_threadsafe() != 0);
+}
+
+std::vector<CDaoSql> CStationsRecordSet1::ReadParts(const CDaoSql& sql, int maxCount,
+                                                    std::vector<std::unique_ptr<dao::CDaoDatabase>>& connections)
+{
+    constexpr int kParts = 2;
+    sqlite3* const handle = m_pDatabase->GetHandle();
+    // Only a read in any order of a whole result splits, and only where a second connection sees what this one
+    // sees: a file (not a memory database) with no transaction of this connection open.
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!m_orderLeftOut || maxCount > 0 || sqlite3_threadsafe() == 0 || !sqlite3_get_autocommit(handle) || !file ||
+        !*file)
+        return {sql};
+    try {
+        sqlite3_stmt* range =
+            m_pDatabase->Prepare(CDaoSql(QStringLiteral("SELECT min(rowid), max(rowid) FROM Stations")));
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(range, sqlite3_finalize);
+        if (sqlite3_step(range) != SQLITE_ROW || sqlite3_column_type(range, 0) == SQLITE_NULL)
+            return {sql};
+        const qint64 first = sqlite3_column_int64(range, 0);
+        const qint64 last = sqlite3_column_int64(range, 1);
+        if (last - first + 1 < qint64(kParts) * kMinRowsPerPart)
+            return {sql};
+        // The parts cover equal spans of the row numbers; the first reaches down to the lowest, the last up to the
+        // highest, so that every row (one added meanwhile too) falls in one part only.
+        const QString joint =
+            sql.text.contains(QLatin1String(" WHERE (")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+        const qint64 span = (last - first + 1) / kParts;
+        std::vector<CDaoSql> parts;
+        for (int i = 0; i < kParts; ++i) {
+            const qint64 from = i == 0 ? std::numeric_limits<qint64>::min() : first + span * i;
+            const qint64 to = i == kParts - 1 ? std::numeric_limits<qint64>::max() : first + span * (i + 1) - 1;
+            CDaoSql part(sql);
+            part.Append(joint + QStringLiteral("rowid BETWEEN ? AND ?"), {from, to});
+            parts.push_back(part);
+        }
+        for (int i = 1; i < kParts; ++i) {
+            auto connection = std::make_unique<CBaseDatabase>();
+            connection->Open(m_pDatabase->GetName(), false, true);
+            connections.push_back(std::move(connection));
+        }
+        return parts;
+    } catch (const dao::CDaoException&) {
+        // A second connection that cannot open (a locked file): the read runs whole on this one.
+        connections.clear();
+        return {sql};
+    }
 }
 
 void CStationsRecordSet1::DoFieldExchange(dao::CDaoFieldExchange& fx)

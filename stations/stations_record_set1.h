@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "stations/base_record_set.h"
 #include "stations/base_stations.h"
@@ -95,11 +98,14 @@ public:
     // is not a filter query of the table. The filters in the row buffer are used up as by Open. A database error
     // raises.
     int ReadShownColumns(CBaseStations<CStation>& list, int maxCount);
-    // What runs a shown-columns read: it calls `next(row)` until that answers false, each call reading the next
-    // row into the station given (its shown columns all written, the station marked m_shownColumnsOnly), and
-    // answers the rows it took. With `anyThread`, `next` may run on another thread while the caller waits for it
-    // (one call at a time); the reader then owns what it hands to `next`. A database error raises from `next`.
-    using CRowReader = std::function<int(const std::function<bool(CStation& row)>& next, bool anyThread)>;
+    // What runs a shown-columns read: it calls each part's `next(row)` until that answers false, each call reading
+    // the part's next row into the station given (its shown columns all written, the station marked
+    // m_shownColumnsOnly), and answers the rows it took. A large read whose rows may come in any order (m_anyOrder,
+    // no row limit) is split into parts over the table's rows, each stepped on a connection of its own; else there
+    // is one part. With `anyThread`, each part may run on a thread of its own while the caller waits for it (one
+    // call at a time per part); the reader then owns what it hands to `next`. A database error raises from `next`.
+    using CRowNext = std::function<bool(CStation& row)>;
+    using CRowReader = std::function<int(std::span<const CRowNext> parts, bool anyThread)>;
     // A reader that hands each row, on the calling thread, to `sink` in one station reused from row to row.
     static CRowReader SinkReader(std::function<void(const CStation& row)> sink);
     // The same read run by `reader`: no station is made per row.
@@ -112,6 +118,9 @@ public:
     // The caller orders the rows itself: a filter query without a row limit then leaves out the default order
     // (a sort of every row by the engine). With a limit the order still picks the rows.
     bool m_anyOrder = false;
+    // The fewest rows of the table (by their row numbers) a part of a split read covers: a smaller read is not
+    // worth a second connection.
+    static constexpr int kMinRowsPerPart = 20000;
     int m_importFailures = 0;
     QString m_importError;
 
@@ -134,8 +143,14 @@ protected:
     CStation m_station;
 
 private:
+    // The statements of a shown-columns read of `sql`: more than one when the read may be split (see CRowReader).
+    // The parts after the first run on connections of their own, into `connections`.
+    std::vector<dao::CDaoSql> ReadParts(const dao::CDaoSql& sql, int maxCount,
+                                        std::vector<std::unique_ptr<dao::CDaoDatabase>>& connections);
+
     bool m_countOnly = false;
     bool m_countBuilt = false;
+    bool m_orderLeftOut = false; // the statement built last leaves out the default order for m_anyOrder
 };
 
 // The secret-store key of a station's stream password.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <sqlite3.h>
@@ -136,6 +137,31 @@ QString SharedColumnText(sqlite3_stmt* stmt, int column, CStationsTable::CReadCa
     return text;
 }
 
+// The date of `key` from the read's shared dates, made there by `make` when no part made it before; made here
+// when the read is not shared.
+template <typename Dates, typename Key, typename Make>
+QDateTime MadeOnce(CStationsTable::CSharedDates* shared, Dates CStationsTable::CSharedDates::*dates, const Key& key,
+                   const Make& make)
+{
+    if (!shared)
+        return make();
+    const std::lock_guard lock(shared->mutex);
+    Dates& made = shared->*dates;
+    const auto known = made.find(key);
+    if (known != made.end()) {
+        if constexpr (std::is_same_v<Dates, QHash<double, QDateTime>>)
+            return known.value();
+        else
+            return known->second;
+    }
+    const QDateTime date = make();
+    if constexpr (std::is_same_v<Dates, QHash<double, QDateTime>>)
+        made.insert(key, date);
+    else
+        made.emplace(std::string(key), date);
+    return date;
+}
+
 // A date column as the field exchange reads it: a day number or a stored text.
 QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache& cache)
 {
@@ -147,8 +173,11 @@ QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache&
         const auto known = cache.numberDates.constFind(days);
         if (known != cache.numberDates.constEnd())
             return known.value();
-        const QDateTime date = integer ? dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))))
-                                       : dao::DateFromValue(QVariant(days));
+        const auto make = [&] {
+            return integer ? dao::DateFromValue(QVariant(qlonglong(sqlite3_column_int64(stmt, column))))
+                           : dao::DateFromValue(QVariant(days));
+        };
+        const QDateTime date = MadeOnce(cache.shared, &CStationsTable::CSharedDates::numberDates, days, make);
         cache.numberDates.insert(days, date);
         return date;
     }
@@ -158,7 +187,10 @@ QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache&
         const auto known = cache.textDates.find(bytes);
         if (known != cache.textDates.end())
             return known->second;
-        const QDateTime date = dao::DateFromValue(QVariant(QString::fromUtf8(data, qsizetype(bytes.size()))));
+        const auto make = [&] {
+            return dao::DateFromValue(QVariant(QString::fromUtf8(data, qsizetype(bytes.size()))));
+        };
+        const QDateTime date = MadeOnce(cache.shared, &CStationsTable::CSharedDates::textDates, bytes, make);
         cache.textDates.emplace(std::string(bytes), date);
         return date;
     }

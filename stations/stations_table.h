@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,11 +67,22 @@ public:
     // What one read of the shown columns keeps from row to row. The rows of a result share few dates, and each
     // date made anew costs a time-zone look-up; and the columns whose values repeat (genre, country, network,
     // comment, DSP plug-in) give equal values one shared text, made once, instead of one text per row.
+    using CTextDates = std::unordered_map<std::string, QDateTime, CTextHash, std::equal_to<>>;
+    // The dates one read made, for all its parts when it is split: a part that meets a date for the first time
+    // asks here before it makes the date anew. So each date costs its look-up once a read, not once a part, and
+    // the parts do not queue for the system's time-zone lock.
+    struct CSharedDates
+    {
+        std::mutex mutex;
+        CTextDates textDates;
+        QHash<double, QDateTime> numberDates;
+    };
     struct CReadCache
     {
-        std::unordered_map<std::string, QDateTime, CTextHash, std::equal_to<>> textDates;
+        CTextDates textDates;
         QHash<double, QDateTime> numberDates;
         std::vector<std::unordered_map<std::string, QString, CTextHash, std::equal_to<>>> texts;
+        CSharedDates* shared = nullptr; // none: this cache makes its dates itself
     };
     // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
     // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.

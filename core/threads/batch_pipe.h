@@ -1,29 +1,28 @@
-// Runs a producer on a thread of its own while the calling thread consumes what it makes, batch by batch, so that
-// the two costs overlap (a database read stepping its rows while a list takes the rows already read).
-// The items of a few batches are made once (default-made) and reused: the producer overwrites a batch the consumer has finished
-// with, and each item keeps whatever the producer left in it last. The consumer sees every item the producer
-// delivered, in order. An exception on either side stops both: the producer's is raised again on the calling
-// thread once the rows before it are consumed; the consumer's stops the producer at its next batch.
+// Runs producers on threads of their own while the calling thread consumes what they make, batch by batch, so that
+// the costs overlap (a database read stepping its rows while a list takes the rows already read).
+// Each producer fills a few batches of its own whose items are made once (default-made) and reused: it overwrites a
+// batch the consumer has finished with, and each item keeps whatever the producer left in it last. The consumer sees
+// every item each producer delivered, in that producer's order; the batches of different producers come in the
+// order they are ready. An exception on either side stops all: a producer's is raised again on the calling thread
+// once the batches delivered before it are consumed (the other producers stop at their next batch); the consumer's
+// stops the producers at their next batch.
 #pragma once
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 template <typename T, std::size_t kBatchItems = 256, std::size_t kBatches = 3>
 class CBatchPipe
 {
 public:
-    CBatchPipe()
-    {
-        for (CBatch& batch : m_batches)
-            batch.items.resize(kBatchItems);
-    }
-
     // `produce(T& item)` fills the next item and answers true, or answers false when there is no more (the item
     // is then not delivered). `consume(T& item)` takes each delivered item on the calling thread, and may move
     // out of it what it keeps.
@@ -33,41 +32,72 @@ public:
     void Run(Produce&& produce, Consume&& consume, bool ownThread = true)
     {
         if (!ownThread) {
-            ProduceAll(produce, &consume);
+            CLane lane;
+            ProduceAll(lane, produce, &consume);
             return;
         }
-        std::thread producer([this, &produce] { ProduceAll(produce); });
+        RunEach(std::span<std::remove_reference_t<Produce>>(&produce, 1), consume);
+    }
+
+    // Each of `producers` on a thread of its own, all consumed here.
+    template <typename Produce, typename Consume>
+    void RunEach(std::span<Produce> producers, Consume&& consume)
+    {
+        m_lanes.clear();
+        for (std::size_t i = 0; i < producers.size(); ++i)
+            m_lanes.push_back(std::make_unique<CLane>());
+        std::vector<std::thread> threads;
+        auto joinAll = [&threads] {
+            for (std::thread& thread : threads)
+                thread.join();
+        };
         try {
+            for (std::size_t i = 0; i < producers.size(); ++i)
+                threads.emplace_back([this, i, &producers] { ProduceAll(*m_lanes[i], producers[i]); });
             ConsumeAll(consume);
         } catch (...) {
             Stop();
-            producer.join();
+            joinAll();
             throw;
         }
-        producer.join();
-        if (m_error)
-            std::rethrow_exception(m_error);
+        joinAll();
+        for (const auto& lane : m_lanes)
+            if (lane->error)
+                std::rethrow_exception(lane->error);
     }
 
 private:
     struct CBatch
     {
-        std::vector<T> items;
+        std::vector<T> items = std::vector<T>(kBatchItems);
         std::size_t count = 0;
+    };
+
+    struct CLane
+    {
+        std::array<CBatch, kBatches> batches;
+        std::size_t produced = 0; // batches handed over, the last one possibly short
+        std::size_t consumed = 0;
+        bool finished = false;
+        std::exception_ptr error;
+        std::condition_variable room; // the consumer finished with one of the lane's batches
     };
 
     // With `consume`, each batch is consumed here as soon as it is made, and an error is raised here.
     template <typename Produce, typename Consume = void (*)(T&)>
-    void ProduceAll(Produce& produce, Consume* consume = nullptr)
+    void ProduceAll(CLane& lane, Produce& produce, Consume* consume = nullptr)
     {
         for (std::size_t next = 0;; ++next) {
-            {
+            if (!consume) {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stopped || next - m_consumed < kBatches; });
-                if (m_stopped)
+                lane.room.wait(lock, [&] { return m_stopped || next - lane.consumed < kBatches; });
+                if (m_stopped) {
+                    lane.finished = true;
+                    m_ready.notify_one();
                     return;
+                }
             }
-            CBatch& batch = m_batches[next % kBatches];
+            CBatch& batch = lane.batches[next % kBatches];
             batch.count = 0;
             bool more = true;
             std::exception_ptr error;
@@ -85,17 +115,20 @@ private:
                     std::rethrow_exception(error);
                 if (!more)
                     return;
-                ++m_produced;
-                ++m_consumed;
+                ++lane.produced;
+                ++lane.consumed;
                 continue;
             }
             std::lock_guard lock(m_mutex);
-            ++m_produced;
+            ++lane.produced;
             if (!more) {
-                m_error = error;
-                m_finished = true;
+                lane.error = error;
+                lane.finished = true;
+                // The other producers stop: the read fails as a whole.
+                if (error)
+                    StopLocked();
             }
-            m_changed.notify_all();
+            m_ready.notify_one();
             if (!more)
                 return;
         }
@@ -104,35 +137,50 @@ private:
     template <typename Consume>
     void ConsumeAll(Consume& consume)
     {
+        std::size_t turn = 0;
         for (;;) {
+            CLane* ready = nullptr;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_produced > m_consumed || m_finished; });
-                if (m_produced == m_consumed)
+                m_ready.wait(lock, [&] {
+                    bool allFinished = true;
+                    for (std::size_t k = 0; k < m_lanes.size() && !ready; ++k) {
+                        CLane& lane = *m_lanes[(turn + k) % m_lanes.size()];
+                        if (lane.produced > lane.consumed)
+                            ready = &lane;
+                        allFinished = allFinished && lane.finished;
+                    }
+                    return ready || allFinished;
+                });
+                if (!ready)
                     return;
             }
-            CBatch& batch = m_batches[m_consumed % kBatches];
+            ++turn;
+            CBatch& batch = ready->batches[ready->consumed % kBatches];
             for (std::size_t i = 0; i < batch.count; ++i)
                 consume(batch.items[i]);
             std::lock_guard lock(m_mutex);
-            ++m_consumed;
-            m_changed.notify_all();
+            ++ready->consumed;
+            ready->room.notify_one();
         }
     }
 
     void Stop()
     {
         std::lock_guard lock(m_mutex);
-        m_stopped = true;
-        m_changed.notify_all();
+        StopLocked();
     }
 
-    std::array<CBatch, kBatches> m_batches;
+    void StopLocked()
+    {
+        m_stopped = true;
+        for (const auto& lane : m_lanes)
+            lane->room.notify_one();
+        m_ready.notify_one();
+    }
+
+    std::vector<std::unique_ptr<CLane>> m_lanes;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_produced = 0; // batches handed over, the last one possibly short
-    std::size_t m_consumed = 0;
-    bool m_finished = false;
+    std::condition_variable m_ready; // a producer handed a batch over or finished
     bool m_stopped = false;
-    std::exception_ptr m_error;
 };

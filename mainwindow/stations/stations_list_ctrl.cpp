@@ -403,15 +403,7 @@ void CStationsListCtrl::FillRow(int row, const CListedStation& station, bool red
     if (row < 0 || m_fixedStation)
         return;
     if (!station.Has(CListedStation::kLocal)) {
-        SetCellText(row, m_colName, station.name);
-        SetCellText(row, m_colGenre, station.genre);
-        SetCellText(row, m_colNetwork, station.network);
-        SetCellText(row, m_colCountry, station.countryText);
-        SetCellText(row, m_colType, station.typeText);
-        SetCellText(row, m_colBitrate, station.bitrateText);
-        SetCellText(row, m_colRating, station.shownRating > 0 ? station.ratingText : QString());
-        SetCellText(row, m_colComment, station.commentText);
-        SetCellText(row, m_colPlayed, station.playedText);
+        ShowListedTexts(row);
         if (station.dateLastPlayed.isValid())
             SetCellDate(row, m_colLastPlayed, station.dateLastPlayed);
         if (station.dateAdded.isValid())
@@ -442,6 +434,60 @@ void CStationsListCtrl::FillRow(int row, const CListedStation& station, bool red
     }
     if (redraw)
         RedrawItem(row);
+}
+
+const QString* CStationsListCtrl::ListedText(const CListedStation& station, int column) const
+{
+    static const QString none;
+    if (station.Has(CListedStation::kLocal))
+        return nullptr;
+    if (column == m_colName)
+        return &station.name;
+    if (column == m_colGenre)
+        return &station.genre;
+    if (column == m_colNetwork)
+        return &station.network;
+    if (column == m_colCountry)
+        return &station.countryText;
+    if (column == m_colType)
+        return &station.typeText;
+    if (column == m_colBitrate)
+        return &station.bitrateText;
+    if (column == m_colRating)
+        return station.shownRating > 0 ? &station.ratingText : &none;
+    if (column == m_colComment)
+        return &station.commentText;
+    if (column == m_colPlayed)
+        return &station.playedText;
+    return nullptr;
+}
+
+const QString* CStationsListCtrl::GetCellString(int item, int column, const CBaseUIListCtrlData* record) const
+{
+    const QString* own = CUIODListCtrl::GetCellString(item, column, record);
+    if (!own || !own->isNull())
+        return own;
+    // A row of a station keeps its record as its data; a folder marker and a group row do not.
+    void* data = record->GetUserData();
+    if (!data || record->m_groupRow || reinterpret_cast<std::uintptr_t>(data) == kFolderMarker)
+        return own;
+    const QString* listed = ListedText(static_cast<const CStationRow*>(data)->listed, column);
+    return listed ? listed : own;
+}
+
+void CStationsListCtrl::ShowListedTexts(int row)
+{
+    // The cells of a new row hold no text and no key yet.
+    if (m_freshRows)
+        return;
+    CUIStrListCtrlData* record = GetStrRecord(row);
+    if (!record)
+        return;
+    for (const int column : {m_colName, m_colGenre, m_colNetwork, m_colCountry, m_colType, m_colBitrate, m_colRating,
+                             m_colComment, m_colPlayed}) {
+        record->SetText(column, QString(), record->GetHideText(column));
+        RedrawCell(row, column);
+    }
 }
 
 // Keyed by the wall-clock date and time as the cell shows them: hashing the QDateTime itself would convert each
@@ -687,28 +733,41 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
     if (GetSortColumn() < 0 && defaultSort >= 0)
         SetSortColumn(defaultSort);
     BeginFill();
-    // Each row is made into its record on a thread of its own that reads the query, and listed here as it arrives,
-    // while the next ones are read. The records come in reused batches; each is moved out of its batch.
-    const auto reader = [this, bitrateLimit](const std::function<bool(CStation& row)>& next, bool anyThread) {
-        CStation row;
-        CListedStationMaker maker;
-        int taken = 0;
-        CBatchPipe<CListedStation> records;
-        records.Run(
-            [&](CListedStation& listed) {
-                if (!next(row))
+    // Each row is made into its record on a thread of its own that reads the query (a thread a part, where the read
+    // is split), and listed here as it arrives, while the next ones are read. The records come in reused batches;
+    // each is moved out of its batch.
+    const auto reader = [this, bitrateLimit](std::span<const CDBStations::CRowNext> parts, bool anyThread) {
+        struct CPartMaker
+        {
+            const CDBStations::CRowNext* next;
+            CStation row;
+            CListedStationMaker maker; // one per thread
+            bool operator()(CListedStation& listed)
+            {
+                if (!(*next)(row))
                     return false;
                 listed = maker.Take(row);
                 return true;
-            },
-            [&](CListedStation& listed) {
-                CStationRow& record = m_rows.Append();
-                record.listed = std::exchange(listed, CListedStation());
-                m_maker.Complete(record.listed);
-                AddListedRow(m_rows.size() - 1, bitrateLimit);
-                ++taken;
-            },
-            anyThread);
+            }
+        };
+        std::vector<CPartMaker> producers(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            producers[i].next = &parts[i];
+        int taken = 0;
+        const auto consume = [&](CListedStation& listed) {
+            CStationRow& record = m_rows.Append();
+            record.listed = std::exchange(listed, CListedStation());
+            m_maker.Complete(record.listed);
+            AddListedRow(m_rows.size() - 1, bitrateLimit);
+            ++taken;
+        };
+        CBatchPipe<CListedStation> records;
+        if (anyThread) {
+            records.RunEach(std::span(producers), consume);
+        } else {
+            for (CPartMaker& producer : producers)
+                records.Run(producer, consume, false);
+        }
         return taken;
     };
     {
@@ -1174,6 +1233,7 @@ void CStationsListCtrl::UpdateStationRows(const CStation& station)
         if (record && record->station != &station && record->listed.id == station.GetID()) {
             *StationOf(*record) = station;
             record->listed = m_maker.Make(station);
+            ShowListedTexts(row);
             return;
         }
     }

@@ -191,6 +191,10 @@ public:
     bool CanSetCellText(int item, int column, const QString& text) override;
     // Each distinct date of a fill is formatted once; the rows that share it share its text.
     void SetCellDate(int item, int column, const QDateTime& date, int kind = 0) override;
+    // A row's name, genre, network, country, type, bit rate, rating, comment and played cells show its record's
+    // texts, which the cells do not copy (ListedText); a text set on such a cell (a live update) shows instead
+    // until the row is written again.
+    const QString* GetCellString(int item, int column, const CBaseUIListCtrlData* record) const override;
 
     // ---- Commands (stations_list_commands.cpp)
     bool OnCommand(int id) override;
@@ -321,6 +325,11 @@ protected:
     void EndFill(int bitrateLimit, int queryLimit, bool sort, int found);
     int AddRow(CStationRow& row);
     void FillRow(int row, const CListedStation& station, bool redraw);
+    // The text of the record's own that `column` shows; null for a column whose cell holds its text itself.
+    const QString* ListedText(const CListedStation& station, int column) const;
+    // After the row's record changed: its cells show the record's texts again, and forget the sort keys they
+    // kept of the texts before.
+    void ShowListedTexts(int row);
     void RefreshLiveCells(int row, const CListedStation& station, bool refreshTexts);
     // A playing row shows its stream's station.
     void TakeStreamStation(CStationRow& row);

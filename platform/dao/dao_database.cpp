@@ -324,9 +324,14 @@ QDateTime DateFromValue(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong) {
+        // A day number counts wall-clock days and hours: the date and time it names are made as such, not as a
+        // span of time from the epoch's midnight, which would shift them by the difference between the zone's
+        // offsets then and now (the local mean time of 1899, summer time).
         const double days = value.toDouble();
         const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
-        return QDateTime(kOleEpoch, QTime(0, 0)).addMSecs(ms);
+        constexpr qint64 kMSecsPerDay = 86400000;
+        const qint64 day = ms >= 0 ? ms / kMSecsPerDay : -((-ms + kMSecsPerDay - 1) / kMSecsPerDay);
+        return QDateTime(kOleEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * kMSecsPerDay)));
     }
     const QString text = value.toString().trimmed();
     if (const QDateTime stored = StoredDate(text); stored.isValid())

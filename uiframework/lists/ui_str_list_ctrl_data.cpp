@@ -93,7 +93,7 @@ QString CUIStrListCtrlData::GetText(int column) const
 
 CBaseUIListCtrlData::CCellKey CUIStrListCtrlData::GetKey(int column, const QString* text) const
 {
-    if (!IsColumn(column) || text != &m_texts[column].text)
+    if (!IsColumn(column) || !KeysText(column, text))
         return {};
     const std::uint8_t tag = Tags()[column];
     if (tag == 0)
@@ -113,7 +113,7 @@ CBaseUIListCtrlData::CCellKey CUIStrListCtrlData::GetKey(int column, const QStri
 
 bool CUIStrListCtrlData::KeepKey(int column, const QString* text, const CCellKey& key) const
 {
-    if (!IsColumn(column) || text != &m_texts[column].text)
+    if (!IsColumn(column) || !KeysText(column, text))
         return false;
     std::uint8_t& tag = Tags()[column];
     tag = 0;

@@ -75,6 +75,13 @@ private:
     CUIStrListCtrlData(int columnCount, void* texts, const CDefaultColors* defaults = nullptr);
     // Room for the texts of `columns` cells and their key tags.
     static std::size_t TextBytes(int columns);
+    // Whether `text` is the one the cell keeps keys of: its own, or, while it holds none, the text its list shows
+    // for it from elsewhere (a list that does so sets the cell's text again when that text changes, which forgets
+    // the key).
+    bool KeysText(int column, const QString* text) const
+    {
+        return text && (text == &m_texts[column].text || m_texts[column].text.isNull());
+    }
     // Where Create puts the texts in its block.
     static constexpr std::size_t TextsAt();
     std::uint8_t* Tags() const { return reinterpret_cast<std::uint8_t*>(m_texts + GetColumnCount()); }

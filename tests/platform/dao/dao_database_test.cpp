@@ -1,4 +1,6 @@
 // The database layer over SQLite: bound values, errors with the engine's reason, rows read by column name.
+#include <ctime>
+
 #include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QVariant>
@@ -9,6 +11,7 @@
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
+#include "tests/support/qt_printers.h"
 
 using namespace dao;
 
@@ -216,6 +219,37 @@ TEST(DaoRecordset, RowLimitAndEveryStoredDateForm)
     set.SetMaxRows(0);
     set.Open();
     EXPECT_EQ(set.GetRecordCount(), 5);
+}
+
+// A stored day number names a wall-clock date and time (older files store dates so), whatever the zone's offset
+// was in 1899 or is in summer: read in a zone with both, each reads as the date and time it names.
+TEST(DaoDatabase, DayNumbersReadAsTheDateAndTimeTheyName)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Amsterdam");
+    ::tzset();
+    const struct
+    {
+        QVariant stored;
+        QDateTime read;
+    } cases[] = {
+        {41640.0, QDateTime(QDate(2014, 1, 1), QTime(0, 0))},
+        {qlonglong(41640), QDateTime(QDate(2014, 1, 1), QTime(0, 0))},
+        {41640.5, QDateTime(QDate(2014, 1, 1), QTime(12, 0))},
+        {41820.25, QDateTime(QDate(2014, 6, 30), QTime(6, 0))}, // summer time
+        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {-1.25, QDateTime(QDate(1899, 12, 28), QTime(18, 0))}, // before the epoch: a span back from its midnight
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(DateFromValue(c.stored), c.read);
+    }
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }
 
 // The program's own LIKE, as the searches use it: case ignored for every script, '_' is one UTF-16 unit, the escape
