@@ -1,7 +1,10 @@
 // The pipe that overlaps a producer thread with the calling thread: every item in order across batch boundaries,
 // on its own thread or inline, and an error on either side stopping both.
+#include <atomic>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,5 +83,85 @@ TEST(BatchPipe, AnErrorOnEitherSideStopsBothAndIsRaisedAfterTheItemsBeforeIt)
         EXPECT_EQ(out.consumed.size(), 10u);
         EXPECT_EQ(out.error, "consumer");
         EXPECT_LE(out.produced, 10 + 4 * 4);
+    }
+}
+
+// Producers on threads of their own, each with its own batches: every producer's items come whole and in its
+// order (one that makes none included), on threads other than the consumer's.
+TEST(BatchPipe, SeveralProducersEachDeliverTheirItemsInTheirOwnOrder)
+{
+    struct CProducer
+    {
+        int index = 0;
+        int count = 0;
+        int made = 0;
+        std::thread::id thread;
+        bool operator()(std::string& item)
+        {
+            thread = std::this_thread::get_id();
+            if (made == count)
+                return false;
+            item = std::to_string(index) + ":" + std::to_string(made++);
+            return true;
+        }
+    };
+    std::vector<CProducer> producers = {{0, 0}, {1, 7}, {2, 30}, {3, 13}};
+    for (size_t i = 0; i < producers.size(); ++i)
+        producers[i].index = int(i);
+    std::vector<std::vector<std::string>> got(producers.size());
+    CPipe pipe;
+    pipe.RunEach(std::span(producers),
+                 [&](std::string& item) { got[size_t(item[0] - '0')].push_back(std::exchange(item, std::string())); });
+    for (const CProducer& producer : producers) {
+        const auto& items = got[size_t(producer.index)];
+        ASSERT_EQ(int(items.size()), producer.count) << producer.index;
+        for (int k = 0; k < producer.count; ++k)
+            EXPECT_EQ(items[size_t(k)], std::to_string(producer.index) + ":" + std::to_string(k));
+        EXPECT_NE(producer.thread, std::this_thread::get_id());
+    }
+}
+
+// One producer's error stops the others and is raised once every item it delivered before is consumed; the
+// consumer's error stops every producer.
+TEST(BatchPipe, AnErrorOfOneProducerOrOfTheConsumerStopsEveryProducer)
+{
+    constexpr int kEndless = 1000000;
+    struct CProducer
+    {
+        int index = 0;
+        int failsAt = -1;
+        std::atomic<int> made = 0;
+        bool operator()(std::string& item)
+        {
+            if (made == failsAt)
+                throw std::runtime_error("producer");
+            item = std::to_string(index);
+            return ++made <= kEndless;
+        }
+    };
+    for (const int consumerFailsAt : {-1, 25}) {
+        std::vector<CProducer> producers(3);
+        for (size_t i = 0; i < producers.size(); ++i)
+            producers[i].index = int(i);
+        if (consumerFailsAt < 0)
+            producers[1].failsAt = 9;
+        std::vector<int> consumed(producers.size());
+        int all = 0;
+        std::string error;
+        CPipe pipe;
+        try {
+            pipe.RunEach(std::span(producers), [&](std::string& item) {
+                if (all++ == consumerFailsAt)
+                    throw std::logic_error("consumer");
+                ++consumed[size_t(std::stoi(item))];
+            });
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, consumerFailsAt < 0 ? "producer" : "consumer");
+        for (const CProducer& producer : producers)
+            EXPECT_LT(producer.made.load(), kEndless);
+        if (consumerFailsAt < 0)
+            EXPECT_EQ(consumed[1], 9);
     }
 }

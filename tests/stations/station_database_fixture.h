@@ -11,6 +11,7 @@
 #include "stations/station.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_services.h"
+#include "stations/stations_record_set1.h"
 #include "stations/stations_table.h"
 
 class StationDatabaseTest : public testing::Test
@@ -102,4 +103,14 @@ inline void StoreManyStations(const QString& path, const QString& name, int coun
         db.Execute(CStationsTable::InsertStatement(s, false));
     }
     db.Execute(dao::CDaoSql("COMMIT"));
+}
+
+// Moves every other station of genre `name` far up the row numbers, so that the table spans more of them than a
+// read in one part covers: a whole read of the genre in any order then comes in parts, each with about half of it.
+inline void SpreadRowNumbers(const QString& path, const QString& name)
+{
+    dao::CDaoDatabase db;
+    db.Open(path);
+    db.Execute(dao::CDaoSql(QStringLiteral("UPDATE Stations SET rowid = rowid + ? WHERE Genre = ? AND rowid % 2 = 0"),
+                            {4 * CStationsRecordSet1::kMinRowsPerPart, name}));
 }

@@ -329,6 +329,32 @@ TEST_F(StationsList, EditedCellsAreStoredAndRefusedColumnsLeftAlone)
     EXPECT_EQ(Stored(station.GetID()).m_bitrate, 128);
 }
 
+// The text cells show the row's station as it is now: an edited name shows at once, and a sort by the name puts
+// the row where its new name belongs, not where the last sort left the old one.
+TEST_F(StationsList, EditedRowsShowTheirNewTextsAndSortByThem)
+{
+    AddStation(QStringLiteral("Bravo"));
+    AddStation(QStringLiteral("Charlie"));
+    const CStation delta = AddStation(QStringLiteral("Delta"));
+    m_list->ShowGenre(CDBStations::kRadioDatabase, QStringLiteral("Jazz"), 0, 0);
+    const int name = m_list->GetNameColumn();
+    m_list->SetSortColumn(name);
+    m_list->Resort();
+    auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < m_list->GetItemCount(); ++row)
+            shown << m_list->GetItemText(row, name);
+        return shown.join(u',');
+    };
+    ASSERT_EQ(names(), QStringLiteral("Bravo,Charlie,Delta"));
+    m_list->Resort(); // the cells now keep their places in this order
+    ASSERT_EQ(m_list->GetStationAt(2)->GetID(), delta.GetID());
+    ASSERT_TRUE(m_list->OnCellEdited(2, name, QStringLiteral("Alpha")));
+    EXPECT_EQ(m_list->GetItemText(2, name), QStringLiteral("Alpha"));
+    m_list->Resort();
+    EXPECT_EQ(names(), QStringLiteral("Alpha,Bravo,Charlie"));
+}
+
 // A show operation reads its stations with the listed columns only; every command still gets the whole station:
 // an in-place edit stores it without losing the columns the list does not show, and a start carries the whole
 // station with the play bit the row was given meanwhile. A catalogue row without a real ID is still red.
@@ -400,19 +426,23 @@ TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
     expectWhole(*m_got[0].station);
 }
 
-// A large node is read on a thread of its own and its records handed over in reused batches, the row the read
-// fills reused too: each row shows its own station's columns and nothing of an earlier row's.
+// A large node is read on threads of their own (the table spans enough row numbers for a read in two parts) and
+// its records handed over in reused batches, the row each read fills reused too: each station shows once, each
+// row its own station's columns and nothing of an earlier row's.
 TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow)
 {
     constexpr int kStations = 1000;
     const QString large = QStringLiteral("Large");
     StoreManyStations(m_path, large, kStations);
+    SpreadRowNumbers(m_path, large);
     m_settings.SetMaxStationsList(0);
     m_list->ShowGenre(CDBStations::kRadioDatabase, large, 0, 0);
     ASSERT_EQ(m_list->GetItemCount(), kStations);
+    std::set<QString> ids;
     for (int row = 0; row < kStations; ++row) {
         const CStation* station = m_list->GetListedStationAt(row);
         ASSERT_NE(station, nullptr);
+        EXPECT_TRUE(ids.insert(station->m_id).second) << station->m_id.toStdString();
         const int i = station->m_id.mid(large.size()).toInt();
         const bool early = i < kEarlyStations;
         EXPECT_EQ(m_list->GetItemText(row, m_list->GetNameColumn()), ManyStationName(large, kStations, i));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <span>
+#include <thread>
 #include <vector>
 
 
@@ -590,6 +592,73 @@ TEST_F(StationQueries, ManyShownRowsComeWholeInAnyOrderOrTheFirstByNameUnderALim
     ASSERT_EQ(rows.size(), 600u);
     for (size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(rows[k].name, ManyStationName(many, kRows, kRows - 1 - int(k)));
+}
+
+// A whole read in any order of a table that spans many row numbers comes in two parts, each on a connection of
+// its own and stepped here on a thread of its own at once: together they give every row once, each row its own
+// columns. A read under a row limit, or in the engine's order, stays whole.
+TEST_F(StationQueries, AWholeReadInAnyOrderOfAWideTableComesInPartsThatGiveEveryRowOnce)
+{
+    constexpr int kRows = 1000;
+    const QString many = QStringLiteral("Wide");
+    StoreManyStations(m_path, many, kRows);
+    SpreadRowNumbers(m_path, many);
+    struct CRow
+    {
+        QString id, name, comment, user;
+        bool dated;
+    };
+    std::vector<std::vector<CRow>> parts;
+    bool threads = false;
+    CDBStations db;
+    db.SetShownColumnsOnly(true);
+    db.SetRowReader([&](std::span<const CDBStations::CRowNext> nexts, bool anyThread) {
+        threads = anyThread;
+        parts.assign(nexts.size(), {});
+        std::vector<std::thread> readers;
+        for (size_t i = 0; i < nexts.size(); ++i) {
+            readers.emplace_back([&, i] {
+                CStation row;
+                while (nexts[i](row))
+                    parts[i].push_back(
+                        {row.m_id, row.m_name, row.GetComment(), row.GetUserName(), row.m_dateAdded.isValid()});
+            });
+        }
+        int taken = 0;
+        for (size_t i = 0; i < readers.size(); ++i) {
+            readers[i].join();
+            taken += int(parts[i].size());
+        }
+        return taken;
+    });
+    db.SetAnyOrder(true);
+    CList list;
+    ASSERT_TRUE(db.GetStationsByGenre(list, many, 0, 0));
+    EXPECT_TRUE(threads);
+    ASSERT_EQ(parts.size(), 2u);
+    std::set<QString> ids;
+    for (const auto& part : parts) {
+        EXPECT_GT(part.size(), size_t(kRows / 4));
+        for (const CRow& row : part) {
+            EXPECT_TRUE(ids.insert(row.id).second) << row.id.toStdString();
+            const int i = row.id.mid(many.size()).toInt();
+            const bool early = i < kEarlyStations;
+            EXPECT_EQ(row.name, ManyStationName(many, kRows, i));
+            EXPECT_EQ(row.comment, early ? QStringLiteral("note %1").arg(i) : QString()) << i;
+            EXPECT_EQ(row.user, early ? QStringLiteral("user%1").arg(i) : QString()) << i;
+            EXPECT_EQ(row.dated, early) << i;
+        }
+    }
+    EXPECT_EQ(ids.size(), size_t(kRows));
+
+    ASSERT_TRUE(db.GetStationsByGenre(list, many, 600, 0));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].size(), 600u);
+    db.SetAnyOrder(false);
+    ASSERT_TRUE(db.GetStationsByGenre(list, many, 0, 0));
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(parts[0].size(), size_t(kRows));
+    EXPECT_EQ(parts[0].front().name, ManyStationName(many, kRows, kRows - 1));
 }
 
 // Stations by a list of IDs: those the catalogue holds, whole, and none for an unknown ID or a repeated one.
