@@ -1,8 +1,10 @@
 #include "stations/stations_record_set1.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -380,7 +382,6 @@ int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount
 std::vector<CDaoSql> CStationsRecordSet1::ReadParts(const CDaoSql& sql, int maxCount,
                                                     std::vector<std::unique_ptr<dao::CDaoDatabase>>& connections)
 {
-    constexpr int kParts = 2;
     sqlite3* const handle = m_pDatabase->GetHandle();
     // Only a read in any order of a whole result splits, and only where a second connection sees what this one
     // sees: a file (not a memory database) with no transaction of this connection open.
@@ -396,29 +397,34 @@ std::vector<CDaoSql> CStationsRecordSet1::ReadParts(const CDaoSql& sql, int maxC
             return {sql};
         const qint64 first = sqlite3_column_int64(range, 0);
         const qint64 last = sqlite3_column_int64(range, 1);
-        if (last - first + 1 < qint64(kParts) * kMinRowsPerPart)
+        // A part a core, the list's own thread left one (two at least, four at most), each of at least
+        // kMinRowsPerPart row numbers.
+        const int cores = int(std::thread::hardware_concurrency());
+        const int partCount =
+            int(std::min<qint64>(std::clamp(cores - 1, 2, kMaxParts), (last - first + 1) / kMinRowsPerPart));
+        if (partCount < 2)
             return {sql};
         // The parts cover equal spans of the row numbers; the first reaches down to the lowest, the last up to the
         // highest, so that every row (one added meanwhile too) falls in one part only.
         const QString joint =
             sql.text.contains(QLatin1String(" WHERE (")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-        const qint64 span = (last - first + 1) / kParts;
+        const qint64 span = (last - first + 1) / partCount;
         std::vector<CDaoSql> parts;
-        for (int i = 0; i < kParts; ++i) {
+        for (int i = 0; i < partCount; ++i) {
             const qint64 from = i == 0 ? std::numeric_limits<qint64>::min() : first + span * i;
-            const qint64 to = i == kParts - 1 ? std::numeric_limits<qint64>::max() : first + span * (i + 1) - 1;
+            const qint64 to = i == partCount - 1 ? std::numeric_limits<qint64>::max() : first + span * (i + 1) - 1;
             CDaoSql part(sql);
             part.Append(joint + QStringLiteral("rowid BETWEEN ? AND ?"), {from, to});
             parts.push_back(part);
         }
-        for (int i = 1; i < kParts; ++i) {
+        for (int i = 1; i < partCount; ++i) {
             auto connection = std::make_unique<CBaseDatabase>();
             connection->Open(m_pDatabase->GetName(), false, true);
             connections.push_back(std::move(connection));
         }
         return parts;
     } catch (const dao::CDaoException&) {
-        // A second connection that cannot open (a locked file): the read runs whole on this one.
+        // A connection that cannot open (a locked file): the read runs whole on this one.
         connections.clear();
         return {sql};
     }

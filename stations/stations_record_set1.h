@@ -119,8 +119,9 @@ public:
     // (a sort of every row by the engine). With a limit the order still picks the rows.
     bool m_anyOrder = false;
     // The fewest rows of the table (by their row numbers) a part of a split read covers: a smaller read is not
-    // worth a second connection.
+    // worth a connection of its own. And the most parts a read is split into.
     static constexpr int kMinRowsPerPart = 20000;
+    static constexpr int kMaxParts = 4;
     int m_importFailures = 0;
     QString m_importError;
 

@@ -106,7 +106,8 @@ inline void StoreManyStations(const QString& path, const QString& name, int coun
 }
 
 // Moves every other station of genre `name` far up the row numbers, so that the table spans more of them than a
-// read in one part covers: a whole read of the genre in any order then comes in parts, each with about half of it.
+// read in one part covers: a whole read of the genre in any order then comes in parts, the first and the last
+// with about half of it each.
 inline void SpreadRowNumbers(const QString& path, const QString& name)
 {
     dao::CDaoDatabase db;

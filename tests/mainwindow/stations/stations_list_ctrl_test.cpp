@@ -426,7 +426,7 @@ TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
     expectWhole(*m_got[0].station);
 }
 
-// A large node is read on threads of their own (the table spans enough row numbers for a read in two parts) and
+// A large node is read on threads of their own (the table spans enough row numbers for a read in parts) and
 // its records handed over in reused batches, the row each read fills reused too: each station shows once, each
 // row its own station's columns and nothing of an earlier row's.
 TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow)

@@ -594,8 +594,8 @@ TEST_F(StationQueries, ManyShownRowsComeWholeInAnyOrderOrTheFirstByNameUnderALim
         EXPECT_EQ(rows[k].name, ManyStationName(many, kRows, kRows - 1 - int(k)));
 }
 
-// A whole read in any order of a table that spans many row numbers comes in two parts, each on a connection of
-// its own and stepped here on a thread of its own at once: together they give every row once, each row its own
+// A whole read in any order of a table that spans many row numbers comes in parts, each on a connection of its
+// own and stepped here on a thread of its own at once: together they give every row once, each row its own
 // columns. A read under a row limit, or in the engine's order, stays whole.
 TEST_F(StationQueries, AWholeReadInAnyOrderOfAWideTableComesInPartsThatGiveEveryRowOnce)
 {
@@ -635,10 +635,12 @@ TEST_F(StationQueries, AWholeReadInAnyOrderOfAWideTableComesInPartsThatGiveEvery
     CList list;
     ASSERT_TRUE(db.GetStationsByGenre(list, many, 0, 0));
     EXPECT_TRUE(threads);
-    ASSERT_EQ(parts.size(), 2u);
+    // A part a core, two at least: the rows lie in the first part's row numbers and the last's.
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_GT(parts.front().size(), size_t(kRows / 4));
+    EXPECT_GT(parts.back().size(), size_t(kRows / 4));
     std::set<QString> ids;
     for (const auto& part : parts) {
-        EXPECT_GT(part.size(), size_t(kRows / 4));
         for (const CRow& row : part) {
             EXPECT_TRUE(ids.insert(row.id).second) << row.id.toStdString();
             const int i = row.id.mid(many.size()).toInt();
