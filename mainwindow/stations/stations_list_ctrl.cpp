@@ -169,6 +169,9 @@ void CStationsListCtrl::InitControl()
         return;
     CUIODListCtrl::InitControl();
     SetCellEditing(true);
+    // The records of a row hold its texts, icons and a pointer to the row's record here, nothing that must go at
+    // once: a new fill deletes the old ones among its own work.
+    SetRecordsDeletedByTheNextFill(true);
     const CAppSettings& settings = Settings();
     m_showMetaData = settings.IsShowMetaDataStations();
     m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
@@ -706,6 +709,9 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
                                   int defaultSort, int bitrateLimit, int queryLimit)
 {
     CWaitCursor wait;
+    // The last list is emptied with redraw off: its items' records are then deleted among the work of the new
+    // fill, while the rows are read.
+    SetRedraw(false);
     ClearStations();
     const int cap = int(Settings().GetMaxStationsList());
     const bool capCuts = cap > 0 && (queryLimit <= 0 || cap < queryLimit);
@@ -791,6 +797,7 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
         AddListedRow(m_rows.size() - 1, bitrateLimit);
     }
     EndFill(bitrateLimit, queryLimit, true, m_foundCount);
+    SetRedraw(true);
 }
 
 void CStationsListCtrl::ShowStationsByBitrate(int queryLimit, int bitrate)

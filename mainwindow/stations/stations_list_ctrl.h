@@ -361,7 +361,9 @@ protected:
         size_t size() const { return m_size; }
         // The records emptied. The blocks they filled stay for the next fill (a list of a whole node would
         // otherwise have the kernel make its tens of MB of pages anew each time); blocks that no record used since
-        // the last clear are freed.
+        // the last clear are freed. They are emptied here, before a new read starts: the texts were made on the
+        // threads that read, and freeing them while those threads make new ones would have the threads wait for
+        // one another.
         void clear()
         {
             m_blocks.resize((m_size + kBlock - 1) / kBlock);

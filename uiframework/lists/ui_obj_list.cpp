@@ -35,6 +35,8 @@ void CUIObjList::Add(std::unique_ptr<CBaseUIListCtrlData> record)
         m_slots.emplace(record.get(), m_records.size());
     m_records.push_back(std::move(record));
     ++m_count;
+    if (m_leavingNext < m_leaving.size())
+        m_leaving[m_leavingNext++].reset();
 }
 
 bool CUIObjList::Remove(CBaseUIListCtrlData* record)
@@ -70,6 +72,7 @@ void CUIObjList::Compact()
 
 void CUIObjList::DeleteAll()
 {
+    DeleteLeft();
     // In the order they were added.
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> records;
     records.swap(m_records);
@@ -78,4 +81,26 @@ void CUIObjList::DeleteAll()
     m_count = 0;
     for (auto& record : records)
         record.reset();
+}
+
+void CUIObjList::DeleteAllLater()
+{
+    // With none to take, those of an earlier call keep waiting.
+    if (m_records.empty())
+        return;
+    DeleteLeft();
+    m_leaving.swap(m_records);
+    m_leavingNext = 0;
+    m_slots.clear();
+    m_indexed = false;
+    m_count = 0;
+}
+
+void CUIObjList::DeleteLeft()
+{
+    // In the order they were added.
+    for (; m_leavingNext < m_leaving.size(); ++m_leavingNext)
+        m_leaving[m_leavingNext].reset();
+    m_leaving.clear();
+    m_leavingNext = 0;
 }

@@ -30,6 +30,10 @@ public:
     std::unique_ptr<CBaseUIListCtrlData> Release(CBaseUIListCtrlData* record);
     bool Contains(const CBaseUIListCtrlData* record) const;
     void DeleteAll();
+    // Takes every record out as DeleteAll does, but deletes them later: one as each new record is added (a fill
+    // that follows at once deletes the old records among its own work), the rest by DeleteLeft or DeleteAll.
+    void DeleteAllLater();
+    void DeleteLeft();
     size_t GetCount() const { return m_count; }
 
 private:
@@ -40,6 +44,8 @@ private:
 
     std::vector<std::unique_ptr<CBaseUIListCtrlData>> m_records; // empty slots where records were removed
     size_t m_count = 0;
+    std::vector<std::unique_ptr<CBaseUIListCtrlData>> m_leaving; // DeleteAllLater's, from m_leavingNext on
+    size_t m_leavingNext = 0;
     mutable QHash<const CBaseUIListCtrlData*, size_t> m_slots;
     mutable bool m_indexed = false;
 };

@@ -729,7 +729,10 @@ bool CUIODListCtrl::DeleteAllItems()
     OnDeleteAllItems();
     m_model->RemoveAllRows();
     const bool hadRecords = m_records.GetCount() > 0;
-    m_records.DeleteAll();
+    if (m_recordsDeletedByTheNextFill && m_redrawOff > 0)
+        m_records.DeleteAllLater();
+    else
+        m_records.DeleteAll();
     // The freed blocks wait for a fill that follows at once (a refill, a new filter); once the events run again,
     // what the heap holds beyond its reserve goes back to the system.
     if (hadRecords)
@@ -1454,8 +1457,10 @@ void CUIODListCtrl::SetRedraw(bool on)
 {
     m_redrawOff = std::max(0, m_redrawOff + (on ? -1 : 1));
     const bool enabled = m_redrawOff == 0;
-    if (enabled)
+    if (enabled) {
         m_fillColors.reset();
+        m_records.DeleteLeft();
+    }
     m_tree->setUpdatesEnabled(enabled);
     m_iconView->setUpdatesEnabled(enabled);
     m_model->SetHoldingBack(!enabled);

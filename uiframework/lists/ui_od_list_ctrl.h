@@ -223,6 +223,10 @@ public:
     int InsertRecord(int index, std::unique_ptr<CBaseUIListCtrlData> record);
     bool DeleteItem(int item);
     bool DeleteAllItems();
+    // While on, the items deleted together while redraw is off leave their records to be deleted among the work
+    // of the fill that follows (one as each new item is added, the rest once redraw is on again). For a list whose
+    // records hold nothing that must go at once. Off unless set.
+    void SetRecordsDeletedByTheNextFill(bool on) { m_recordsDeletedByTheNextFill = on; }
     virtual void OnDeleteItem(int item);
     virtual void OnDeleteAllItems();
     virtual void DeleteAllRecords();
@@ -632,6 +636,7 @@ private:
     int m_storedExtendedStyle = lists::kDefaultExtendedStyle;
     int m_storedViewType = lists::kDefaultStoredViewType;
     int m_redrawOff = 0;
+    bool m_recordsDeletedByTheNextFill = false;
     // The system colours new records start from, read once while redraw is off (a fill makes many records).
     std::optional<CUIListCtrlData::CDefaultColors> m_fillColors;
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QIcon>
@@ -151,6 +154,44 @@ TEST(ListRecords, ObjListDeletesTheCallersObjectOnlyWhenTheRecordOwnsIt)
         EXPECT_EQ(list.GetCount(), 1u);
     }
     EXPECT_FALSE(borrowedGone);
+}
+
+// Records deleted later (a list emptied for a fill that follows at once) are out of the list at once and go one
+// as each new record comes, in the order they came; the rest when asked. A call with none to take leaves those
+// waiting as they are.
+TEST(ListRecords, RecordsDeletedLaterGoOneAsEachNewOneComesAndTheRestWhenAsked)
+{
+    constexpr int kOld = 5;
+    bool gone[kOld + 1] = {};
+    auto record = [&](int i) {
+        auto made = std::make_unique<CBaseUIListCtrlData>();
+        made->SetUserData(new CProbe(&gone[i]), true);
+        return made;
+    };
+    auto goneCount = [&] { return int(std::count(std::begin(gone), std::end(gone), true)); };
+    {
+        CUIObjList list;
+        std::vector<CBaseUIListCtrlData*> old;
+        for (int i = 0; i < kOld; ++i) {
+            old.push_back(record(i).release());
+            list.Add(std::unique_ptr<CBaseUIListCtrlData>(old.back()));
+        }
+        list.DeleteAllLater();
+        list.DeleteAllLater();
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_FALSE(list.Contains(old[0]));
+        EXPECT_FALSE(list.Remove(old[1]));
+        EXPECT_EQ(goneCount(), 0);
+
+        list.Add(record(kOld));
+        list.Add(std::make_unique<CBaseUIListCtrlData>());
+        EXPECT_TRUE(gone[0] && gone[1]);
+        EXPECT_EQ(goneCount(), 2);
+        list.DeleteLeft();
+        EXPECT_EQ(goneCount(), kOld);
+        EXPECT_EQ(list.GetCount(), 2u);
+    }
+    EXPECT_TRUE(gone[kOld]);
 }
 
 // A refill makes its records in the blocks of the records it deleted: each must start as a new record does, and
