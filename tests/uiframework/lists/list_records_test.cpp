@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include <gtest/gtest.h>
-
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+
+#include <gtest/gtest.h>
 
 #include "uiframework/lists/list_record_heap.h"
 #include "uiframework/lists/list_sys_colors.h"
