@@ -346,12 +346,24 @@ int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount
     };
     std::vector<CPart> parts(partSql.size());
     CStationsTable::CSharedDates dates;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts.size() > 1)
-            parts[i].cache.shared = &dates;
+    const auto prepare = [&](size_t i, const CDaoSql& statement) {
         dao::CDaoDatabase& database = i == 0 ? *m_pDatabase : *connections[i - 1];
-        parts[i].stmt.reset(database.Prepare(partSql[i]));
+        parts[i].stmt.reset(database.Prepare(statement));
         parts[i].handle = database.GetHandle();
+    };
+    try {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts.size() > 1)
+                parts[i].cache.shared = &dates;
+            prepare(i, partSql[i]);
+        }
+    } catch (const dao::CDaoException&) {
+        if (parts.size() == 1)
+            throw;
+        // The statement of a part that could not be prepared: the read runs whole on this connection.
+        parts.clear();
+        parts.resize(1);
+        prepare(0, sql);
     }
     std::vector<CRowNext> nexts;
     for (CPart& part : parts) {
