@@ -465,13 +465,16 @@ TEST_F(StationQueries, ShownColumnsReadKeepsNoStaleValueOfTheRowBefore)
         const char* country;
         const char* network;
         const char* plugin;
-        int addedDay; // 0: the date the insert gives
+        int addedDay; // 0: none
     };
     const CRowValues values[] = {
         {"Germany", "Net A", "x.so", 1}, {"Germany", "Net A", "x.so", 1}, {"France", "", "", 2},
         {"Germany", "Net A", "x.so", 1}, {"", "Net B", "y.so", 0},       {"Österreich", "Net B", "y.so", 3},
         {"Germany", "", "x.so", 2},
     };
+    // Stored as they are: adding a station through the record set would give each the time of its adding.
+    dao::CDaoDatabase stored;
+    stored.Open(m_path);
     int n = 0;
     for (const CRowValues& v : values) {
         CStation s;
@@ -484,7 +487,7 @@ TEST_F(StationQueries, ShownColumnsReadKeepsNoStaleValueOfTheRowBefore)
         s.SetURL(QStringLiteral("http://repeat.example/%1").arg(n));
         if (v.addedDay > 0)
             s.m_dateAdded = QDateTime(QDate(2020, 3, v.addedDay), QTime(10, 30));
-        ASSERT_TRUE(CStationsRecordSet1().AddStation(s, false, false));
+        stored.Execute(CStationsTable::InsertStatement(s, false));
     }
     CList full;
     ASSERT_TRUE(CDBStations().GetStationsByGenre(full, QStringLiteral("Repeat"), 0, 0));
