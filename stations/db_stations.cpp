@@ -118,6 +118,7 @@ bool CDBStations::FillStations(CStationsRecordSet& set, CBaseStations<CStation>&
     list.RemoveAll();
     set.GetStation().m_bitrate = bitrateLimit;
     set.m_anyOrder = m_anyOrder;
+    set.m_wallClockDates = m_wallClockDates;
     if (stations::GetStationServices().onlineSearch())
         return set.DownloadStationList(list);
     return m_shownColumnsOnly ? ReadShownRows(set, list, maxCount, m_rowReader) : ReadRows(set, list, maxCount);

@@ -63,6 +63,9 @@ public:
     // While on, the radio rows of the common fill come in whatever order the engine finds them, unless a row
     // limit needs the order to pick them: for a caller that sorts them itself. Off unless set.
     void SetAnyOrder(bool on) { m_anyOrder = on; }
+    // While on, a shown-columns read of the common fill makes each date as the wall-clock value it names, in UTC
+    // form, without the time-zone look-up of a local date: for a caller that only shows the dates. Off unless set.
+    void SetWallClockDates(bool on) { m_wallClockDates = on; }
     // The stations with these IDs, read in full with one query per few hundred IDs (bound parameters), in the
     // catalogue's order; IDs it lacks are left out.
     bool GetStationsByIDs(CBaseStations<CStation>& list, const QStringList& ids);
@@ -201,6 +204,7 @@ private:
     bool m_shownColumnsOnly = false;
     CRowReader m_rowReader;
     bool m_anyOrder = false;
+    bool m_wallClockDates = false;
 };
 
 // 1 (the root folder) for an empty name, else the folder's ID; 0 when no folder has that name.

@@ -365,6 +365,8 @@ int CStationsRecordSet1::ReadShownColumns(const CRowReader& reader, int maxCount
         parts.resize(1);
         prepare(0, sql);
     }
+    for (CPart& part : parts)
+        part.cache.wallClockDates = m_wallClockDates;
     std::vector<CRowNext> nexts;
     for (CPart& part : parts) {
         nexts.push_back([&part, maxCount, olderForm](CStation& row) {

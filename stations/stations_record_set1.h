@@ -118,6 +118,9 @@ public:
     // The caller orders the rows itself: a filter query without a row limit then leaves out the default order
     // (a sort of every row by the engine). With a limit the order still picks the rows.
     bool m_anyOrder = false;
+    // A shown-columns read makes its dates as wall-clock values in UTC form (CStationsTable::CReadCache): for a
+    // caller that only shows them and makes local dates where it needs them.
+    bool m_wallClockDates = false;
     // The fewest rows of the table (by their row numbers) a part of a split read covers: a smaller read is not
     // worth a connection of its own. And the most parts a read is split into.
     static constexpr int kMinRowsPerPart = 20000;

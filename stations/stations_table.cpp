@@ -170,6 +170,8 @@ QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache&
     case SQLITE_FLOAT: {
         const bool integer = sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
         const double days = integer ? double(sqlite3_column_int64(stmt, column)) : sqlite3_column_double(stmt, column);
+        if (cache.wallClockDates)
+            return dao::WallClockFromDays(days);
         const auto known = cache.numberDates.constFind(days);
         if (known != cache.numberDates.constEnd())
             return known.value();
@@ -184,6 +186,8 @@ QDateTime ColumnDate(sqlite3_stmt* stmt, int column, CStationsTable::CReadCache&
     case SQLITE_TEXT: {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt, column)));
+        if (cache.wallClockDates)
+            return dao::WallClockFromText(bytes);
         const auto known = cache.textDates.find(bytes);
         if (known != cache.textDates.end())
             return known->second;

@@ -83,6 +83,9 @@ public:
         QHash<double, QDateTime> numberDates;
         std::vector<std::unordered_map<std::string, QString, CTextHash, std::equal_to<>>> texts;
         CSharedDates* shared = nullptr; // none: this cache makes its dates itself
+        // The dates as the wall-clock values they name, in UTC form (dao::WallClockFromText): each made by
+        // itself, with no look-up of the zone and so nothing kept.
+        bool wallClockDates = false;
     };
     // The columns of the form that a station list shows or needs for its row icons and colours, joined for a
     // SELECT, and the copy of one row of such a SELECT (its current row) into `station`.

@@ -5,6 +5,24 @@
 #include "stations/station.h"
 #include "stations/tv_station.h"
 
+namespace {
+
+// A station's date as a record keeps it: its wall-clock value in UTC form. A date a list read made is one already.
+QDateTime WallClock(const QDateTime& date)
+{
+    if (!date.isValid() || date.timeSpec() == Qt::UTC)
+        return date;
+    return QDateTime(date.date(), date.time(), Qt::UTC);
+}
+
+// The local date a record's wall-clock value names, as a station holds its dates.
+QDateTime LocalDate(const QDateTime& wallClock)
+{
+    return wallClock.isValid() ? QDateTime(wallClock.date(), wallClock.time()) : QDateTime();
+}
+
+} // namespace
+
 bool CListedStation::IsPlaying() const
 {
     return (statusFlags & CStation::kStatusPlaying) != 0;
@@ -23,8 +41,8 @@ std::unique_ptr<CStation> CListedStation::MakeStation() const
     station->m_network = network;
     station->m_comment = comment;
     station->m_dspPlugin = dspPlugin;
-    station->m_dateAdded = dateAdded;
-    station->m_dateLastPlayed = dateLastPlayed;
+    station->m_dateAdded = LocalDate(dateAdded);
+    station->m_dateLastPlayed = LocalDate(dateLastPlayed);
     station->m_rating = rating;
     station->m_streamType = streamType;
     station->m_bitrate = bitrate;
@@ -82,8 +100,8 @@ void CListedStationMaker::Complete(CListedStation& listed)
 CListedStation CListedStationMaker::MakeAllButTheColumnTexts(const CStation& station)
 {
     CListedStation listed;
-    listed.dateAdded = station.m_dateAdded;
-    listed.dateLastPlayed = station.m_dateLastPlayed;
+    listed.dateAdded = WallClock(station.m_dateAdded);
+    listed.dateLastPlayed = WallClock(station.m_dateLastPlayed);
     listed.rating = station.m_rating;
     listed.streamType = station.m_streamType;
     listed.bitrate = station.m_bitrate;

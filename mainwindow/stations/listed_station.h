@@ -31,7 +31,8 @@ struct CListedStation
         kRealMedia = 0x200,
     };
 
-    // The shown columns as read.
+    // The shown columns as read. The dates are the wall-clock values the cells show, in UTC form (as a read
+    // for a list makes them, with no look-up of the time zone); MakeStation makes them local again.
     QString id;
     QString url;
     QString genre;

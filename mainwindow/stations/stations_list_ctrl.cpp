@@ -726,12 +726,15 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
             db.SetShownColumnsOnly(true);
             db.SetRowReader(std::move(reader));
             db.SetAnyOrder(anyOrder);
+            // The records keep the dates as the cells show them, wall-clock values.
+            db.SetWallClockDates(true);
         }
         ~CShownColumnsOnly()
         {
             db.SetShownColumnsOnly(false);
             db.SetRowReader({});
             db.SetAnyOrder(false);
+            db.SetWallClockDates(false);
         }
         CShownColumnsOnly(const CShownColumnsOnly&) = delete;
         CShownColumnsOnly& operator=(const CShownColumnsOnly&) = delete;

@@ -168,6 +168,7 @@ public:
     int GetCommentColumn() const { return m_colComment; }
     int GetRatingColumn() const { return m_colRating; }
     int GetRecordTypeColumn() const { return m_colRecordType; }
+    int GetDateAddedColumn() const { return m_colDateAdded; }
     void SetStationColumnWidth(int width) { SetColumnWidth(m_colName, width); }
     void SetGenreColumnWidth(int width) { SetColumnWidth(m_colGenre, width); }
     void SetCountryColumnWidth(int width) { SetColumnWidth(m_colCountry, width); }

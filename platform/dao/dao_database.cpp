@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QFile>
@@ -269,17 +272,30 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
 }
 
-// The text DateToText writes, read by position: a list of a thousand stations reads two thousand dates, and the
-// general format parser costs ten times as much per date. Anything else answers an invalid date.
-QDateTime StoredDate(QStringView text)
+// The wall-clock date and time of the text DateToText writes, read by position: a list of a thousand stations
+// reads two thousand dates, and the general format parser costs ten times as much per date. `text` is UTF-16 or
+// UTF-8 (the format is ASCII). Anything else answers nothing.
+char16_t UnitAt(QStringView text, qsizetype i)
 {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' ||
-        text[16] != u':')
-        return {};
-    auto number = [text](qsizetype from, qsizetype length) {
+    return text[i].unicode();
+}
+
+char16_t UnitAt(std::string_view text, qsizetype i)
+{
+    return char16_t(static_cast<unsigned char>(text[size_t(i)]));
+}
+
+template <typename Text>
+std::optional<std::pair<QDate, QTime>> StoredWallClock(Text text)
+{
+    auto at = [&text](qsizetype i) { return UnitAt(text, i); };
+    if (qsizetype(text.size()) != 19 || at(4) != u'-' || at(7) != u'-' || at(10) != u' ' || at(13) != u':' ||
+        at(16) != u':')
+        return std::nullopt;
+    auto number = [&at](qsizetype from, qsizetype length) {
         int value = 0;
         for (qsizetype i = from; i < from + length; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = at(i);
             if (c < u'0' || c > u'9')
                 return -1;
             value = value * 10 + (c - u'0');
@@ -291,8 +307,19 @@ QDateTime StoredDate(QStringView text)
     const int minute = number(14, 2);
     const int second = number(17, 2);
     if (!day.isValid() || !QTime::isValid(hour, minute, second))
-        return {};
-    return QDateTime(day, QTime(hour, minute, second));
+        return std::nullopt;
+    return std::pair(day, QTime(hour, minute, second));
+}
+
+// A day number counts wall-clock days and hours: the date and time it names are made as such, not as a span of
+// time from the epoch's midnight, which would shift them by the difference between the zone's offsets then and
+// now (the local mean time of 1899, summer time).
+std::pair<QDate, QTime> DayNumberWallClock(double days)
+{
+    const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
+    constexpr qint64 kMSecsPerDay = 86400000;
+    const qint64 day = ms >= 0 ? ms / kMSecsPerDay : -((-ms + kMSecsPerDay - 1) / kMSecsPerDay);
+    return {kOleEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * kMSecsPerDay))};
 }
 
 } // namespace
@@ -324,18 +351,12 @@ QDateTime DateFromValue(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong) {
-        // A day number counts wall-clock days and hours: the date and time it names are made as such, not as a
-        // span of time from the epoch's midnight, which would shift them by the difference between the zone's
-        // offsets then and now (the local mean time of 1899, summer time).
-        const double days = value.toDouble();
-        const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
-        constexpr qint64 kMSecsPerDay = 86400000;
-        const qint64 day = ms >= 0 ? ms / kMSecsPerDay : -((-ms + kMSecsPerDay - 1) / kMSecsPerDay);
-        return QDateTime(kOleEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * kMSecsPerDay)));
+        const auto [day, time] = DayNumberWallClock(value.toDouble());
+        return QDateTime(day, time);
     }
     const QString text = value.toString().trimmed();
-    if (const QDateTime stored = StoredDate(text); stored.isValid())
-        return stored;
+    if (const auto stored = StoredWallClock(QStringView(text)))
+        return QDateTime(stored->first, stored->second);
     QDateTime date = QDateTime::fromString(text, QString::fromLatin1(kDateFormat));
     if (!date.isValid())
         date = QDateTime::fromString(text, Qt::ISODate);
@@ -345,6 +366,21 @@ QDateTime DateFromValue(const QVariant& value)
             date = QDateTime(day, QTime(0, 0));
     }
     return date;
+}
+
+QDateTime WallClockFromDays(double days)
+{
+    const auto [day, time] = DayNumberWallClock(days);
+    return QDateTime(day, time, Qt::UTC);
+}
+
+QDateTime WallClockFromText(std::string_view utf8)
+{
+    if (const auto stored = StoredWallClock(utf8))
+        return QDateTime(stored->first, stored->second, Qt::UTC);
+    // Any other form the general reader reads; that one date then costs its time-zone look-up.
+    const QDateTime date = DateFromValue(QVariant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+    return date.isValid() ? QDateTime(date.date(), date.time(), Qt::UTC) : QDateTime();
 }
 
 CDaoDatabase::CDaoDatabase() = default;

@@ -2,6 +2,8 @@
 // object stood; the files are SQLite files. Every failure raises a CDaoException with the engine's reason.
 #pragma once
 
+#include <string_view>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
@@ -54,5 +56,11 @@ private:
 QString DateToText(const QDateTime& date);
 // Reads what DateToText writes, ISO text with a "T", a date alone, or a day count since 30 December 1899.
 QDateTime DateFromValue(const QVariant& value);
+// The date and time a day number or a stored text names, as a wall-clock value in UTC form: made without the
+// time-zone look-up a local date costs (a locked call into the system, for each date made), for a reader that only
+// shows dates as they are stored. QDateTime(date.date(), date.time()) is the local date DateFromValue makes. Text
+// in a form DateFromValue does not read answers an invalid date.
+QDateTime WallClockFromDays(double days);
+QDateTime WallClockFromText(std::string_view utf8);
 
 } // namespace dao

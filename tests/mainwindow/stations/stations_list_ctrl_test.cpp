@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -19,6 +20,7 @@
 #include "tests/mainwindow/stations/stations_list_test_support.h"
 #include "tests/stations/station_database_fixture.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/time_zone.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/ui_od_list_column.h"
 #include "uiframework/lists/ui_od_list_model.h"
@@ -432,9 +434,14 @@ TEST_F(StationsList, CommandsOnAShownListActOnTheWholeStation)
 TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow)
 {
     constexpr int kStations = 1000;
+    const CTimeZoneForTest zone("America/New_York");
     const QString large = QStringLiteral("Large");
     StoreManyStations(m_path, large, kStations);
     SpreadRowNumbers(m_path, large);
+    const QDateTime kAdded(QDate(2020, 1, 1), QTime(12, 0)); // as StoreManyStations stores it
+    const QLocale locale = QLocale::system();
+    const QString addedText = locale.toString(kAdded.date(), QLocale::ShortFormat) + u' ' +
+        locale.toString(kAdded.time(), QLocale::ShortFormat);
     m_settings.SetMaxStationsList(0);
     m_list->ShowGenre(CDBStations::kRadioDatabase, large, 0, 0);
     ASSERT_EQ(m_list->GetItemCount(), kStations);
@@ -450,7 +457,10 @@ TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow
                   early ? QStringLiteral("note %1").arg(i) : QString()) << i;
         EXPECT_EQ(station->GetUserName(), early ? QStringLiteral("user%1").arg(i) : QString()) << i;
         EXPECT_EQ(station->m_network, early ? QStringLiteral("Net") : QString()) << i;
-        EXPECT_EQ(station->m_dateAdded.isValid(), early) << i;
+        // The date shows as stored, whatever the zone; a station made of the row holds it as a local date.
+        EXPECT_EQ(station->m_dateAdded, early ? kAdded : QDateTime()) << i;
+        EXPECT_EQ(station->m_dateAdded.timeSpec(), Qt::LocalTime) << i;
+        EXPECT_EQ(m_list->GetItemText(row, m_list->GetDateAddedColumn()), early ? addedText : QString()) << i;
     }
 }
 

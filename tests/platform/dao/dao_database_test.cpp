@@ -1,6 +1,4 @@
 // The database layer over SQLite: bound values, errors with the engine's reason, rows read by column name.
-#include <ctime>
-
 #include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QVariant>
@@ -12,6 +10,7 @@
 #include "platform/dao/dao_exception.h"
 #include "platform/dao/dao_recordset.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/time_zone.h"
 
 using namespace dao;
 
@@ -222,13 +221,11 @@ TEST(DaoRecordset, RowLimitAndEveryStoredDateForm)
 }
 
 // A stored day number names a wall-clock date and time (older files store dates so), whatever the zone's offset
-// was in 1899 or is in summer: read in a zone with both, each reads as the date and time it names.
-TEST(DaoDatabase, DayNumbersReadAsTheDateAndTimeTheyName)
+// was in 1899 or is in summer: read in a zone with both, each reads as the date and time it names. The wall-clock
+// form (no time-zone look-up) of a day number or a text names what the local read names.
+TEST(DaoDatabase, DatesReadAsTheDateAndTimeTheyName)
 {
-    const QByteArray zone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "Europe/Amsterdam");
-    ::tzset();
+    const CTimeZoneForTest zone("Europe/Amsterdam");
     const struct
     {
         QVariant stored;
@@ -244,12 +241,28 @@ TEST(DaoDatabase, DayNumbersReadAsTheDateAndTimeTheyName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         EXPECT_EQ(DateFromValue(c.stored), c.read);
+        // The wall-clock form names the same date and time, in UTC form.
+        const QDateTime wallClock = WallClockFromDays(c.stored.toDouble());
+        EXPECT_EQ(wallClock.timeSpec(), Qt::UTC);
+        EXPECT_EQ(wallClock.date(), c.read.date());
+        EXPECT_EQ(wallClock.time(), c.read.time());
     }
-    if (hadZone)
-        qputenv("TZ", zone);
-    else
-        qunsetenv("TZ");
-    ::tzset();
+    // Texts: the stored form read by position, the other forms through the general reader; what neither reads
+    // stays invalid in both.
+    for (const char* text : {"2014-06-30 06:00:00", "2014-01-01 00:00:00", "2014-06-30T06:00:00", "2014-06-30",
+                             " 2014-06-30 06:00:00 ", "2014-02-30 06:00:00", "2014-06-30 06:00:6x", "soon", ""}) {
+        SCOPED_TRACE(text);
+        const QDateTime local = DateFromValue(QVariant(QString::fromLatin1(text)));
+        const QDateTime wallClock = WallClockFromText(text);
+        ASSERT_EQ(wallClock.isValid(), local.isValid());
+        if (!local.isValid())
+            continue;
+        EXPECT_EQ(local.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(wallClock.timeSpec(), Qt::UTC);
+        EXPECT_EQ(wallClock.date(), local.date());
+        EXPECT_EQ(wallClock.time(), local.time());
+    }
+    EXPECT_EQ(WallClockFromText("2014-06-30 06:00:00"), QDateTime(QDate(2014, 6, 30), QTime(6, 0), Qt::UTC));
 }
 
 // The program's own LIKE, as the searches use it: case ignored for every script, '_' is one UTF-16 unit, the escape
