@@ -743,34 +743,37 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
         SetSortColumn(defaultSort);
     BeginFill();
     // Each row is made into its record on a thread of its own that reads the query (a thread a part, where the read
-    // is split), and listed here as it arrives, while the next ones are read. The records come in reused batches;
-    // each is moved out of its batch.
+    // is split), in the part's run of records, and listed here as it arrives, while the next ones are read.
     const auto reader = [this, bitrateLimit](std::span<const CDBStations::CRowNext> parts, bool anyThread) {
         struct CPartMaker
         {
             const CDBStations::CRowNext* next;
+            CRowStore::CRun* run;
             CStation row;
             CListedStationMaker maker; // one per thread
-            bool operator()(CListedStation& listed)
+            bool operator()(CStationRow*& record)
             {
                 if (!(*next)(row))
                     return false;
-                listed = maker.Take(row);
+                record = &run->Append();
+                record->listed = maker.Take(row);
                 return true;
             }
         };
+        const std::span<CRowStore::CRun> runs = m_rows.Runs(parts.size());
         std::vector<CPartMaker> producers(parts.size());
-        for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t i = 0; i < parts.size(); ++i) {
             producers[i].next = &parts[i];
+            producers[i].run = &runs[i];
+        }
         int taken = 0;
-        const auto consume = [&](CListedStation& listed) {
-            CStationRow& record = m_rows.Append();
-            record.listed = std::exchange(listed, CListedStation());
-            m_maker.Complete(record.listed);
+        const auto consume = [&](CStationRow* record) {
+            m_rows.Adopt(*record);
+            m_maker.Complete(record->listed);
             AddListedRow(m_rows.size() - 1, bitrateLimit);
             ++taken;
         };
-        CBatchPipe<CListedStation> records;
+        CBatchPipe<CStationRow*> records;
         if (anyThread) {
             records.RunEach(std::span(producers), consume);
         } else {

@@ -22,11 +22,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
-#include <QtGui/QIcon>
-
 #include <QtCore/QHash>
+#include <QtGui/QIcon>
 
 #include "core/records/encoder.h"
 #include "mainwindow/stations/listed_station.h"
@@ -347,36 +347,73 @@ protected:
     // MaxStationsList as the fill began.
     int m_fillCap = 0;
     // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
-    // whole node grows without copying what it holds.
+    // whole node grows without copying what it holds. A read in parts writes each part's records into a run of
+    // its own, on the part's thread, and the rows take them in the order they are listed (Adopt).
     class CRowStore
     {
     public:
+        // Records made one after another by one thread.
+        class CRun
+        {
+        public:
+            CStationRow& Append()
+            {
+                const size_t block = m_size / kBlock;
+                if (block == m_blocks.size())
+                    m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
+                return m_blocks[block][m_size++ % kBlock];
+            }
+            // The records emptied. The blocks they filled stay for the next fill (a list of a whole node would
+            // otherwise have the kernel make its tens of MB of pages anew each time); blocks that no record used
+            // since the last clear are freed.
+            void clear()
+            {
+                m_blocks.resize((m_size + kBlock - 1) / kBlock);
+                for (size_t i = 0; i < m_size; ++i)
+                    m_blocks[i / kBlock][i % kBlock] = CStationRow();
+                m_size = 0;
+            }
+
+        private:
+            static constexpr size_t kBlock = 1024;
+            std::vector<std::unique_ptr<CStationRow[]>> m_blocks;
+            size_t m_size = 0;
+        };
+
+        // A record made on the list's thread, as the next row.
         CStationRow& Append()
         {
-            const size_t block = m_size / kBlock;
-            if (block == m_blocks.size())
-                m_blocks.push_back(std::make_unique<CStationRow[]>(kBlock));
-            return m_blocks[block][m_size++ % kBlock];
+            CStationRow& row = m_own.Append();
+            m_rows.push_back(&row);
+            return row;
         }
-        CStationRow& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
-        size_t size() const { return m_size; }
-        // The records emptied. The blocks they filled stay for the next fill (a list of a whole node would
-        // otherwise have the kernel make its tens of MB of pages anew each time); blocks that no record used since
-        // the last clear are freed. They are emptied here, before a new read starts: the texts were made on the
-        // threads that read, and freeing them while those threads make new ones would have the threads wait for
-        // one another.
+        // The runs of a read in `count` parts, each for one part's thread until the read ends. Asked before the
+        // read starts, on the list's thread.
+        std::span<CRun> Runs(size_t count)
+        {
+            if (m_runs.size() < count)
+                m_runs.resize(count);
+            return {m_runs.data(), count};
+        }
+        // A record a run made, as the next row.
+        void Adopt(CStationRow& row) { m_rows.push_back(&row); }
+        CStationRow& operator[](size_t index) const { return *m_rows[index]; }
+        size_t size() const { return m_rows.size(); }
+        // Every record emptied, here and in the runs. They are emptied before a new read starts: the texts were
+        // made on the threads that read, and freeing them while those threads make new ones would have the
+        // threads wait for one another.
         void clear()
         {
-            m_blocks.resize((m_size + kBlock - 1) / kBlock);
-            for (size_t i = 0; i < m_size; ++i)
-                (*this)[i] = CStationRow();
-            m_size = 0;
+            m_own.clear();
+            for (CRun& run : m_runs)
+                run.clear();
+            m_rows.clear();
         }
 
     private:
-        static constexpr size_t kBlock = 1024;
-        std::vector<std::unique_ptr<CStationRow[]>> m_blocks;
-        size_t m_size = 0;
+        CRun m_own;
+        std::vector<CRun> m_runs;
+        std::vector<CStationRow*> m_rows;
     };
     CRowStore m_rows;
     CListedStationMaker m_maker;
