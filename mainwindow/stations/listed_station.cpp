@@ -165,10 +165,23 @@ const QString& CListedStationMaker::NumberText(int value)
 
 const QString& CListedStationMaker::CountryText(const QString& country)
 {
-    const auto known = m_countries.constFind(country);
-    if (known != m_countries.constEnd())
+    // The rows of a read share one text per country: such a text is found again by where its characters lie,
+    // without reading them. The entry holds the text, so its place is not taken by another text while it is there.
+    // (Only a text whose characters the text owns: characters lent from elsewhere can be changed by their owner.)
+    const bool owned = country.data_ptr().isMutable();
+    const QChar* const place = country.constData();
+    if (owned) {
+        const auto byPlace = m_countriesByPlace.constFind(place);
+        if (byPlace != m_countriesByPlace.constEnd() && byPlace->country.size() == country.size())
+            return byPlace->shown;
+    }
+    auto known = m_countries.constFind(country);
+    if (known == m_countries.constEnd()) {
+        CStation probe;
+        probe.m_country = country;
+        known = m_countries.insert(country, probe.GetFieldText(CStation::ColCountry));
+    }
+    if (!owned || m_countriesByPlace.size() >= kMostCountryPlaces)
         return known.value();
-    CStation probe;
-    probe.m_country = country;
-    return *m_countries.insert(country, probe.GetFieldText(CStation::ColCountry));
+    return m_countriesByPlace.insert(place, {country, known.value()})->shown;
 }

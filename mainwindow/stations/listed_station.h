@@ -91,4 +91,13 @@ private:
     QHash<int, QString> m_numbers;
     QHash<int, QString> m_types;
     QHash<QString, QString> m_countries;
+    // The country texts met, by the place of their characters (see CountryText), up to a bound: a read whose rows
+    // share no country texts would pin one for each row.
+    struct CCountryByPlace
+    {
+        QString country;
+        QString shown;
+    };
+    static constexpr qsizetype kMostCountryPlaces = 4096;
+    QHash<const QChar*, CCountryByPlace> m_countriesByPlace;
 };
