@@ -352,8 +352,9 @@ protected:
     class CRowStore
     {
     public:
-        // Records made one after another by one thread.
-        class CRun
+        // Records made one after another by one thread. A cache line each: the runs of one read lie side by
+        // side, and each is written on a thread of its own.
+        class alignas(64) CRun
         {
         public:
             CStationRow& Append()
