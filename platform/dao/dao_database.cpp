@@ -272,9 +272,7 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
 }
 
-// The wall-clock date and time of the text DateToText writes, read by position: a list of a thousand stations
-// reads two thousand dates, and the general format parser costs ten times as much per date. `text` is UTF-16 or
-// UTF-8 (the format is ASCII). Anything else answers nothing.
+// A unit of a text in UTF-16 or UTF-8, as far as ASCII goes (any other byte reads as no ASCII character).
 char16_t UnitAt(QStringView text, qsizetype i)
 {
     return text[i].unicode();
@@ -285,6 +283,9 @@ char16_t UnitAt(std::string_view text, qsizetype i)
     return char16_t(static_cast<unsigned char>(text[size_t(i)]));
 }
 
+// The wall-clock date and time of the text DateToText writes, read by position: a list of a thousand stations
+// reads two thousand dates, and the general format parser costs ten times as much per date. `text` is UTF-16 or
+// UTF-8 (the format is ASCII). Anything else answers nothing.
 template <typename Text>
 std::optional<std::pair<QDate, QTime>> StoredWallClock(Text text)
 {
