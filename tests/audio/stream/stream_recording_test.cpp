@@ -27,8 +27,18 @@ namespace {
 using CTone = CIcecastFixture::CToneSong;
 
 constexpr double kSongSeconds = 5.0;
-// How far from a song's boundary a recorded file may start or end.
-constexpr double kCutTolerance = 0.5;
+
+// How far from its song's boundary a recorded file may start or end. An Ogg station's songs change at a new
+// bitstream, exactly. An MP3 station's titles come from the source apart from the sound, and the server puts each
+// into the stream with the next block it takes from the source: on a busy machine, some tenths of a second after
+// the song began.
+struct CCutSlack
+{
+    double length; // the file's length against the song's
+    double inside; // where the tone is measured from each end
+};
+constexpr CCutSlack kExactCuts{0.5, 0.3};
+constexpr CCutSlack kServerTitleCuts{1.0, 1.0};
 
 const std::vector<CTone> kTones = {
     {440, QStringLiteral("Tone A"), QStringLiteral("First")},
@@ -89,7 +99,7 @@ protected:
 
     // Plays the station, records from its first song on and, `seconds` into the last song, lets the source
     // die: the recording then ends with the stream.
-    void RecordStation(CStream& stream, COwner& owner, double secondsIntoLast = 1.5)
+    void RecordStation(CStream& stream, COwner& owner, double secondsIntoLast = 2.0)
     {
         auto* server = CIcecastFixture::Shared();
         owner.Watch(&stream);
@@ -114,7 +124,8 @@ protected:
 
     // Each file of a song that began and ended while it was recorded starts and ends with that song's tone and is
     // as long as the song; the first file ends with its song, the last (cut short) starts with its own.
-    void ExpectCutsAtTheSongs(const QString& folder, const QString& extension, const QStringList& heard)
+    void ExpectCutsAtTheSongs(const QString& folder, const QString& extension, const QStringList& heard,
+                              const CCutSlack& slack)
     {
         for (std::size_t i = 0; i < kTones.size(); ++i) {
             const CTone& tone = kTones[i];
@@ -130,18 +141,18 @@ protected:
             const bool begunHere = heard.front() != SongName(tone); // the first began before the recording
             const bool endedHere = i + 1 < kTones.size();           // the last was cut short by the station
             if (begunHere && endedHere) {
-                EXPECT_NEAR(length, kSongSeconds, kCutTolerance);
+                EXPECT_NEAR(length, kSongSeconds, slack.length);
             }
             // Each song of the station starts with a few hundredths of a second of the encoder's silence, and a
             // file cut between two MPEG frames begins with a frame that does not decode: the tone is measured
-            // from 0.3 s inside each end, so a cut in the wrong song by more than that fails.
+            // from at least 0.3 s inside each end, so a cut in the wrong song by more than that fails.
             if (begunHere) {
-                EXPECT_NEAR(ToneAt(sound, 0.3), tone.hz, 20);
+                EXPECT_NEAR(ToneAt(sound, slack.inside), tone.hz, 20);
             }
             if (endedHere) {
-                EXPECT_NEAR(ToneAt(sound, length - 0.4), tone.hz, 20);
+                EXPECT_NEAR(ToneAt(sound, length - slack.inside - 0.1), tone.hz, 20);
             } else {
-                EXPECT_GT(length, 0.5); // what was heard before the station died plays
+                EXPECT_GT(length, slack.inside + 0.2); // what was heard before the station died plays
             }
         }
     }
@@ -174,7 +185,7 @@ TEST_F(StreamRecording, Mp3StationRecordedPerSongHoldsExactlyTheStationsBytes)
     const QByteArray tap = stream.Tap();
     EXPECT_EQ(recorded.size(), tap.size());
     EXPECT_TRUE(recorded == tap);
-    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs);
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs, kServerTitleCuts);
     EXPECT_EQ(owner.Count(StreamMsg::UM_RECORDING_STARTED), owner.m_songs.size());
 }
 
@@ -188,7 +199,7 @@ TEST_F(StreamRecording, OggStationRecordedPerSongThroughLame)
     RecordStation(stream, owner);
     const QString folder = StationFolder(QStringLiteral("Loopback Lame"));
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.mp3")}, QDir::Files).size(), owner.m_songs.size());
-    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs);
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs, kExactCuts);
     // MP3 indeed: an MPEG frame header or an ID3 tag.
     const QByteArray head = ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".mp3")).left(3);
     EXPECT_TRUE(head == "ID3" || (static_cast<unsigned char>(head[0]) == 0xFF)) << head.toHex().toStdString();
@@ -211,7 +222,7 @@ TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
     RecordStation(stream, owner);
     const QString folder = StationFolder(QStringLiteral("Loopback Vorbis"));
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.ogg")}, QDir::Files).size(), owner.m_songs.size());
-    ExpectCutsAtTheSongs(folder, QStringLiteral(".ogg"), owner.m_songs);
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".ogg"), owner.m_songs, kServerTitleCuts);
     EXPECT_TRUE(ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".ogg")).startsWith("OggS"));
 }
 
