@@ -404,8 +404,10 @@ std::vector<CDaoSql> CStationsRecordSet1::ReadParts(const CDaoSql& sql, int maxC
         !*file)
         return {sql};
     try {
-        sqlite3_stmt* range =
-            m_pDatabase->Prepare(CDaoSql(QStringLiteral("SELECT min(rowid), max(rowid) FROM Stations")));
+        // Each end on its own: the engine finds a lone min() or max() of the row numbers at once, where the two
+        // together make it scan the table.
+        sqlite3_stmt* range = m_pDatabase->Prepare(
+            CDaoSql(QStringLiteral("SELECT (SELECT min(rowid) FROM Stations), (SELECT max(rowid) FROM Stations)")));
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(range, sqlite3_finalize);
         if (sqlite3_step(range) != SQLITE_ROW || sqlite3_column_type(range, 0) == SQLITE_NULL)
             return {sql};

@@ -673,11 +673,12 @@ int CUIODListCtrl::AddItem(int image, int index)
     const int view = GetViewType();
     if (view == kViewDetails || view == kViewMultiLineReport || view == kViewThumbnailCells) {
         for (int c = 0; c < GetColumnCount(); ++c) {
-            if (GetColumnType(c) == kColumnCheckBox) {
+            const int type = m_columns[size_t(c)]->m_type;
+            if (type == kColumnCheckBox) {
                 auto check = std::make_unique<CButtonColumnCtrl>();
                 check->SetCheck(true);
                 AttachCellRenderer(item, c, std::move(check), 0);
-            } else if (GetColumnType(c) == kColumnButton) {
+            } else if (type == kColumnButton) {
                 AttachCellRenderer(item, c, std::make_unique<CButtonColumnCtrl>(), 0);
             }
         }
