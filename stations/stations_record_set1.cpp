@@ -413,7 +413,7 @@ std::vector<CDaoSql> CStationsRecordSet1::ReadParts(const CDaoSql& sql, int maxC
             return {sql};
         const qint64 first = sqlite3_column_int64(range, 0);
         const qint64 last = sqlite3_column_int64(range, 1);
-        // A part a core, the list's own thread left one (two at least, four at most), each of at least
+        // A part a core, the list's own thread left one (two at least, eight at most), each of at least
         // kMinRowsPerPart row numbers.
         const int cores = int(std::thread::hardware_concurrency());
         const int partCount =

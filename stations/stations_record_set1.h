@@ -123,8 +123,8 @@ public:
     bool m_wallClockDates = false;
     // The fewest rows of the table (by their row numbers) a part of a split read covers: a smaller read is not
     // worth a connection of its own. And the most parts a read is split into.
-    static constexpr int kMinRowsPerPart = 20000;
-    static constexpr int kMaxParts = 4;
+    static constexpr int kMinRowsPerPart = 12500;
+    static constexpr int kMaxParts = 8;
     int m_importFailures = 0;
     QString m_importError;
 

@@ -8,6 +8,7 @@
 // stops the producers at their next batch.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -17,12 +18,18 @@
 #include <span>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <typename T, std::size_t kBatchItems = 256, std::size_t kBatches = 3>
 class CBatchPipe
 {
 public:
+    struct CNoLookAhead
+    {
+        void operator()(const T&) const { }
+    };
+
     // `produce(T& item)` fills the next item and answers true, or answers false when there is no more (the item
     // is then not delivered). `consume(T& item)` takes each delivered item on the calling thread, and may move
     // out of it what it keeps.
@@ -39,9 +46,11 @@ public:
         RunEach(std::span<std::remove_reference_t<Produce>>(&produce, 1), consume);
     }
 
-    // Each of `producers` on a thread of its own, all consumed here.
-    template <typename Produce, typename Consume>
-    void RunEach(std::span<Produce> producers, Consume&& consume)
+    // Each of `producers` on a thread of its own, all consumed here. `ahead(const T& item)`, where given, sees each
+    // item of a batch a few items before `consume` takes it: a consumer that reaches for memory the item points at
+    // (made on another thread) can have it fetched meanwhile.
+    template <typename Produce, typename Consume, typename Ahead = CNoLookAhead>
+    void RunEach(std::span<Produce> producers, Consume&& consume, Ahead&& ahead = {})
     {
         m_lanes.clear();
         for (std::size_t i = 0; i < producers.size(); ++i)
@@ -54,7 +63,7 @@ public:
         try {
             for (std::size_t i = 0; i < producers.size(); ++i)
                 threads.emplace_back([this, i, &producers] { ProduceAll(*m_lanes[i], producers[i]); });
-            ConsumeAll(consume);
+            ConsumeAll(consume, ahead);
         } catch (...) {
             Stop();
             joinAll();
@@ -67,6 +76,9 @@ public:
     }
 
 private:
+    // How many items before its turn an item is shown to `ahead`.
+    static constexpr std::size_t kLookAhead = 6;
+
     struct CBatch
     {
         std::vector<T> items = std::vector<T>(kBatchItems);
@@ -134,8 +146,8 @@ private:
         }
     }
 
-    template <typename Consume>
-    void ConsumeAll(Consume& consume)
+    template <typename Consume, typename Ahead>
+    void ConsumeAll(Consume& consume, Ahead& ahead)
     {
         std::size_t turn = 0;
         for (;;) {
@@ -157,8 +169,13 @@ private:
             }
             ++turn;
             CBatch& batch = ready->batches[ready->consumed % kBatches];
-            for (std::size_t i = 0; i < batch.count; ++i)
+            for (std::size_t i = 0; i < std::min(kLookAhead, batch.count); ++i)
+                ahead(std::as_const(batch.items[i]));
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                if (i + kLookAhead < batch.count)
+                    ahead(std::as_const(batch.items[i + kLookAhead]));
                 consume(batch.items[i]);
+            }
             std::lock_guard lock(m_mutex);
             ++ready->consumed;
             ready->room.notify_one();

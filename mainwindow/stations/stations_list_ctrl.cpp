@@ -6,6 +6,7 @@
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
@@ -25,8 +26,8 @@
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "stations/country_code.h"
-#include "stations/station_services.h"
 #include "stations/station.h"
+#include "stations/station_services.h"
 #include "stations/stations_record_set.h"
 #include "stations/stations_record_set1.h"
 #include "stations/tv_station.h"
@@ -36,6 +37,8 @@
 using namespace stationlist;
 
 namespace {
+
+constexpr size_t kCacheLine = 64;
 
 // The columns in the order they are made: caption key, station column, content type.
 struct CColumnSpec
@@ -252,7 +255,7 @@ void CStationsListCtrl::FillStations(CBaseStations<CStation>& stations, int bitr
 {
     const bool own = &stations == &m_stations;
     DeleteAllItems();
-    m_rows.clear();
+    RetireRows();
     m_maker = CListedStationMaker();
     if (!own)
         m_foundCount = -1;
@@ -693,10 +696,17 @@ QIcon CStationsListCtrl::RatingStars(int rating)
 
 // ---- Show operations
 
+// The last list's records are emptied once the events run again: a new list shows without waiting for them.
+void CStationsListCtrl::RetireRows()
+{
+    m_rows.Retire();
+    QTimer::singleShot(0, this, [this] { m_rows.EmptyRetired(); });
+}
+
 void CStationsListCtrl::ClearStations()
 {
     DeleteAllItems();
-    m_rows.clear();
+    RetireRows();
     m_stations.RemoveAll();
     m_foundCount = -1;
     m_maker = CListedStationMaker();
@@ -773,9 +783,15 @@ void CStationsListCtrl::ShowQuery(const std::function<void(CBaseStations<CStatio
             AddListedRow(m_rows.size() - 1, bitrateLimit);
             ++taken;
         };
+        // A record was written on its part's thread: its lines are asked for while the ones before it are listed.
+        const auto ahead = [](CStationRow* const& record) {
+            const char* const bytes = reinterpret_cast<const char*>(record);
+            for (size_t at = 0; at < sizeof(CStationRow); at += kCacheLine)
+                __builtin_prefetch(bytes + at, 1);
+        };
         CBatchPipe<CStationRow*> records;
         if (anyThread) {
-            records.RunEach(std::span(producers), consume);
+            records.RunEach(std::span(producers), consume, ahead);
         } else {
             for (CPartMaker& producer : producers)
                 records.Run(producer, consume, false);

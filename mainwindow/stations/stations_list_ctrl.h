@@ -314,6 +314,8 @@ protected:
         std::unique_ptr<CStation> own;
     };
     CStationRow* RowAt(int row) const;
+    // The rows gone from the list; their records emptied at the next pass of the events.
+    void RetireRows();
     // The row's station, made from its record when it has none yet.
     CStation* StationOf(CStationRow& row) const;
     void AppendStationRow(CStation* station);
@@ -384,37 +386,58 @@ protected:
         // A record made on the list's thread, as the next row.
         CStationRow& Append()
         {
-            CStationRow& row = m_own.Append();
-            m_rows.push_back(&row);
+            CStationRow& row = m_now->own.Append();
+            m_now->rows.push_back(&row);
             return row;
         }
         // The runs of a read in `count` parts, each for one part's thread until the read ends. Asked before the
         // read starts, on the list's thread.
         std::span<CRun> Runs(size_t count)
         {
-            if (m_runs.size() < count)
-                m_runs.resize(count);
-            return {m_runs.data(), count};
+            if (m_now->runs.size() < count)
+                m_now->runs.resize(count);
+            return {m_now->runs.data(), count};
         }
         // A record a run made, as the next row.
-        void Adopt(CStationRow& row) { m_rows.push_back(&row); }
-        CStationRow& operator[](size_t index) const { return *m_rows[index]; }
-        size_t size() const { return m_rows.size(); }
-        // Every record emptied, here and in the runs. They are emptied before a new read starts: the texts were
-        // made on the threads that read, and freeing them while those threads make new ones would have the
-        // threads wait for one another.
-        void clear()
+        void Adopt(CStationRow& row) { m_now->rows.push_back(&row); }
+        CStationRow& operator[](size_t index) const { return *m_now->rows[index]; }
+        size_t size() const { return m_now->rows.size(); }
+        // No rows any more. Their records are set aside whole, to be emptied by EmptyRetired once the list is
+        // shown again; those set aside the time before and not emptied yet are emptied now. New records go into
+        // the other set's runs, whose blocks stay from fill to fill as each run's do.
+        // The records are emptied before a new read starts, not while it runs: the texts were made on the threads
+        // that read, and freeing them while those threads make new ones would have the threads wait for one
+        // another.
+        void Retire()
         {
-            m_own.clear();
-            for (CRun& run : m_runs)
+            CSet& other = m_now == &m_sets[0] ? m_sets[1] : m_sets[0];
+            EmptyRetired();
+            m_now->rows.clear();
+            m_retired = m_now;
+            m_now = &other;
+        }
+        // The records set aside emptied; false when there were none.
+        bool EmptyRetired()
+        {
+            if (!m_retired)
+                return false;
+            m_retired->own.clear();
+            for (CRun& run : m_retired->runs)
                 run.clear();
-            m_rows.clear();
+            m_retired = nullptr;
+            return true;
         }
 
     private:
-        CRun m_own;
-        std::vector<CRun> m_runs;
-        std::vector<CStationRow*> m_rows;
+        struct CSet
+        {
+            CRun own;
+            std::vector<CRun> runs;
+            std::vector<CStationRow*> rows;
+        };
+        CSet m_sets[2];
+        CSet* m_now = &m_sets[0];
+        CSet* m_retired = nullptr;
     };
     CRowStore m_rows;
     CListedStationMaker m_maker;

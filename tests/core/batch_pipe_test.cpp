@@ -1,6 +1,7 @@
 // The pipe that overlaps a producer thread with the calling thread: every item in order across batch boundaries,
 // on its own thread or inline, and an error on either side stopping both.
 #include <atomic>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -87,7 +88,8 @@ TEST(BatchPipe, AnErrorOnEitherSideStopsBothAndIsRaisedAfterTheItemsBeforeIt)
 }
 
 // Producers on threads of their own, each with its own batches: every producer's items come whole and in its
-// order (one that makes none included), on threads other than the consumer's.
+// order (one that makes none included), on threads other than the consumer's. A look-ahead sees each item once,
+// before it is consumed.
 TEST(BatchPipe, SeveralProducersEachDeliverTheirItemsInTheirOwnOrder)
 {
     struct CProducer
@@ -110,8 +112,15 @@ TEST(BatchPipe, SeveralProducersEachDeliverTheirItemsInTheirOwnOrder)
         producers[i].index = int(i);
     std::vector<std::vector<std::string>> got(producers.size());
     CPipe pipe;
-    pipe.RunEach(std::span(producers),
-                 [&](std::string& item) { got[size_t(item[0] - '0')].push_back(std::exchange(item, std::string())); });
+    std::set<std::string> seenAhead;
+    pipe.RunEach(
+        std::span(producers),
+        [&](std::string& item) {
+            EXPECT_EQ(seenAhead.count(item), 1u) << item;
+            got[size_t(item[0] - '0')].push_back(std::exchange(item, std::string()));
+        },
+        [&](const std::string& item) { EXPECT_TRUE(seenAhead.insert(item).second) << item; });
+    EXPECT_EQ(seenAhead.size(), size_t(0 + 7 + 30 + 13));
     for (const CProducer& producer : producers) {
         const auto& items = got[size_t(producer.index)];
         ASSERT_EQ(int(items.size()), producer.count) << producer.index;

@@ -141,6 +141,39 @@ TEST_F(StationsList, EachFillsRowsAreTheirOwnStationsWhateverTheLastFillHeld)
     }
 }
 
+// A new list shows without waiting for the last one's records to be emptied: they are emptied once the events run,
+// or when the list after it comes, whichever is first. The rows shown keep theirs.
+TEST_F(StationsList, TheLastListsRecordsLetGoOnceTheEventsRunOrTheNextListComes)
+{
+    m_settings.SetMaxStationsList(0);
+    const QString first = QStringLiteral("First");
+    const QString second = QStringLiteral("Second");
+    StoreManyStations(m_path, first, 30);
+    StoreManyStations(m_path, second, 20);
+    const auto show = [&](const QString& genre) { m_list->ShowGenre(CDBStations::kRadioDatabase, genre, 0, 0); };
+    const auto firstRowName = [&] { return m_list->GetItemText(0, m_list->GetNameColumn()); };
+
+    show(first);
+    QString name = firstRowName();
+    ASSERT_TRUE(name.startsWith(first));
+    EXPECT_FALSE(name.isDetached()); // the row's record holds the text too
+    show(second);
+    EXPECT_FALSE(name.isDetached());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(name.isDetached());
+    ASSERT_EQ(m_list->GetItemCount(), 20);
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        EXPECT_TRUE(m_list->GetItemText(row, m_list->GetNameColumn()).startsWith(second)) << row;
+
+    show(first);
+    name = firstRowName();
+    show(second);
+    show(first);
+    EXPECT_TRUE(name.isDetached());
+    EXPECT_EQ(m_list->GetItemCount(), 30);
+    EXPECT_TRUE(firstRowName().startsWith(first));
+}
+
 TEST_F(StationsList, RowsAreColouredAndIconedByWhatTheStationIs)
 {
     m_array.RemoveAll();
