@@ -767,7 +767,8 @@ CBaseUIListCtrlData* CUIODListCtrl::GetItemBaseRecord(int item) const
 
 CUIListCtrlData* CUIODListCtrl::GetItemRecord(int item) const
 {
-    return dynamic_cast<CUIListCtrlData*>(GetItemBaseRecord(item));
+    CBaseUIListCtrlData* record = GetItemBaseRecord(item);
+    return record ? ListRecordOf(record) : nullptr;
 }
 
 CUIStrListCtrlData* CUIODListCtrl::GetStrRecord(int item) const
