@@ -442,30 +442,38 @@ void CStationsListCtrl::FillRow(int row, const CListedStation& station, bool red
         RedrawItem(row);
 }
 
+const QString CListedStation::*CStationsListCtrl::ListedTextMember(int column) const
+{
+    if (column == m_colName)
+        return &CListedStation::name;
+    if (column == m_colGenre)
+        return &CListedStation::genre;
+    if (column == m_colNetwork)
+        return &CListedStation::network;
+    if (column == m_colCountry)
+        return &CListedStation::countryText;
+    if (column == m_colType)
+        return &CListedStation::typeText;
+    if (column == m_colBitrate)
+        return &CListedStation::bitrateText;
+    if (column == m_colRating)
+        return &CListedStation::ratingText;
+    if (column == m_colComment)
+        return &CListedStation::commentText;
+    if (column == m_colPlayed)
+        return &CListedStation::playedText;
+    return nullptr;
+}
+
 const QString* CStationsListCtrl::ListedText(const CListedStation& station, int column) const
 {
     static const QString none;
     if (station.Has(CListedStation::kLocal))
         return nullptr;
-    if (column == m_colName)
-        return &station.name;
-    if (column == m_colGenre)
-        return &station.genre;
-    if (column == m_colNetwork)
-        return &station.network;
-    if (column == m_colCountry)
-        return &station.countryText;
-    if (column == m_colType)
-        return &station.typeText;
-    if (column == m_colBitrate)
-        return &station.bitrateText;
-    if (column == m_colRating)
-        return station.shownRating > 0 ? &station.ratingText : &none;
-    if (column == m_colComment)
-        return &station.commentText;
-    if (column == m_colPlayed)
-        return &station.playedText;
-    return nullptr;
+    if (column == m_colRating && station.shownRating <= 0)
+        return &none;
+    const QString CListedStation::*member = ListedTextMember(column);
+    return member ? &(station.*member) : nullptr;
 }
 
 const QString* CStationsListCtrl::GetCellString(int item, int column, const CBaseUIListCtrlData* record) const
@@ -479,6 +487,22 @@ const QString* CStationsListCtrl::GetCellString(int item, int column, const CBas
         return own;
     const QString* listed = ListedText(static_cast<const CStationRow*>(data)->listed, column);
     return listed ? listed : own;
+}
+
+void CStationsListCtrl::PrefetchCellText(const CBaseUIListCtrlData* record, int column, bool characters) const
+{
+    void* data = record->GetUserData();
+    if (!data || record->m_groupRow || reinterpret_cast<std::uintptr_t>(data) == kFolderMarker)
+        return;
+    const CListedStation& listed = static_cast<const CStationRow*>(data)->listed;
+    if (characters) {
+        if (const QString* text = ListedText(listed, column))
+            __builtin_prefetch(text->constData());
+        return;
+    }
+    __builtin_prefetch(&listed.bits);
+    if (const QString CListedStation::*member = ListedTextMember(column))
+        __builtin_prefetch(&(listed.*member));
 }
 
 void CStationsListCtrl::ShowListedTexts(int row)

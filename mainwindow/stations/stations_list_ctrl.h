@@ -196,6 +196,7 @@ public:
     // texts, which the cells do not copy (ListedText); a text set on such a cell (a live update) shows instead
     // until the row is written again.
     const QString* GetCellString(int item, int column, const CBaseUIListCtrlData* record) const override;
+    void PrefetchCellText(const CBaseUIListCtrlData* record, int column, bool characters) const override;
 
     // ---- Commands (stations_list_commands.cpp)
     bool OnCommand(int id) override;
@@ -330,6 +331,8 @@ protected:
     void FillRow(int row, const CListedStation& station, bool redraw);
     // The text of the record's own that `column` shows; null for a column whose cell holds its text itself.
     const QString* ListedText(const CListedStation& station, int column) const;
+    // Where a record keeps the text of `column`, if it does (a local row keeps none).
+    const QString CListedStation::*ListedTextMember(int column) const;
     // After the row's record changed: its cells show the record's texts again, and forget the sort keys they
     // kept of the texts before.
     void ShowListedTexts(int row);

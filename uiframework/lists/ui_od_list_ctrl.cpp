@@ -765,6 +765,10 @@ CBaseUIListCtrlData* CUIODListCtrl::GetItemBaseRecord(int item) const
     return m_model->RecordAt(item);
 }
 
+void CUIODListCtrl::PrefetchCellText(const CBaseUIListCtrlData*, int, bool) const
+{
+}
+
 CUIListCtrlData* CUIODListCtrl::GetItemRecord(int item) const
 {
     CBaseUIListCtrlData* record = GetItemBaseRecord(item);

@@ -248,6 +248,25 @@ public:
     QString GetItemText(int item, int column) const;
     virtual void GetRowText(int row, int column, QString& text) const;
     virtual const QString* GetCellString(int item, int column, const CBaseUIListCtrlData* record) const;
+    // For a loop that reads the texts of one column over many records (a sort): asks for the memory GetCellString
+    // will read of a record whose texts are kept elsewhere than in its cells, in two steps some visits apart:
+    // where the text is held (not `characters`), then its characters. The record itself is at hand by then
+    // (CUIStrListCtrlData::PrefetchAhead). Nothing for a list whose cells hold their texts.
+    virtual void PrefetchCellText(const CBaseUIListCtrlData* record, int column, bool characters) const;
+    // CUIStrListCtrlData::PrefetchAhead and PrefetchCellText's two steps, for visit `visit` of `visits`.
+    static constexpr std::size_t kTextHoldersAhead = 11;
+    static constexpr std::size_t kTextCharactersAhead = 5;
+    template <typename RecordAt>
+    void PrefetchCellsAhead(const RecordAt& recordAt, std::size_t visit, std::size_t visits, int column) const
+    {
+        CUIStrListCtrlData::PrefetchAhead(recordAt, visit, visits, column);
+        if (column < 0)
+            return;
+        if (visit + kTextHoldersAhead < visits)
+            PrefetchCellText(recordAt(visit + kTextHoldersAhead), column, false);
+        if (visit + kTextCharactersAhead < visits)
+            PrefetchCellText(recordAt(visit + kTextCharactersAhead), column, true);
+    }
     virtual bool SetCellTextHidden(int item, int column, bool hidden);
     virtual void FormatNumber(QString& text) const;
     virtual void FormatDuration(QString& text) const;

@@ -100,7 +100,7 @@ public:
         if (m_texts && m_keepable && (ReadPlaces(put) || (rankTexts && RankTexts(put))))
             return;
         for (size_t i = 0; i < m_count; ++i) {
-            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
+            m_list.PrefetchCellsAhead(RunAt(), i, m_count, m_column);
             order[i].key = Make(i);
         }
     }
@@ -157,7 +157,7 @@ public:
         double place = 0;
         auto sortedAt = [&](size_t k) { return m_rows[m_begin + sorted[k].index]; };
         for (size_t i = 0; i < sorted.size(); ++i) {
-            CUIStrListCtrlData::PrefetchAhead(sortedAt, i, sorted.size(), m_column);
+            m_list.PrefetchCellsAhead(sortedAt, i, sorted.size(), m_column);
             const size_t row = sorted[i].index;
             if (m_ranked)
                 place = FromOrderedBits(sorted[i].key.lo);
@@ -185,7 +185,7 @@ private:
         std::uint32_t ranking = 0;
         for (size_t i = 0; i < m_count; ++i) {
             if (!posOf)
-                CUIStrListCtrlData::PrefetchAhead(RunAt(), i, m_count, m_column);
+                m_list.PrefetchCellsAhead(RunAt(), i, m_count, m_column);
             if (posOf && (*posOf)[i] == kNoPlace)
                 continue;
             const CBaseUIListCtrlData* record = m_rows[m_begin + i];
@@ -213,7 +213,7 @@ private:
         std::vector<std::uint32_t> keyOf(n);
         QHash<QStringView, std::uint32_t> seen;
         for (size_t i = 0; i < n; ++i) {
-            CUIStrListCtrlData::PrefetchAhead(RunAt(), i, n, m_column);
+            m_list.PrefetchCellsAhead(RunAt(), i, n, m_column);
             const QString* cell = m_list.GetCellString(-1, m_column, m_rows[m_begin + i]);
             const QStringView text = cell ? QStringView(*cell) : QStringView();
             const auto found = seen.constFind(text);
