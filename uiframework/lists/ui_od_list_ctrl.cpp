@@ -2225,11 +2225,12 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
     // The sort that ordered the rows left each integer cell its number: the ranges read it rather than the text
     // again.
     GroupNumberOf numberOf;
-    // The cut reads the rows in turn, each most likely a cache miss: the rows ahead are asked for first.
+    // The cut reads the rows in turn, each most likely a cache miss: the rows ahead, and their texts wherever the
+    // list keeps them, are asked for first.
     auto recordAt = [&rows](size_t row) { return rows[row]; };
     if (column && column->m_type == kColumnInteger) {
         numberOf = [&](size_t row) -> std::optional<int> {
-            CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
+            PrefetchCellsAhead(recordAt, row, rows.size(), m_groupColumn);
             const CBaseUIListCtrlData::CCellKey key =
                 rows[row]->GetKey(m_groupColumn, GetCellString(-1, m_groupColumn, rows[row]));
             if (key.type != kColumnInteger || key.ranking != 0 || key.rank != 0)
@@ -2241,7 +2242,7 @@ CUIODListCtrl::WithGroupRows(const std::vector<CBaseUIListCtrlData*>& rows,
         rows.size(),
         [&](size_t row) {
             if (!numberOf)
-                CUIStrListCtrlData::PrefetchAhead(recordAt, row, rows.size(), m_groupColumn);
+                PrefetchCellsAhead(recordAt, row, rows.size(), m_groupColumn);
             const QString* text = GetCellString(-1, m_groupColumn, rows[row]);
             return text ? QStringView(*text) : QStringView();
         },
