@@ -245,20 +245,6 @@ bool CronDayMatches(const QString& line, const QDate& day)
 
 TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
 {
-    // A date stand-in: "today" is KV_FAKE_TODAY, dates given with -d are the real program's.
-    const QString fakeBin = QDir::homePath() + QStringLiteral("/fakebin");
-    QDir().mkpath(fakeBin);
-    const QString realDate = QStandardPaths::findExecutable(QStringLiteral("date"));
-    ASSERT_FALSE(realDate.isEmpty());
-    {
-        QFile script(fakeBin + QStringLiteral("/date"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -d ] && exec " + realDate.toUtf8() +
-                     " \"$@\"; done\nexec " + realDate.toUtf8() + " -d \"$KV_FAKE_TODAY 12:00\" \"$@\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
     const QDate begin(2026, 3, 5);
     const QDateTime start(begin, QTime(21, 30));
     struct Case
@@ -289,11 +275,22 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
         {"monthly 1,31", monthly, [&](const QDate& d) { return d >= begin && (d.day() == 1 || d.day() == 31); }},
     };
 
-    // One shell per rule for the whole year (and the next one's start), all at once: each prints the days whose
-    // guards pass.
-    std::vector<std::unique_ptr<QProcess>> shells;
+    // The days where the rules differ: the weeks before and after the begin date (31-day and short months, the
+    // every-third-day count across month ends) and the turn of the year (the once-only rule's year, the count
+    // going on into the next year).
+    QList<QDate> days;
+    for (QDate d(2026, 2, 20); d <= QDate(2026, 4, 12); d = d.addDays(1))
+        days << d;
+    for (QDate d(2026, 12, 25); d <= QDate(2027, 1, 8); d = d.addDays(1))
+        days << d;
+
+    // One shell for every rule and day. Its "date" is a function that answers "today" from KV_FAKE_TODAY and
+    // leaves dates given with -d to the real program; cron's words reach it as they would reach /bin/date.
+    QString script = QStringLiteral("date() { for a in \"$@\"; do [ \"$a\" = -d ] && { command date \"$@\"; return; }; "
+                                    "done; command date -d \"$KV_FAKE_TODAY 12:00\" \"$@\"; }\n");
     QStringList lines;
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         QString error;
         const QString line = CCrontab::FormatCronLine(c.job, {}, &error);
@@ -303,30 +300,32 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
         QString guards = CCrontab::CommandForShell(line);
         guards.truncate(guards.indexOf(QStringLiteral(" && exec ")));
 
-        QString script = QStringLiteral("for d in");
-        for (QDate d(2026, 1, 1); d <= QDate(2027, 1, 31); d = d.addDays(1)) {
+        script += QStringLiteral("for d in");
+        for (const QDate& d : days) {
             if (CronDayMatches(line, d))
                 script += u' ' + d.toString(Qt::ISODate);
         }
-        script += QStringLiteral("; do KV_FAKE_TODAY=$d; export KV_FAKE_TODAY; if ") + guards +
-            QStringLiteral("; then echo $d; fi; done");
-        auto& shell = shells.emplace_back(std::make_unique<QProcess>());
-        shell->start(QStringLiteral("/usr/bin/env"),
-                     {QStringLiteral("-i"), QStringLiteral("PATH=") + fakeBin + QStringLiteral(":/usr/bin:/bin"),
-                      QStringLiteral("/bin/sh"), QStringLiteral("-c"), script});
+        script += QStringLiteral("; do KV_FAKE_TODAY=$d; if ") + guards + QStringLiteral("; then echo %1 $d; fi; done\n").arg(i);
     }
-    for (size_t i = 0; i < shells.size(); ++i) {
+    QProcess shell;
+    shell.start(QStringLiteral("/usr/bin/env"), {QStringLiteral("-i"), QStringLiteral("PATH=/usr/bin:/bin"),
+                                                 QStringLiteral("/bin/sh"), QStringLiteral("-c"), script});
+    ASSERT_TRUE(shell.waitForFinished(240000));
+    std::vector<QStringList> ran(std::size(cases));
+    for (const QString& row : QString::fromLatin1(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList words = row.split(u' ');
+        ASSERT_EQ(words.size(), 2) << row.toStdString();
+        ran[words[0].toUInt()] << words[1];
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(shells[i]->waitForFinished(240000));
-        const QStringList ran =
-            QString::fromLatin1(shells[i]->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QStringList expected;
-        for (QDate d(2026, 1, 1); d <= QDate(2027, 1, 31); d = d.addDays(1)) {
+        for (const QDate& d : days) {
             if (c.expected(d))
                 expected << d.toString(Qt::ISODate);
         }
-        EXPECT_EQ(ran, expected) << lines[int(i)].toStdString() << shells[i]->readAllStandardError().toStdString();
+        EXPECT_EQ(ran[i], expected) << lines[int(i)].toStdString() << shell.readAllStandardError().toStdString();
     }
 }
 
