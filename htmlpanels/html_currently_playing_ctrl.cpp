@@ -294,6 +294,11 @@ function OnImageMouseOutLogo(img) { imgOver = false; img.style.borderColor = img
             labels.clear();
         }
     }
+    // The tray's cover window shows the default cover while nothing plays, never an empty box.
+    if (m_columns == 1 && std::none_of(blocks.begin(), blocks.end(), [](const CPlayingBlock& b) { return b.active; }))
+        page += QStringLiteral("<td><img src=\"%1\" class=\"logo\" width=\"%2\" height=\"%2\"></td>")
+                    .arg(Attr(defaultLogo))
+                    .arg(m_pictureHeight);
     page += QStringLiteral("</tr>");
     if (m_labelsRow && !labels.isEmpty())
         page += QStringLiteral("<tr>") + labels + QStringLiteral("</tr>");
@@ -307,7 +312,10 @@ function OnImageMouseOutLogo(img) { imgOver = false; img.style.borderColor = img
 QString CHtmlCurrentlyPlayingCtrl::ControlBlockText() const
 {
     const CAppSettings& settings = streams::StreamSettings();
-    const QString images = settings.GetHtmlFolder(kHtmlImages);
+    // The user's copy of a picture first, else the program's own.
+    const auto image = [&settings](const char* file) {
+        return settings.GetFolders().FindHtmlFile(kHtmlImages, QString::fromLatin1(file));
+    };
     QString text = QStringLiteral(R"JS(<script type="text/javascript">
 var cp_mess = %1;
 function SetMuteImage(mute) {
@@ -326,8 +334,7 @@ function OnMouseOver_Controls() { document.getElementById("idControls").style.di
                        .arg(CHtmlDomScript::Quote(Lang("L_TITLE_CONTROL_PANEL")));
     text += QStringLiteral("<div id=\"imgMuteOn_src\" style=\"display:none\">%1</div>"
                            "<div id=\"imgMuteOff_src\" style=\"display:none\">%2</div>\n")
-                .arg(EscapeHtml(images + QStringLiteral("/volume_off.png")),
-                     EscapeHtml(images + QStringLiteral("/volume_on.png")));
+                .arg(EscapeHtml(image("volume_off.png")), EscapeHtml(image("volume_on.png")));
     text += QStringLiteral("<div id=\"%1\" onmouseover=\"OnMouseOver_Controls()\" onmouseout=\"OnMouseOut_Controls()\">"
                            "<div id=\"idControlPanel_Mess\" style=\"white-space:nowrap\">%2</div>"
                            "<div id=\"idControls\" style=\"display:none\">")
@@ -335,8 +342,8 @@ function OnMouseOver_Controls() { document.getElementById("idControls").style.di
     for (const CControlButton& button : kControlButtons) {
         text += QStringLiteral("<img id=\"%1\" title=\"%2\" src=\"%3\" onmouseover=\"OnMouseOver_Control(this)\" "
                                "onclick=\"window.location.href='%4%5'\">")
-                    .arg(QString::fromLatin1(button.imageId), Attr(Lang(button.titleKey)),
-                         Attr(images + QString::fromLatin1(button.source)), S(kCommandLink), S(button.command));
+                    .arg(QString::fromLatin1(button.imageId), Attr(Lang(button.titleKey)), Attr(image(button.source)),
+                         S(kCommandLink), S(button.command));
     }
     text += QStringLiteral("</div></div>\n");
     return text;

@@ -153,6 +153,8 @@ bool CKvStreamerApp::InitInstance()
     SetRegistryProfile(QString::fromLatin1(app::kRegistryKey), QString::fromLatin1(app::kProfileName));
     m_windowClassName = QString::fromLatin1(app::kWindowClassName);
     m_singleInstance = true;
+    // Every window shows the program's icon, the box of a second start among them.
+    QApplication::setWindowIcon(LoadResourceIcon(kProgramIconId));
     if (!CUIApp::InitInstance())
         return false;
     m_firstInstance = true;

@@ -18,8 +18,8 @@
 #include "core/settings/app_settings.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
-#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/effects/sound_spectrum_wnd.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
@@ -44,6 +44,12 @@ namespace {
 QString Text(const char* key)
 {
     return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+// A tray window's own name: the text of the menu item that opens it.
+QString TrayWindowTitle(const char* menuKey)
+{
+    return Text(menuKey).remove(QLatin1Char('&'));
 }
 
 QString FileAddress(const QString& path)
@@ -118,8 +124,12 @@ void CMainFrame::OnInfoWindow()
     record.text = FileAddress(
         streams::StreamSettings().GetFolders().FindHtmlFile(kHtmlTrayWindows2, QString::fromLatin1(frame::kInfoPage)));
     record.placementKey = QString::fromLatin1(frame::kInfoPlacementKey);
-    if (CTrayMessageWnd* popup = CTrayMessageWnd::Create(record))
+    if (CTrayMessageWnd* popup = CTrayMessageWnd::Create(record)) {
         m_infoRect = popup->geometry();
+        SetInfoCaption(TrayWindowTitle("ID_VIEW_INFO_WINDOW"));
+        if (CStream* stream = CurrentStream())
+            SetInfoCaption(stream->GetStation().GetName());
+    }
 }
 
 void CMainFrame::OnCoverArtWindow()
@@ -146,8 +156,18 @@ void CMainFrame::OnCoverArtWindow()
                           QSize(frame::kCoverSize, frame::kCoverSize), GetSafeHwnd());
     if (CTrayMessageWnd* popup = CTrayMessageWnd::Create(record)) {
         m_coverRect = popup->geometry();
-        if (CHtmlTrayCurrentlyPlayingCtrl* html = CoverHtmlOf(popup))
+        // The window is named after what it shows; the station's name replaces that while one plays.
+        SetCoverCaption(TrayWindowTitle("ID_VIEW_SHOWCOVERARTWINDOW"));
+        if (CStream* stream = CurrentStream())
+            SetCoverCaption(stream->GetStation().GetName());
+        if (CHtmlTrayCurrentlyPlayingCtrl* html = CoverHtmlOf(popup)) {
             html->SetMainPanel(GetPanel());
+            // Its page is built now: waiting for the panel's next refresh left an empty box until a stream changed.
+            std::vector<CStream*> streams;
+            if (CMainDlg* panel = GetPanel())
+                panel->GetStreams(streams);
+            html->BuildPage(streams);
+        }
     }
 }
 
@@ -308,11 +328,11 @@ void CMainFrame::SetInfoButtonPicture(const QString& elementId, const QString& p
     CHtmlCtrl* html = GetInfoHtml();
     if (!html || elementId.isEmpty() || picture.isEmpty())
         return;
-    const QString folder = streams::StreamSettings().GetHtmlFolder(kHtmlTrayWindows2) + QStringLiteral("images/");
+    // The user's copy of the page's pictures first, else the program's own, as for the page itself.
+    const QString file = streams::StreamSettings().GetFolders().FindHtmlFile(
+        kHtmlTrayWindows2, QStringLiteral("images/") + QFileInfo(picture).fileName());
     html->SetInputSource(elementId,
-                         picture.contains(QLatin1String("http://"), Qt::CaseInsensitive)
-                             ? picture
-                             : FileAddress(folder + QFileInfo(picture).fileName()));
+                         picture.contains(QLatin1String("http://"), Qt::CaseInsensitive) ? picture : FileAddress(file));
 }
 
 void CMainFrame::SetInfoDefaultCover()

@@ -25,6 +25,8 @@ CTrayCurrentlyPlayingWnd::CTrayCurrentlyPlayingWnd(QWidget* parent)
     : QWidget(parent)
 {
     m_html = new CHtmlTrayCurrentlyPlayingCtrl(this);
+    // The control's browser is made here: without it the window stayed an empty box whatever page it was given.
+    m_html->Create(this, rect(), -1);
     m_meter = new CSpectrumWnd(this);
     const CPeakMeterSettings& settings = streams::StreamSettings().GetPeakMeterPanel();
     m_meter->ApplySettings(settings, false);

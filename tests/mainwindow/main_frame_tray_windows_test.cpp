@@ -1,6 +1,8 @@
 // The frame's track-information and cover-art windows beside the tray: opening and closing them, the command links
 // of their pages, expanding them, and the cover-art window's place and height.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QMenu>
@@ -9,8 +11,8 @@
 
 #include "audio/stream.h"
 #include "audio/stream_services.h"
-#include "core/settings/app_settings.h"
 #include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "kv_source_paths.h"
 #include "mainwindow/app_constants.h"
@@ -24,6 +26,7 @@
 #include "media/song.h"
 #include "stations/station.h"
 #include "tests/support/event_loop.h"
+#include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/browser/html_ctrl.h"
 
@@ -289,4 +292,82 @@ TEST_F(CFrameTrayWindows, TheCoverWindowsMeterStartsAfreshAtItsPlacedSize)
     ASSERT_EQ(cover->width(), 130);
     EXPECT_NE(meter->GetFrame().size(), before);
     EXPECT_EQ(meter->GetFrame().size(), QSize(meter->width() / 4 * 4, meter->height()));
+}
+
+namespace {
+
+// Waits for the page of `html` to answer `ready` (a script giving true), then answers `script`'s value.
+QVariant PageValue(CHtmlCtrl* html, const QString& ready, const QString& script)
+{
+    const bool loaded = kvtest::RunEventsUntil(
+        [&] {
+            QVariant value;
+            return html->ExecScript(ready, QStringLiteral("JavaScript"), &value) && value.toBool();
+        },
+        30000);
+    QVariant value;
+    if (loaded)
+        html->ExecScript(script, QStringLiteral("JavaScript"), &value);
+    return value;
+}
+
+// The files behind the picture addresses of a page; a missing one (a broken picture) keeps its address.
+QStringList MissingPictures(const QVariant& sources)
+{
+    QStringList missing;
+    for (const QVariant& source : sources.toList()) {
+        const QUrl url(source.toString());
+        if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
+            missing << source.toString();
+    }
+    return missing;
+}
+
+const QString kPictureSources = QStringLiteral(
+    "Array.from(document.querySelectorAll('img[src], input[type=image]')).map(function (e) { return e.src; })");
+
+} // namespace
+
+TEST_F(CFrameTrayWindows, BothWindowsShowTheirPicturesWholeUnderATitle)
+{
+    streams::StreamSettings().EnsureFolders(); // the pages and pictures are the shipped ones
+    m_frame->OnCmdMsg(app::ID_INFO_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* info = FindTrayPopup(frame::kTrayPopupInfo);
+    ASSERT_NE(info, nullptr);
+    CHtmlCtrl* html = m_frame->GetInfoHtml();
+    ASSERT_NE(html, nullptr);
+    // The four buttons; the cover's picture is the frame's to set once the page has loaded.
+    const QVariant sources =
+        PageValue(html, QStringLiteral("document.getElementById('idFavorites') !== null"), kPictureSources);
+    EXPECT_GE(sources.toList().size(), 4) << sources.toStringList().join('\n').toStdString();
+    EXPECT_EQ(MissingPictures(sources), QStringList());
+    EXPECT_EQ(info->windowTitle(), "Track Information Window");
+    // The window is as large as what its page shows: nothing is cut off.
+    const QVariantList content = PageValue(html, QStringLiteral("true"),
+                                           QStringLiteral("[document.getElementById('page').scrollWidth, "
+                                                          "document.getElementById('page').scrollHeight]"))
+                                     .toList();
+    ASSERT_EQ(content.size(), 2);
+    EXPECT_GE(info->width(), content[0].toInt());
+    EXPECT_GE(info->height(), content[1].toInt());
+    EXPECT_GE(info->size().width(), 240);
+    EXPECT_GE(info->size().height(), 90);
+    info->grab().save(kvtest::PicturePath("track_information_window.png"));
+
+    // Nothing plays: the cover-art window shows the default cover, named after itself.
+    m_frame->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    TRAY_MESSAGE::CTrayMessageWnd* cover = FindTrayPopup(frame::kTrayPopupCoverArt);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->windowTitle(), "Cover Art Window");
+    CHtmlTrayCurrentlyPlayingCtrl* coverHtml = m_frame->GetCoverHtml();
+    ASSERT_NE(coverHtml, nullptr);
+    const QVariant coverSources =
+        PageValue(coverHtml,
+                  QStringLiteral("document.querySelector('img.logo') !== null && "
+                                 "document.querySelector('img.logo').naturalWidth > 0"),
+                  kPictureSources);
+    EXPECT_FALSE(coverSources.toList().isEmpty());
+    EXPECT_EQ(MissingPictures(coverSources), QStringList());
+    kvtest::RunEventsFor(300);
+    cover->grab().save(kvtest::PicturePath("cover_art_window.png"));
 }

@@ -105,8 +105,12 @@ int LoadIconIds(CButtonST& button, int inId, int outId, QSize size)
         button.SetIcons({});
         return btn::BTNST_INVALIDRESOURCE;
     }
-    if (size.isEmpty())
-        size = in.availableSizes().value(0, QSize(16, 16));
+    if (size.isEmpty()) {
+        // A picture drawn at several sizes (the program's icon, a theme's) shows at the large-icon size, as the
+        // system's own loader gives an icon file of several sizes.
+        const QList<QSize> sizes = in.availableSizes();
+        size = sizes.size() == 1 ? sizes.first() : QSize(32, 32);
+    }
     if (outId == btn::kGrayOutIconId)
         return button.SetIconsGrayOut(in, size);
     const QIcon out = outId == 0 ? QIcon() : LoadResourceIcon(outId);

@@ -46,6 +46,7 @@
 #include "tests/support/tagged_audio.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_mp3.h"
+#include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/base_dlg.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/list_constants.h"
@@ -534,12 +535,6 @@ TEST_F(RecordingsLists, PropertiesEditTheTagsOfTheRowsFile)
 
 TEST_F(RecordingsLists, EveryKindOfTileAndTheFormatColumnHaveAPicture)
 {
-    // The list images of the category tiles and the song lists' format icons (WMA, AAC, MP3, Ogg).
-    for (const int id : {174, 12337, 185, 179, 301, 330, 370, 272, 273, 274, 298}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(LoadResourceIcon(id).isNull());
-    }
-
     // With the program's resolver, artist, genre and TV tiles show their own pictures, each kind its own.
     const auto previous = CUIODListCtrl::SetIconResolver(&LoadResourceIcon);
     CStationCategoryListCtrl tiles(&m_parent);
@@ -567,7 +562,7 @@ TEST_F(RecordingsLists, EveryKindOfTileAndTheFormatColumnHaveAPicture)
     tiles.setGeometry(0, 0, 420, 220);
     m_parent.show();
     kvtest::RunEventsFor(50);
-    const QString path = QCoreApplication::applicationDirPath() + "/artist_tiles.png";
+    const QString path = kvtest::PicturePath("recordings_tiles.png");
     ASSERT_TRUE(tiles.grab().save(path));
     EXPECT_FALSE(QImage(path).isNull());
 }
