@@ -34,6 +34,7 @@
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/tray/tray_icon.h"
+#include "media/media_constants.h"
 #include "stations/recording_wish.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/station.h"
@@ -424,4 +425,33 @@ TEST_F(CRunningProgram, ADroppedAddressIsOfferedAndPlaysWithoutBeingStored)
         << m_panel->GetLogoFile().toStdString();
     EXPECT_TRUE(previewed);
     EXPECT_EQ(m_panel->GetCurrentStream()->GetStation().m_logo, picture);
+}
+
+TEST_F(CRunningProgram, AFailedTagSaveMarksItsSongInTheSongList)
+{
+    const CStation station = CatalogueStation("/tags.mp3");
+    ASSERT_TRUE(PlayAddress(station.m_url));
+    CSongPlayingListCtrl* songs = m_panel->GetSongList();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return songs->GetItemCount() > 0 && songs->GetRowData(0); }, kStartMs));
+    const std::int32_t songId = songs->GetRowData(0)->m_songId;
+    ASSERT_NE(songId, 0);
+    // As the track queue reports a tag it could not write: the song's ID and the failure mark.
+    win::PostMessage(m_panel->GetSafeHwnd(), media::UM_TAG_SAVE_FAILED, win::WPARAM(songId), media::kTagSaveFailedKind,
+                     QStringLiteral("read-only file"));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return songs->GetRowData(0)->m_state == media::kSongError; }));
+}
+
+TEST_F(CRunningProgram, TheLocalFileRowOfTheListsStopsTheLocalFile)
+{
+    QString error;
+    const QString file = QDir::home().filePath("row.mp3");
+    ASSERT_TRUE(kvtest::MakeTestMp3(file, 20, false, &error)) << error.toStdString();
+    CPlayListCtrl* playlist = m_panel->GetPlaylistView();
+    playlist->AddFile(file);
+    ASSERT_TRUE(playlist->PlayRow(0, 0));
+    ASSERT_EQ(m_panel->GetStreamCount(), 1);
+    // The currently-playing list's row of the local file carries a station with neither ID nor address.
+    win::PostMessage(m_panel->GetSafeHwnd(), PanelMsg::UM_STOP_STATION, 0, 0,
+                     std::shared_ptr<const CStation>(std::make_shared<CStation>()));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return m_panel->GetStreamCount() == 0; }));
 }
