@@ -139,8 +139,11 @@ void CMainDlg::OnTick()
         TickThirtySeconds();
     if (m_statusCounter >= kStatusSeconds && !m_starting) {
         m_statusCounter = 0;
-        ShowStreamsStatus();
-        if (CKvStreamerApp* app = GetKvStreamerApp())
+        CKvStreamerApp* app = GetKvStreamerApp();
+        // The web browser keeps the status bar for its own page texts.
+        if (!app || !app->IsWebBrowserShown())
+            ShowStreamsStatus();
+        if (app)
             app->UpdateClockPane();
     }
     if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
