@@ -338,8 +338,10 @@ void CKvStreamerApp::CheckOlderDatabase()
     m_settings.SetDatabase1(false);
     const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
                                Text(lk::L_MESS_IMPORT_OLD_DB), EQuestionButtons::YesNoCancel);
-    if (answer == kAnswerYes)
-        LogInfo("Import of the older station database is not available yet: %s", qUtf8Printable(olderDatabase));
+    if (answer == kAnswerYes) {
+        LogInfo("Import of the older database's stations is not available yet: %s", qUtf8Printable(olderDatabase));
+        ImportWishList(olderDatabase);
+    }
     m_settings.SetDatabaseChecked(true);
     m_settings.Save();
 }

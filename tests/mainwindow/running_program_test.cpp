@@ -302,9 +302,14 @@ TEST_F(CRunningProgram, KeysAndMenuItemsReachTheirCommands)
     m_frame->grab().save(kvtest::PicturePath("main_frame.png"));
 }
 
-TEST_F(CRunningProgram, AnOlderDatabasesWishesAreImported)
+TEST(RunningProgramStart, AnOlderDatabasesWishesAreImportedWhenThePersonSaysYes)
 {
-    const QString older = QDir::home().filePath("older.mdb");
+    auto prompts = std::make_shared<kvtest::CPromptLog>();
+    prompts->m_answer = kAnswerYes;
+    CKvStreamerApp app;
+    SetUserPrompts(prompts);
+    app.m_settings.EnsureFolders();
+    const QString older = app.m_settings.GetDataFilePath(QStringLiteral("radio_stations.mdb"));
     ASSERT_TRUE(CRecordingWishListRecordSet::CreateTable(older));
     CRecordingWish wish;
     wish.m_artist = QStringLiteral("<R>Air");
@@ -312,18 +317,21 @@ TEST_F(CRunningProgram, AnOlderDatabasesWishesAreImported)
     wish.m_songTitle = QStringLiteral("Sexy Boy");
     ASSERT_TRUE(CRecordingWishListRecordSet(older).AddWish(&wish, false));
 
-    m_prompts->m_texts.clear();
-    ASSERT_TRUE(m_app->ImportWishList(older));
-    EXPECT_EQ(m_prompts->m_texts, QStringList{"Wish List Imported"});
+    ASSERT_TRUE(app.InitInstance());
+    SetUserPrompts(prompts);
+    EXPECT_TRUE(prompts->m_texts.contains(QStringLiteral("Wish List Imported")))
+        << prompts->m_texts.join('\n').toStdString();
     CBaseWishList<CRecordingWish> stored;
     ASSERT_TRUE(CRecordingWishListRecordSet().GetWishes(stored));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]->m_songTitle, "Sexy Boy");
 
     // A file without the table imports nothing and says why.
-    m_prompts->m_texts.clear();
-    EXPECT_FALSE(m_app->ImportWishList(QDir::home().filePath("missing.mdb")));
-    EXPECT_EQ(m_prompts->m_texts.size(), 1);
+    prompts->m_texts.clear();
+    EXPECT_FALSE(app.ImportWishList(QDir::home().filePath("missing.mdb")));
+    EXPECT_EQ(prompts->m_texts.size(), 1);
+    ASSERT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
 }
 
 TEST_F(CRunningProgram, TheMainFontReachesTheListsWhenTheSettingsChange)
