@@ -151,6 +151,11 @@ void CBass::SetRecordInitialised()
     g_recordInitialised = true;
 }
 
+bool CBass::TakeRecordInitialised()
+{
+    return g_recordInitialised.exchange(false);
+}
+
 win::LRESULT CBass::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {

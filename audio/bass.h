@@ -196,6 +196,9 @@ public:
     DWORD GetRecordHandle() const { return m_hRecord; }
     DWORD GetStreamKind() const { return m_streamKind; }
     DWORD GetConnectTicks() const { return m_connectTicks; }
+    // At exit: clears the process-wide mark of an opened recording input and answers whether it was set, so
+    // that the input is freed once.
+    static bool TakeRecordInitialised();
 
 protected:
     bool HasChannel() const { return m_hChannel != 0; }

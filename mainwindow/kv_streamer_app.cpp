@@ -11,6 +11,8 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 
+#include "audio/bass.h"
+#include "audio/lastfm_stream.h"
 #include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
 #include "core/lang/lang_manager.h"
@@ -20,21 +22,24 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
-#include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/panel/main_dlg_seams_setup.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "media/lastfm.h"
 #include "media/track_processing.h"
+#include "platform/audio/audio_engine.h"
 #include "platform/secrets/secret_store.h"
 #include "platform/win/signal_safe_post.h"
 #include "platform/win/window_registry.h"
 #include "recording/system_shutdown.h"
 #include "stations/db_stations.h"
+#include "stations/recording_wish_list_record_set.h"
 #include "stations/station_database_setup.h"
 #include "stations/station_extras.h"
 #include "stations/station_services.h"
@@ -303,6 +308,7 @@ bool CKvStreamerApp::CreateMainWindow()
             if (notifier)
                 notifier->ShowSongNotification(note);
         });
+        InstallMainDlgSeams(*panel, *frame);
     }
     frame->SetClosedHandler([this] {
         SetMainWnd(nullptr);
@@ -334,8 +340,10 @@ void CKvStreamerApp::CheckOlderDatabase()
     m_settings.SetDatabase1(false);
     const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
                                Text(lk::L_MESS_IMPORT_OLD_DB), EQuestionButtons::YesNoCancel);
-    if (answer == kAnswerYes)
-        LogInfo("Import of the older station database is not available yet: %s", qUtf8Printable(olderDatabase));
+    if (answer == kAnswerYes) {
+        LogInfo("Import of the older database's stations is not available yet: %s", qUtf8Printable(olderDatabase));
+        ImportWishList(olderDatabase);
+    }
     m_settings.SetDatabaseChecked(true);
     m_settings.Save();
 }
@@ -438,6 +446,10 @@ int CKvStreamerApp::ExitInstance()
         if (m_firstInstance && m_settings.IsModified())
             m_settings.Save();
     });
+    GuardedStep(*this, "recording input", [] {
+        if (BASS::CBass::TakeRecordInitialised())
+            audio::RecordFree();
+    });
     GuardedStep(*this, "hot-key module", [this] {
         if (m_firstInstance)
             CloseHotKeyModule();
@@ -499,14 +511,25 @@ void CKvStreamerApp::ShowStreamTypeIcon(int type)
 
 void CKvStreamerApp::UpdateEqualizerPane()
 {
+    if (!GetMainWnd())
+        return;
     // The equaliser belongs to the current stream: without streams there is none in use.
-    if (GetMainWnd() && !GetCurrentStream())
+    if (GetCurrentStream() && !m_settings.GetEqualizerValues().isEmpty())
+        AddStatusPaneIcon(app::kPaneEqualizer, app::kIconEqualizer);
+    else
         RemoveStatusPaneIcon(app::kPaneEqualizer, app::kIconEqualizer);
 }
 
 void CKvStreamerApp::UpdateScrobblePane()
 {
-    if (GetMainWnd() && !GetCurrentStream())
+    if (!GetMainWnd())
+        return;
+    const CStream* stream = GetCurrentStream();
+    const bool scrobbles =
+        stream && ((dynamic_cast<const CLastFM*>(stream) && m_settings.GetLastFMScrobbling()) || stream->CanScrobble());
+    if (scrobbles)
+        AddStatusPaneIcon(app::kPaneScrobble, app::kIconScrobble);
+    else
         RemoveStatusPaneIcon(app::kPaneScrobble, app::kIconScrobble);
 }
 
@@ -907,6 +930,36 @@ bool CKvStreamerApp::IsWishListed(const CRecordingWish& entry)
 {
     const CWishPatterns patterns = CWishMatcher::PatternsOf(entry);
     return m_wishMatcher.FindMatch(m_wishList, patterns.artist, patterns.title, true) != nullptr;
+}
+
+bool CKvStreamerApp::ImportWishList(const QString& databaseFile)
+{
+    CBaseWishList<CRecordingWish> wishes;
+    // A file that cannot be read is reported by the record set, with the database's reason.
+    if (!CRecordingWishListRecordSet(databaseFile).GetWishes(wishes))
+        return false;
+    CRecordingWishListRecordSet target;
+    for (const auto& wish : wishes)
+        target.AddWish(wish.get(), false);
+    LoadWishList();
+    ShowUserMessageBox(QString(), QStringLiteral("Wish List Imported"), EMessageBoxIcon::Information);
+    return true;
+}
+
+// ---- Rating stars ----
+
+const QPixmap* CKvStreamerApp::GetRatingStar(int index)
+{
+    if (index < 0 || index >= kRatingStarCount)
+        return nullptr;
+    if (!m_ratingStarsLoaded) {
+        m_ratingStarsLoaded = true;
+        const QString folder = GetSkinFolder(QString::fromUtf16(kDefaultSkinName));
+        for (int i = 0; i < kRatingStarCount; ++i)
+            m_ratingStars[size_t(i)].load(QDir(folder).filePath(QStringLiteral("star%1.gif").arg(i + 1)));
+    }
+    const QPixmap& star = m_ratingStars[size_t(index)];
+    return star.isNull() ? nullptr : &star;
 }
 
 // ---- Presets ----

@@ -23,12 +23,14 @@
 // Everything here runs on the UI thread.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QStringList>
+#include <QtGui/QPixmap>
 
 #include "audio/winamp_emulation.h"
 #include "core/records/shutdown_timer.h"
@@ -177,6 +179,15 @@ public:
     // An entry being edited: already excluded, already listed (exactly).
     bool IsWishExcluded(const CRecordingWish& entry);
     bool IsWishListed(const CRecordingWish& entry);
+    // The wishes of another station database file are added to this one's (an older file's import); the person
+    // is told the outcome. False when the file's wishes could not be read.
+    bool ImportWishList(const QString& databaseFile);
+
+    // ---- Rating stars ----
+    static constexpr int kRatingStarCount = 5;
+    // The picture of `index` (0 to 4) stars, loaded with the others on first use from the default skin; null
+    // past the last star or when its file is missing.
+    const QPixmap* GetRatingStar(int index);
 
     // ---- Upcoming schedules ----
     // The stored schedules that start and end after now, read anew (with the wait cursor) from the stations
@@ -263,6 +274,8 @@ private:
     CWishMatcher m_wishMatcher;
     QList<CSchedule> m_schedules;
     bool m_schedulesLoaded = false;
+    std::array<QPixmap, kRatingStarCount> m_ratingStars;
+    bool m_ratingStarsLoaded = false;
     CWishListSource m_wishListSource;
     CExcludeListSource m_excludeListSource;
     // This instance got past the single-instance rule: the hot-key module and the settings are its own.

@@ -19,6 +19,7 @@
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/stations_list_adapter.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -259,6 +260,15 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         return 0;
     }
     case UM_TICK_DONE: StartPendingStation(); return 0;
+    case CSongPlayingListCtrl::UM_HISTORY_COMMAND:
+        // The song list filled the history already when it knew the history list; a list made since shows it.
+        if (m_songHistory && m_songHistory->FindRowById(std::int32_t(msg.wParam)) < 0)
+            m_songHistory->RefillHistory();
+        return 0;
+    case media::UM_TAG_SAVE_FAILED:
+        if (m_songList)
+            m_songList->UpdateStateById(std::int32_t(msg.wParam), int(msg.lParam));
+        return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         // lParam names the slider; the code and the position travel in wParam as the scroll messages carry them.

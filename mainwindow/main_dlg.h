@@ -127,6 +127,8 @@ public:
     // ---- Starting and ending stations. ----
     // The new or reused stream, or null (refused, queued, failed or cancelled). The station is copied.
     CStream* StartStation(const CStation* station, bool play, bool scheduled);
+    // The catalogue's station whose address is `url` (exactly, else among its addresses); false when none is.
+    static bool LookUpStationByUrl(const QString& url, CStation& station);
     // An address or playlist that is no station of the catalogue, played as one named after it (or `name`).
     // The main window is first told to leave a full-screen view (0x8040, wParam 0).
     CStream* StartUrl(const QString& url, const QString& name, const QString& genre = QString(),
@@ -228,6 +230,8 @@ public:
     // and for the current stream in the record button.
     void ShowRecordState(CStream* stream, int state);
     void RefreshRecordState();
+    // The status bar's boost, equaliser and scrobble icons follow the current stream (none without one).
+    void ShowStatusBarIcons();
     // Dynamic boost: level 0 off, 1..3 the low, medium and high presets, 4..7 custom presets by id. Applied to
     // `stream` (null: the current stream) and stored in its station. The equaliser of the EqualizerValues setting
     // is applied beside it, never instead of it.
@@ -418,6 +422,9 @@ public:
     // The tray icon's tooltip: the volume, the number of open streams and a line per stream, the given one marked
     // active; handed to the tray (Seams().setTrayToolTip) and kept.
     void UpdateTrayToolTip(CStream* stream);
+    // The tray tip is rebuilt by the next tick that may (at most every five seconds).
+    void MarkTrayTipDirty() { m_trayTipDirty = true; }
+    bool IsTrayTipDirty() const { return m_trayTipDirty; }
     QString GetTrayToolTip() const { return m_trayToolTip; }
 
     // ---- Local songs, dropped files and pictures. ----
@@ -572,6 +579,10 @@ private:
     void CheckDiskSpace();
     void OnDiskSpace(std::uintmax_t available);
     void TickSleepTimer();
+    // The tick's steps for the current stream: its limit's remaining time, the local file's fade to the next.
+    void ShowRemainingDuration();
+    void TickLocalFileFade();
+    void TickThirtySeconds();
     void RunEndAction(const QString& action);
     void OnStreamTimedOut(CStream* stream);
     // A stream that stopped by itself (timed out or dropped by its server): closed, and offered again when the
@@ -722,6 +733,10 @@ protected:
     // The first tick checks the disk at once.
     int m_diskCounter = -1;
     int m_statusCounter = 0;
+    int m_tipCounter = 0;
+    int m_listCounter = 0;
+    // Set where the tray tip went stale; the tick rebuilds it at most every five seconds.
+    bool m_trayTipDirty = false;
     CShutdownTimer m_sleepTimer;
     int m_sleepSeconds = 0;
     bool m_fadeStarted = false;

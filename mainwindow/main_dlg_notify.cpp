@@ -204,10 +204,13 @@ void CMainDlg::OnStreamStalled(CStream* stream, win::LPARAM resumed)
 
 CStream* CMainDlg::FindStreamForStation(const CStation& station, bool localFallback) const
 {
-    (void)localFallback; // local-file streams come with the playlist; until then there is none to fall back on
-    if (station.IsNew() && station.GetFirstURL().isEmpty())
-        return nullptr;
-    return FindStreamByStation(&station);
+    CStream* stream = nullptr;
+    if (!station.IsNew() || !station.GetFirstURL().isEmpty())
+        stream = FindStreamByStation(&station);
+    // The local-file row of the lists stands for no station: it means the local-file stream.
+    if (!stream && localFallback)
+        stream = FindLocalStream();
+    return stream;
 }
 
 void CMainDlg::OnSelectStation(const CStation& station)

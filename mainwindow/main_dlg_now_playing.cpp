@@ -80,6 +80,16 @@ void CMainDlg::ClearNowPlaying(bool clearPicture)
     ShowPanelControls();
 }
 
+void CMainDlg::ShowStatusBarIcons()
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app || app->GetMainDlg() != this)
+        return;
+    const bool station = m_currentStream && !m_currentStream->HasNoStation();
+    app->ShowStreamTypeIcon(station ? m_currentStream->GetStation().m_compressorLevel & 0xFFFF : 0);
+    app->UpdateScrobblePane();
+}
+
 QString CMainDlg::CurrentDisplayName() const
 {
     if (!m_currentStream || m_currentStream->HasNoStation())
@@ -119,10 +129,16 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
             if (!logo.isEmpty())
                 m_nowPlaying.m_pictureFile = logo;
         }
-        if (CKvStreamerApp* app = GetKvStreamerApp())
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (app)
             app->UpdateDocumentTitle();
         UpdatePluginTitle();
         RefreshRecordState();
+        ShowStatusBarIcons();
+        if (app && app->GetMainDlg() == this)
+            app->ShowPluginStatus();
+        ShowRemainingDuration();
+        UpdateTrayToolTip(m_currentStream);
         ShowPanelControls();
         ShowTrayTrack();
         return 1;

@@ -12,11 +12,13 @@
 #include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_services.h"
+#include "audio/tv_stream.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/db_stations.h"
@@ -59,6 +61,7 @@ int CMainDlg::SetVolume(int percent, bool store)
         Settings().SetVolume(std::uint32_t(value));
         m_layoutChanged = true;
     }
+    m_trayTipDirty = true;
     SetMainStatusText(FormatPrintfText(QStringLiteral("%s %u%%"),
                                        {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")), QString::number(value)}),
                       1);
@@ -75,6 +78,18 @@ void CMainDlg::SetRecordModeCommand(bool split)
 {
     if (!m_currentStream)
         return;
+    // A recording device selected in the stations list records through its own stream.
+    if (const CStation* selected = m_stationsList ? m_stationsList->GetSelectedStation() : nullptr;
+        selected && selected->IsDeviceStation()) {
+        win::PostMessage(GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
+                         std::shared_ptr<const CStation>(selected->Clone()));
+        return;
+    }
+    if (dynamic_cast<CTVStream*>(m_currentStream)) {
+        ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_NO_TV_RECORDING")),
+                           EMessageBoxIcon::Information);
+        return;
+    }
     CAppSettings& settings = Settings();
     if (!split && settings.HasSplitTime()) {
         ShowUserMessageBox(QString(),
@@ -84,7 +99,7 @@ void CMainDlg::SetRecordModeCommand(bool split)
     }
     m_currentStream->GetStation().m_noSplit = split ? 0 : 1;
     m_currentStream->SetRecordMode(0);
-    if (!m_currentStream->IsRecording())
+    if (!m_currentStream->IsRecording() && !dynamic_cast<CLocalStream*>(m_currentStream))
         m_currentStream->StartRecording(true);
 }
 

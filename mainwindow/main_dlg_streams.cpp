@@ -17,6 +17,7 @@
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "media/media_constants.h"
 #include "stations/station.h"
+#include "stations/stations_record_set1.h"
 
 using streams::StreamLog;
 using streams::StreamText;
@@ -266,6 +268,15 @@ CStream* CMainDlg::StartUrl(const QString& url, const QString& name, const QStri
     return StartStation(&station, true, scheduled);
 }
 
+bool CMainDlg::LookUpStationByUrl(const QString& url, CStation& station)
+{
+    if (url.isEmpty())
+        return false;
+    // The exact address first; else a stored station that lists it among its addresses.
+    CStationsRecordSet1 records;
+    return records.FindByURL(url, &station, false) || records.FindByURL(url, &station, true);
+}
+
 CStream* CMainDlg::StartStation(const CStation* station, bool play, bool scheduled)
 {
     if (!station)
@@ -292,6 +303,11 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
     CFlagScope starting(m_starting, true);
     // A start may take seconds (a connect, a play list read): the pointer says so until it returns.
     CWaitCursor wait;
+
+    // An address that the catalogue holds plays as that station, with its ID, its name and its settings.
+    CStation stored;
+    if (station->IsNew() && LookUpStationByUrl(station->GetFirstURL(), stored))
+        station = &stored;
 
     // A station that is open already is selected, not connected again, unless a schedule restarts it.
     if (CStream* open = FindStreamByStation(station)) {
@@ -322,6 +338,8 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
     CStream* previous = m_currentStream;
     ClearNowPlaying(m_currentStream != nullptr);
     DeactivateStream(m_currentStream, false);
+    if (CKvStreamerApp* app = GetKvStreamerApp())
+        app->DeleteTempFiles();
 
     std::unique_ptr<CStream> made = MakeStream(GetSafeHwnd(), station, true);
     if (!made) {
@@ -391,6 +409,7 @@ bool CMainDlg::PlayStream(CPlayStep& step)
         if (!stream->IsBackground()) {
             MakeCurrent(stream, false);
             AttachPlugins(stream);
+            ShowStatusBarIcons();
         }
     }
     if (lastFm)
@@ -447,6 +466,8 @@ int CMainDlg::CloseStream(CStream* stream, bool withoutAsking)
     }
     RemoveStream(stream, true);
     RefreshRecordState();
+    ShowStatusBarIcons();
+    UpdateTrayToolTip(m_currentStream);
     return 1;
 }
 
@@ -558,7 +579,8 @@ void CMainDlg::OnStreamEnded(CStream* stream, win::LPARAM reason)
     // A local file that played to its end is no lost station: its playlist goes on. A late report for a file
     // that plays again (the next song already started on the same stream) changes nothing.
     if (dynamic_cast<CLocalStream*>(stream)) {
-        if (!m_closing && !stream->IsPlayingNow() && (!stream->IsTimedOut() || reason == 1))
+        // Reason 1 moves on while the file still plays: its last seconds fade under the next one.
+        if (!m_closing && (reason == 1 || (!stream->IsPlayingNow() && !stream->IsTimedOut())))
             CloseLocalStream(true);
         return;
     }

@@ -9,7 +9,9 @@
 
 #include <QtCore/QThreadPool>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
+#include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
@@ -18,8 +20,11 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
-#include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "platform/audio/audio_engine.h"
 #include "recording/system_shutdown.h"
 
@@ -30,6 +35,13 @@ namespace {
 
 constexpr int kDiskCheckSeconds = 30;
 constexpr int kStatusSeconds = 10;
+constexpr int kListSeconds = 10;
+// A stale tray tip is rebuilt at most this often.
+constexpr int kTipMinSeconds = 2;
+constexpr int kTipSeconds = 5;
+// A local file this long or longer fades into the next one this many seconds before its end.
+constexpr int kFadeToNextMinSeconds = 4;
+constexpr int kFadeToNextSeconds = 3;
 // Recordings stop below this much free space, before the disk is full and a file is cut mid-write.
 constexpr std::uintmax_t kLowDiskBytes = 100ull * 1024 * 1024;
 constexpr std::uintmax_t kDiskUnknown = std::uintmax_t(-1);
@@ -98,24 +110,80 @@ void CMainDlg::OnTick()
             stream->TickSplitDelay();
         }
     }
+    ShowRemainingDuration();
     UpdatePositionSlider();
+    TickLocalFileFade();
     if (m_diskCounter < 0)
         CheckDiskSpace();
+    ++m_tipCounter;
     ++m_diskCounter;
     ++m_statusCounter;
-    if (m_diskCounter >= kDiskCheckSeconds) {
-        m_diskCounter = 0;
-        CheckDiskSpace();
-    }
-    if (m_statusCounter >= kStatusSeconds) {
-        m_statusCounter = 0;
-        ShowStreamsStatus();
-    }
+    ++m_listCounter;
     TickRotation();
     KeepTrayWindowsShown();
     if (m_sleepTimer.m_durationMins != 0)
         TickSleepTimer();
+    if (m_listCounter >= kListSeconds) {
+        m_listCounter = 0;
+        // A stream that ended on its own leaves a stale row until the list is filled again.
+        if (m_playingList && m_currentView == m_playingList && m_playingList->GetItemCount() != CountActiveStreams())
+            RefillPlayingList();
+    }
+    if (m_tipCounter >= kTipMinSeconds && m_trayTipDirty) {
+        m_trayTipDirty = false;
+        UpdateTrayToolTip(m_currentStream);
+    }
+    if (m_tipCounter >= kTipSeconds)
+        m_tipCounter = 0;
+    if (m_diskCounter >= kDiskCheckSeconds)
+        TickThirtySeconds();
+    if (m_statusCounter >= kStatusSeconds && !m_starting) {
+        m_statusCounter = 0;
+        CKvStreamerApp* app = GetKvStreamerApp();
+        // The web browser keeps the status bar for its own page texts.
+        if (!app || !app->IsWebBrowserShown())
+            ShowStreamsStatus();
+        if (app)
+            app->UpdateClockPane();
+    }
+    if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
+        app->ShowRecordingPane(CountRecordingStreams());
     win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);
+}
+
+void CMainDlg::TickThirtySeconds()
+{
+    if (m_layoutChanged) {
+        m_layoutChanged = false;
+        if (CMainFrame* frame = TrayFrame())
+            win::PostMessage(frame->GetSafeHwnd(), frame::UM_SAVE_SETTINGS, 0, 0);
+    }
+    m_diskCounter = 0;
+    CheckDiskSpace();
+}
+
+void CMainDlg::ShowRemainingDuration()
+{
+    // Only the current stream's limit is shown; a local file has none.
+    if (!m_currentStream || dynamic_cast<CLocalStream*>(m_currentStream) || m_currentStream->HasNoStation() ||
+        m_currentStream->GetStation().m_duration <= 0)
+        return;
+    if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
+        app->ShowScheduleCountdown(std::max(0, m_currentStream->GetRemainingDurationSeconds()));
+}
+
+void CMainDlg::TickLocalFileFade()
+{
+    auto* local = dynamic_cast<CLocalStream*>(m_currentStream);
+    if (!local || !local->IsPlayingNow() || m_seeking || m_sliderDragging || !Settings().GetFadeMusicFiles())
+        return;
+    const int length = local->GetCurrentSong().GetDuration();
+    if (length < kFadeToNextMinSeconds || local->GetPlayedSeconds() < length - kFadeToNextSeconds ||
+        local->IsEndAnnounced())
+        return;
+    // The next file starts while this one fades out; the end sync that follows finds the stream moved on.
+    local->SetEndAnnounced(true);
+    win::PostMessage(GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED, reinterpret_cast<win::WPARAM>(local), 1);
 }
 
 void CMainDlg::OnMeterTick()
@@ -190,12 +258,19 @@ void CMainDlg::CheckDiskSpace()
 
 void CMainDlg::OnDiskSpace(std::uintmax_t available)
 {
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (app && app->GetMainDlg() != this)
+        app = nullptr;
     if (available == kDiskUnknown) {
         m_diskSpaceText.clear();
+        if (app)
+            app->SetStatusPaneText(app::kPaneDiskSpace, m_diskSpaceText);
         return;
     }
     m_diskSpaceText = FormatPrintfText(StreamText(QStringLiteral("L_STATUS_DISK_SPACE")),
                                        {QLocale::system().formattedDataSize(qint64(available))});
+    if (app)
+        app->SetStatusPaneText(app::kPaneDiskSpace, m_diskSpaceText);
     if (available >= kLowDiskBytes || CountRecordingStreams() == 0)
         return;
     // Every recording stops, not only the current stream's: each of them writes to the same disk.
@@ -235,8 +310,12 @@ void CMainDlg::TickSleepTimer()
         else
             audio::SetConfig(audio::CONFIG_GVOL_STREAM, audio::DWORD(std::lround(m_savedStreamVolume * left)));
     }
-    if (m_sleepSeconds >= 1)
+    if (m_sleepSeconds >= 1) {
         --m_sleepSeconds;
+        if (m_sleepSeconds % 60 == 0)
+            if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
+                app->ShowShutdownTime(m_sleepSeconds);
+    }
     if (m_sleepSeconds > 0)
         return;
 

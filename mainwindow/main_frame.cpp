@@ -550,6 +550,11 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
     case win::WM_COPYDATA: OnCopyData(reinterpret_cast<const void*>(msg.lParam)); return 0;
     case frame::UM_RUN_COMMAND_LINE: RunCommandLine(int(msg.wParam)); return 0;
     case frame::UM_CLEAR_FAVORITE_FOLDERS: ClearFavoriteMenus(); return 1;
+    case frame::UM_SAVE_SETTINGS:
+        // The panel's layout or volume changed: kept now, not only at the end of a run that may not end well.
+        if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame() == this)
+            app->m_settings.Save();
+        return 1;
     case hotkeys::WM_HOTKEY: OnHotKey(int(msg.wParam)); return 0;
     case browser::WM_UIHTML_DOCUMENTCOMPLETE:
         OnTrayPageLoaded(reinterpret_cast<win::HWND>(msg.lParam));
@@ -714,8 +719,9 @@ void CMainFrame::InstallCommands()
             panel->MakeCurrent(panel->GetCurrentStream(), true);
     });
     SetCommandHandler(ID_CLOSE_ALL_STREAMS, [this] {
+        // The person asked: recordings are not ended without a question.
         if (CMainDlg* panel = GetPanel())
-            panel->CloseAllStreams();
+            panel->CloseAllStreams(true);
     });
     SetCommandHandler(ID_HELP, [this] { OnHelp(); });
     SetCommandHandler(ID_COPY, [this] { SendToPanel(win::WM_COMMAND, ID_COPY, 0); });
@@ -819,8 +825,10 @@ void CMainFrame::InstallCommands()
 
 void CMainFrame::ApplyBoost(int level)
 {
-    if (CMainDlg* panel = GetPanel())
+    if (CMainDlg* panel = GetPanel()) {
         panel->ApplyCompressor(nullptr, level);
+        panel->ShowStatusBarIcons();
+    }
 }
 
 void CMainFrame::OnRecordThisSong()

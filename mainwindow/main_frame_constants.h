@@ -67,6 +67,7 @@ constexpr int ID_LAST_PRESET_BUTTON = 2210;
 
 // Messages the frame takes.
 constexpr win::UINT UM_CLEAR_FAVORITE_FOLDERS = 0x803B; // answers 1
+constexpr win::UINT UM_SAVE_SETTINGS = 0x8031;          // the panel's layout changed; answers 1
 constexpr win::UINT UM_RUN_COMMAND_LINE = 0x804B;       // wParam: index into the waiting commands
 constexpr win::UINT UM_SET_TRAY_TIP = 0x800C;           // data: the text (none or empty: not playing); answers 1
 // Sent by the panels: wParam kShowWebBrowser shows the web-browser panel on the address (data: the text), any

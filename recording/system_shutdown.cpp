@@ -26,6 +26,7 @@ bool Run(EPowerAction action)
     case EPowerAction::Shutdown: done = manager.PowerOff(); break;
     case EPowerAction::Suspend: done = manager.Suspend(); break;
     case EPowerAction::Hibernate: done = manager.Hibernate(); break;
+    case EPowerAction::AbortShutdown: done = manager.AbortShutdown(); break;
     }
     if (!done)
         qWarning("KvStreamer: the power action was not carried out: %s", qPrintable(manager.GetErrorText()));
@@ -54,4 +55,9 @@ bool CSystemShutdown::Suspend()
 bool CSystemShutdown::Hibernate()
 {
     return Run(EPowerAction::Hibernate);
+}
+
+bool CSystemShutdown::AbortShutdown()
+{
+    return Run(EPowerAction::AbortShutdown);
 }

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-enum class EPowerAction { Shutdown, Suspend, Hibernate };
+// AbortShutdown cancels a shutdown the system was told to make at a time; false when none was pending.
+enum class EPowerAction { Shutdown, Suspend, Hibernate, AbortShutdown };
 
 using CPowerActionHandler = std::function<bool(EPowerAction action)>;
 // Answers the previous handler.
@@ -18,4 +19,5 @@ public:
     bool Shutdown();
     bool Suspend();
     bool Hibernate();
+    bool AbortShutdown();
 };

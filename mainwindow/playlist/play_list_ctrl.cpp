@@ -55,10 +55,9 @@ QStringList DroppedFiles(const QMimeData* data)
 } // namespace
 
 CPlayListCtrl::CPlayListCtrl(QWidget* parent, CSongMap* songs)
-    : CUIODListCtrl(true, parent)
+    : CBaseListCtrl(true, parent)
     , m_songMap(songs ? *songs : GetSongMap())
-    , m_generator(static_cast<std::mt19937::result_type>(
-          std::chrono::steady_clock::now().time_since_epoch().count()))
+    , m_generator(static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()))
 {
     SetAcceptFiles(true);
 }
@@ -70,7 +69,7 @@ CPlayListCtrl::~CPlayListCtrl()
 
 void CPlayListCtrl::InitControl()
 {
-    CUIODListCtrl::InitControl();
+    CBaseListCtrl::InitControl();
     SetEditLabels(false);
     SetFullRowSelection(true);
     m_columnArtist = AddColumn(Text(kColumnKeys[0]), lists::LVCFMT_LEFT, 100);
@@ -94,6 +93,7 @@ void CPlayListCtrl::InitControl()
 
 void CPlayListCtrl::UpdateLanguage()
 {
+    CBaseListCtrl::UpdateLanguage();
     const int columns[] = {m_columnArtist, m_columnTitle, m_columnDuration, m_columnBitrate, m_columnFile};
     for (int i = 0; i < 5; ++i) {
         if (columns[i] >= 0)

@@ -17,13 +17,13 @@
 #include <unordered_map>
 
 #include "media/media_tags.h"
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
 class CSong;
 class CSongs;
 class CSongMap;
 
-class CPlayListCtrl : public CUIODListCtrl
+class CPlayListCtrl : public CBaseListCtrl
 {
 public:
     static constexpr win::UINT UM_OPEN_WITH_CURRENT = 0x801E;

@@ -18,6 +18,7 @@ namespace {
 const QString kInputLabelKey = QStringLiteral("IDC_STATIC_REC_DEVICE_INPUT");
 const QString kDevicesLabelKey = QStringLiteral("IDC_STATIC_REC_DEVICES");
 const QString kDevicesTitleKey = QStringLiteral("L_TITLE_REC_DEVICES");
+const QString kNoDeviceKey = QStringLiteral("L_MESS_NO_RECORDING_DEVICE");
 
 } // namespace
 
@@ -48,6 +49,9 @@ bool CRecDevicesDlg::OnInitDialog()
         FillInputs();
     else
         FillDevices();
+    // A machine without a sound card has nothing to record from: the dialog says so instead of an empty list.
+    if (!m_inputMode && m_choice->count() == 0)
+        m_label->setText(GetLangManager().GetString(kNoDeviceKey));
     return true;
 }
 
@@ -86,6 +90,10 @@ void CRecDevicesDlg::accept()
 {
     if (m_choice->currentIndex() >= 0)
         m_chosen = m_choice->currentData().toInt();
+    if (m_reporter && !m_inputMode && m_choice->count() == 0) {
+        m_reporter->ReportError(GetLangManager().GetString(kNoDeviceKey), true);
+        return;
+    }
     if (!m_reporter) {
         CBaseDlg::accept();
         return;

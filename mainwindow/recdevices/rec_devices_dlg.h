@@ -1,8 +1,8 @@
 // The choice of the sound card a recording comes from (device mode) or of the input of the card that is open
 // (input mode). With an error reporter the dialog opens what was chosen itself on OK and stays open, showing the
 // engine's reason through the reporter, when that fails, so that another choice can be made; without one OK only
-// keeps the choice. The chosen value is -1 until a choice was made; with nothing listed OK tries -1 (the default
-// device, or the device as a whole as its input).
+// keeps the choice. The chosen value is -1 until a choice was made; with no input listed OK tries -1 (the device
+// as a whole). A machine without any recording device is told so in the dialog, and OK reports it.
 #pragma once
 
 #include "uiframework/base_dlg.h"

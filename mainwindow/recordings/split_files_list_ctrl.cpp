@@ -21,7 +21,7 @@ QString Text(const QString& key)
 } // namespace
 
 CSplitFilesListCtrl::CSplitFilesListCtrl(QWidget* parent)
-    : CUIODListCtrl(false, parent)
+    : CBaseListCtrl(false, parent)
 {
     SetControlId(this, 1544);
 }
@@ -33,7 +33,7 @@ CSplitFilesListCtrl::~CSplitFilesListCtrl()
 
 void CSplitFilesListCtrl::InitControl()
 {
-    CUIODListCtrl::InitControl();
+    CBaseListCtrl::InitControl();
     SetFullRowSelection(true);
     SetEditLabels(false);
     SetMultiSelect(true);

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "recording/split_file.h"
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
 class CSplitMetaDataFile;
 
-class CSplitFilesListCtrl : public CUIODListCtrl
+class CSplitFilesListCtrl : public CBaseListCtrl
 {
 public:
     static constexpr int kMenuId = 340;

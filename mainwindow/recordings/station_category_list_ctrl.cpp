@@ -39,7 +39,7 @@ QPixmap SkinTile(const char* file, int size)
 } // namespace
 
 CStationCategoryListCtrl::CStationCategoryListCtrl(QWidget* parent)
-    : CUIODListCtrl(true, parent)
+    : CBaseListCtrl(true, parent)
 {
 }
 
@@ -49,7 +49,7 @@ void CStationCategoryListCtrl::InitControl()
 {
     if (IsInitialised())
         return;
-    CUIODListCtrl::InitControl();
+    CBaseListCtrl::InitControl();
     SetEditLabels(false);
     SetViewMenu(false);
     SetHeaderMenu(false);

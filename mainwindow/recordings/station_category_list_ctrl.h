@@ -8,7 +8,7 @@
 // with Shift held. UI thread only.
 #pragma once
 
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
 class CGenreFile;
 class CSong;
@@ -29,7 +29,7 @@ public:
     int m_type = 0;
 };
 
-class CStationCategoryListCtrl : public CUIODListCtrl
+class CStationCategoryListCtrl : public CBaseListCtrl
 {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@
 #include "uiframework/widget_ids.h"
 
 CWishEntriesListCtrl::CWishEntriesListCtrl(const char* listName, QWidget* parent)
-    : CUIODListCtrl(false, parent)
+    : CBaseListCtrl(false, parent)
 {
     SetControlId(this, kListId);
     SetProfileSection(QString::fromLatin1(listName), true);
@@ -22,7 +22,7 @@ void CWishEntriesListCtrl::InitControl()
 {
     if (IsInitialised())
         return;
-    CUIODListCtrl::InitControl();
+    CBaseListCtrl::InitControl();
     SetFullRowSelection(true);
     SetEditLabels(false);
     SetCellEditing(false);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "stations/recording_wish.h"
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
-class CWishEntriesListCtrl : public CUIODListCtrl
+class CWishEntriesListCtrl : public CBaseListCtrl
 {
     Q_OBJECT
 public:

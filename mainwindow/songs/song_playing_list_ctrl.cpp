@@ -112,7 +112,7 @@ CSH_ItemData::CSH_ItemData(CStream* stream, int state, std::unique_ptr<CSong> so
 CSH_ItemData::~CSH_ItemData() = default;
 
 CSongPlayingListCtrl::CSongPlayingListCtrl(QWidget* parent)
-    : CUIODListCtrl(false, parent)
+    : CBaseListCtrl(false, parent)
 {
 }
 
@@ -149,6 +149,7 @@ void CSongPlayingListCtrl::CreateColumns()
 
 void CSongPlayingListCtrl::UpdateLanguage()
 {
+    CBaseListCtrl::UpdateLanguage();
     const CLangManager& lang = GetLangManager();
     const std::vector<CColumnSpec> specs = ColumnSpecs();
     for (int c = 0; c < int(specs.size()) && c < GetColumnCount(); ++c)

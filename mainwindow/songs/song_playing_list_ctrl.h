@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "media/song.h"
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
 class CSongHistoryListCtrl;
 class CStation;
@@ -38,7 +38,7 @@ struct CSH_ItemData
     std::int32_t m_songId = 0;     // kept when the song has gone
 };
 
-class CSongPlayingListCtrl : public CUIODListCtrl
+class CSongPlayingListCtrl : public CBaseListCtrl
 {
     Q_OBJECT
 public:

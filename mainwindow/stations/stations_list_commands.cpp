@@ -193,7 +193,7 @@ win::LRESULT CStationsListCtrl::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
     case app::UM_SETTINGS_CHANGED:
-        CUIODListCtrl::WindowProc(msg);
+        CBaseListCtrl::WindowProc(msg);
         OnSettingsChanged();
         return 0;
     case UM_FOLDER_DROP:
@@ -215,7 +215,7 @@ win::LRESULT CStationsListCtrl::WindowProc(const win::Message& msg)
         return dragdrop::DROPEFFECT_COPY | dragdrop::DROPEFFECT_MOVE;
     }
     case dragdrop::UM_DD_DROP: return 0; // nothing is dropped onto a station list
-    default: return CUIODListCtrl::WindowProc(msg);
+    default: return CBaseListCtrl::WindowProc(msg);
     }
 }
 

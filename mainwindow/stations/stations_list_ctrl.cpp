@@ -139,7 +139,7 @@ int EncoderIcon(const CEncoder& encoder)
 } // namespace
 
 CStationsListCtrl::CStationsListCtrl(QWidget* parent)
-    : CUIODListCtrl(true, parent)
+    : CBaseListCtrl(true, parent)
     , m_logoStoreBase(QString::fromLatin1(kLogoStoreBase))
     , m_directoryBase(QString::fromLatin1(kDirectoryBase))
 {
@@ -170,7 +170,7 @@ void CStationsListCtrl::InitControl()
 {
     if (IsInitialised())
         return;
-    CUIODListCtrl::InitControl();
+    CBaseListCtrl::InitControl();
     SetCellEditing(true);
     // The records of a row hold its texts, icons and a pointer to the row's record here, nothing that must go at
     // once: a new fill deletes the old ones among its own work.
@@ -217,6 +217,7 @@ void CStationsListCtrl::ApplyDefaultTexts()
 
 void CStationsListCtrl::UpdateLanguage()
 {
+    CBaseListCtrl::UpdateLanguage();
     if (!IsInitialised())
         return;
     int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,

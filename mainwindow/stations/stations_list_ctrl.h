@@ -34,7 +34,7 @@
 #include "stations/base_stations.h"
 #include "stations/db_stations.h"
 #include "stations/station_extra.h"
-#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/base_list_ctrl.h"
 
 class CStation;
 class QImage;
@@ -72,7 +72,7 @@ struct CStationsListHooks
     std::function<void(const QString& logoFile, const QString& logoName)> offerLogoUpload;
 };
 
-class CStationsListCtrl : public CUIODListCtrl
+class CStationsListCtrl : public CBaseListCtrl
 {
     Q_OBJECT
 public:

@@ -910,23 +910,37 @@ static bool RecordReady()
 
 // PortAudio reaches devices, not the inputs (line, microphone...) of a sound card's mixer: there is nothing to
 // name or switch, so a caller that offers a choice of inputs skips it.
-const char* RecordGetInputName(int)
+const char* RecordGetInputName(int input)
 {
-    return Fail<const char*>(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, nullptr);
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.recordDevices.empty())
+        return Fail<const char*>(ERROR_INIT, nullptr);
+    const auto devices = PortAudioDevices(true);
+    if (input != 0 || state.recordDevice < 0 || state.recordDevice >= static_cast<int>(devices.size()))
+        return Fail<const char*>(ERROR_ILLPARAM, nullptr);
+    // PortAudio keeps its device records until it is terminated: the name stays valid as BASS's does.
+    return Fail<const char*>(ERROR_OK, Pa_GetDeviceInfo(devices[size_t(state.recordDevice)])->name);
 }
 
-DWORD RecordGetInput(int, float*)
+DWORD RecordGetInput(int input, float* volume)
 {
-    return Fail(!RecordReady() ? ERROR_INIT : ERROR_ILLPARAM, DWORD(-1));
+    if (!RecordReady())
+        return Fail(ERROR_INIT, DWORD(-1));
+    if (input != 0 && input != -1)
+        return Fail(ERROR_ILLPARAM, DWORD(-1));
+    if (volume)
+        *volume = 1.0f;
+    return Fail(ERROR_OK, DWORD(0));
 }
 
-// -1 stands for the device as a whole, which is always on and heard at full volume: a caller that had no input
-// to offer and switches "the device" on succeeds; every named input stays unknown.
+// The device as a whole (input 0, or -1 for the master) is always on and heard at full volume: switching it on
+// succeeds; anything else would need the card's mixer.
 bool RecordSetInput(int input, DWORD flags, float volume)
 {
     if (!RecordReady())
         return Fail(ERROR_INIT, false);
-    const bool asWhole = input == -1 && (flags & ~INPUT_ON) == 0 && (volume < 0.0f || volume == 1.0f);
+    const bool asWhole = (input == -1 || input == 0) && (flags & ~INPUT_ON) == 0 && (volume < 0.0f || volume == 1.0f);
     return asWhole ? Fail(ERROR_OK, true) : Fail(ERROR_ILLPARAM, false);
 }
 

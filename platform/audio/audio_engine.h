@@ -361,9 +361,12 @@ bool ChannelRemoveLink(HCHANNEL handle, HCHANNEL other);
 bool RecordInit(int device); // -1: the default input; ERROR_DEVICE when there is none, ERROR_ALREADY twice
 bool RecordFree();           // ends every recording; ERROR_INIT when no device was initialised
 bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
-const char* RecordGetInputName(int input);              // inputs are not switchable here: always null (also for -1)
-DWORD RecordGetInput(int input, float* volume);
-// Only input -1 (the device as a whole) at volume 1.0 (or -1: unchanged) with INPUT_ON or no flag succeeds.
+// A card's mixer inputs are not reachable through PortAudio: the initialised device is its own one input, 0,
+// named as the device; the master input (-1) has no name, so a caller offering a choice of inputs offers that
+// one. Null (ERROR_INIT) before RecordInit, null (ERROR_ILLPARAM) for any other input.
+const char* RecordGetInputName(int input);
+DWORD RecordGetInput(int input, float* volume); // input 0 or -1: on (0) at volume 1.0
+// Only input 0 or -1 (the device as a whole) at volume 1.0 (or -1: unchanged) with INPUT_ON or no flag succeeds.
 bool RecordSetInput(int input, DWORD flags, float volume);
 // From the device of the last RecordInit: 44,100 Hz (or 0), 1 or 2 channels (else ERROR_FORMAT); 16-bit samples
 // unless SAMPLE_FLOAT. The handle is a channel: ChannelPlay starts a paused recording, ChannelPause pauses it (its

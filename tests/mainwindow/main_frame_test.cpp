@@ -1,5 +1,6 @@
 // The main frame: nine panes in their order, the menu in the language of the moment (switched at run time), the
-// accelerator table, the transport commands it routes, and the words other starts hand it.
+// accelerator table and the words other starts hand it. Keys and menu items are driven through the running
+// program (running_program_test.cpp).
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -159,28 +160,6 @@ TEST_F(CFrameTest, TheLanguagesMenuListsTheFilesAndSwitchesToThePickedOne)
     });
     m_frame->OnCmdMsg(frame::ID_CREATE_LANGUAGE_FILE);
     EXPECT_EQ(path, folder + "Partial/");
-}
-
-TEST_F(CFrameTest, KeysAndMenuItemsReachTheirCommands)
-{
-    std::vector<int> ran;
-    for (const int id : {57634, 32811, 1064, 1054, 32790})
-        m_frame->SetCommandHandler(id, [&ran, id] { ran.push_back(id); });
-    m_frame->show();
-    m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    QTest::keyClick(m_frame.get(), Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(m_frame.get(), Qt::Key_Insert, Qt::ControlModifier);
-    QTest::keyClick(m_frame.get(), Qt::Key_3, Qt::AltModifier);
-    QTest::keyClick(m_frame.get(), Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(m_frame.get(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(ran, (std::vector<int>{57634, 57634, 32811, 1064, 1054}));
-
-    ran.clear();
-    QAction* item = m_frame->GetMenuBar()->actions().first()->menu()->actions().first();
-    item->trigger();
-    EXPECT_EQ(ran, std::vector<int>{32790});
-    m_frame->grab().save(kvtest::PicturePath("main_frame.png"));
 }
 
 TEST_F(CFrameTest, TheMainToolBarShowsInTheFrame)

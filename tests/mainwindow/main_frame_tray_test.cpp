@@ -287,6 +287,8 @@ TEST_F(CFrameTray, AKeyAnotherProgramHoldsIsReportedAndTheOthersStillWork)
     Frame().SetMainPanel(&panel);
     panel.AddStream(std::make_unique<CSplitCountingStream>());
     ASSERT_EQ(panel.GetStreamCount(), 1);
+    // Stopping all streams asks before it ends a recording (and whether to keep them for the next start).
+    m_prompts->m_answer = kAnswerYes;
     m_hotKeys->Press(stop->m_modifier, stop->m_key);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel.GetStreamCount() == 0; }));
 

@@ -522,6 +522,13 @@ int CUIODListCtrl::GetColumnWidth(int column) const
     return header->sectionSize(column);
 }
 
+int CUIODListCtrl::GetStoredColumnWidth(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return -1;
+    return m_columns[size_t(column)]->m_width;
+}
+
 void CUIODListCtrl::SetColumnWidth(int column, int width)
 {
     QHeaderView* header = m_tree->header();

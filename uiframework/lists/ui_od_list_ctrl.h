@@ -199,6 +199,8 @@ public:
     virtual int GetHeaderItemText(int column, QString& text) const;
     // The present width; 0 for a hidden column. Widths LVSCW_AUTOSIZE and LVSCW_AUTOSIZE_USEHEADER size it.
     int GetColumnWidth(int column) const;
+    // The width the saved state gave the column; negative when nothing was stored (or no such column).
+    int GetStoredColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
     virtual bool IsColumnHidden(int column) const;
     // Column indexes in display order.

@@ -1,6 +1,7 @@
 // The recording-device and stop-recording dialogs on the offscreen platform, against ALSA's null input
 // (tests/support/null_input.h); a stream stands in as the error reporter and keeps what it is told.
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(RecDevicesDlg, ListsTheDevicesAndOpensTheChoiceOrStaysWithTheReason)
     EXPECT_EQ(m_reported.size(), 1);
 }
 
-TEST_F(RecDevicesDlg, WithNoInputsListedOkSwitchesTheWholeDeviceOn)
+TEST_F(RecDevicesDlg, TheDeviceIsItsOneInputAndOkSwitchesItOn)
 {
     ASSERT_TRUE(audio::RecordInit(m_device));
     CStream reporter;
@@ -93,12 +94,38 @@ TEST_F(RecDevicesDlg, WithNoInputsListedOkSwitchesTheWholeDeviceOn)
     dlg.m_inputMode = true;
     dlg.m_reporter = &reporter;
     dlg.OnInitDialog();
-    EXPECT_EQ(dlg.GetChoiceBox()->count(), 0);
+    ASSERT_EQ(dlg.GetChoiceBox()->count(), 1);
+    audio::DeviceInfo info;
+    ASSERT_TRUE(audio::RecordGetDeviceInfo(m_device, &info));
+    EXPECT_EQ(dlg.GetChoiceBox()->itemText(0), QString::fromStdString(info.name));
     EXPECT_EQ(dlg.windowTitle(), GetLangManager().GetString(QStringLiteral("IDC_STATIC_REC_DEVICE_INPUT")));
     dlg.show();
     dlg.accept();
-    EXPECT_EQ(dlg.m_chosen, -1);
+    EXPECT_EQ(dlg.m_chosen, 0);
     EXPECT_EQ(dlg.result(), QDialog::Accepted) << m_reported.join(u'\n').toStdString();
+}
+
+TEST(RecDevicesDlgWithoutCard, SaysThatThereIsNoDeviceAndReportsItOnOk)
+{
+    audio::DeviceInfo info;
+    if (audio::RecordGetDeviceInfo(0, &info))
+        GTEST_SKIP() << "this machine has a recording device: " << info.name;
+    GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+    QStringList reported;
+    streams::GetStreamServices().logInfo = [&](const QString& line) { reported << line; };
+    const QString noDevice = GetLangManager().GetString(QStringLiteral("L_MESS_NO_RECORDING_DEVICE"));
+    ASSERT_FALSE(noDevice.isEmpty());
+    CStream reporter;
+    CRecDevicesDlg dlg;
+    dlg.m_reporter = &reporter;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.GetChoiceBox()->count(), 0);
+    EXPECT_TRUE(dlg.findChild<QLabel*>()->text().contains(noDevice));
+    dlg.show();
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(reported.join(u'\n').contains(noDevice)) << reported.join(u'\n').toStdString();
+    streams::ResetStreamServices();
 }
 
 TEST(StopRecordingDlg, AnswersTheChosenWayToStop)

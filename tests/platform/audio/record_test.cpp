@@ -111,13 +111,20 @@ TEST_F(RecordNull, DeviceIsListedAndInitialisedOnce)
     EXPECT_TRUE(info.flags & DEVICE_INIT);
     EXPECT_FALSE(RecordInit(m_device));
     EXPECT_EQ(ErrorGetCode(), ERROR_ALREADY);
-    // Inputs of a card's mixer are not offered: a caller asking for the master input skips its input choice.
+    // The device is its one input, named as the device, so the input dialog has something to offer; the
+    // master input has no name and a card's mixer inputs are not reachable.
     EXPECT_EQ(RecordGetInputName(-1), nullptr);
-    EXPECT_EQ(RecordGetInputName(0), nullptr);
-    EXPECT_FALSE(RecordSetInput(0, INPUT_ON, 1.0f));
-    // The device as a whole is the one input there is: switching it on at full volume succeeds.
+    ASSERT_NE(RecordGetInputName(0), nullptr);
+    EXPECT_EQ(std::string(RecordGetInputName(0)), kNullDevice);
+    EXPECT_EQ(RecordGetInputName(1), nullptr);
+    float volume = 0.0f;
+    EXPECT_EQ(RecordGetInput(0, &volume), 0u);
+    EXPECT_EQ(volume, 1.0f);
+    // Switching the device on at full volume succeeds, as input 0 or as the whole.
+    EXPECT_TRUE(RecordSetInput(0, INPUT_ON, 1.0f));
     EXPECT_TRUE(RecordSetInput(-1, INPUT_ON, 1.0f));
     EXPECT_FALSE(RecordSetInput(-1, INPUT_ON, 0.5f));
+    EXPECT_FALSE(RecordSetInput(1, INPUT_ON, 1.0f));
     EXPECT_EQ(RecordStart(48000, 2, 0, &OnRecord, nullptr), 0u);
     EXPECT_EQ(ErrorGetCode(), ERROR_FORMAT);
     EXPECT_EQ(RecordStart(44100, 3, 0, &OnRecord, nullptr), 0u);

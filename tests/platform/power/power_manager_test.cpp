@@ -52,11 +52,13 @@ TEST_F(PowerManager, EachActionReachesLogindInteractively)
     EXPECT_TRUE(manager.ScheduleShutdown(when));
     EXPECT_TRUE(manager.AbortShutdown());
     EXPECT_TRUE(CSystemShutdown().Shutdown());
+    EXPECT_TRUE(CSystemShutdown().AbortShutdown());
     EXPECT_EQ(m_logind.Calls(),
               (QStringList{QStringLiteral("PowerOff 1 +auth"), QStringLiteral("Reboot 1 +auth"),
                            QStringLiteral("Suspend 1 +auth"), QStringLiteral("Hibernate 1 +auth"),
                            QStringLiteral("ScheduleShutdown poweroff 1900000000000000 +auth"),
-                           QStringLiteral("CancelScheduledShutdown +auth"), QStringLiteral("PowerOff 1 +auth")}));
+                           QStringLiteral("CancelScheduledShutdown +auth"), QStringLiteral("PowerOff 1 +auth"),
+                           QStringLiteral("CancelScheduledShutdown +auth")}));
 }
 
 TEST_F(PowerManager, RefusalsAreReported)
@@ -68,6 +70,7 @@ TEST_F(PowerManager, RefusalsAreReported)
     EXPECT_EQ(manager.GetErrorText(), QStringLiteral("Interactive authentication required."));
     EXPECT_FALSE(manager.AbortShutdown());
     EXPECT_FALSE(CSystemShutdown().Suspend());
+    EXPECT_FALSE(CSystemShutdown().AbortShutdown());
 }
 
 // The logind of the tests above, in a process of its own.
