@@ -45,7 +45,7 @@ QAction* FindMenuItem(const QList<QAction*>& actions, int commandId)
     return nullptr;
 }
 
-class CRunningProgram : public ::testing::Test
+class CProgramPictures : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -74,7 +74,7 @@ protected:
 
 } // namespace
 
-TEST_F(CRunningProgram, TheFrameADialogAndTheTrayShowTheProgramIcon)
+TEST_F(CProgramPictures, TheFrameADialogAndTheTrayShowTheProgramIcon)
 {
     const QIcon program = LoadResourceIcon(kProgramIconId);
     for (const int side : kProgramIconSizes) {
@@ -99,7 +99,7 @@ TEST_F(CRunningProgram, TheFrameADialogAndTheTrayShowTheProgramIcon)
     EXPECT_EQ(Picture(tray->GetIcon().icon(), 22), Picture(program, 22));
 }
 
-TEST_F(CRunningProgram, EveryButtonOfTheMainToolBarAndEveryPictureAskedForHasOne)
+TEST_F(CProgramPictures, EveryButtonOfTheMainToolBarAndEveryPictureAskedForHasOne)
 {
     m_frame->resize(1200, 700);
     CToolBarEx* toolbar = m_frame->GetMainToolBar();

@@ -57,7 +57,7 @@ QString LangText(const char* key)
     return GetLangManager().GetString(QLatin1String(key));
 }
 
-class CRunningProgram : public ::testing::Test
+class CJoinedProgram : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -167,7 +167,7 @@ protected:
 
 } // namespace
 
-TEST_F(CRunningProgram, TheStatusBarCountsTheSleepTimerDownAndShowsTheFreeDiskAndTheStreams)
+TEST_F(CJoinedProgram, TheStatusBarCountsTheSleepTimerDownAndShowsTheFreeDiskAndTheStreams)
 {
     CShutdownTimer timer;
     timer.m_durationMins = 2;
@@ -199,7 +199,7 @@ TEST_F(CRunningProgram, TheStatusBarCountsTheSleepTimerDownAndShowsTheFreeDiskAn
     m_frame->grab().save(kvtest::PicturePath("status_bar_sleep_timer.png"));
 }
 
-TEST_F(CRunningProgram, AnAddressOfTheCatalogueShowsItsStationsBoostEqualiserAndLimitUntilClosed)
+TEST_F(CJoinedProgram, AnAddressOfTheCatalogueShowsItsStationsBoostEqualiserAndLimitUntilClosed)
 {
     const CStation station = CatalogueStation("/status.mp3", 2);
     m_app->m_settings.SetEqualizerValues(QStringLiteral("Rock"));
@@ -246,7 +246,7 @@ TEST_F(CRunningProgram, AnAddressOfTheCatalogueShowsItsStationsBoostEqualiserAnd
     EXPECT_FALSE(HasIcon(app::kPaneSchedule, app::kIconSchedule));
 }
 
-TEST_F(CRunningProgram, CloseAllAsksBeforeItEndsARecording)
+TEST_F(CJoinedProgram, CloseAllAsksBeforeItEndsARecording)
 {
     const CStation station = CatalogueStation("/closeall.mp3");
     ASSERT_TRUE(PlayAddress(station.m_url));
@@ -270,7 +270,7 @@ TEST_F(CRunningProgram, CloseAllAsksBeforeItEndsARecording)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return m_panel->GetStreamCount() == 0; }));
 }
 
-TEST_F(CRunningProgram, KeysAndMenuItemsReachTheirCommands)
+TEST_F(CJoinedProgram, KeysAndMenuItemsReachTheirCommands)
 {
     const CStation station = CatalogueStation("/keys.mp3");
     ASSERT_TRUE(PlayAddress(station.m_url));
@@ -334,7 +334,7 @@ TEST(RunningProgramStart, AnOlderDatabasesWishesAreImportedWhenThePersonSaysYes)
     app.ExitInstance();
 }
 
-TEST_F(CRunningProgram, TheMainFontReachesTheListsWhenTheSettingsChange)
+TEST_F(CJoinedProgram, TheMainFontReachesTheListsWhenTheSettingsChange)
 {
     LOGFONT font;
     font.lfFaceName = QStringLiteral("DejaVu Serif");
@@ -352,7 +352,7 @@ TEST_F(CRunningProgram, TheMainFontReachesTheListsWhenTheSettingsChange)
     }
 }
 
-TEST_F(CRunningProgram, ALocalFileFadesIntoTheNextOneThreeSecondsBeforeItsEnd)
+TEST_F(CJoinedProgram, ALocalFileFadesIntoTheNextOneThreeSecondsBeforeItsEnd)
 {
     ASSERT_TRUE(m_app->m_settings.GetFadeMusicFiles());
     QString error;
@@ -384,7 +384,7 @@ TEST_F(CRunningProgram, ALocalFileFadesIntoTheNextOneThreeSecondsBeforeItsEnd)
     EXPECT_EQ(playlist->GetCurrentRow(), 1);
 }
 
-TEST_F(CRunningProgram, ADroppedAddressIsOfferedAndPlaysWithoutBeingStored)
+TEST_F(CJoinedProgram, ADroppedAddressIsOfferedAndPlaysWithoutBeingStored)
 {
     auto* server = kvtest::CIcecastFixture::Shared();
     ASSERT_TRUE(server && server->StartToneStation("/dropped", "MP3", {{440, "Tone", "One"}}, 60));
@@ -435,7 +435,7 @@ TEST_F(CRunningProgram, ADroppedAddressIsOfferedAndPlaysWithoutBeingStored)
     EXPECT_EQ(m_panel->GetCurrentStream()->GetStation().m_logo, picture);
 }
 
-TEST_F(CRunningProgram, AFailedTagSaveMarksItsSongInTheSongList)
+TEST_F(CJoinedProgram, AFailedTagSaveMarksItsSongInTheSongList)
 {
     const CStation station = CatalogueStation("/tags.mp3");
     ASSERT_TRUE(PlayAddress(station.m_url));
@@ -449,7 +449,7 @@ TEST_F(CRunningProgram, AFailedTagSaveMarksItsSongInTheSongList)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return songs->GetRowData(0)->m_state == media::kSongError; }));
 }
 
-TEST_F(CRunningProgram, TheLocalFileRowOfTheListsStopsTheLocalFile)
+TEST_F(CJoinedProgram, TheLocalFileRowOfTheListsStopsTheLocalFile)
 {
     QString error;
     const QString file = QDir::home().filePath("row.mp3");
