@@ -246,6 +246,10 @@ public:
 
 private:
     void ConnectServices();
+    // Points the streams' and the station library's services at this application (kv_streamer_app_seams.cpp).
+    void ConnectSeams();
+    // The main panel's neighbours that the frame provides (kv_streamer_app_seams.cpp).
+    void ConnectPanelSeams(CMainFrame& frame, CMainDlg& panel);
     void DisconnectServices();
     void StartTrackProcessing();
     // True when the program is to end here (the argument was given).
