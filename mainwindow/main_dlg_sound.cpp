@@ -114,8 +114,12 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
     if (state == media::kSongRecorded && row && current.GetSongID() == row->song.GetSongID() &&
         !current.GetFilePath().isEmpty()) {
         row->song.SetFilePath(current.GetFilePath());
-        if (m_songList)
+        if (m_songList) {
             m_songList->SetRecordedFile(row->song.GetSongID(), current.GetFilePath());
+            // The song's end counted its length last; the tick may not have come since.
+            if (current.GetDuration() > 0)
+                m_songList->UpdateElapsed(row->song.GetSongID(), current.GetDuration());
+        }
     }
     SetSongState(stream, state);
     RefreshStreamRows(stream);

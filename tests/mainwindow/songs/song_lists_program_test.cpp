@@ -83,12 +83,14 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
     CSongHistoryListCtrl* history = panel->FindSongHistory();
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return RecordedRows(*history).size() >= 2; }, 90000))
         << prompts->m_texts.join('\n').toStdString();
-    panel->CloseAllStreams();
+    // Songs that ended by the split have their length (closing the station below may end one just begun).
     std::vector<int> recorded = RecordedRows(*history);
     ASSERT_GE(recorded.size(), 2u);
     for (const int row : recorded)
         EXPECT_NE(history->GetItemText(row, CSongHistoryListCtrl::kHColDuration), QStringLiteral("00:00"))
             << history->GetItemText(row, CSongHistoryListCtrl::kHColTitle).toStdString();
+    panel->CloseAllStreams();
+    recorded = RecordedRows(*history);
 
     // Delete asks, then the file goes to the trash with its row.
     const QString deleted = history->GetRowSong(recorded[0])->GetFilePath();
