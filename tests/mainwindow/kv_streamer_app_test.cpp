@@ -410,11 +410,15 @@ TEST(KvStreamerApp, TheWishListComesFromItsTableAndFollowsItsChanges)
     CKvStreamerApp app;
     SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_FALSE(app.IsRecordWish("The Band", "Song", false));
+    CSong song;
+    song.SetArtist("The Band");
+    song.SetTitle("Song");
+    // The streams ask through their services, which the program points at its list.
+    EXPECT_FALSE(streams::GetStreamServices().isRecordWish(song));
     CRecordingWish wish;
     wish.m_artist = "<R>Band";
     ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
-    EXPECT_TRUE(app.IsRecordWish("The Band", "Song", false));
+    EXPECT_TRUE(streams::GetStreamServices().isRecordWish(song));
     app.ExitInstance();
 }
 
