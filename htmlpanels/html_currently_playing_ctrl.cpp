@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include "audio/lastfm_stream.h"
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
@@ -20,6 +22,7 @@
 #include "htmlpanels/html_links.h"
 #include "htmlpanels/html_panel_constants.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
 #include "uiframework/browser/html_dom_script.h"
@@ -139,8 +142,8 @@ CPlayingBlock CHtmlCurrentlyPlayingCtrl::MakeBlock(CStream& stream)
     block.muted = stream.IsMuted();
     block.recording = stream.IsRecording();
     block.addNew = IsStationNew(stream);
-    // Skipping belongs to the Last.fm and local-file streams, which the program does not open yet.
-    block.canSkip = false;
+    // Only Last.fm and local-file streams have a next track to skip to.
+    block.canSkip = dynamic_cast<CLocalStream*>(&stream) || dynamic_cast<CLastFM*>(&stream);
     block.streamName = stream.GetStreamName();
     const QString stationName = stream.HasNoStation() ? QString() : stream.GetStation().GetName();
     block.label = stream.GetCurrentSong().GetArtistTitle();
@@ -563,9 +566,18 @@ void CHtmlCurrentlyPlayingCtrl::RunCommand(const QString& url)
         CStream* stream = FindStreamByKey(ReadStreamKey(url, command));
         if (!stream)
             return;
-        // Skipping moves Last.fm and local-file streams on, and the wish, exclude and favourites dialogs are not
-        // part of the program yet: a radio stream has nothing to do here.
-        streams::StreamLog(QStringLiteral("Now playing: command not available: ") + S(command));
+        if (command == kCmdSkip) {
+            // The panel treats the stream as ended, which moves it to its next track; it checks the stream is
+            // still open when the message arrives.
+            win::PostMessage(m_mainPanel->GetSafeHwnd(), StreamMsg::UM_STREAM_ENDED,
+                             reinterpret_cast<win::WPARAM>(stream), dynamic_cast<CLastFM*>(stream) ? 1 : 0);
+        } else if (command == kCmdWatch) {
+            m_mainPanel->WishCurrentSong(stream);
+        } else if (command == kCmdIgnore) {
+            m_mainPanel->ExcludeCurrentSong(stream);
+        } else if (CStationsListCtrl* list = m_mainPanel->GetStationsList(); list && !stream->HasNoStation()) {
+            list->AddToFavorites(stream->GetStation(), true);
+        }
         return;
     }
     if (HasLinkMarker(url, kCmdVolUp) || HasLinkMarker(url, kCmdVolDown)) {

@@ -381,6 +381,7 @@ void CKvStreamerApp::ConnectServices()
     services.wishListChanged = [this] { LoadWishList(); };
     services.excludeListChanged = [this] { LoadExcludeList(); };
     services.schedulesChanged = [this] { LoadSchedules(); };
+    ConnectSeams();
     // The update check the person asks for shows its dialog; the automatic one asks only when there is news.
     CCheckUpdatesThread::SetInteractiveCheck(
         [this](const QString& makerSite) { return CMyCheckForUpdatesDlg::RunInteractive(m_settings, makerSite); });
@@ -922,8 +923,9 @@ bool CKvStreamerApp::IsActivateWish(const QString& artist, const QString& title,
 
 bool CKvStreamerApp::IsWishExcluded(const CRecordingWish& entry)
 {
+    // Inexact: an entry that an existing one already covers by its compare letter is excluded already.
     const CWishPatterns patterns = CWishMatcher::PatternsOf(entry);
-    return IsSongExcluded(patterns.artist, patterns.title, true);
+    return IsSongExcluded(patterns.artist, patterns.title, false);
 }
 
 bool CKvStreamerApp::IsWishListed(const CRecordingWish& entry)

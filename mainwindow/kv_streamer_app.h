@@ -257,6 +257,8 @@ public:
 
 private:
     void ConnectServices();
+    // Points the streams' and the station library's services at this application (kv_streamer_app_seams.cpp).
+    void ConnectSeams();
     void DisconnectServices();
     void StartTrackProcessing();
     // True when the program is to end here (the argument was given).

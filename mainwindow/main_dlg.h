@@ -184,6 +184,8 @@ public:
     // is sent while unset.
     using CDirectoryReporter = std::function<void(const CStation& station, int action)>;
     void SetDirectoryReporter(CDirectoryReporter reporter) { m_directoryReporter = std::move(reporter); }
+    // Whether the program gave the panel its song notifier (it has no fallback).
+    bool HasSongNotifier() const { return bool(m_songNotifier); }
 
     // ---- Now playing. ----
     const CNowPlaying& GetNowPlaying() const { return m_nowPlaying; }

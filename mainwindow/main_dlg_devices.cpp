@@ -22,8 +22,8 @@
 
 namespace {
 
-// The streams reach the recording-device dialog through their services; installed once the panel opens a
-// device, parented to the active window at the time it is asked.
+// The streams reach the recording-device dialog through their services; installed with the panel, parented to
+// the active window at the time it is asked.
 void InstallRecordDeviceChoice()
 {
     auto& services = streams::GetStreamServices();
@@ -68,6 +68,8 @@ int CMainDlg::AskStopRecording()
 void CMainDlg::InstallStreamKinds()
 {
     CRealPlayerWnd::Install();
+    // A device stream opened by any way (a schedule, a session) asks the person through the panel's dialog.
+    InstallRecordDeviceChoice();
     // The play lists come from the same host as the play addresses (Live365PlayUrl).
     CLive365Stream::SetServiceHost(CUIProfile::GetProfileString(QString::fromLatin1(PanelMsg::kLive365Section),
                                                                 QString::fromLatin1(PanelMsg::kLive365HostEntry),

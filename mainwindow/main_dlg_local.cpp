@@ -328,9 +328,11 @@ bool CMainDlg::PlaySelectedSong(const CSong* song, bool makeCurrent)
 
 win::LRESULT CMainDlg::OnOpenWithCurrent(const win::Message& msg)
 {
-    // Copied at once: the song belongs to the sender's list.
+    // A posted song travels as a value; a sent one is the sender's and is copied at once.
     std::optional<CSong> song;
-    if (msg.wParam != 0)
+    if (const CSong* carried = std::any_cast<CSong>(&msg.data))
+        song.emplace(*carried);
+    else if (msg.wParam != 0)
         song.emplace(*reinterpret_cast<const CSong*>(msg.wParam));
     const bool keepRadio = m_currentStream && !dynamic_cast<CLocalStream*>(m_currentStream) && msg.lParam == 1;
     return PlaySelectedSong(song ? &*song : nullptr, !keepRadio) ? 1 : 0;

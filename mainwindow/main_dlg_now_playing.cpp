@@ -227,6 +227,9 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
         return;
     const std::optional<CAlbumCoverResult> result = worker->GetChosenResult();
     CStation& station = stream->GetStation();
+    // The now-playing page shows every stream's picture: a cover that arrived, or the stream's own again.
+    if (m_nowPlayingPanel && !worker->IsBusy())
+        m_nowPlayingPanel->UpdateStreamPicture(stream, result ? result->imageFile : QString());
     if (stream != m_currentStream) {
         // A stream in the background only keeps its cover for when it becomes current.
         if (result && !result->imageFile.isEmpty())

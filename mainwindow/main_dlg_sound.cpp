@@ -17,9 +17,13 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_panel_constants.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/media_constants.h"
+#include "media/song.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/db_stations.h"
 #include "stations/station.h"
@@ -47,6 +51,11 @@ bool CMainDlg::SetMute(bool mute)
     m_muted = mute;
     ShowPanelControls();
     ShowTrayMuteButton(mute);
+    // The volume is every stream's: the playing icon of each block follows it.
+    if (m_nowPlayingPanel) {
+        for (const auto& stream : m_streams)
+            m_nowPlayingPanel->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusPlaying), stream.get(), !mute);
+    }
     return mute;
 }
 
@@ -114,9 +123,25 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
         m_nowPlaying.m_recordingShown = state == media::kSongRecording;
         ShowPanelControls();
     }
+    // A recording just finished: the stream's song still names its file, which the song keeps in the history.
+    const CSong& current = stream->GetCurrentSong();
+    CNowPlaying::CSongRow* row = LastSongRowOf(stream);
+    if (state == media::kSongRecorded && row && current.GetSongID() == row->song.GetSongID() &&
+        !current.GetFilePath().isEmpty()) {
+        row->song.SetFilePath(current.GetFilePath());
+        if (m_songList) {
+            m_songList->SetRecordedFile(row->song.GetSongID(), current.GetFilePath());
+            // The song's end counted its length last; the tick may not have come since.
+            if (current.GetDuration() > 0)
+                m_songList->UpdateElapsed(row->song.GetSongID(), current.GetDuration());
+        }
+    }
     SetSongState(stream, state);
     RefreshStreamRows(stream);
     ShowTrayRecordButton(stream, state);
+    if (m_nowPlayingPanel && (state == media::kSongRecording || state == media::kSongRecorded))
+        m_nowPlayingPanel->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusRecord), stream,
+                                          state == media::kSongRecording);
 }
 
 void CMainDlg::RefreshRecordState()

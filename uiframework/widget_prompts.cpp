@@ -1,10 +1,13 @@
 #include "uiframework/widget_prompts.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -131,6 +134,28 @@ bool CWidgetPrompts::AskLogin(const QString& url, bool proxy, QString& user, QSt
                    return 0;
                user = userEdit->text();
                password = passwordEdit->text();
+               return 1;
+           }) != 0;
+}
+
+bool CWidgetPrompts::AskFolder(const QString& caption, const QString& text, QString& folder)
+{
+    return OnUiThread(0, [&] {
+               // A folder that cannot be used often does not exist (yet): the chooser starts where it would be.
+               QString start = folder.isEmpty() ? QDir::homePath() : QDir::cleanPath(folder);
+               while (!start.isEmpty() && !QFileInfo(start).isDir() && QFileInfo(start).absolutePath() != start)
+                   start = QFileInfo(start).absolutePath();
+               QFileDialog chooser(nullptr, caption.isEmpty() ? text : caption + QStringLiteral(" - ") + text, start);
+               chooser.setFileMode(QFileDialog::Directory);
+               chooser.setOption(QFileDialog::ShowDirsOnly);
+               chooser.setAcceptMode(QFileDialog::AcceptOpen);
+               chooser.setWindowFlag(Qt::WindowStaysOnTopHint);
+               if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+                   return 0;
+               const QString chosen = chooser.selectedFiles().constFirst();
+               if (chosen.isEmpty())
+                   return 0;
+               folder = QDir::cleanPath(chosen);
                return 1;
            }) != 0;
 }

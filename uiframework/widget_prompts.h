@@ -15,4 +15,7 @@ public:
     int AskTimed(const QString& caption, const QString& text, EQuestionButtons buttons, int seconds,
                  int defaultAnswer) override;
     bool AskLogin(const QString& url, bool proxy, QString& user, QString& password) override;
+    // A folder chooser that opens at `folder`, or at its nearest parent that exists; `text` is its title when
+    // there is no caption.
+    bool AskFolder(const QString& caption, const QString& text, QString& folder) override;
 };

@@ -48,7 +48,10 @@ int CSongHistoryListCtrl::InsertSongRow(const CSong& song)
         row = AddItem();
         SetItemUserData(row, const_cast<CSong*>(&song), false);
     } else {
-        // The row now stands for the newer of two songs with one ID.
+        // One row per song ID, showing its latest play: an older play of it changes nothing.
+        const CSong* shown = GetRowSong(row);
+        if (shown && shown != &song && shown->GetTimeHeard() > song.GetTimeHeard())
+            return row;
         SetItemUserData(row, const_cast<CSong*>(&song), false);
     }
     SetItemImage(row, GetIconIndex(GetStateImage(song.GetState())));

@@ -310,8 +310,19 @@ void CSongPlayingListCtrl::UpdateStateById(std::int32_t songId, int state)
 void CSongPlayingListCtrl::UpdateElapsed(std::int32_t songId, int seconds)
 {
     const int row = FindRowById(songId);
-    if (row >= 0)
-        SetCellText(row, m_colDuration, ElapsedText(seconds));
+    if (row < 0)
+        return;
+    SetCellText(row, m_colDuration, ElapsedText(seconds));
+    // The song takes its length with it into the history.
+    if (CSH_ItemData* data = GetRowData(row); data && data->m_song)
+        data->m_song->SetDuration(seconds);
+}
+
+void CSongPlayingListCtrl::SetRecordedFile(std::int32_t songId, const QString& path)
+{
+    const int row = FindRowById(songId);
+    if (CSH_ItemData* data = row >= 0 ? GetRowData(row) : nullptr; data && data->m_song)
+        data->m_song->SetFilePath(path);
 }
 
 void CSongPlayingListCtrl::SetFormatImage(int row, int format)
@@ -394,6 +405,12 @@ void CSongPlayingListCtrl::PrepareItemMenu(QMenu& menu, int item)
         CStream* stream = item >= 0 ? GetRowStream(item) : nullptr;
         actions.front()->setEnabled(IsOpenStream(stream) && !stream->IsRecording() && !stream->HasNoStation());
     }
+    // Play opens a song's file: a song without one (a station's, not recorded) has nothing to play.
+    const std::optional<CSong> song = item >= 0 ? GetRowSongCopy(item) : std::nullopt;
+    for (QAction* action : actions) {
+        if (GetActionCommandId(action) == ID_PLAY)
+            action->setEnabled(song && !song->GetFilePath().isEmpty());
+    }
     menu.addSeparator();
     QAction* clear = menu.addAction(GetLangManager().GetString(QStringLiteral("IDC_BUTT_CLEAR")));
     SetActionCommandId(clear, IDC_BUTT_CLEAR);
@@ -418,8 +435,9 @@ bool CSongPlayingListCtrl::ShowItemMenu(int item, int column, QMenu*, const QPoi
 
 std::optional<CSong> CSongPlayingListCtrl::GetRowSongCopy(int row) const
 {
+    // A row may outlive its stream: only a stream the panel still has open is read.
     CStream* stream = GetRowStream(row);
-    if (!stream)
+    if (!IsOpenStream(stream))
         return std::nullopt;
     return stream->GetCurrentSong();
 }

@@ -87,6 +87,8 @@ public:
     virtual void UpdateSongState(const CSong& song, int state);
     virtual void UpdateStateById(std::int32_t songId, int state);
     virtual void UpdateElapsed(std::int32_t songId, int seconds);
+    // The file a recording of the row's song went to; the history's Delete, Explorer and Properties act on it.
+    void SetRecordedFile(std::int32_t songId, const QString& path);
     virtual int FindRowById(std::int32_t songId) const;
     virtual void AfterRefill() { }
     void SetFormatImage(int row, int format);

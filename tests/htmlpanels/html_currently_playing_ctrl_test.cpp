@@ -188,10 +188,18 @@ TEST_F(NowPlayingPanel, ShowsTwoStreamsUpdatesTitlesInPlaceAndLinksReachTheMainP
     ASSERT_TRUE(WaitFor([&] { return Panel().GetCurrentStream() == first; }));
 
     // Record: the status link starts and then stops the recording of its stream.
+    // The record icon of the block follows, in place.
+    const auto display = [&](CUIHtmlView* ctrl, const QString& id) {
+        QVariant value;
+        ctrl->ExecScript(QStringLiteral("document.getElementById('%1').style.display").arg(id), QString(), &value);
+        return value.toString();
+    };
     Click(page, "idRecord_102");
     ASSERT_TRUE(WaitFor([&] { return second->IsRecording(); })) << m_log.join(u'\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return display(page, "idRecord_102") == "block"; }));
     Click(page, "idRecord_102");
     ASSERT_TRUE(WaitFor([&] { return !second->IsRecording(); }));
+    ASSERT_TRUE(WaitFor([&] { return display(page, "idRecord_102") == "none"; }));
 
     // Mute, from the tray's buttons; the button's picture follows.
     Click(tray, "imgMute");
@@ -201,6 +209,11 @@ TEST_F(NowPlayingPanel, ShowsTwoStreamsUpdatesTitlesInPlaceAndLinksReachTheMainP
         return tray->ExecScript("document.getElementById('imgMute').src", QString(), &src) &&
             src.toString().endsWith("volume_off.png");
     }));
+    // The playing icon follows the mute in place (the page hides an icon it remembers showing).
+    ASSERT_TRUE(WaitFor([&] { return display(page, "idPlaying_101") == "none"; }));
+    Click(tray, "imgMute");
+    ASSERT_TRUE(WaitFor([&] { return !Panel().IsMuted(); }));
+    ASSERT_TRUE(WaitFor([&] { return display(page, "idPlaying_101") == "block"; }));
 
     // The refresh link builds the page anew; a link the panel does not know goes nowhere.
     const int before = page->GetPageLoads();

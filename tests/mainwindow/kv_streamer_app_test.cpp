@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
@@ -24,15 +25,17 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
-#include "uiframework/controls/splasher_wnd.h"
 #include "media/service_hosts.h"
+#include "media/song.h"
 #include "platform/dao/dao_database.h"
 #include "platform/secrets/secret_store.h"
+#include "stations/exclude_list_record_set.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/schedule_record_set.h"
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
+#include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/lists/list_images.h"
 #include "uiframework/log.h"
 #include "uiframework/ui_profile.h"
@@ -407,11 +410,15 @@ TEST(KvStreamerApp, TheWishListComesFromItsTableAndFollowsItsChanges)
     CKvStreamerApp app;
     SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_FALSE(app.IsRecordWish("The Band", "Song", false));
+    CSong song;
+    song.SetArtist("The Band");
+    song.SetTitle("Song");
+    // The streams ask through their services, which the program points at its list.
+    EXPECT_FALSE(streams::GetStreamServices().isRecordWish(song));
     CRecordingWish wish;
     wish.m_artist = "<R>Band";
     ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
-    EXPECT_TRUE(app.IsRecordWish("The Band", "Song", false));
+    EXPECT_TRUE(streams::GetStreamServices().isRecordWish(song));
     app.ExitInstance();
 }
 
@@ -442,44 +449,45 @@ TEST(KvStreamerApp, UpcomingSchedulesFollowEveryChangeOfTheTable)
     app.ExitInstance();
 }
 
-TEST(KvStreamerApp, WishAndExcludeListsAnswerThroughTheirSources)
+// The streams ask the running program's lists: the first matching wish decides what it does, the compare letters
+// count for a new song, and an entry that an existing exclude entry already covers counts as excluded.
+TEST(KvStreamerApp, TheStreamsAskTheProgramsWishAndExcludeLists)
 {
+    CEvents events;
     CKvStreamerApp app;
-    EXPECT_FALSE(app.LoadWishList()); // no source yet: nothing is pretended
-    const auto add = [](auto& list, const char* artist) {
-        auto* entry = new std::remove_reference_t<decltype(*list.GetAt(0))>;
-        entry->m_artist = artist;
-        list.Add(entry);
-    };
-    bool excludesReadable = true;
-    app.SetWishListSources(
-        [&](CBaseWishList<CRecordingWish>& list) {
-            add(list, "<A>Band");
-            add(list, "<R>Band");
-            add(list, "Plain");
-            return true;
-        },
-        [&](CBaseWishList<CExcludeTags>& list) {
-            add(list, "Noise");
-            return excludesReadable;
-        });
-    ASSERT_TRUE(app.LoadWishList());
-    ASSERT_TRUE(app.LoadExcludeList());
-    EXPECT_TRUE(app.IsActivateWish("Band", "Song", false));
-    EXPECT_FALSE(app.IsRecordWish("Band", "Song", false)); // the first entry decides
-    EXPECT_TRUE(app.IsRecordWish("The Plain Folk", "Song", false));
-    EXPECT_FALSE(app.IsRecordWish("The Plain Folk", "Song", true));
-    EXPECT_TRUE(app.IsSongExcluded("White Noise", "Hiss", false));
-    CRecordingWish edited;
-    edited.m_artist = "Noise";
-    EXPECT_TRUE(app.IsWishExcluded(edited));
-    edited.m_artist = "Plain";
-    EXPECT_TRUE(app.IsWishListed(edited));
+    SetUserPrompts(std::make_shared<CRecordingPrompts>(events, kAnswerNo));
+    ASSERT_TRUE(app.InitInstance());
+    for (const char* stored : {"<A>Band", "<R>Band", "Plain"}) {
+        CRecordingWish wish;
+        wish.m_artist = stored;
+        wish.m_songTitle = stored[0] == 'P' ? "Song" : "";
+        ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true)) << stored;
+    }
+    CExcludeTags noise;
+    noise.m_artist = "Noise";
+    ASSERT_TRUE(CExcludeListRecordSet().AddExcludeTag(&noise));
 
-    excludesReadable = false; // an unreadable table leaves the list empty
-    EXPECT_FALSE(app.LoadExcludeList());
-    EXPECT_EQ(app.m_excludeList.GetSize(), 0);
-    EXPECT_FALSE(app.IsSongExcluded("White Noise", "Hiss", false));
+    const auto song = [](const char* artist, const char* title) {
+        CSong made;
+        made.SetArtist(artist);
+        made.SetTitle(title);
+        return made;
+    };
+    const streams::CStreamServices& services = streams::GetStreamServices();
+    EXPECT_TRUE(services.isActivateWish(song("Band", "Song")));
+    EXPECT_FALSE(services.isRecordWish(song("Band", "Song"))); // the first entry decides
+    EXPECT_TRUE(services.isRecordWish(song("The Plain Folk", "Song and Dance")));
+    EXPECT_FALSE(services.isRecordWish(song("The Plain Folk", "Other")));
+    EXPECT_TRUE(services.isSongExcluded(song("White NOISE", "Hiss")));
+    EXPECT_FALSE(services.isSongExcluded(song("Signal", "Hiss")));
+
+    // An exclude entry for "Loud Noise" is covered by the entry "Noise" already.
+    CRecordingWish edited;
+    edited.m_artist = "Loud Noise";
+    EXPECT_TRUE(app.IsWishExcluded(edited));
+    edited.m_artist = "Signal";
+    EXPECT_FALSE(app.IsWishExcluded(edited));
+    app.ExitInstance();
 }
 
 TEST(KvStreamerApp, CloseHidesToTheTrayUnlessExitIsAskedAndSavesOnlyChangedSettings)

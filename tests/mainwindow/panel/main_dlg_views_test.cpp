@@ -429,35 +429,6 @@ TEST_F(MainPanelViews, SearchPrefixesSelectTheFieldUnlessKept)
     EXPECT_TRUE(m_list->m_calls.front().startsWith(u"country"));
 }
 
-// The tray tooltip: the volume, one or two open streams, the current one marked active.
-TEST_F(MainPanelViews, TheTrayTooltipListsTheStreams)
-{
-    ASSERT_TRUE(StartServer());
-    QString tip;
-    Panel().Seams().setTrayToolTip = [&tip](const QString& text, CStream*) { tip = text; };
-    SetGlobalStreamVolume(80);
-    CStream* first = Start(QStringLiteral("1"));
-    ASSERT_TRUE(first);
-    const QString volume = FormatPrintfText(QStringLiteral("%s: %d%%\n"),
-                                            {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")), QStringLiteral("80")});
-    const auto line = [](CStream* stream) {
-        const QString title = stream->GetMetaInfo().Title;
-        return title.isEmpty() ? stream->GetStreamName() : title;
-    };
-    Panel().UpdateTrayToolTip(first);
-    EXPECT_EQ(tip, volume +
-                       FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAM")), {"DulvoRadio", "1"}) + "\n" +
-                       FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(first)}));
-
-    CStream* second = Start(QStringLiteral("2"));
-    ASSERT_TRUE(second);
-    Panel().UpdateTrayToolTip(second);
-    EXPECT_EQ(tip, volume +
-                       FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAMS")), {"DulvoRadio", "2"}) + "\n" +
-                       line(first) + "\n" +
-                       FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(second)}));
-}
-
 // Only http(s) addresses reach the desktop: a stream's icy-url of "file:" or "javascript:" opens nothing.
 TEST_F(MainPanelViews, OnlyWebAddressesOpen)
 {

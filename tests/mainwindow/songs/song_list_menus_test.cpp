@@ -37,22 +37,14 @@
 
 namespace {
 
-// The lists' parent: a window of the program that keeps the songs it is asked to open.
+// The lists' parent window (what the program does with their messages is tested through the real program in
+// song_lists_program_test.cpp).
 class CParentDlg : public CBaseDlg
 {
 public:
     CParentDlg()
         : CBaseDlg(0)
     {
-    }
-    std::vector<CSong> m_opened;
-
-protected:
-    win::LRESULT WindowProc(const win::Message& msg) override
-    {
-        if (msg.message == CSongPlayingListCtrl::UM_OPEN_WITH_CURRENT)
-            m_opened.push_back(std::any_cast<CSong>(msg.data));
-        return CBaseDlg::WindowProc(msg);
     }
 };
 
@@ -145,7 +137,7 @@ TEST_F(SongListMenus, RecordIsTheGreyedDefaultWithoutAnOpenStreamAndClearEmpties
     EXPECT_EQ(GetSongHistory().GetSize(), 2);
 }
 
-TEST_F(SongListMenus, ArtistPageFromTheSiteSettingAndPlayHandsTheParentACopy)
+TEST_F(SongListMenus, ArtistPageComesFromTheSiteSetting)
 {
     ASSERT_TRUE(media::SetServiceSetting(media::kArtistInfoHost, QStringLiteral("http://127.0.0.1:9/music/")));
     QStringList opened;
@@ -156,13 +148,6 @@ TEST_F(SongListMenus, ArtistPageFromTheSiteSettingAndPlayHandsTheParentACopy)
     EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_ARTIST_INFO));
     EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:9/music/artist/Simon++Garfunkel")});
     CSongPlayingListCtrl::SetPageOpener(before);
-
-    EXPECT_TRUE(m_history->OnCommand(CSongPlayingListCtrl::ID_PLAY));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_parent.m_opened.empty(); }));
-    EXPECT_EQ(m_parent.m_opened.front().GetFilePath(), QStringLiteral("/music/a.mp3"));
-    // The message held a copy: the history's song is untouched by what the parent does with it.
-    m_parent.m_opened.clear();
-    EXPECT_EQ(GetSongHistory().GetAt(0)->GetFilePath(), QStringLiteral("/music/a.mp3"));
 }
 
 TEST_F(SongListMenus, PropertiesOfARecordedRowWriteTheFilesTags)

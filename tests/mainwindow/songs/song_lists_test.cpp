@@ -1,6 +1,7 @@
 // The playing-songs list and the song history: ended songs move to the history (recorded ones shown as recorded,
 // kept by setting), local files never do, and the history keeps its newest 200 songs with rows that always point
 // at a live song of the history.
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 
@@ -135,6 +136,26 @@ TEST_F(SongLists, HistoryKeepsTheNewest200AndDropsTheirRowsFirst)
     EXPECT_EQ(GetSongHistory().GetSize(), media::kMaxHistorySongs);
     m_history.RefillHistory();
     ExpectRowsMatchHistory();
+}
+
+// A song heard twice keeps one history row, and the row shows the later play with the length the list counted.
+TEST_F(SongLists, ASongHeardTwiceShowsItsLaterPlayAndItsLength)
+{
+    for (const int seconds : {65, 125}) {
+        const CSong song = Song(1, media::kSongPlaying);
+        m_playing.AddSong(nullptr, song);
+        m_playing.UpdateElapsed(song.GetSongID(), seconds);
+        m_playing.UpdateStateById(song.GetSongID(), media::kSongFinished);
+        // The two plays end at different times heard.
+        GetSongHistory()
+            .GetAt(GetSongHistory().GetSize() - 1)
+            ->SetTimeHeard(QDateTime::currentDateTime().addSecs(seconds));
+    }
+    m_history.RefillHistory();
+    ASSERT_EQ(GetSongHistory().GetSize(), 2);
+    ASSERT_EQ(m_history.GetItemCount(), 1);
+    EXPECT_EQ(m_history.GetRowSong(0), GetSongHistory().GetAt(1));
+    EXPECT_EQ(m_history.GetItemText(0, CSongHistoryListCtrl::kHColDuration), QStringLiteral("02:05"));
 }
 
 TEST_F(SongLists, ElapsedAndStoppedRows)

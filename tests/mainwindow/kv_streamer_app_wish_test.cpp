@@ -1,0 +1,160 @@
+// The wish list and the exclude list in the running program: a song on a loopback station whose title a recording
+// wish names is recorded into its own file, and a song the exclude list names never becomes a song at all.
+#include <QtCore/QDirIterator>
+#include <QtCore/QProcess>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/system/user_prompts.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
+#include "media/song.h"
+#include "stations/exclude_list_record_set.h"
+#include "stations/recording_wish_list_record_set.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/prompt_log.h"
+
+namespace {
+
+// A second start of the real program with `arguments`; true when it handed them over and ended.
+bool SecondStart(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationDirPath() + "/KvStreamer", arguments);
+    return kvtest::RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QStringList RecordedFiles()
+{
+    QStringList files;
+    QDirIterator it(QDir::homePath(), {"*.mp3"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// The running program with the person's boxes written down instead of shown.
+class CRunningProgram
+{
+public:
+    CRunningProgram()
+        : m_prompts(std::make_shared<kvtest::CPromptLog>())
+    {
+        SetUserPrompts(m_prompts);
+        m_started = m_app.InitInstance();
+        SetUserPrompts(m_prompts);
+    }
+    ~CRunningProgram()
+    {
+        if (CMainDlg* panel = m_app.GetMainDlg())
+            panel->CloseAllStreams();
+        if (m_app.GetMainFrame())
+            m_app.GetMainFrame()->close();
+        m_app.ExitInstance();
+    }
+
+    CKvStreamerApp m_app;
+    std::shared_ptr<kvtest::CPromptLog> m_prompts;
+    bool m_started = false;
+};
+
+CStation CatalogueStation(CKvStreamerApp& app, const QString& name, const QString& url)
+{
+    CStation station;
+    station.m_name = name;
+    station.m_url = url;
+    station.m_id = MakeStationID(station);
+    EXPECT_TRUE(app.m_dbStations.AddStation(station, false));
+    return station;
+}
+
+} // namespace
+
+TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
+{
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_TRUE(
+        server &&
+        server->StartToneStation(
+            "/wish.mp3", "MP3",
+            {{440, "Tone", "Plain"}, {550, "Wished Band", "Hit"}, {660, "Tone", "After"}, {770, "Tone", "Last"}}, 8));
+    ASSERT_TRUE(server->WaitForMount("/wish.mp3"));
+    CRunningProgram program;
+    ASSERT_TRUE(program.m_started);
+    CMainDlg* panel = program.m_app.GetMainDlg();
+    ASSERT_NE(panel, nullptr);
+
+    // What the wish dialog stores: record songs whose artist contains "wished" (case ignored).
+    CRecordingWish wish;
+    wish.m_artist = "<CR>wished";
+    ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
+
+    const CStation station =
+        CatalogueStation(program.m_app, "Loopback Wishes", QString::fromStdString(server->Url("/wish.mp3")));
+    ASSERT_TRUE(SecondStart({"StationID=" + station.m_id, "Action=PlayOnly"}));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentStream() != nullptr; }, 60000))
+        << program.m_prompts->m_texts.join('\n').toStdString();
+
+    // The wished song starts its recording; the next song ends it and its file stays.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return panel->GetCurrentStream() && panel->GetCurrentStream()->IsRecording(); }, 60000));
+    EXPECT_EQ(panel->GetCurrentStream()->GetCurrentSong().GetArtist(), "Wished Band");
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return panel->GetCurrentStream() && !panel->GetCurrentStream()->IsRecording(); }, 60000));
+    const QStringList files = RecordedFiles();
+    ASSERT_EQ(files.size(), 1) << files.join('\n').toStdString();
+    EXPECT_TRUE(files[0].contains("Hit")) << files[0].toStdString();
+    EXPECT_GT(QFileInfo(files[0]).size(), 10000);
+}
+
+TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
+{
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_TRUE(
+        server &&
+        server->StartToneStation(
+            "/exclude.mp3", "MP3",
+            {{440, "Tone", "First"}, {550, "Hidden Act", "Secret"}, {660, "Tone", "Last"}, {770, "Tone", "Tail"}}, 8));
+    ASSERT_TRUE(server->WaitForMount("/exclude.mp3"));
+    CRunningProgram program;
+    ASSERT_TRUE(program.m_started);
+    CMainDlg* panel = program.m_app.GetMainDlg();
+    ASSERT_NE(panel, nullptr);
+
+    // What the exclude dialog stores: songs whose artist contains "hidden" (case ignored), whatever their title.
+    CExcludeTags entry;
+    entry.m_artist = "hidden";
+    ASSERT_TRUE(CExcludeListRecordSet().AddExcludeTag(&entry));
+
+    const CStation station =
+        CatalogueStation(program.m_app, "Loopback Excludes", QString::fromStdString(server->Url("/exclude.mp3")));
+    ASSERT_TRUE(SecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
+    QStringList titles;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            CStream* stream = panel->GetCurrentStream();
+            if (!stream)
+                return false;
+            const QString title = stream->GetCurrentSong().GetTitle();
+            if (!title.isEmpty() && (titles.isEmpty() || titles.last() != title))
+                titles << title;
+            return title == "Tail";
+        },
+        90000))
+        << titles.join(", ").toStdString() << "\n"
+        << program.m_prompts->m_texts.join('\n').toStdString();
+    EXPECT_FALSE(titles.contains("Secret")) << titles.join(", ").toStdString();
+    panel->CloseAllStreams();
+    for (const QString& file : RecordedFiles())
+        EXPECT_FALSE(file.contains("Secret") || file.contains("Hidden")) << file.toStdString();
+    EXPECT_FALSE(RecordedFiles().isEmpty());
+}
