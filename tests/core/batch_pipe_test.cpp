@@ -107,9 +107,12 @@ TEST(BatchPipe, SeveralProducersEachDeliverTheirItemsInTheirOwnOrder)
             return true;
         }
     };
-    std::vector<CProducer> producers = {{0, 0}, {1, 7}, {2, 30}, {3, 13}};
-    for (size_t i = 0; i < producers.size(); ++i)
+    std::vector<CProducer> producers(4);
+    const int counts[] = {0, 7, 30, 13};
+    for (size_t i = 0; i < producers.size(); ++i) {
         producers[i].index = int(i);
+        producers[i].count = counts[i];
+    }
     std::vector<std::vector<std::string>> got(producers.size());
     CPipe pipe;
     std::set<std::string> seenAhead;
