@@ -25,6 +25,7 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
+#include "recording/encoder_command.h"
 #include "stations/country_code.h"
 #include "stations/station.h"
 #include "stations/station_services.h"
@@ -62,8 +63,8 @@ constexpr CColumnSpec kColumns[] = {
     {"COL_RECORD_TYPE", -1, lists::kColumnText},
 };
 
-constexpr int kRowIcons[] = {11008, kIconStation, 325, kIconTV, kIconDevice, 135, kIconOffline, kIconOpen,
-                             kIconRecording, 183, kIconLocalSong};
+constexpr int kRowIcons[] = {11008,     kIconStation,   325, kIconTV,       kIconDevice, 135, kIconOffline,
+                             kIconOpen, kIconRecording, 183, kIconLocalSong};
 
 // The commands whose menu texts follow the language file.
 struct CCommandKey
@@ -182,9 +183,8 @@ void CStationsListCtrl::InitControl()
         m_defaultEncoder = *encoder;
     for (const int icon : kRowIcons)
         LoadIconResource(icon);
-    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
-                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
-                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    int* indexes[] = {&m_colName,    &m_colGenre,  &m_colCountry, &m_colNetwork,   &m_colType,       &m_colBitrate,
+                      &m_colComment, &m_colRating, &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
     for (size_t i = 0; i < std::size(kColumns); ++i)
         *indexes[i] = AddColumn(Text(kColumns[i].key));
     SetColumnGroupRanges(m_colBitrate, 0, 24, 96);
@@ -219,9 +219,8 @@ void CStationsListCtrl::UpdateLanguage()
 {
     if (!IsInitialised())
         return;
-    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
-                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
-                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    int* indexes[] = {&m_colName,    &m_colGenre,  &m_colCountry, &m_colNetwork,   &m_colType,       &m_colBitrate,
+                      &m_colComment, &m_colRating, &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
     for (size_t i = 0; i < std::size(kColumns); ++i)
         SetHeaderText(*indexes[i], Text(kColumns[i].key));
     ApplyGroupNames(true);
@@ -235,8 +234,8 @@ void CStationsListCtrl::OnSettingsChanged()
     CEncoder encoder;
     if (const CEncoder* current = settings.GetDefaultEncoder())
         encoder = *current;
-    if (settings.IsShowMetaDataStations() != m_showMetaData || settings.IsShowAllFavsRootFolder() != m_showAllFavsRoot
-        || !(encoder == m_defaultEncoder)) {
+    if (settings.IsShowMetaDataStations() != m_showMetaData ||
+        settings.IsShowAllFavsRootFolder() != m_showAllFavsRoot || !(encoder == m_defaultEncoder)) {
         m_showMetaData = settings.IsShowMetaDataStations();
         m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
         m_defaultEncoder = encoder;
@@ -353,7 +352,8 @@ void CStationsListCtrl::EndFill(int bitrateLimit, int queryLimit, bool sort, int
     if (sort && GetSortColumn() >= 0)
         Resort();
     const int named = std::max(found, int(m_rows.size()));
-    SetMainStatusText(QStringLiteral("%1 ").arg(named) + Text("L_MESS_STATIONS_FOUND"), 1);
+    SetMainStatusText(
+        QStringLiteral("%1 ").arg(named) + Text(named == 1 ? "L_MESS_STATION_FOUND" : "L_MESS_STATIONS_FOUND"), 1);
     m_bitrateLimit = bitrateLimit;
     m_queryLimit = queryLimit;
     SetRedraw(true);
@@ -377,9 +377,9 @@ int CStationsListCtrl::AddRow(CStationRow& record)
 {
     const CListedStation& station = record.listed;
     const int filterColumn = GetFilterColumn();
-    if (filterColumn >= 0 && !GetFilterValues().isEmpty()
-        && (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry
-            || filterColumn == m_colType || filterColumn == m_colBitrate)) {
+    if (filterColumn >= 0 && !GetFilterValues().isEmpty() &&
+        (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry ||
+         filterColumn == m_colType || filterColumn == m_colBitrate)) {
         if (!MatchesFilter(FilterText(station, filterColumn)))
             return -1;
     }
@@ -655,11 +655,11 @@ int CStationsListCtrl::GetRecordTypeIcon(const CListedStation& station, QString*
     }
     if (const std::shared_ptr<const CEncoder>& own = station.encoder) {
         if (caption)
-            *caption = own->GetName();
+            *caption = recording::EncoderProgram(own->GetName());
         return EncoderIcon(*own);
     }
     if (caption)
-        *caption = m_defaultEncoder.GetName();
+        *caption = recording::EncoderProgram(m_defaultEncoder.GetName());
     if (m_defaultEncoder.IsStreamTypeExcluded(station.shownType))
         return GetStreamTypeIcon(station);
     // Every row without an encoder of its own shows the default encoder's icon: found once per encoder.
@@ -1024,8 +1024,8 @@ void CStationsListCtrl::ShowFavoritesFolder(int queryLimit, int bitrateLimit, co
 }
 
 void CStationsListCtrl::FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn,
-                                                bool sortAscending, CBaseStations<CStation>& stations,
-                                                int bitrateLimit, int queryLimit)
+                                                bool sortAscending, CBaseStations<CStation>& stations, int bitrateLimit,
+                                                int queryLimit)
 {
     const int savedSort = GetSortColumn();
     const bool savedSortAscending = IsSortAscending();
