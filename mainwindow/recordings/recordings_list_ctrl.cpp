@@ -29,7 +29,7 @@ constexpr char kDefaultPicture[] = "sound.png";
 // The tooltip page; the values are escaped before they go in.
 constexpr char kToolTipTemplate[] =
     "<html><body style=\"background-color: midnightblue; color: white; font-family: Verdana, Arial;"
-    "font-size: 8pt\"><table style=\"font-family: Tahoma; font-size: 8pt\">%1</table></body></html>";
+    "font-size: 8pt\">%1</body></html>";
 
 QString Text(const char* key)
 {
@@ -56,12 +56,16 @@ void RegisterRecordingMenus()
     // The song history's recorded rows use menu 220 too; it is made here when that list has not made it.
     QMenu probe;
     if (!LoadMenuResource(C::kItemMenu, probe)) {
-        RegisterMenuResource(C::kItemMenu, {{0, "Recorded", "", {
-            {C::ID_FILE_PLAY, "Play ", ""},
-            {C::ID_DELETE_RECORDING, "Delete", ""},
-            {C::ID_EXPLORER, "Windows Explorer", ""},
-            {C::ID_RECORDING_PROPERTIES, "Properties...", ""},
-        }}});
+        RegisterMenuResource(C::kItemMenu,
+                             {{0,
+                               "Recorded",
+                               "",
+                               {
+                                   {C::ID_FILE_PLAY, "Play ", ""},
+                                   {C::ID_DELETE_RECORDING, "Delete", ""},
+                                   {C::ID_EXPLORER, "Windows Explorer", ""},
+                                   {C::ID_RECORDING_PROPERTIES, "Properties...", ""},
+                               }}});
     }
     RegisterMenuResource(C::kMultiItemMenu, {{0, "Recordings", "", {{C::ID_DELETE_RECORDING, "Delete", ""}}}});
     CLangManager& lang = GetLangManager();
@@ -221,18 +225,18 @@ bool CRecordingsListCtrl::GetCellToolTip(int item, int column, QString& text) co
             {"File Size:", song->GetFileSizeText()},
             {"File Date:", song->GetDateText()},
         };
-        QString table;
+        // A line for each row: the lists' HTML drawer lays out lines, not tables.
+        QStringList lines;
         for (const auto& [label, value] : rows)
-            table += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td></tr>")
-                         .arg(QString::fromLatin1(label), value.toHtmlEscaped());
-        text = QString::fromLatin1(kToolTipTemplate).arg(table);
+            lines << QStringLiteral("%1 <b>%2</b>").arg(QString::fromLatin1(label), value.toHtmlEscaped());
+        text = QString::fromLatin1(kToolTipTemplate).arg(lines.join(QStringLiteral("<br>")));
         return true;
     }
-    text = FormatPrintfText(QStringLiteral("%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s kbps\n%s\n%s"),
-                            {Text("COL_ARTIST"), song->GetArtist(), Text("COL_SONG_TITLE"), song->GetTitle(),
-                             Text("COL_ALBUM"), song->GetAlbum(), Text("COL_DURATION"),
-                             song->GetDurationText().trimmed(), Text("COL_BITRATE"), kbps, song->GetFileSizeText(),
-                             song->GetDateText()});
+    text =
+        FormatPrintfText(QStringLiteral("%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s kbps\n%s\n%s"),
+                         {Text("COL_ARTIST"), song->GetArtist(), Text("COL_SONG_TITLE"), song->GetTitle(),
+                          Text("COL_ALBUM"), song->GetAlbum(), Text("COL_DURATION"), song->GetDurationText().trimmed(),
+                          Text("COL_BITRATE"), kbps, song->GetFileSizeText(), song->GetDateText()});
     return true;
 }
 

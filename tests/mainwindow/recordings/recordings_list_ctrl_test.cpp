@@ -189,9 +189,7 @@ protected:
     void UseDatabases(const QString& albums, const QString& tv)
     {
         auto& services = stations::GetStationServices();
-        services.databaseFile = [albums, tv](int index) {
-            return index == 1 ? albums : index == 3 ? tv : QString();
-        };
+        services.databaseFile = [albums, tv](int index) { return index == 1 ? albums : index == 3 ? tv : QString(); };
         services.showMessage = [this](const QString& text) { m_prompts->m_texts << text; };
     }
     // An album table of the test holding these (artist, title) rows, the services pointed at it.
@@ -291,8 +289,8 @@ TEST_F(RecordingsLists, FolderTilesShowEmbeddedCoversOrTheDefaultPicture)
     EXPECT_EQ(QColor(cover.pixel(48, 48)), QColor(Qt::red)) << "the embedded cover, fitted into the tile";
     EXPECT_EQ(QColor(cover.pixel(48, 2)), QColor(Qt::white)) << "on white above the wide cover";
     // Covers are read from ID3v2 tags only; the Ogg file's picture block is not one of the tags read.
-    const QImage sound = QImage(GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "sound.png")
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage sound =
+        QImage(GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "sound.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(sound.isNull());
     for (const char* plain : {"a.png", "Vorbis"}) {
         SCOPED_TRACE(plain);
@@ -331,6 +329,8 @@ TEST_F(RecordingsLists, ToolTipShowsTagTextsAsTheyAre)
     EXPECT_TRUE(page.toPlainText().contains(kOddTitle)) << page.toPlainText().toStdString();
     EXPECT_FALSE(tip.contains(kOddTitle)) << "escaped in the page";
     EXPECT_TRUE(tip.contains("midnightblue"));
+    // Each tag on its own line, its label apart from its value ("Artist:BandSong:..." ran together in a table).
+    EXPECT_TRUE(page.toPlainText().startsWith("Artist: Band\nSong: ")) << page.toPlainText().toStdString();
 
     m_list->SetToolTipStyle(false);
     ASSERT_TRUE(m_list->GetCellToolTip(row, 0, tip));
