@@ -261,6 +261,8 @@ struct CWindowCase
     std::function<void(QWidget*)> drive = nullptr;
     const char* picture = nullptr;
     QStringList mayBeEmpty = {};
+    // Wide enough for the picture to show every column; 0 keeps the window's own width.
+    int pictureWidth = 0;
 };
 
 template <class TDialog, class... TArgs>
@@ -324,12 +326,16 @@ const CWindowCase kWindows[] = {
          schedule.m_stationID = ScheduledStation().m_id;
          schedule.m_startTime = QDateTime::currentDateTime().addDays(1);
          schedule.m_endTime = schedule.m_startTime.addSecs(3600);
+         schedule.m_action = QStringLiteral("PlayAndRecordSplit");
          schedules << schedule;
          auto dlg = std::make_unique<CScheduleListDlg>(context.parent);
          dlg->m_schedules = &schedules;
          return dlg;
      },
-     nullptr, "schedule_list_english.png"},
+     nullptr,
+     "schedule_list_english.png",
+     {},
+     820},
     {"Schedule History", Dialog<CScheduleHistoryDlg>()},
     {"Recording Watch", Dialog<CRecordingWishDlg>()},
     {"Recording Watch List", Dialog<CRecordingWishListDlg>()},
@@ -380,16 +386,21 @@ protected:
         scheduler::SetCrontabFile({});
     }
 
-    void Walk(const CWindowCase& window)
+    void Walk(const CWindowCase& window, bool picture = true)
     {
         SCOPED_TRACE(window.name);
         CWalkContext context{m_app, m_app.GetMainFrame()};
         std::unique_ptr<QWidget> built = window.build(context);
         ASSERT_TRUE(built);
         built->show();
-        QApplication::processEvents();
+        // Texts set while the window opens lay it out again at the next turn of the event loop.
+        kvtest::RunEventsFor(50);
         m_walk.WalkWindow(QString::fromLatin1(window.name), built.get(), window.mayBeEmpty);
-        if (window.picture)
+        if (window.picture && picture && window.pictureWidth > built->width()) {
+            built->resize(window.pictureWidth, built->height());
+            kvtest::RunEventsFor(50);
+        }
+        if (window.picture && picture)
             built->grab().save(kvtest::PicturePath(QString::fromLatin1(window.picture)));
         m_boxes->m_boxes.clear();
         if (window.drive)
@@ -459,7 +470,7 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
 
     for (const CWindowCase& window : kWindows)
         if (QLatin1String(window.name) == QLatin1String("Sleep Timer"))
-            Walk(window);
+            Walk(window, false);
     const QString expected =
         QStringLiteral("Sleep Timer / QComboBox %1 item 0: empty").arg(CShutdownTimerDlg::kFadeKindId);
     EXPECT_EQ(m_walk.m_findings, QStringList{expected});
