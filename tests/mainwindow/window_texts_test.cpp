@@ -32,11 +32,14 @@
 #include "kv_source_paths.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
+#include "mainwindow/effects/sound_spectrum_bars_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/lastfm/artist_dlg.h"
+#include "mainwindow/lastfm/lastfm_settings_page.h"
 #include "mainwindow/lastfm/log_dlg.h"
 #include "mainwindow/lastfm/login_dlg.h"
 #include "mainwindow/lastfm/scrobble_log_dlg.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/new_tool_bar_dlg.h"
@@ -53,13 +56,26 @@
 #include "mainwindow/scheduling/schedule_history_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
 #include "mainwindow/scheduling/shutdown_timer_dlg.h"
+#include "mainwindow/songs/albums_dlg.h"
 #include "mainwindow/songs/artist_info_dlg.h"
+#include "mainwindow/songs/check_for_updates_dlg.h"
+#include "mainwindow/songs/media_tags_dlg.h"
+#include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/tool_bars_dlg.h"
+#include "media/song.h"
 #include "platform/scheduler/crontab.h"
 #include "stations/station.h"
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/bars/customize_dialog.h"
+#include "uiframework/controls/folder_dlg.h"
+#include "uiframework/controls/ftp_progress_dlg.h"
+#include "uiframework/controls/message_dlg.h"
+#include "uiframework/controls/translate_dlg.h"
+#include "uiframework/controls/user_info_dlg.h"
+#include "uiframework/lists/lc_columns_dlg.h"
+#include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/widget_ids.h"
 
@@ -76,13 +92,14 @@ class CTextWalk
 public:
     void Check(const QString& window, const QString& control, const QString& text, bool emptyIsWrong = true)
     {
-        if (text.trimmed().isEmpty()) {
-            if (emptyIsWrong)
+        // A label whose key has no text still gets its colon.
+        if (QString(text).remove(u':').trimmed().isEmpty()) {
+            if (emptyIsWrong || !text.isEmpty())
                 Note(window, control, QStringLiteral("empty"));
         } else if (kKeyLike.match(text).hasMatch()) {
             Note(window, control, QStringLiteral("reads as a key: \"%1\"").arg(text));
-        } else if (text.contains(QStringLiteral("::"))) {
-            Note(window, control, QStringLiteral("two colons: \"%1\"").arg(text));
+        } else if (text.contains(QStringLiteral("::")) || text.contains(QStringLiteral(".:"))) {
+            Note(window, control, QStringLiteral("a colon too many: \"%1\"").arg(text));
         } else if (text.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
             Note(window, control, QStringLiteral("a Windows program name: \"%1\"").arg(text));
         }
@@ -90,7 +107,7 @@ public:
 
     void WalkWindow(const QString& window, QWidget* top, const QStringList& mayBeEmpty)
     {
-        Check(window, QStringLiteral("title"), top->windowTitle());
+        Check(window, QStringLiteral("title"), top->windowTitle(), !mayBeEmpty.contains(QStringLiteral("title")));
         const QList<QWidget*> children = top->findChildren<QWidget*>();
         for (QWidget* w : children) {
             if (!w->isVisibleTo(top))
@@ -362,8 +379,69 @@ const CWindowCase kWindows[] = {
     {"Last.fm user", Dialog<CUserDlg>()},
     {"Last.fm log", Dialog<CLogDlg>()},
     {"Scrobble log", Dialog<CScrobbleLogDlg>()},
+    {"Currently Playing",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CPlayingDlg>(*context.app.GetMainFrame()->GetPanel(), context.parent);
+     }},
+    {"Spectrum bars",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         CSpectrumWnd* spectrum = context.app.GetMainFrame()->GetPanel()->GetSpectrumWnd();
+         return spectrum ? std::make_unique<CSpectrumBarsDlg>(context.parent, *spectrum) : nullptr;
+     },
+     // The three colour swatches.
+     nullptr,
+     nullptr,
+     {"QLabel 1438", "QLabel 1444", "QLabel 1440"}},
+    {"Song tags",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static CSong song;
+         return std::make_unique<CMediaTagsDlg>(song, context.parent);
+     },
+     // The cover search's result line.
+     nullptr,
+     nullptr,
+     {"QLabel 1087"}},
+    {"Album covers",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         // The dialog keeps the caller's candidates.
+         static std::vector<AlbumInfo> albums(1);
+         albums.front().m_artist = QStringLiteral("Walk");
+         albums.front().m_title = QStringLiteral("Covers");
+         return std::make_unique<CAlbumsDlg>(albums, 0, context.parent);
+     }},
+    {"Check for updates",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CMyCheckForUpdatesDlg>(context.app.m_settings, QString(), context.parent);
+     },
+     // The versions found, once the check has answered.
+     nullptr,
+     nullptr,
+     {"QLabel 12335"}},
+    {"Tool bar customising",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CCustomizeDialog>(context.app.GetMainFrame()->GetMainToolBar(), context.parent);
+     }},
+    {"Columns",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static std::vector<CListColumnEntry> entries;
+         entries = {{QStringLiteral("Station"), true}, {QStringLiteral("Genre"), false}};
+         return std::make_unique<CLCColumnsDlg>(entries, context.parent);
+     }},
+    {"New folder", Dialog<CNewFolderDlg>()},
+    {"Rename folder", Dialog<CRenameFolderDlg>()},
+    // Both show what their caller gives them: the upload's name and state, the message.
+    {"Upload progress", Dialog<CFtpProgressDlg>(), nullptr, nullptr, {"title", "QLabel 104"}},
+    {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
+    {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
+    {"User information", Dialog<CUserInfoDlg>(QString())},
+    // A page is named in the settings window's tree, not by a title of its own.
+    {"Last.fm settings page", Dialog<CLastFMSettingsPage>(), nullptr, nullptr, {"title"}},
     // The line that asks for a name once OK found none.
-    {"Last.fm log-in", Dialog<CLoginDlg>(), nullptr, nullptr, {"QLabel 1260"}},
+    {"Last.fm log-in",
+     Dialog<CLoginDlg>(),
+     [](QWidget* dlg) { static_cast<QDialog*>(dlg)->accept(); },
+     nullptr,
+     {"QLabel 1260"}},
 };
 
 class WindowTexts : public testing::Test
@@ -391,7 +469,7 @@ protected:
         SCOPED_TRACE(window.name);
         CWalkContext context{m_app, m_app.GetMainFrame()};
         std::unique_ptr<QWidget> built = window.build(context);
-        ASSERT_TRUE(built);
+        ASSERT_TRUE(built) << "the program could not make this window";
         built->show();
         // Texts set while the window opens lay it out again at the next turn of the event loop.
         kvtest::RunEventsFor(50);
@@ -407,6 +485,9 @@ protected:
             window.drive(built.get());
         for (const auto& [caption, text] : m_boxes->m_boxes)
             m_walk.CheckBox(QString::fromLatin1(window.name), caption, text);
+        // What the window shows after what it was made to do (a refusal's line, another page).
+        if (window.drive && built->isVisible())
+            m_walk.WalkWindow(QString::fromLatin1(window.name), built.get(), window.mayBeEmpty);
         built->hide();
     }
 
@@ -446,6 +527,7 @@ TEST_F(WindowTexts, EveryWindowShowsItsEnglishTexts)
     WalkFrame();
     for (const CWindowCase& window : kWindows)
         Walk(window);
+    m_walk.m_findings.removeDuplicates();
     EXPECT_TRUE(m_walk.m_findings.isEmpty()) << m_walk.m_findings.join(QStringLiteral("\n")).toStdString();
 }
 
