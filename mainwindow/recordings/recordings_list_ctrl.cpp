@@ -56,16 +56,12 @@ void RegisterRecordingMenus()
     // The song history's recorded rows use menu 220 too; it is made here when that list has not made it.
     QMenu probe;
     if (!LoadMenuResource(C::kItemMenu, probe)) {
-        RegisterMenuResource(C::kItemMenu,
-                             {{0,
-                               "Recorded",
-                               "",
-                               {
-                                   {C::ID_FILE_PLAY, "Play ", ""},
-                                   {C::ID_DELETE_RECORDING, "Delete", ""},
-                                   {C::ID_EXPLORER, "Windows Explorer", ""},
-                                   {C::ID_RECORDING_PROPERTIES, "Properties...", ""},
-                               }}});
+        RegisterMenuResource(C::kItemMenu, {{0, "Recorded", "", {
+            {C::ID_FILE_PLAY, "Play ", ""},
+            {C::ID_DELETE_RECORDING, "Delete", ""},
+            {C::ID_EXPLORER, "Windows Explorer", ""},
+            {C::ID_RECORDING_PROPERTIES, "Properties...", ""},
+        }}});
     }
     RegisterMenuResource(C::kMultiItemMenu, {{0, "Recordings", "", {{C::ID_DELETE_RECORDING, "Delete", ""}}}});
     CLangManager& lang = GetLangManager();
@@ -232,11 +228,11 @@ bool CRecordingsListCtrl::GetCellToolTip(int item, int column, QString& text) co
         text = QString::fromLatin1(kToolTipTemplate).arg(lines.join(QStringLiteral("<br>")));
         return true;
     }
-    text =
-        FormatPrintfText(QStringLiteral("%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s kbps\n%s\n%s"),
-                         {Text("COL_ARTIST"), song->GetArtist(), Text("COL_SONG_TITLE"), song->GetTitle(),
-                          Text("COL_ALBUM"), song->GetAlbum(), Text("COL_DURATION"), song->GetDurationText().trimmed(),
-                          Text("COL_BITRATE"), kbps, song->GetFileSizeText(), song->GetDateText()});
+    text = FormatPrintfText(QStringLiteral("%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s kbps\n%s\n%s"),
+                            {Text("COL_ARTIST"), song->GetArtist(), Text("COL_SONG_TITLE"), song->GetTitle(),
+                             Text("COL_ALBUM"), song->GetAlbum(), Text("COL_DURATION"),
+                             song->GetDurationText().trimmed(), Text("COL_BITRATE"), kbps, song->GetFileSizeText(),
+                             song->GetDateText()});
     return true;
 }
 

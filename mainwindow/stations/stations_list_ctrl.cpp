@@ -63,8 +63,8 @@ constexpr CColumnSpec kColumns[] = {
     {"COL_RECORD_TYPE", -1, lists::kColumnText},
 };
 
-constexpr int kRowIcons[] = {11008,     kIconStation,   325, kIconTV,       kIconDevice, 135, kIconOffline,
-                             kIconOpen, kIconRecording, 183, kIconLocalSong};
+constexpr int kRowIcons[] = {11008, kIconStation, 325, kIconTV, kIconDevice, 135, kIconOffline, kIconOpen,
+                             kIconRecording, 183, kIconLocalSong};
 
 // The commands whose menu texts follow the language file.
 struct CCommandKey
@@ -183,8 +183,9 @@ void CStationsListCtrl::InitControl()
         m_defaultEncoder = *encoder;
     for (const int icon : kRowIcons)
         LoadIconResource(icon);
-    int* indexes[] = {&m_colName,    &m_colGenre,  &m_colCountry, &m_colNetwork,   &m_colType,       &m_colBitrate,
-                      &m_colComment, &m_colRating, &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
+                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
+                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
     for (size_t i = 0; i < std::size(kColumns); ++i)
         *indexes[i] = AddColumn(Text(kColumns[i].key));
     SetColumnGroupRanges(m_colBitrate, 0, 24, 96);
@@ -219,8 +220,9 @@ void CStationsListCtrl::UpdateLanguage()
 {
     if (!IsInitialised())
         return;
-    int* indexes[] = {&m_colName,    &m_colGenre,  &m_colCountry, &m_colNetwork,   &m_colType,       &m_colBitrate,
-                      &m_colComment, &m_colRating, &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
+    int* indexes[] = {&m_colName,    &m_colGenre,   &m_colCountry,    &m_colNetwork,
+                      &m_colType,    &m_colBitrate, &m_colComment,    &m_colRating,
+                      &m_colPlayed,  &m_colDateAdded, &m_colLastPlayed, &m_colRecordType};
     for (size_t i = 0; i < std::size(kColumns); ++i)
         SetHeaderText(*indexes[i], Text(kColumns[i].key));
     ApplyGroupNames(true);
@@ -234,8 +236,8 @@ void CStationsListCtrl::OnSettingsChanged()
     CEncoder encoder;
     if (const CEncoder* current = settings.GetDefaultEncoder())
         encoder = *current;
-    if (settings.IsShowMetaDataStations() != m_showMetaData ||
-        settings.IsShowAllFavsRootFolder() != m_showAllFavsRoot || !(encoder == m_defaultEncoder)) {
+    if (settings.IsShowMetaDataStations() != m_showMetaData || settings.IsShowAllFavsRootFolder() != m_showAllFavsRoot
+        || !(encoder == m_defaultEncoder)) {
         m_showMetaData = settings.IsShowMetaDataStations();
         m_showAllFavsRoot = settings.IsShowAllFavsRootFolder();
         m_defaultEncoder = encoder;
@@ -377,9 +379,9 @@ int CStationsListCtrl::AddRow(CStationRow& record)
 {
     const CListedStation& station = record.listed;
     const int filterColumn = GetFilterColumn();
-    if (filterColumn >= 0 && !GetFilterValues().isEmpty() &&
-        (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry ||
-         filterColumn == m_colType || filterColumn == m_colBitrate)) {
+    if (filterColumn >= 0 && !GetFilterValues().isEmpty()
+        && (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry
+            || filterColumn == m_colType || filterColumn == m_colBitrate)) {
         if (!MatchesFilter(FilterText(station, filterColumn)))
             return -1;
     }
@@ -1024,8 +1026,8 @@ void CStationsListCtrl::ShowFavoritesFolder(int queryLimit, int bitrateLimit, co
 }
 
 void CStationsListCtrl::FillKeepingSortAndGroup(int groupColumn, bool groupAscending, int sortColumn,
-                                                bool sortAscending, CBaseStations<CStation>& stations, int bitrateLimit,
-                                                int queryLimit)
+                                                bool sortAscending, CBaseStations<CStation>& stations,
+                                                int bitrateLimit, int queryLimit)
 {
     const int savedSort = GetSortColumn();
     const bool savedSortAscending = IsSortAscending();

@@ -288,8 +288,7 @@ TEST_F(MainPanelViews, TheNowPlayingPageIsWrittenAgainOnALanguageChangeAndARefre
     QFile shipped(english);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     QString texts = QString::fromUtf8(shipped.readAll());
-    const QString line =
-        QStringLiteral("L_TITLE_CURRENTLY_PLAYING|") + StreamText(QStringLiteral("L_TITLE_CURRENTLY_PLAYING"));
+    const QString line = QStringLiteral("L_TITLE_CURRENTLY_PLAYING|") + StreamText(QStringLiteral("L_TITLE_CURRENTLY_PLAYING"));
     ASSERT_TRUE(texts.contains(line));
     texts.replace(line, QStringLiteral("L_TITLE_CURRENTLY_PLAYING|Now on air"));
     QFile changed(m_dir.filePath(QStringLiteral("changed.lng")));
@@ -408,9 +407,7 @@ TEST_F(MainPanelViews, SearchPrefixesSelectTheFieldUnlessKept)
         {0, "played:x", {}, StreamText(QStringLiteral("L_MESS_PLAYED_NOT_NUMERIC"))},
         {0, "status:" + playing.toUpper(), {"status 2"}, {}},
         {0, "status:" + recording, {"status 4"}, {}},
-        {0,
-         "status:asleep",
-         {},
+        {0, "status:asleep", {},
          FormatPrintfText(StreamText(QStringLiteral("L_MESS_STATUS_NOT_FOUND")), {QStringLiteral("asleep")})},
         {1, "Blues", {"genre Blues"}, {}},
         {4, "BBC", {"network BBC"}, {}},
@@ -449,16 +446,17 @@ TEST_F(MainPanelViews, TheTrayTooltipListsTheStreams)
         return title.isEmpty() ? stream->GetStreamName() : title;
     };
     Panel().UpdateTrayToolTip(first);
-    EXPECT_EQ(tip,
-              volume + FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAM")), {"DulvoRadio", "1"}) + "\n" +
-                  FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(first)}));
+    EXPECT_EQ(tip, volume +
+                       FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAM")), {"DulvoRadio", "1"}) + "\n" +
+                       FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(first)}));
 
     CStream* second = Start(QStringLiteral("2"));
     ASSERT_TRUE(second);
     Panel().UpdateTrayToolTip(second);
-    EXPECT_EQ(tip,
-              volume + FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAMS")), {"DulvoRadio", "2"}) + "\n" +
-                  line(first) + "\n" + FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(second)}));
+    EXPECT_EQ(tip, volume +
+                       FormatPrintfText(StreamText(QStringLiteral("L_TT_STREAMS")), {"DulvoRadio", "2"}) + "\n" +
+                       line(first) + "\n" +
+                       FormatPrintfText(StreamText(QStringLiteral("L_TT_ACTIVE")), {line(second)}));
 }
 
 // Only http(s) addresses reach the desktop: a stream's icy-url of "file:" or "javascript:" opens nothing.
@@ -487,9 +485,9 @@ TEST_F(MainPanelViews, TheStationsWebSiteOpensFromItsIcyUrlHeader)
         const CStation station = Station(QStringLiteral("h"), url);
         ASSERT_TRUE(Panel().StartStation(&station, true, false));
         ShowCode(1);
-        EXPECT_EQ(catcher.m_opened,
-                  QString::fromLatin1(icyUrl).startsWith(u"https") ? QList<QUrl>{QUrl(QString::fromLatin1(icyUrl))}
-                                                                   : QList<QUrl>());
+        EXPECT_EQ(catcher.m_opened, QString::fromLatin1(icyUrl).startsWith(u"https")
+                                        ? QList<QUrl>{QUrl(QString::fromLatin1(icyUrl))}
+                                        : QList<QUrl>());
         Panel().CloseAllStreams();
     }
 }
@@ -512,6 +510,7 @@ TEST_F(MainPanelViews, TextCommandsActOnTheNamedStream)
     EXPECT_FALSE(Panel().IsStreamOpen(second));
     EXPECT_TRUE(Panel().IsStreamOpen(first));
 }
+
 
 // The stations list's own requests: back from the currently-playing list to the stations, else the frame's
 // browser; a filter mode and a search of the search dialog with its filter values.

@@ -188,10 +188,10 @@ TEST_F(StationsList, RowsAreColouredAndIconedByWhatTheStationIs)
         s->m_state = state;
         m_array.Add(s);
     };
-    add("0", "", 0, 0);                                                     // unsaved: red
-    add("A", "1", 0, 0);                                                    // listed from the directory: blue
+    add("0", "", 0, 0);                                                  // unsaved: red
+    add("A", "1", 0, 0);                                                 // listed from the directory: blue
     add("B", "", CStation::kStatusPlaying | CStation::kStatusRecording, 0); // open and recording
-    add("C", "", 0, 1);                                                     // offline
+    add("C", "", 0, 1);                                                  // offline
     m_list->FillStations(m_array, 0, 0, false);
     // A refresh makes the rows again from what they keep: the same colours and icons.
     for (const char* pass : {"filled", "refreshed"}) {
@@ -222,9 +222,9 @@ TEST_F(StationsList, StreamTypeIconsFollowTypeThenAddress)
         int icon;
     };
     const Case cases[] = {
-        {CStation::TypeWMA, "http://h/a", kIconWMA}, {CStation::TypeMP3, "http://h/a.asx", kIconMP3},
-        {CStation::TypeAAC, "http://h/a", kIconAAC}, {CStation::TypeNone, "mms://h/a", kIconWMA},
-        {CStation::TypeOGG, "http://h/a", kIconOGG}, {CStation::TypeNone, "http://h/a.ram", kIconReal},
+        {CStation::TypeWMA, "http://h/a", kIconWMA},   {CStation::TypeMP3, "http://h/a.asx", kIconMP3},
+        {CStation::TypeAAC, "http://h/a", kIconAAC},   {CStation::TypeNone, "mms://h/a", kIconWMA},
+        {CStation::TypeOGG, "http://h/a", kIconOGG},   {CStation::TypeNone, "http://h/a.ram", kIconReal},
         {CStation::TypeNone, "http://h/a", 0},
     };
     for (const Case& c : cases) {
@@ -488,8 +488,7 @@ TEST_F(StationsList, RowsOfALargeNodeShowTheirOwnColumnsAndNothingOfAnEarlierRow
         const bool early = i < kEarlyStations;
         EXPECT_EQ(m_list->GetItemText(row, m_list->GetNameColumn()), ManyStationName(large, kStations, i));
         EXPECT_EQ(m_list->GetItemText(row, m_list->GetCommentColumn()),
-                  early ? QStringLiteral("note %1").arg(i) : QString())
-            << i;
+                  early ? QStringLiteral("note %1").arg(i) : QString()) << i;
         EXPECT_EQ(station->GetUserName(), early ? QStringLiteral("user%1").arg(i) : QString()) << i;
         EXPECT_EQ(station->m_network, early ? QStringLiteral("Net") : QString()) << i;
         // The date shows as stored, whatever the zone; a station made of the row holds it as a local date.
@@ -545,7 +544,7 @@ TEST_F(StationsList, ASelectionOfAShownListIsReadWholeInRowOrderWithItsPlayAndRe
     QStringList rowNames;
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
         m_list->GetTreeView()->selectionModel()->select(m_list->GetModel()->index(row, 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         rowNames << m_list->GetItemText(row, m_list->GetNameColumn());
     }
 
@@ -622,7 +621,7 @@ TEST_F(StationsList, PlayStationStartsEverySelectedStationInOrder)
     FillWith({128, 128, 128});
     for (int row = 0; row < 3; ++row)
         m_list->GetTreeView()->selectionModel()->select(m_list->GetModel()->index(row, 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_got.clear();
     m_list->OnCommand(ID_STATION_PLAY);
     Pump();
@@ -934,8 +933,9 @@ TEST_F(StationsList, DraggedRowsCarryOneRecordPerStation)
 
     QMimeData data;
     const int items[] = {RowOf("8"), -1};
-    EXPECT_NE(
-        win::SendMessage(m_list->GetSafeHwnd(), dragdrop::UM_DD_BEGINDRAG, win::WPARAM(items), win::LPARAM(&data)), 0);
+    EXPECT_NE(win::SendMessage(m_list->GetSafeHwnd(), dragdrop::UM_DD_BEGINDRAG, win::WPARAM(items),
+                               win::LPARAM(&data)),
+              0);
     EXPECT_EQ(data.text(), QStringLiteral("{8|Spain|Name8|http://h/8|}"));
 }
 
