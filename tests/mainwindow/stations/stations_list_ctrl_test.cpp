@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
+#include "core/records/encoder.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -952,3 +953,20 @@ TEST_F(StationsList, PictureOfTheListIsSaved)
 }
 
 } // namespace
+
+// The Record Type column names the encoder a person knows on this system, not the name the settings keep.
+TEST_F(StationsList, RecordTypeNamesTheEncoderProgram)
+{
+    m_settings.Load(); // a first start: lame.exe (the default) and OggEnc2.exe
+    m_list->OnSettingsChanged();
+    auto ogg = std::make_shared<CEncoder>();
+    ogg->SetName(QStringLiteral("OggEnc2.exe"));
+    CStation own;
+    own.SetEncoder(ogg);
+    const CStation plain;
+    QString caption;
+    m_list->GetRecordTypeIcon(own, &caption);
+    EXPECT_EQ(caption, QStringLiteral("oggenc"));
+    m_list->GetRecordTypeIcon(plain, &caption);
+    EXPECT_EQ(caption, QStringLiteral("lame"));
+}
