@@ -17,6 +17,7 @@
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
@@ -59,7 +60,8 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
 {
     if (!stream)
         return;
-    if (stream == m_currentStream)
+    const bool wasCurrent = stream == m_currentStream;
+    if (wasCurrent)
         m_currentStream = nullptr;
     if (stream == m_rememberedStream)
         m_rememberedStream = nullptr;
@@ -78,6 +80,10 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     owned.reset();
     if (!m_destroyed)
         RefreshPlayingPanel(false);
+    // The window's title named the stream that has just gone.
+    if (wasCurrent && !m_destroyed)
+        if (CKvStreamerApp* app = GetKvStreamerApp())
+            app->UpdateDocumentTitle();
     if (!refresh || m_destroyed)
         return;
     if (m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))

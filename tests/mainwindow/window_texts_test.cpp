@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
 #include "kv_source_paths.h"
@@ -62,11 +63,13 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bars_dlg.h"
 #include "media/song.h"
 #include "platform/scheduler/crontab.h"
 #include "stations/station.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/customize_dialog.h"
 #include "uiframework/controls/folder_dlg.h"
@@ -557,4 +560,26 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
         QStringLiteral("Sleep Timer / QComboBox %1 item 0: empty").arg(CShutdownTimerDlg::kFadeKindId);
     EXPECT_EQ(m_walk.m_findings, QStringList{expected});
     GetLangManager().Load(kEnglish, false);
+}
+
+// The window's title names the station while it plays and no longer once the person pressed Stop.
+TEST_F(WindowTexts, AfterStopTheTitleNoLongerNamesTheStation)
+{
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(server->StartToneStation("/title.mp3", "MP3", {{1000, "A", "T"}}, 60));
+    CMainFrame* frame = m_app.GetMainFrame();
+    const QString idle = GetLangManager().GetString(QStringLiteral("L_TITLE_IDLE"));
+    ASSERT_TRUE(frame->windowTitle().startsWith(idle)) << frame->windowTitle().toStdString();
+    CStream* stream = frame->GetPanel()->StartUrl(QString::fromStdString(server->Url("/title.mp3")), "Title Radio");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !frame->windowTitle().startsWith(idle); }, 20000));
+    const QString playing = frame->windowTitle();
+
+    frame->OnCmdMsg(toolbars::ID_STOP);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return frame->GetPanel()->GetStreamCount() == 0; }, 20000));
+    kvtest::RunEventsFor(100);
+    EXPECT_TRUE(frame->windowTitle().startsWith(idle))
+        << "still " << frame->windowTitle().toStdString() << " (playing: " << playing.toStdString() << ")";
+    server->StopSource();
 }
