@@ -332,6 +332,8 @@ const CWindowCase kWindows[] = {
          SetScheduleTimes(dlg, now.addSecs(7200), now.addSecs(3600));
          static_cast<QDialog*>(dlg)->accept();
          SetScheduleTimes(dlg, now.addSecs(3600), now.addSecs(7200));
+         // A Ctrl key another test left held down asks for the job's name first: the offered name is taken.
+         kvtest::OnModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }, 2000);
          static_cast<QDialog*>(dlg)->accept();
      },
      "schedule_dlg_english.png"},
