@@ -263,7 +263,11 @@ void CStream::StartPlaying()
 void CStream::ReportConnectFailure(const QString& url, bool showErrors)
 {
     CStation& station = GetStation();
-    const QString bassError = GetBassErrorText(m_lastBassError);
+    // The engine says "file" for any address it could not open; a network address needs a network answer.
+    const bool networkAddress = url.contains(QStringLiteral("://")) && !url.startsWith(u"file:", Qt::CaseInsensitive);
+    const QString bassError = m_lastBassError == audio::ERROR_FILEOPEN && networkAddress
+        ? StreamText(QStringLiteral("L_MESS_ADDRESS_NOT_OPENED"))
+        : GetBassErrorText(m_lastBassError);
     QString text = FormatPrintfText(StreamText(L_MESS_FAILED_CONNECT), {bassError}) + QStringLiteral("\nURL: ") +
         MaskUrlPassword(url);
     if (m_lastBassError == audio::ERROR_TIMEOUT && StreamSettings().GetNetTimeout() < kTimeoutHelpBelowSeconds)

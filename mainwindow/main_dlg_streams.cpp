@@ -61,7 +61,8 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
 {
     if (!stream)
         return;
-    if (stream == m_currentStream)
+    const bool wasCurrent = stream == m_currentStream;
+    if (wasCurrent)
         m_currentStream = nullptr;
     if (stream == m_rememberedStream)
         m_rememberedStream = nullptr;
@@ -80,6 +81,10 @@ void CMainDlg::RemoveStream(CStream* stream, bool refresh)
     owned.reset();
     if (!m_destroyed)
         RefreshPlayingPanel(false);
+    // The window's title named the stream that has just gone.
+    if (wasCurrent && !m_destroyed)
+        if (CKvStreamerApp* app = GetKvStreamerApp())
+            app->UpdateDocumentTitle();
     if (!refresh || m_destroyed)
         return;
     if (m_playingList && m_currentView == static_cast<QWidget*>(m_playingList))

@@ -76,7 +76,7 @@ QString EndActionText(int code)
     case 3: return StreamText(QStringLiteral("L_ACTION_END_SHUTDOWN"));
     case 4: return StreamText(QStringLiteral("L_ACTION_END_SUSPEND"));
     case 5: return StreamText(QStringLiteral("L_ACTION_END_HIBERNATE"));
-    default: return StreamText(QStringLiteral("L_ACTION_END_NOTHING"));
+    default: return StreamText(QStringLiteral("L_ACTION_END_NONE"));
     }
 }
 

@@ -511,8 +511,11 @@ void CMainDlg::SwitchToStreamByText(const QString& text, bool refresh)
 void CMainDlg::UpdateTrayToolTip(CStream* stream)
 {
     const int count = GetStreamCount();
-    QString text = FormatPrintfText(QStringLiteral("%s: %d%%\n"), {StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP")),
-                                                                   QString::number(GetGlobalStreamVolume())});
+    // The label is written for a dialog ("Volume:"); the tip puts its own colon after it.
+    QString label = StreamText(QStringLiteral("IDC_LABEL_VOLUME_APP"));
+    if (label.endsWith(u':'))
+        label.chop(1);
+    QString text = FormatPrintfText(QStringLiteral("%s: %d%%\n"), {label, QString::number(GetGlobalStreamVolume())});
     text += FormatPrintfText(StreamText(count == 1 ? QStringLiteral("L_TT_STREAM") : QStringLiteral("L_TT_STREAMS")),
                              {QString::fromLatin1(kTrayProductName), QString::number(count)});
     text += u'\n';

@@ -1,5 +1,6 @@
 #include "uiframework/base_dlg.h"
 
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 
 #include "core/lang/lang_manager.h"
@@ -58,6 +59,19 @@ void CBaseDlg::showEvent(QShowEvent* event)
 {
     if (!m_dialogInitialised)
         OnInitDialog();
+    // The dialog was sized before its language texts and lists were filled in; a laid-out dialog grows once, when
+    // its first show has laid the filled controls out, so that no label or item is cut off.
+    if (!m_fittedToTexts && layout()) {
+        m_fittedToTexts = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QSize fitted = size().expandedTo(sizeHint());
+                if (fitted != size())
+                    resize(fitted);
+            },
+            Qt::QueuedConnection);
+    }
     CResizableDialog::showEvent(event);
 }
 

@@ -57,5 +57,6 @@ protected:
 private:
     int m_templateId;
     bool m_dialogInitialised = false;
+    bool m_fittedToTexts = false;
     std::unique_ptr<CPopupText> m_tip;
 };

@@ -40,7 +40,7 @@ CBaseListDlg::CBaseListDlg(QWidget* parent)
     , m_list(new QTreeWidget(this))
     , m_listControl(m_list)
 {
-    setWindowTitle(QStringLiteral("Recording Watch List"));
+    // No title of its own: each list names itself in its language update, and one list's name on another misleads.
     resize(kWidth, kHeight);
     const int buttonLeft = kWidth - kMargin - kButtonWidth;
     m_list->setRootIsDecorated(false);

@@ -4,6 +4,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/records/encoders.h"
 #include "core/settings/app_settings.h"
+#include "recording/encoder_command.h"
 #include "stations/station.h"
 
 CEncoderComboBox::CEncoderComboBox(QWidget* parent)
@@ -20,7 +21,8 @@ void CEncoderComboBox::Fill(const CStation* station, CAppSettings* settings)
     const QString stored = station ? station->GetEncoderName() : QString();
     int selected = 0;
     for (const auto& encoder : settings->GetEncoders()) {
-        addItem(encoder->GetName(), encoder->GetName());
+        // A person knows the program ("lame"), not the name the settings keep ("lame.exe").
+        addItem(recording::EncoderProgram(encoder->GetName()), encoder->GetName());
         if (selected == 0 && !stored.isEmpty() && encoder->GetName() == stored)
             selected = count() - 1;
     }

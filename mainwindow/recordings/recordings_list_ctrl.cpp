@@ -29,7 +29,7 @@ constexpr char kDefaultPicture[] = "sound.png";
 // The tooltip page; the values are escaped before they go in.
 constexpr char kToolTipTemplate[] =
     "<html><body style=\"background-color: midnightblue; color: white; font-family: Verdana, Arial;"
-    "font-size: 8pt\"><table style=\"font-family: Tahoma; font-size: 8pt\">%1</table></body></html>";
+    "font-size: 8pt\">%1</body></html>";
 
 QString Text(const char* key)
 {
@@ -221,11 +221,11 @@ bool CRecordingsListCtrl::GetCellToolTip(int item, int column, QString& text) co
             {"File Size:", song->GetFileSizeText()},
             {"File Date:", song->GetDateText()},
         };
-        QString table;
+        // A line for each row: the lists' HTML drawer lays out lines, not tables.
+        QStringList lines;
         for (const auto& [label, value] : rows)
-            table += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td></tr>")
-                         .arg(QString::fromLatin1(label), value.toHtmlEscaped());
-        text = QString::fromLatin1(kToolTipTemplate).arg(table);
+            lines << QStringLiteral("%1 <b>%2</b>").arg(QString::fromLatin1(label), value.toHtmlEscaped());
+        text = QString::fromLatin1(kToolTipTemplate).arg(lines.join(QStringLiteral("<br>")));
         return true;
     }
     text = FormatPrintfText(QStringLiteral("%s: %s\n%s: %s\n%s: %s\n%s: %s\n%s: %s kbps\n%s\n%s"),

@@ -63,7 +63,7 @@ CShutdownTimerDlg::CShutdownTimerDlg(QWidget* parent, CAppSettings* settings)
     : CBaseDlg(kTemplateId, parent)
     , m_settings(settings ? settings : &streams::StreamSettings())
 {
-    setWindowTitle(QStringLiteral("Shutown Timer"));
+    setWindowTitle(QStringLiteral("Sleep Timer"));
     auto* form = new QFormLayout;
     const std::pair<int, int> rows[] = {{kHoursLabelId, kHoursId},
                                         {kMinutesLabelId, kMinutesId},
@@ -109,7 +109,10 @@ void CShutdownTimerDlg::ApplyLanguage()
     SetDlgItemText(lang, this, kActionLabelId, QStringLiteral("L_MESS_ACTION_TO_TAKE"), true);
     SetDlgItemText(lang, this, kFadeMinutesLabelId, QStringLiteral("IDC_STATIC_FADE_MINUTES"), true);
     SetDlgItemText(lang, this, kFadeKindLabelId, QStringLiteral("IDC_STATIC_FADE_VOLUME"), true);
-    SetWindowText(lang, this, QStringLiteral("ID_EDIT_SHUTDOWN_TIMER"));
+    // The title is the menu command's text without the dots that promise a dialog.
+    const QString title = lang.GetStringNoEllipsis(QStringLiteral("ID_EDIT_SHUTDOWN_TIMER")).remove(u'&');
+    if (!title.isEmpty())
+        setWindowTitle(title);
 }
 
 void CShutdownTimerDlg::Fill()

@@ -184,6 +184,7 @@ void CMediaTagsDlg::ApplyLanguage()
         SetDlgItemText(lang, this, id, QString::fromLatin1(key));
     if (QMenu* menu = m_search->GetMenu())
         TranslateMenu(lang, menu);
+    SetWindowText(lang, this, QStringLiteral("L_TITLE_SONG_TAGS"));
 }
 
 win::LRESULT CMediaTagsDlg::WindowProc(const win::Message& msg)

@@ -3,11 +3,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "audio/stream.h"
+#include "core/lang/lang_manager.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
-#include "platform/win/message_target.h"
 #include "media/media_constants.h"
 #include "media/song.h"
+#include "platform/win/message_target.h"
+#include "uiframework/lang_widgets.h"
 #include "uiframework/widget_ids.h"
 
 CPlayingListCtrl::CPlayingListCtrl(QWidget* parent)
@@ -47,6 +49,13 @@ CPlayingDlg::CPlayingDlg(const std::vector<CStream*>& streams, win::HWND panel, 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(520, 260);
+    setWindowTitle(QStringLiteral("Currently Playing"));
+}
+
+void CPlayingDlg::ApplyLanguage()
+{
+    // The window the menu's "Currently Playing" command opens carries that name.
+    SetWindowText(GetLangManager(), this, QStringLiteral("ID_CURRENTLY_PLAYING"));
 }
 
 CPlayingDlg::CPlayingDlg(CMainDlg& panel, QWidget* parent)

@@ -51,6 +51,7 @@ public:
     explicit CPlayingDlg(CMainDlg& panel, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
+    void ApplyLanguage() override;
     CPlayingListCtrl& GetList() { return *m_list; }
 
 private:

@@ -25,6 +25,7 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
+#include "recording/encoder_command.h"
 #include "stations/country_code.h"
 #include "stations/station.h"
 #include "stations/station_services.h"
@@ -354,7 +355,8 @@ void CStationsListCtrl::EndFill(int bitrateLimit, int queryLimit, bool sort, int
     if (sort && GetSortColumn() >= 0)
         Resort();
     const int named = std::max(found, int(m_rows.size()));
-    SetMainStatusText(QStringLiteral("%1 ").arg(named) + Text("L_MESS_STATIONS_FOUND"), 1);
+    SetMainStatusText(
+        QStringLiteral("%1 ").arg(named) + Text(named == 1 ? "L_MESS_STATION_FOUND" : "L_MESS_STATIONS_FOUND"), 1);
     m_bitrateLimit = bitrateLimit;
     m_queryLimit = queryLimit;
     SetRedraw(true);
@@ -656,11 +658,11 @@ int CStationsListCtrl::GetRecordTypeIcon(const CListedStation& station, QString*
     }
     if (const std::shared_ptr<const CEncoder>& own = station.encoder) {
         if (caption)
-            *caption = own->GetName();
+            *caption = recording::EncoderProgram(own->GetName());
         return EncoderIcon(*own);
     }
     if (caption)
-        *caption = m_defaultEncoder.GetName();
+        *caption = recording::EncoderProgram(m_defaultEncoder.GetName());
     if (m_defaultEncoder.IsStreamTypeExcluded(station.shownType))
         return GetStreamTypeIcon(station);
     // Every row without an encoder of its own shows the default encoder's icon: found once per encoder.

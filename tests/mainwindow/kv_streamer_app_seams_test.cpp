@@ -214,6 +214,9 @@ TEST(KvStreamerAppSeams, TheTrayIconShowsThePanelsTooltip)
     EXPECT_TRUE(tip.contains(
         FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_TT_ACTIVE")), {QStringLiteral("Tray - Tone")})))
         << tip.toStdString();
+    // One colon after the volume label, though the dialog's label has its own.
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Volume: "))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("::"))) << tip.toStdString();
 
     panel->CloseAllStreams();
     ASSERT_TRUE(frame->close());

@@ -119,6 +119,14 @@ void RegisterMenuResource(int menuId, std::vector<CMenuResourceItem> popups)
     Table()[menuId] = std::move(popups);
 }
 
+std::vector<int> GetMenuResourceIds()
+{
+    std::vector<int> ids;
+    for (const auto& [id, popups] : Table())
+        ids.push_back(id);
+    return ids;
+}
+
 bool LoadMenuResource(int menuId, QMenu& bar)
 {
     const auto found = Table().find(menuId);

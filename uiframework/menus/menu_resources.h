@@ -29,6 +29,8 @@ struct CMenuResourceItem
 
 // Adds or replaces a menu: its top-level popups.
 void RegisterMenuResource(int menuId, std::vector<CMenuResourceItem> popups);
+// The ids of every menu added so far, in order.
+std::vector<int> GetMenuResourceIds();
 // Fills `bar` with the menu's top-level popups (each an action with its submenu); false for an unknown id.
 bool LoadMenuResource(int menuId, QMenu& bar);
 // The submenu at a position of a loaded menu; null when there is none.

@@ -95,6 +95,9 @@ TEST_F(MainPanel, ADeadStationLeavesNoStreamAndTheCurrentOnePlaysOn)
     EXPECT_FALSE(playing->IsMuted());
     const QString failed = StreamText(QStringLiteral("L_MESS_FAILED_CONNECT")).section(u'%', 0, 0);
     EXPECT_TRUE(m_log.join(u'\n').contains(failed)) << m_log.join(u'\n').toStdString();
+    // An internet address is no file: the person reads what went wrong on the network.
+    EXPECT_TRUE(m_log.join(u'\n').contains(StreamText(QStringLiteral("L_MESS_ADDRESS_NOT_OPENED"))));
+    EXPECT_FALSE(m_log.join(u'\n').contains(QStringLiteral("Can't open the file")));
 }
 
 TEST_F(MainPanel, ATimedOutStationIsClosedAndOfferedAgain)

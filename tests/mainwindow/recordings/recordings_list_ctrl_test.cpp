@@ -332,6 +332,8 @@ TEST_F(RecordingsLists, ToolTipShowsTagTextsAsTheyAre)
     EXPECT_TRUE(page.toPlainText().contains(kOddTitle)) << page.toPlainText().toStdString();
     EXPECT_FALSE(tip.contains(kOddTitle)) << "escaped in the page";
     EXPECT_TRUE(tip.contains("midnightblue"));
+    // Each tag on its own line, its label apart from its value ("Artist:BandSong:..." ran together in a table).
+    EXPECT_TRUE(page.toPlainText().startsWith("Artist: Band\nSong: ")) << page.toPlainText().toStdString();
 
     m_list->SetToolTipStyle(false);
     ASSERT_TRUE(m_list->GetCellToolTip(row, 0, tip));

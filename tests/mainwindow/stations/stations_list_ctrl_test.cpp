@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
+#include "core/records/encoder.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -107,6 +108,7 @@ TEST_F(StationsList, FillCapsRowsAndLeavesOutFasterStationsButCountsTheArray)
         // Bitrate 0 is unknown, not fast: it stays.
         {"bitrate limit 64", 1000, {128, 0, 64, 32}, 64, 3, "4 stations found"},
         {"cap 0 is no cap", 0, eighty, 0, 80, "80 stations found"},
+        {"one station is named in the singular", 1000, {128}, 0, 1, "1 station found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -951,3 +953,20 @@ TEST_F(StationsList, PictureOfTheListIsSaved)
 }
 
 } // namespace
+
+// The Record Type column names the encoder a person knows on this system, not the name the settings keep.
+TEST_F(StationsList, RecordTypeNamesTheEncoderProgram)
+{
+    m_settings.Load(); // a first start: lame.exe (the default) and OggEnc2.exe
+    m_list->OnSettingsChanged();
+    auto ogg = std::make_shared<CEncoder>();
+    ogg->SetName(QStringLiteral("OggEnc2.exe"));
+    CStation own;
+    own.SetEncoder(ogg);
+    const CStation plain;
+    QString caption;
+    m_list->GetRecordTypeIcon(own, &caption);
+    EXPECT_EQ(caption, QStringLiteral("oggenc"));
+    m_list->GetRecordTypeIcon(plain, &caption);
+    EXPECT_EQ(caption, QStringLiteral("lame"));
+}
