@@ -107,14 +107,19 @@ void CMainDlg::OnTick()
         m_diskCounter = 0;
         CheckDiskSpace();
     }
+    CKvStreamerApp* app = GetKvStreamerApp();
     if (m_statusCounter >= kStatusSeconds) {
         m_statusCounter = 0;
         ShowStreamsStatus();
+        if (app)
+            app->UpdateClockPane();
     }
     TickRotation();
     KeepTrayWindowsShown();
     if (m_sleepTimer.m_durationMins != 0)
         TickSleepTimer();
+    if (app)
+        app->ShowRecordingPane(CountRecordingStreams());
     win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);
 }
 
