@@ -33,6 +33,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
@@ -43,6 +44,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -188,18 +190,37 @@ public:
     }
 
     // Runs `action` on the next modal window that opens within a minute, whatever runs the event loop meanwhile.
+    // A dialog the action closed while it was still being shown (its set-up may run events) would leave its loop
+    // waiting for ever: such a dialog is closed again from inside its loop.
     static void OnNextModal(std::function<void(QWidget*)> action)
     {
         auto* poll = new QTimer;
         QWidget* before = QApplication::activeModalWidget();
         const QDeadlineTimer deadline(60000);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline] {
+        auto acted = std::make_shared<QPointer<QDialog>>();
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done] {
+            if (*done) {
+                QDialog* dialog = *acted;
+                if (dialog && !dialog->isVisible() && !deadline.hasExpired()) {
+                    dialog->show();
+                    dialog->reject();
+                    return;
+                }
+                if (!dialog || deadline.hasExpired()) {
+                    poll->stop();
+                    poll->deleteLater();
+                }
+                return;
+            }
             QWidget* modal = QApplication::activeModalWidget();
-            if ((modal && modal != before && modal->isVisible()) || deadline.hasExpired()) {
+            if (modal && modal != before && modal->isVisible()) {
+                *done = true;
+                *acted = qobject_cast<QDialog*>(modal);
+                action(modal);
+            } else if (deadline.hasExpired()) {
                 poll->stop();
                 poll->deleteLater();
-                if (modal && modal != before)
-                    action(modal);
             }
         });
         poll->start(20);
