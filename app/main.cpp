@@ -1,10 +1,14 @@
 // KvStreamer's entry point: the terminating dialog when the crash path started this process for it, otherwise the
 // application object's whole run (start-up, message loop, shut-down).
 //
+// Run by root, the program switches the web browser's sandbox off (its helper refuses to start as root with it)
+// unless QTWEBENGINE_DISABLE_SANDBOX says otherwise, and prints one line saying so.
+//
 // With KV_STARTUP_PROBE set in the environment the program ends as soon as its main window is shown and the event
 // queue is empty, after printing "startup-probe <steady clock in ns>": the start-up bench measures with it.
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -38,11 +42,22 @@ void ProbeWhenIdle(CKvStreamerApp& app)
     });
 }
 
+// The browser reads the switch when its first page is made; it must be in the environment before that.
+void AllowTheBrowserToRunAsRoot()
+{
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fprintf(stderr, "KvStreamer runs as root: the web browser's sandbox is switched off.\n");
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
+    AllowTheBrowserToRunAsRoot();
     // Relative paths on the command line are taken from where the program was started.
     StartupDirectoryInit();
     // The browser's private link schemes are known to it only when registered before the application exists.

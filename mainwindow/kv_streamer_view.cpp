@@ -7,6 +7,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/panel/panel_layout.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
@@ -45,8 +46,16 @@ QDialog* CKvStreamerView::CreateDialogs()
 
 void CKvStreamerView::PrepareMainPanel()
 {
-    // The panels cover the view: nothing is painted below them.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panels paint their controls only, not the ground between them: the view paints it. A view that
+    // claimed to paint itself whole left that ground to nobody, and whatever a popup or an old frame of a moved
+    // control had put there stayed on screen.
+    setAutoFillBackground(true);
+}
+
+QSize CKvStreamerView::sizeHint() const
+{
+    const int top = m_topPanelShown ? CTopPanelDlg::kHeight : 0;
+    return panellayout::kDesignedSize + QSize(0, top);
 }
 
 void CKvStreamerView::ShowTopPanel()

@@ -37,6 +37,8 @@ public:
     void Layout(int type, int cx, int cy) override;
     void ShowMainPanel();
     bool IsWebBrowserShown() const { return false; }
+    // The main panel at its designed size, below the top panel when that is shown: what a first start opens at.
+    QSize sizeHint() const override;
 
 protected:
     QDialog* CreateDialogs() override;

@@ -177,7 +177,7 @@ std::vector<Item> FrameMenu()
                          {Cmd(32824, "Configure...", "ID_PLUGIN_CONFIGURE"), Item(32823, "Turn Off", "")})}),
               Cmd(33078, "Sleep Timer...", "ID_EDIT_SHUTDOWN_TIMER"), Cmd(33045, "Equalizer...", "ID_EDIT_EQUALIZER"),
               Cmd(33074, "Spectrum Bars...", "ID_EDIT_SPECTRUM_BARS"), Cmd(33094, "Web Sites...", "ID_EDIT_WEBSITES"),
-              Cmd(33080, "Stations Database...", "ID_EDIT_DB_CONFIGURE"), Item(),
+              Item(),
               Item(0, "Clear &History", "",
                    {Cmd(32914, "Songs", "ID_CLEARHISTORY_SONGS"),
                     Cmd(32913, "Stations", "ID_CLEARHISTORY_STATIONS")}),
@@ -225,7 +225,8 @@ std::vector<Item> FrameMenu()
                    {Cmd(32812, "Off", "ID_SETTINGS_COMPRESSOR_OFF"), Cmd(32809, "Low", "ID_SETTINGS_COMPRESSOR_SOFT"),
                     Cmd(32810, "Medium", "ID_SETTINGS_COMPRESSOR_MEDIUM"),
                     Cmd(32811, "High", "ID_SETTINGS_COMPRESSOR_HARD"), Item(),
-                    Cmd(32808, "Settings...", "ID_SETTINGS_COMPRESSOR")}),
+                    // The boost's own presets are configured here, where its levels are chosen.
+                    Cmd(33080, "Configure...", "ID_EDIT_DB_CONFIGURE")}),
               Item(0, "Album &Cover", "",
                    {Cmd(ID_SHOW_ALL_ALBUMS, "Show All Albums...", "ID_PICTURE_SHOW_ALL_ALBUMS"),
                     Cmd(ID_SAVE_PICTURE_AS, "Save Album Cover As...", "ID_SAVE_PICTURE_AS"),

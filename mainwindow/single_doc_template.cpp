@@ -31,6 +31,9 @@ bool CSingleDocTemplate::OpenNewDocument()
     frame->setCentralWidget(view);
     if (!view->Create())
         return false;
+    // Without a stored place (a first start) the window opens at the size that shows the whole panel.
+    if (!frame->testAttribute(Qt::WA_Resized))
+        frame->resize(frame->sizeHint());
     document->SetView(view);
     document->SetFrame(frame.get());
     m_document = std::move(document);

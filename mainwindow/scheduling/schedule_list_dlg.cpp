@@ -4,11 +4,18 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include "audio/stream.h"
 #include "core/lang/lang_manager.h"
+#include "core/system/user_prompts.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "recording/task_scheduler.h"
+#include "stations/db_stations.h"
 #include "stations/schedule_record_set.h"
 #include "stations/schedule_words.h"
+#include "stations/station.h"
 #include "uiframework/lang_widgets.h"
 
 namespace {
@@ -23,6 +30,7 @@ CScheduleListDlg::CScheduleListDlg(QWidget* parent)
 {
     GetList()->setColumnCount(ColCount);
     GetList()->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(GetButton(kNewId), &QPushButton::clicked, this, &CScheduleListDlg::NewSchedule);
     connect(GetButton(kEditId), &QPushButton::clicked, this, [this] { EditSchedule(); });
     connect(GetButton(kDeleteId), &QPushButton::clicked, this, &CScheduleListDlg::DeleteSelected);
     connect(GetList(), &QTreeWidget::itemActivated, this,
@@ -33,7 +41,6 @@ bool CScheduleListDlg::OnInitDialog()
 {
     CBaseListDlg::OnInitDialog();
     GetButton(kHistoryId)->hide();
-    GetButton(kNewId)->setEnabled(false);
     Fill();
     return true;
 }
@@ -56,8 +63,9 @@ void CScheduleListDlg::SetRow(int row, const CSchedule& schedule)
     item->setText(ColStart, schedule.FormatStartTime(false));
     item->setText(ColEnd, schedule.FormatEndTime(false));
     item->setText(ColAction, schedules::GetActionTitle(schedule.m_action));
-    item->setText(ColRecurring, schedule.m_recurrence.m_kind != CRecurringSchedule::None ? QStringLiteral("Yes")
-                                                                                         : QStringLiteral("No"));
+    item->setText(ColRecurring,
+                  schedule.m_recurrence.m_kind != CRecurringSchedule::None ? QStringLiteral("Yes")
+                                                                           : QStringLiteral("No"));
 }
 
 void CScheduleListDlg::Fill()
@@ -109,6 +117,49 @@ void CScheduleListDlg::EditSchedule(int row)
     (*m_schedules)[index] = edited;
     SetRow(row, edited);
     m_edited.append(edited);
+}
+
+std::unique_ptr<CStation> CScheduleListDlg::StationForNew() const
+{
+    if (!m_stationID.isEmpty()) {
+        CBaseStations<CStation> found;
+        if (CDBStations().GetStationsByID(found, m_stationID) && found.GetSize() > 0)
+            return std::make_unique<CStation>(*found.GetAt(0));
+        return nullptr;
+    }
+    const CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app)
+        return nullptr;
+    if (CStream* stream = app->GetCurrentStream())
+        return std::make_unique<CStation>(stream->GetStation());
+    const CMainDlg* panel = app->GetMainDlg();
+    const CStationsListCtrl* list = panel ? panel->GetStationsList() : nullptr;
+    if (const CStation* selected = list ? list->GetSelectedStation() : nullptr)
+        return std::make_unique<CStation>(*selected);
+    return nullptr;
+}
+
+void CScheduleListDlg::NewSchedule()
+{
+    std::unique_ptr<CStation> station = StationForNew();
+    if (!station) {
+        ShowUserMessageBox(windowTitle(), GetLangManager().GetString(QStringLiteral("L_MESS_SCHEDULE_STATION")),
+                           EMessageBoxIcon::Information);
+        return;
+    }
+    QList<CStation*> stations{station.get()};
+    CScheduleDlg dlg(this);
+    dlg.m_stations = &stations;
+    if (dlg.exec() != QDialog::Accepted || !m_schedules)
+        return;
+    CSchedule added = dlg.m_schedule;
+    added.m_stationID = station->GetID();
+    added.m_stationName = station->m_name;
+    m_schedules->append(added);
+    // A row of its own: the rows deleted meanwhile stay gone until OK or Cancel.
+    auto* item = new QTreeWidgetItem(GetList());
+    item->setData(0, Qt::UserRole, int(m_schedules->size()) - 1);
+    SetRow(GetList()->indexOfTopLevelItem(item), added);
 }
 
 void CScheduleListDlg::DeleteSelected()

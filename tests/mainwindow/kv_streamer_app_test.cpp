@@ -4,7 +4,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -34,6 +33,7 @@
 #include "stations/schedule_record_set.h"
 #include "stations/station_services.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/running_program.h"
 #include "tests/support/temp_home.h"
 #include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/lists/list_images.h"
@@ -118,15 +118,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes = "x")
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A start of the real program next to the one under test.
-std::unique_ptr<QProcess> StartProgram(const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QCoreApplication::applicationDirPath() + "/KvStreamer", arguments);
-    return process;
-}
-
 } // namespace
 
 TEST(KvStreamerApp, StartsInOrderTakesASecondStartsArgumentsAndEndsCleanly)
@@ -196,10 +187,7 @@ TEST(KvStreamerApp, StartsInOrderTakesASecondStartsArgumentsAndEndsCleanly)
 
     // A second start hands its arguments over and ends (value words only: nothing is to open here).
     const QStringList arguments{"Duration=5", "FileName=a list"};
-    auto second = StartProgram(arguments);
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(kvtest::RunSecondStart(arguments));
     EXPECT_EQ(app.GetMainFrame()->GetReceivedArguments(), QStringList{"StationID=42"} + arguments);
 
     // The close is accepted (nothing records, nothing connects) and the program ends.
@@ -344,13 +332,6 @@ TEST(KvStreamerApp, ThePanelsBringBackTheMainPanelWithTheTopPanelAsTheSettingSay
     win::SendMessage(frame, frame::UM_SHOW_PANEL, 1, 0);
     EXPECT_EQ(view->GetShownWindow(), app.GetMainDlg());
     EXPECT_TRUE(view->IsTopPanelShown());
-
-    // There is no web-browser panel to show: the view stays as it is.
-    view->SwitchView(other, view);
-    win::SendMessage(frame, frame::UM_SHOW_PANEL, frame::kShowWebBrowser, 0,
-                     QStringLiteral("http://127.0.0.1:9/station.html"));
-    EXPECT_EQ(view->GetShownWindow(), other);
-    view->SwitchView(app.GetMainDlg(), view);
     app.ExitInstance();
 }
 

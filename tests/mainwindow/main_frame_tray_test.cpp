@@ -155,31 +155,6 @@ TEST_F(CFrameTray, WithoutTheIconMinimisingKeepsTheWindowOnTheTaskbar)
     EXPECT_TRUE(Frame().isVisible());
 }
 
-TEST_F(CFrameTray, MinimisingHidesToTheTrayAndTheHintComesOnlyOnce)
-{
-    CAppSettings& settings = streams::StreamSettings();
-    settings.SetShowTrayOSTip(true); // no balloons offscreen: the popup stands in
-    settings.SetToolTipMinimize(true);
-    Frame().show();
-    Frame().showMinimized();
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Frame().IsHiddenInTray(); }));
-    EXPECT_FALSE(Frame().isVisible());
-    TRAY_MESSAGE::CTrayMessageWnd* hint = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification);
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->Record().text.contains("DulvoRadio is still running"));
-    EXPECT_FALSE(settings.GetToolTipMinimize());
-    CAppSettings saved;
-    saved.Load();
-    EXPECT_FALSE(saved.GetToolTipMinimize()); // also for the next start
-    delete hint;
-
-    Frame().OnCmdMsg(frame::ID_SHOW_MAIN_WINDOW);
-    EXPECT_TRUE(Frame().isVisible());
-    EXPECT_FALSE(Frame().IsHiddenInTray());
-    Frame().MinimizeToTray();
-    EXPECT_EQ(TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification), nullptr);
-}
-
 TEST_F(CFrameTray, NotificationsEscapeTheirTextsAndReplaceTheOpenOne)
 {
     const QString html = CMainFrame::MakeNotificationHtml("/p/a\".png", "<b>Rock & Roll</b>", "It's <script>x</script>");

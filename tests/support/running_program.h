@@ -1,0 +1,320 @@
+// The program as scripts/run starts it, for the tests that go where a person goes. Window tests only (it needs the
+// application's classes); header-only, since the shared test support is built without them.
+//
+//   kvtest::CRunningProgram program;
+//   ASSERT_TRUE(program.Start());        // CKvStreamerApp started in the test's fresh HOME (test main): its main
+//                                        // frame shown, the shipped catalogue made by the start itself, and the
+//                                        // loopback Icecast station added to that catalogue
+//   program.Start(configure)             // the same, on the settings a last run left (`configure` edits them)
+//   program.App() / Frame() / Panel()    // the real application object, main frame and main panel
+//   program.Station()                    // the loopback station's catalogue row
+//   program.StartStation(songs, seconds) // its source on the server: `songs` tones of `seconds` each
+//   program.Play(action)                 // a second start of the real executable with the station's ID and an
+//                                        // action word ("PlayOnly", "PlayAndRecordSplit"...): the station plays
+//   program.Choose(commandId)            // the menu bar's item of that command, its menus opened first as a
+//                                        // person opens them; false when it is not there or greyed
+//   program.Click(button)                // a mouse click on a real button; false when it is hidden or greyed
+//   program.Prompts()                    // every box and question the program showed, in order (answered No)
+//   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
+//   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
+// The destructor closes what plays, then the window, and ends the program (ExitInstance).
+//
+//   kvtest::CProgramProcess process;     // the KvStreamer executable itself, in a fresh HOME of its own
+//   process.Start(arguments, env)        // env edits the environment it inherits; output is kept
+//   process.SecondStart(arguments)       // a second start beside it (same HOME); true when it handed over
+//   process.Output(), IsRunning(), Home()
+// The destructor ends the process.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
+#include "core/settings/app_settings.h"
+#include "core/system/user_prompts.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "stations/stations_record_set1.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/prompt_log.h"
+#include "uiframework/bars/menu_bar.h"
+#include "uiframework/widget_ids.h"
+
+namespace kvtest {
+
+// The second start of the real executable, waited for; true when it handed its words over and ended.
+inline bool RunSecondStart(const QStringList& arguments,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/KvStreamer"), arguments);
+    return RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+class CRunningProgram
+{
+public:
+    static constexpr const char* kMount = "/program.mp3";
+    static constexpr int kPlayWaitMs = 60000;
+
+    CRunningProgram() = default;
+    CRunningProgram(const CRunningProgram&) = delete;
+    CRunningProgram& operator=(const CRunningProgram&) = delete;
+    ~CRunningProgram() { Stop(); }
+
+    bool Start(const std::function<void(CAppSettings&)>& configure = {})
+    {
+        GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+        if (configure) {
+            CAppSettings settings;
+            settings.EnsureFolders();
+            settings.Load();
+            configure(settings);
+            if (!settings.Save())
+                return false;
+        }
+        m_previousPrompts = SetUserPrompts(m_prompts);
+        m_app = std::make_unique<CKvStreamerApp>();
+        if (!m_app->InitInstance())
+            return false;
+        // The program installs its own boxes at start; the test answers in their place.
+        SetUserPrompts(m_prompts);
+        CIcecastFixture* server = CIcecastFixture::Shared();
+        if (!server || !Frame() || !Panel())
+            return false;
+        m_station.m_name = QStringLiteral("Loopback Radio");
+        m_station.m_url = QString::fromStdString(server->Url(kMount));
+        m_station.m_id = MakeStationID(m_station);
+        // A start in the HOME of an earlier one finds the station there already.
+        CBaseStations<CStation> found;
+        if (m_app->m_dbStations.GetStationsByID(found, m_station.m_id) && found.GetSize() > 0)
+            return true;
+        return CStationsRecordSet1().AddStation(m_station, false, false);
+    }
+
+    void Stop()
+    {
+        if (m_app) {
+            if (CMainDlg* panel = Panel())
+                panel->CloseAllStreams();
+            if (CMainFrame* frame = Frame()) {
+                m_app->m_exitRequested = true;
+                m_app->m_closeWithoutQuestions = true;
+                frame->close();
+            }
+            m_app->ExitInstance();
+            m_app.reset();
+            SetUserPrompts(m_previousPrompts);
+        }
+    }
+
+    CKvStreamerApp& App() const { return *m_app; }
+    CMainFrame* Frame() const { return m_app ? m_app->GetMainFrame() : nullptr; }
+    CMainDlg* Panel() const { return m_app ? m_app->GetMainDlg() : nullptr; }
+    const CStation& Station() const { return m_station; }
+    CPromptLog& Prompts() const { return *m_prompts; }
+
+    bool StartStation(int songs = 4, double seconds = 25)
+    {
+        CIcecastFixture* server = CIcecastFixture::Shared();
+        std::vector<CIcecastFixture::CToneSong> tones;
+        for (int i = 0; i < songs; ++i)
+            tones.push_back({440 + 110 * i, QStringLiteral("Loopback"), QStringLiteral("Tone %1").arg(i + 1)});
+        return server && server->StartToneStation(kMount, "MP3", tones, seconds) && server->WaitForMount(kMount);
+    }
+
+    // The stream of the station once it plays; null when it did not within the wait.
+    CStream* Play(const QString& action = QStringLiteral("PlayOnly"))
+    {
+        if (!RunSecondStart({QStringLiteral("StationID=") + m_station.m_id, QStringLiteral("Action=") + action}))
+            return nullptr;
+        const auto playing = [&] {
+            CStream* stream = Panel() ? Panel()->GetCurrentStream() : nullptr;
+            return stream && stream->GetStation().m_id == m_station.m_id && stream->IsPlayingNow();
+        };
+        return RunEventsUntil(playing, kPlayWaitMs) ? Panel()->GetCurrentStream() : nullptr;
+    }
+
+    bool Choose(int commandId)
+    {
+        CMainFrame* frame = Frame();
+        QList<QMenu*> path;
+        QAction* item = frame ? FindItem(frame->GetMenuBar()->actions(), commandId, path) : nullptr;
+        if (!item || !item->isEnabled() || !item->isVisible())
+            return false;
+        // What a click on the item does: the item is triggered, then each menu it was opened through says so, up
+        // to the menu bar.
+        item->activate(QAction::Trigger);
+        for (auto popup = path.rbegin(); popup != path.rend(); ++popup)
+            emit(*popup)->triggered(item);
+        emit frame->GetMenuBar()->triggered(item);
+        return true;
+    }
+
+    static bool Click(QAbstractButton* button)
+    {
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // Runs `action` on the next modal window that opens within a minute, whatever runs the event loop meanwhile.
+    // A dialog the action closed while it was still being shown (its set-up may run events) would leave its loop
+    // waiting for ever: such a dialog is closed again from inside its loop.
+    static void OnNextModal(std::function<void(QWidget*)> action)
+    {
+        auto* poll = new QTimer;
+        QWidget* before = QApplication::activeModalWidget();
+        const QDeadlineTimer deadline(60000);
+        auto acted = std::make_shared<QPointer<QDialog>>();
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done] {
+            if (*done) {
+                QDialog* dialog = *acted;
+                if (dialog && !dialog->isVisible() && !deadline.hasExpired()) {
+                    dialog->show();
+                    dialog->reject();
+                    return;
+                }
+                if (!dialog || deadline.hasExpired()) {
+                    poll->stop();
+                    poll->deleteLater();
+                }
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != before && modal->isVisible()) {
+                *done = true;
+                *acted = qobject_cast<QDialog*>(modal);
+                action(modal);
+            } else if (deadline.hasExpired()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start(20);
+    }
+
+    QImage ScreenShot() const
+    {
+        CMainFrame* frame = Frame();
+        QScreen* screen = frame ? frame->screen() : QGuiApplication::primaryScreen();
+        return frame && screen ? screen->grabWindow(frame->winId()).toImage() : QImage();
+    }
+
+private:
+    // Opens each popup as a person does (its items are built and their states set as it opens) on the way down;
+    // `path` holds the popups the item was found through.
+    static QAction* FindItem(const QList<QAction*>& actions, int commandId, QList<QMenu*>& path)
+    {
+        for (QAction* action : actions) {
+            if (QMenu* popup = action->menu()) {
+                if (!action->isEnabled())
+                    continue;
+                emit popup->aboutToShow();
+                path.append(popup);
+                if (QAction* inner = FindItem(popup->actions(), commandId, path))
+                    return inner;
+                path.removeLast();
+                emit popup->aboutToHide();
+            } else if (int(GetActionCommandId(action)) == commandId) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<CPromptLog> m_prompts = std::make_shared<CPromptLog>();
+    std::shared_ptr<IUserPrompts> m_previousPrompts;
+    std::unique_ptr<CKvStreamerApp> m_app;
+    CStation m_station;
+};
+
+class CProgramProcess
+{
+public:
+    CProgramProcess()
+        : m_home(QDir::tempPath() + QStringLiteral("/kvtest-process-XXXXXX"))
+        , m_environment(QProcessEnvironment::systemEnvironment())
+    {
+        // A HOME of its own, laid out as the test main lays out the tests' (the test's own HOME stays as it is).
+        const QString home = m_home.path();
+        m_environment.insert(QStringLiteral("HOME"), home);
+        for (const auto& [name, sub] :
+             {std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
+              std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/runtime"},
+              std::pair{"XDG_MUSIC_DIR", "/Music"}, std::pair{"TMPDIR", "/tmp"}}) {
+            QDir().mkpath(home + QLatin1String(sub));
+            m_environment.insert(QString::fromLatin1(name), home + QLatin1String(sub));
+        }
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    CProgramProcess(const CProgramProcess&) = delete;
+    CProgramProcess& operator=(const CProgramProcess&) = delete;
+    ~CProgramProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+
+    QString Home() const { return m_home.path(); }
+    QProcessEnvironment& Environment() { return m_environment; }
+
+    bool Start(const QStringList& arguments = {})
+    {
+        m_process.setProcessEnvironment(m_environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/KvStreamer"), arguments);
+        return m_process.waitForStarted(10000);
+    }
+    bool SecondStart(const QStringList& arguments) const { return RunSecondStart(arguments, m_environment); }
+    bool IsRunning() const { return m_process.state() == QProcess::Running; }
+    QString Output() const { return QString::fromLocal8Bit(m_output); }
+    QProcess& Process() { return m_process; }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace kvtest
