@@ -1,8 +1,10 @@
 // The running program's pictures: its own icon on the frame, a dialog the person opens from the menu and the tray;
 // a picture on every button of the main tool bar, presets included; and no picture id asked for that the
 // program's table of pictures lacks.
+#include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
@@ -12,6 +14,7 @@
 
 #include "core/system/user_prompts.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tray/tray_icon.h"
@@ -122,4 +125,22 @@ TEST_F(CProgramPictures, EveryButtonOfTheMainToolBarAndEveryPictureAskedForHasOn
     // What the start, the bars, the lists and the tray asked for is all in the table.
     EXPECT_TRUE(GetResourceIconsWithoutPicture().empty())
         << "ids without a picture: " << ::testing::PrintToString(GetResourceIconsWithoutPicture());
+}
+
+// The picture a cover shows while it downloads turns: every frame reads, and each has its own brightest dot.
+TEST(ProgramPictures, TheBusyPictureIsAnAnimationWhoseFramesAllRead)
+{
+    QImageReader reader(CMainDlg::BusyPictureFile());
+    ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+    EXPECT_TRUE(reader.supportsAnimation());
+    EXPECT_EQ(reader.loopCount(), -1);
+    QSet<QByteArray> frames;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        const QImage frame = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(frame.isNull()) << i << reader.errorString().toStdString();
+        EXPECT_EQ(frame.size(), QSize(16, 16));
+        EXPECT_EQ(qAlpha(frame.pixel(8, 8)), 0) << "the middle is clear";
+        frames.insert(QByteArray(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()));
+    }
+    EXPECT_EQ(frames.size(), 8);
 }
