@@ -63,6 +63,8 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/new_station_logo_url_dlg.h"
+#include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bars_dlg.h"
 #include "media/song.h"
@@ -367,6 +369,8 @@ const CWindowCase kWindows[] = {
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},
+    {"New station address", Dialog<CNewStationURLDlg>()},
+    {"Station logo address", Dialog<CNewStationLogoURLDlg>()},
     {"Equalizer", Dialog<CEqualizerDlg>()},
     {"Compressor", Dialog<CBassCompressorPropertiesDlg>()},
     {"Station search", Dialog<CSearchDlg>()},
