@@ -173,6 +173,8 @@ TEST_F(CJoinedProgram, TheStatusBarCountsTheSleepTimerDownAndShowsTheFreeDiskAnd
     timer.m_durationMins = 2;
     timer.m_action = 4;
     m_app->m_settings.SetShutdownTimer(timer);
+    // The test counts the seconds itself: the panel's own timer would add a tick whenever the machine is slow.
+    m_panel->KillTimer(PanelMsg::kTickTimer);
     AcceptNextDialog();
     QAction* sleep = MenuItem(frame::ID_EDIT_SHUTDOWN_TIMER);
     ASSERT_NE(sleep, nullptr);
