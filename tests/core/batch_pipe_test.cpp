@@ -173,7 +173,8 @@ TEST(BatchPipe, AnErrorOfOneProducerOrOfTheConsumerStopsEveryProducer)
         EXPECT_EQ(error, consumerFailsAt < 0 ? "producer" : "consumer");
         for (const CProducer& producer : producers)
             EXPECT_LT(producer.made.load(), kEndless);
-        if (consumerFailsAt < 0)
+        if (consumerFailsAt < 0) {
             EXPECT_EQ(consumed[1], 9);
+        }
     }
 }

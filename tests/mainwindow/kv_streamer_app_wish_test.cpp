@@ -20,27 +20,9 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/prompt_log.h"
+#include "tests/support/running_program.h"
 
 namespace {
-
-// A second start of the real program with `arguments`; true when it handed them over and ended.
-bool SecondStart(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationDirPath() + "/KvStreamer", arguments);
-    return kvtest::RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
-        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QStringList RecordedFiles()
-{
-    QStringList files;
-    QDirIterator it(QDir::homePath(), {"*.mp3"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
 
 // The running program with the person's boxes written down instead of shown.
 class CRunningProgram
@@ -100,7 +82,7 @@ TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
 
     const CStation station =
         CatalogueStation(program.m_app, "Loopback Wishes", QString::fromStdString(server->Url("/wish.mp3")));
-    ASSERT_TRUE(SecondStart({"StationID=" + station.m_id, "Action=PlayOnly"}));
+    ASSERT_TRUE(kvtest::RunSecondStart({"StationID=" + station.m_id, "Action=PlayOnly"}));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentStream() != nullptr; }, 60000))
         << program.m_prompts->m_texts.join('\n').toStdString();
 
@@ -110,7 +92,7 @@ TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
     EXPECT_EQ(panel->GetCurrentStream()->GetCurrentSong().GetArtist(), "Wished Band");
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] { return panel->GetCurrentStream() && !panel->GetCurrentStream()->IsRecording(); }, 60000));
-    const QStringList files = RecordedFiles();
+    const QStringList files = kvtest::RecordedFiles();
     ASSERT_EQ(files.size(), 1) << files.join('\n').toStdString();
     EXPECT_TRUE(files[0].contains("Hit")) << files[0].toStdString();
     EXPECT_GT(QFileInfo(files[0]).size(), 10000);
@@ -137,7 +119,7 @@ TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
 
     const CStation station =
         CatalogueStation(program.m_app, "Loopback Excludes", QString::fromStdString(server->Url("/exclude.mp3")));
-    ASSERT_TRUE(SecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
+    ASSERT_TRUE(kvtest::RunSecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
     QStringList titles;
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] {
@@ -154,7 +136,7 @@ TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
         << program.m_prompts->m_texts.join('\n').toStdString();
     EXPECT_FALSE(titles.contains("Secret")) << titles.join(", ").toStdString();
     panel->CloseAllStreams();
-    for (const QString& file : RecordedFiles())
+    for (const QString& file : kvtest::RecordedFiles())
         EXPECT_FALSE(file.contains("Secret") || file.contains("Hidden")) << file.toStdString();
-    EXPECT_FALSE(RecordedFiles().isEmpty());
+    EXPECT_FALSE(kvtest::RecordedFiles().isEmpty());
 }

@@ -10,19 +10,6 @@
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
-namespace {
-
-QStringList RecordedFiles()
-{
-    QStringList files;
-    QDirIterator it(QDir::homePath(), {"*.mp3"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
-} // namespace
-
 TEST(MainFrameStart, ASecondStartRecordsAStationForAMinuteAndABareAddressPlays)
 {
     kvtest::CRunningProgram program;
@@ -43,7 +30,7 @@ TEST(MainFrameStart, ASecondStartRecordsAStationForAMinuteAndABareAddressPlays)
     frame->grab().save(kvtest::PicturePath("main_window_recording.png"));
     // The minute passes, the stream is closed without a question, and the songs lie in their files.
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, 150000));
-    EXPECT_GE(RecordedFiles().size(), 2) << RecordedFiles().join('\n').toStdString();
+    EXPECT_GE(kvtest::RecordedFiles().size(), 2) << kvtest::RecordedFiles().join('\n').toStdString();
 
     ASSERT_TRUE(kvtest::RunSecondStart({station.m_url}));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 1; }, 60000));

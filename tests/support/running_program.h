@@ -32,6 +32,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -79,6 +80,16 @@ inline bool RunSecondStart(const QStringList& arguments,
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/KvStreamer"), arguments);
     return RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
         process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The recordings a test's program wrote: every file matching `pattern` under the test's HOME.
+inline QStringList RecordedFiles(const QString& pattern = QStringLiteral("*.mp3"))
+{
+    QStringList files;
+    QDirIterator it(QDir::homePath(), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
 }
 
 class CRunningProgram

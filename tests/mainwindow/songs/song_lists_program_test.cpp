@@ -22,17 +22,9 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/prompt_log.h"
+#include "tests/support/running_program.h"
 
 namespace {
-
-bool SecondStart(const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationDirPath() + "/KvStreamer", arguments);
-    return kvtest::RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&
-        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // The history rows whose recording lies on disk.
 std::vector<int> RecordedRows(const CSongHistoryListCtrl& history)
@@ -75,7 +67,7 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
     station.m_url = QString::fromStdString(server->Url("/history.mp3"));
     station.m_id = MakeStationID(station);
     ASSERT_TRUE(app.m_dbStations.AddStation(station, false));
-    ASSERT_TRUE(SecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
+    ASSERT_TRUE(kvtest::RunSecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
 
     // View > Song History, as the person chooses it.
     frame->OnCmdMsg(frame::ID_VIEW_SONG_HISTORY);
