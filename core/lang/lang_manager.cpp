@@ -150,7 +150,15 @@ QString CLangManager::GetCurrentLanguage() const
 
 QString CLangManager::GetString(const QString& key, bool colon) const
 {
-    QString text = Table()->strings.value(key);
+    const auto table = Table();
+    const auto found = table->strings.constFind(key);
+    QString text;
+    if (found != table->strings.cend()) {
+        text = *found;
+    } else {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_missedKeys.insert(key);
+    }
     if (colon)
         text += u':';
     return text;
@@ -159,6 +167,18 @@ QString CLangManager::GetString(const QString& key, bool colon) const
 bool CLangManager::HasString(const QString& key) const
 {
     return Table()->strings.contains(key);
+}
+
+QStringList CLangManager::GetMissedKeys() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return QStringList(m_missedKeys.begin(), m_missedKeys.end());
+}
+
+void CLangManager::ForgetMissedKeys()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_missedKeys.clear();
 }
 
 QString CLangManager::GetStringEllipsis(const QString& key) const

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 
@@ -48,6 +49,10 @@ public:
     QString GetStringNoEllipsis(const QString& key) const;
     QString GetPrompt(const QString& key) const;
     QString GetPopupCaption(const QString& key) const;
+    // The keys asked for with GetString since the last Forget that the loaded file has no text for: a window
+    // that shows an English fallback of its own for a missing key is found by them.
+    QStringList GetMissedKeys() const;
+    void ForgetMissedKeys();
 
     void SetCommandKey(win::UINT commandId, const QString& key);
     void SetPopupCommandKey(win::UINT commandId, const QString& key);
@@ -87,6 +92,7 @@ private:
     std::map<win::UINT, QString> m_popupKeys;
     QString m_currentLanguage;
     QStringList m_languageFiles;
+    mutable std::set<QString> m_missedKeys;
 };
 
 // The one language manager of the process, made on the first call.

@@ -533,11 +533,16 @@ protected:
 TEST_F(WindowTexts, EveryWindowShowsItsEnglishTexts)
 {
     ASSERT_GT(GetLangManager().Load(kEnglish, false), 0);
+    GetLangManager().ForgetMissedKeys();
     WalkFrame();
     for (const CWindowCase& window : kWindows)
         Walk(window);
     m_walk.m_findings.removeDuplicates();
     EXPECT_TRUE(m_walk.m_findings.isEmpty()) << m_walk.m_findings.join(QStringLiteral("\n")).toStdString();
+    // A window that puts an English text of its own where its key has none shows words, so only the keys it
+    // asked for tell.
+    const QStringList missed = GetLangManager().GetMissedKeys();
+    EXPECT_TRUE(missed.isEmpty()) << "keys without a text: " << missed.join(QStringLiteral(", ")).toStdString();
 }
 
 // The walk notices a key the language file lacks: a copy of the English file without the fade kinds' first text
@@ -558,6 +563,7 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
     out.close();
     ASSERT_GT(GetLangManager().Load(copy, false), 0);
     ASSERT_FALSE(GetLangManager().HasString(QStringLiteral("L_MESS_FADE_VOLUME_NONE")));
+    GetLangManager().ForgetMissedKeys();
 
     for (const CWindowCase& window : kWindows)
         if (QLatin1String(window.name) == QLatin1String("Sleep Timer"))
@@ -565,6 +571,7 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
     const QString expected =
         QStringLiteral("Sleep Timer / QComboBox %1 item 0: empty").arg(CShutdownTimerDlg::kFadeKindId);
     EXPECT_EQ(m_walk.m_findings, QStringList{expected});
+    EXPECT_TRUE(GetLangManager().GetMissedKeys().contains(QStringLiteral("L_MESS_FADE_VOLUME_NONE")));
     GetLangManager().Load(kEnglish, false);
 }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/scheduling/recurring_schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
@@ -100,6 +102,8 @@ TEST_F(ScheduleDlg, ANewScheduleIsProposedAndCheckedInOrder)
     QList<CStation*> stations{&station};
     CTestScheduleDlg dlg;
     dlg.m_stations = &stations;
+    if (streams::StreamSettings().GetEncoders().empty())
+        streams::StreamSettings().Load(); // a first start's encoders
     const QDateTime before = QDateTime::currentDateTime();
     dlg.OnInitDialog();
     const QDateTime start(static_cast<QDateEdit*>(dlg.GetControl(CScheduleDlg::kStartDateId))->date(),
@@ -112,6 +116,18 @@ TEST_F(ScheduleDlg, ANewScheduleIsProposedAndCheckedInOrder)
     EXPECT_EQ(static_cast<QLineEdit*>(dlg.GetControl(CScheduleDlg::kStationNameId))->text(), station.m_name);
     EXPECT_EQ(static_cast<QComboBox*>(dlg.GetControl(CScheduleDlg::kActionId))->currentData().toInt(), 4)
         << "the station's remembered action";
+    // The recording-output list names the programs a person knows, never the stored "lame.exe"/"OggEnc2.exe".
+    const auto* outputs = static_cast<QComboBox*>(dlg.GetControl(CScheduleDlg::kRecOutputId));
+    ASSERT_GT(outputs->count(), 2);
+    EXPECT_EQ(outputs->itemText(0), Text("L_MESS_REC_OUTPUT_DEFAULT"));
+    EXPECT_FALSE(outputs->itemText(0).isEmpty());
+    QStringList shown;
+    for (int i = 1; i < outputs->count(); ++i)
+        shown << outputs->itemText(i);
+    EXPECT_TRUE(shown.contains(QStringLiteral("lame"))) << shown.join(u',').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("oggenc"))) << shown.join(u',').toStdString();
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) << text.toStdString();
     dlg.grab().save(kvtest::PicturePath(QStringLiteral("schedule_dlg.png")));
 
     const QDateTime now = QDateTime::currentDateTime();
