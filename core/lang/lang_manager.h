@@ -13,9 +13,9 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

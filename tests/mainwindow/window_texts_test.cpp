@@ -74,11 +74,13 @@
 #include "tests/support/icecast_fixture.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/customize_dialog.h"
+#include "uiframework/controls/dlg_source.h"
 #include "uiframework/controls/folder_dlg.h"
 #include "uiframework/controls/ftp_progress_dlg.h"
 #include "uiframework/controls/message_dlg.h"
 #include "uiframework/controls/translate_dlg.h"
 #include "uiframework/controls/user_info_dlg.h"
+#include "uiframework/fatal_error_dlg.h"
 #include "uiframework/lists/lc_columns_dlg.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/menus/menu_resources.h"
@@ -443,6 +445,10 @@ const CWindowCase kWindows[] = {
     {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
     {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
     {"User information", Dialog<CUserInfoDlg>(QString())},
+    // The source of a page: the text is the caller's.
+    {"Page source", Dialog<CDlgSource>()},
+    {"Name prompt", Dialog<CFolderDlg>()},
+    {"Application terminating", Dialog<CFatalErrorDlg>(QStringLiteral("/usr/bin/true"))},
     // A page is named in the settings window's tree, not by a title of its own.
     {"Last.fm settings page", Dialog<CLastFMSettingsPage>(), nullptr, nullptr, {"title"}},
     // The line that asks for a name once OK found none.
