@@ -167,7 +167,7 @@ std::vector<Item> FrameMenu()
              {Cmd(57637, "&Paste", "ID_EDIT_PASTE"), Cmd(33004, "&Search...", "ID_EDIT_SEARCH"), Item(),
               // The plug-ins' switches are named after the plug-ins when it opens; they sit at places 5 and 6.
               Item(0, "&Recording Lists", "",
-                   {Cmd(32799, "Wish List...", "ID_REC_WISH_LIST"),
+                   {Cmd(32799, "Recording Watch List...", "ID_REC_WISH_LIST"),
                     Cmd(32886, "Excluded Tags List...", "ID_EDIT_EXCLUDEDTAGSLIST"),
                     Cmd(32888, "Custom Tags List...", "ID_EDIT_CUSTOMTAGSLIST"),
                     Cmd(32800, "Schedule Stations...", "ID_SCHEDULE_STATIONS"), Item(),
