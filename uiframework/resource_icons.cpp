@@ -77,6 +77,7 @@ constexpr CResourcePicture kPictures[] = {
     {363, "audio-volume-overamplified", "audio-volume-high"}, // levels 4 to 6
     {370, nullptr, nullptr},                                  // a song, a playlist
     {11008, nullptr, nullptr},                                // a list item without a picture of its own
+    {12259, "text-html", nullptr},                            // an address typed into a history box
     {12266, "audio-speakers", nullptr},
     {12283, "web-browser", nullptr},
     {12316, nullptr, nullptr}, // a filtered column
