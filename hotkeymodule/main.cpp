@@ -1,8 +1,14 @@
-// Trelkin, the hidden hot-key helper that KvStreamer starts and drives. Its window is not in place yet.
-#include <cstdio>
+// Trelkin, the hidden helper that KvStreamer starts from its own folder when the mouse wheel over the desktop's
+// panels is to act on it, and closes at its exit.
+#include <QtWidgets/QApplication>
 
-int main()
+#include "hotkeymodule/trelkin_dlg.h"
+
+int main(int argc, char* argv[])
 {
-    std::fprintf(stderr, "Trelkin: the hot-key module is not built yet.\n");
-    return 0;
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    CTrelkinDlg dialog;
+    dialog.OnInitDialog();
+    return QApplication::exec();
 }

@@ -64,6 +64,11 @@ constexpr char kHotKeyModuleTitle[] = "KvTrelkin";
 constexpr char kTvProgramTitle[] = "WexlaTV";
 // How long the exit waits for the hot-key module to take its close.
 constexpr int kHotKeyModuleCloseWaitMs = 3000;
+// Its window is looked for this many times, this far apart, after it was started; an order waits this long at most.
+constexpr int kHotKeyModuleLooks = 10;
+constexpr int kHotKeyModuleLookMs = 100;
+constexpr int kHotKeyModuleSendWaitMs = 3000;
+constexpr char kHotKeyModuleProgram[] = "Trelkin";
 
 // The registry: the class library's key and profile name, and the profile sections the application reads.
 constexpr char kRegistryKey[] = "WexlaSoft";

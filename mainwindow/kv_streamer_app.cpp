@@ -233,7 +233,8 @@ bool CKvStreamerApp::InitInstance()
         m_onlineDatabaseThread.SetNotifyWindow(GetMainFrame()->GetSafeHwnd());
     m_onlineDatabaseThread.Start();
     LoadFtpSettings();
-    // Starting the taskbar hot-key module (MouseWheelChangesVolume) comes with the module's control.
+    if (m_firstInstance && m_settings.GetMouseWheelChangesVolume() != 0)
+        ConfigureHotKeyModule();
     if (m_settings.GetWinampEmulation())
         EnableWinampEmulation(true);
     return true;

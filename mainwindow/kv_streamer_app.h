@@ -216,6 +216,14 @@ public:
     // ---- Taskbar hot-key module ----
     // Sends WM_CLOSE to the module's window, when there is one, and waits a bounded time for it to be taken.
     void CloseHotKeyModule();
+    // Starts the module (MouseWheelChangesVolume not 0) unless its window exists; answers that window, or null.
+    win::HWND StartHotKeyModule();
+    // Finds or starts the module and sends it the mode's orders. A module just started is looked for on a timer
+    // (kHotKeyModuleLooks times); a call while one is awaited starts no second module. Answers at once.
+    void ConfigureHotKeyModule();
+    // WM_TRELKIN_ACTIVATE with 1 or 0 to the window, or to the module's window when null.
+    void ActivateHotKeyModule(win::HWND module);
+    void DeactivateHotKeyModule(win::HWND module);
 
     // ---- Members every subsystem reaches through the application ----
     CBaseWishList<CRecordingWish> m_wishList;
@@ -284,6 +292,10 @@ private:
     bool m_firstInstance = false;
     bool m_servicesConnected = false;
     bool m_inMessageLoop = false;
+    // Looks left for a hot-key module just started (kv_streamer_app_hot_key_module.cpp); 0 when none is awaited.
+    int m_hotKeyModuleLooksLeft = 0;
+    void LookForHotKeyModule();
+    void SendHotKeyModuleOrders(win::HWND module);
 };
 
 // The application object; only valid while it exists (between main's construction of it and its end).
