@@ -250,9 +250,9 @@ std::int64_t CMp3Cutter::FindFrameAt(std::int64_t offset)
                     std::memcpy(following, chunk.data() + within, 4);
                 else
                     read = ReadAt(next, following, 4);
-                if (read
-                    && (ParseFrameHeader(following).valid
-                        || (following[0] == 'T' && following[1] == 'A' && following[2] == 'G')))
+                if (read &&
+                    (ParseFrameHeader(following).valid ||
+                     (following[0] == 'T' && following[1] == 'A' && following[2] == 'G')))
                     return base + i;
             }
             // A last frame cut short by the end of a recording still starts a frame.
