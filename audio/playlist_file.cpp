@@ -90,7 +90,7 @@ bool ReadPlaylistText(const QString& path, QString& text, QString* error)
     if (bytes.size() > kMaxPlaylistFileBytes || file.error() != QFileDevice::NoError) {
         if (error)
             *error = bytes.size() > kMaxPlaylistFileBytes ? streams::StreamText(L_MESS_PLAYLIST_TOO_LARGE)
-                                                           : file.errorString();
+                                                          : file.errorString();
         return false;
     }
     text = DecodeUnicodeOrAnsi(bytes);
@@ -177,14 +177,36 @@ bool ReadWplFile(const QString& path, CSongs& songs)
     });
 }
 
+namespace {
+
+// A song's line in an M3U file: its path as it stands where reading the line gives that path back, else the
+// path's "file:" address (a name holding "%", a line break, blanks at its ends or a backslash would otherwise come
+// back changed, or not at all).
+QString M3uEntry(const QString& path)
+{
+    if (!path.startsWith(u'/'))
+        return path;
+    const bool skipped = path.contains(u"#EXTM3U") || path.contains(u"#EXTINF:");
+    if (!skipped && !path.contains(u'\n') && !path.contains(u'\r') && path.trimmed() == path &&
+        PlaylistEntryPath(path, QString()) == path)
+        return path;
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded));
+}
+
+} // namespace
+
 bool WriteM3uFile(const QString& path, const CSongs& songs)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ReportFailure(path, file.errorString());
     QString text = QStringLiteral("#EXTM3U\n");
-    for (const CSong* song : songs)
-        text += QStringLiteral("#EXTINF:0,") + song->GetFileTitle() + u'\n' + song->GetFilePath() + QStringLiteral("\n\n");
+    for (const CSong* song : songs) {
+        // A title is one line: a line break in it would start an entry of its own.
+        QString title = song->GetFileTitle();
+        title.replace(u'\n', u' ').replace(u'\r', u' ');
+        text += QStringLiteral("#EXTINF:0,") + title + u'\n' + M3uEntry(song->GetFilePath()) + QStringLiteral("\n\n");
+    }
     file.write(text.toUtf8());
     return Commit(file, path);
 }
@@ -198,7 +220,8 @@ bool WriteWplFile(const QString& path, const CSongs& songs)
         EscapeXmlText(QFileInfo(path).completeBaseName()) +
         QStringLiteral("</title>\n    </head>\n    <body>\n        <seq>\n");
     for (const CSong* song : songs)
-        text += QStringLiteral("            <media src=\"") + EscapeXmlText(song->GetFilePath()) + QStringLiteral("\"/>\n");
+        text +=
+            QStringLiteral("            <media src=\"") + EscapeXmlText(song->GetFilePath()) + QStringLiteral("\"/>\n");
     text += QStringLiteral("        </seq>\n    </body>\n</smil>\n");
     file.write(text.toUtf8());
     return Commit(file, path);
@@ -207,11 +230,11 @@ bool WriteWplFile(const QString& path, const CSongs& songs)
 bool ReadSongPlaylist(const QString& path, CSongs& songs)
 {
     return path.endsWith(QLatin1String(".wpl"), Qt::CaseInsensitive) ? ReadWplFile(path, songs)
-                                                                      : ReadM3uFile(path, songs);
+                                                                     : ReadM3uFile(path, songs);
 }
 
 bool WriteSongPlaylist(const QString& path, const CSongs& songs)
 {
     return path.endsWith(QLatin1String(".wpl"), Qt::CaseInsensitive) ? WriteWplFile(path, songs)
-                                                                      : WriteM3uFile(path, songs);
+                                                                     : WriteM3uFile(path, songs);
 }

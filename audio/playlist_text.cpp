@@ -1,6 +1,9 @@
 #include "audio/playlist_text.h"
 
+#include <algorithm>
+
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include "core/text/text_scanner.h"
 
@@ -33,20 +36,28 @@ qsizetype FindFromCursor(const CTextScanner& scanner, QStringView key)
 bool ParseAsxText(const QString& text, QStringList& addresses, QString* logo)
 {
     CTextScanner scanner(text);
-    if (FindFromCursor(scanner, u"ref href") < 0 && FindFromCursor(scanner, u"mms://") < 0)
+    // Where each keyword next stands; a place is looked for again only once the cursor has passed it, so a list of
+    // many entries of one kind is read in one pass instead of one search of the whole rest per entry.
+    qsizetype ref = FindFromCursor(scanner, u"ref href");
+    qsizetype mms = FindFromCursor(scanner, u"mms://");
+    if (ref < 0 && mms < 0)
         return false;
     addresses.clear();
     for (;;) {
-        if (const qsizetype ref = FindFromCursor(scanner, u"ref href"); ref >= 0) {
+        if (ref >= 0 && ref < scanner.GetPos())
+            ref = FindFromCursor(scanner, u"ref href");
+        if (ref >= 0) {
             scanner.SetPos(ref + 8);
             SkipToValue(scanner, u'=');
             addresses << scanner.NextToken(u'"');
-        } else if (const qsizetype mms = FindFromCursor(scanner, u"mms://"); mms >= 0) {
-            scanner.SetPos(mms);
-            addresses << scanner.NextTokenAny(kLineEnds).trimmed();
-        } else {
-            break;
+            continue;
         }
+        if (mms >= 0 && mms < scanner.GetPos())
+            mms = FindFromCursor(scanner, u"mms://");
+        if (mms < 0)
+            break;
+        scanner.SetPos(mms);
+        addresses << scanner.NextTokenAny(kLineEnds).trimmed();
     }
     if (logo) {
         CTextScanner logoScanner(text);
@@ -143,11 +154,11 @@ void CollectLinks(const QString& page, QStringView text, QStringList& addresses)
     // A link is bounded by quotes, the tag's brackets or blanks; a bare attribute value loses its "name=".
     // Quoted values are read like bare ones, and a '=' inside an address (its query) stays part of it.
     static const QRegularExpression attributeName(QStringLiteral("^[A-Za-z_:-]+="));
-    const auto isBound = [](QChar c) {
-        return c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c.isSpace();
-    };
-    for (qsizetype at = page.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
-         at = page.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+    const auto isBound = [](QChar c) { return c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c.isSpace(); };
+    QSet<QString> known(addresses.cbegin(), addresses.cend());
+    // A place inside the link just read belongs to that same link: the search goes on after it, so each character
+    // of the page is looked at a bounded number of times.
+    for (qsizetype at = page.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;) {
         qsizetype begin = at;
         while (begin > 0 && !isBound(page[begin - 1]))
             --begin;
@@ -157,8 +168,11 @@ void CollectLinks(const QString& page, QStringView text, QStringList& addresses)
         QString link = page.mid(begin, end - begin);
         if (const auto name = attributeName.match(link); name.hasMatch() && name.capturedEnd() <= at - begin)
             link.remove(0, name.capturedEnd());
-        if (!link.isEmpty() && !addresses.contains(link))
+        if (!link.isEmpty() && !known.contains(link)) {
+            known.insert(link);
             addresses << link;
+        }
+        at = page.indexOf(text, std::max(end, at + text.size()), Qt::CaseInsensitive);
     }
 }
 

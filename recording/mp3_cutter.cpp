@@ -32,6 +32,9 @@ constexpr std::int64_t kChunkBytes = 1 << 20;
 // almost always holds it and a mark costs one small read, not a megabyte.
 constexpr std::int64_t kSearchBytes = 64 << 10;
 
+// No frame is longer (layer I at 448 kbps and 8 kHz is 2,692 bytes; layer II or III at 160 kbps and 8 kHz 2,881).
+constexpr std::int64_t kMaxFrameBytes = 4096;
+
 // kbps by [version is MPEG-1][layer index 1..3][bitrate index]; layer index 3 = layer I.
 constexpr int kBitrates[2][4][16] = {
     // MPEG-2 and 2.5
@@ -220,9 +223,11 @@ std::int64_t CMp3Cutter::FindFrameAt(std::int64_t offset)
         return -1;
     // Bytes of an ID3v2 tag (a picture, say) may look like frames.
     offset = std::max(offset, GetAudioStart());
+    // Each piece is read with room for the largest frame after its last candidate, so the header that must follow
+    // a candidate is checked in memory: a file full of false headers costs no read per candidate.
     std::vector<unsigned char> chunk;
     for (std::int64_t base = offset; base + 4 <= m_size; base += kSearchBytes) {
-        const std::int64_t count = std::min<std::int64_t>(kSearchBytes + 3, m_size - base);
+        const std::int64_t count = std::min<std::int64_t>(kSearchBytes + kMaxFrameBytes + 4, m_size - base);
         chunk.resize(static_cast<std::size_t>(count));
         if (!ReadAt(base, chunk.data(), count))
             return -1;
@@ -233,14 +238,23 @@ std::int64_t CMp3Cutter::FindFrameAt(std::int64_t offset)
             if (!header.valid)
                 continue;
             const std::int64_t next = base + i + header.frameBytes;
-            unsigned char following[4];
             if (next == m_size)
                 return base + i;
             // The next frame, or the ID3v1 tag after the last one.
-            if (next + 4 <= m_size && ReadAt(next, following, 4)
-                && (ParseFrameHeader(following).valid
-                    || (following[0] == 'T' && following[1] == 'A' && following[2] == 'G')))
-                return base + i;
+            if (next + 4 <= m_size) {
+                // Always within the piece as read; the file is asked only should a frame ever be longer.
+                unsigned char following[4];
+                const std::int64_t within = next - base;
+                bool read = true;
+                if (within + 4 <= count)
+                    std::memcpy(following, chunk.data() + within, 4);
+                else
+                    read = ReadAt(next, following, 4);
+                if (read &&
+                    (ParseFrameHeader(following).valid ||
+                     (following[0] == 'T' && following[1] == 'A' && following[2] == 'G')))
+                    return base + i;
+            }
             // A last frame cut short by the end of a recording still starts a frame.
             if (next > m_size)
                 return base + i;

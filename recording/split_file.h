@@ -34,6 +34,9 @@ public:
     QString GetEndTimeText() const { return FormatSeconds(m_end.m_time); }
     QString GetLengthText() const { return FormatSeconds(m_end.m_time - m_start.m_time); }
     static QString FormatSeconds(double seconds);
+    // Seconds truncated toward zero; a time past what a long holds (a track list's sum of huge lengths) is held
+    // at the largest whole number it can take, and "not a number" counts as 0.
+    static long WholeSeconds(double seconds);
 
     QString m_statusText;
     QString m_artist;

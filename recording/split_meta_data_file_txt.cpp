@@ -41,6 +41,6 @@ bool CSplitMetaDataFileTXT::ParseLine(const QString& line, CSplitFile& entry)
     }
     entry.m_start.m_time = static_cast<float>(m_elapsedSeconds);
     entry.m_end.m_time = static_cast<float>(m_elapsedSeconds + entry.m_whole.m_time);
-    m_elapsedSeconds = static_cast<double>(static_cast<long>(entry.m_whole.m_time + m_elapsedSeconds));
+    m_elapsedSeconds = static_cast<double>(CSplitFile::WholeSeconds(entry.m_whole.m_time + m_elapsedSeconds));
     return true;
 }

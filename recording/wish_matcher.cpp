@@ -65,6 +65,27 @@ public:
     }
 
 private:
+    // One level of "(", "{" or "!" for as long as it is open. The reader descends once per level, so a pattern
+    // nested deeper than the regular-expression engine would take anyway is refused before the stack runs out.
+    class CNesting
+    {
+    public:
+        explicit CNesting(CTranslator& translator)
+            : m_translator(translator)
+            , m_allowed(++translator.m_depth <= kMaxWishNesting ||
+                        translator.Fail(QStringLiteral("the pattern nests too deeply")))
+        {
+        }
+        ~CNesting() { --m_translator.m_depth; }
+        CNesting(const CNesting&) = delete;
+        CNesting& operator=(const CNesting&) = delete;
+        bool Allowed() const { return m_allowed; }
+
+    private:
+        CTranslator& m_translator;
+        const bool m_allowed;
+    };
+
     bool AtEnd() const { return m_pos >= m_in.size(); }
     QChar Peek() const { return AtEnd() ? QChar() : m_in[m_pos]; }
     bool Fail(const QString& reason)
@@ -106,28 +127,31 @@ private:
             ++m_pos;
             if (AtEnd() || Peek() == u'|' || (!closer.isNull() && Peek() == closer))
                 return Fail(QStringLiteral("'!' with nothing after it"));
-            QString inner;
-            if (!Closure(inner, closer))
+            const CNesting nesting(*this);
+            if (!nesting.Allowed())
                 return false;
-            out += QStringLiteral("(?!") + inner + u')';
+            out += QStringLiteral("(?!");
+            if (!Closure(out, closer))
+                return false;
+            out += u')';
             return true;
         }
-        QString atom;
-        if (!Atom(atom))
+        // Written straight into `out`: the atom is always the last, self-contained item there, so a repeat that
+        // follows applies to all of it, and no level copies what it holds.
+        if (!Atom(out))
             return false;
         const QChar repeat = Peek();
         if (repeat == u'*' || repeat == u'+' || repeat == u'?') {
-            atom += repeat;
+            out += repeat;
             ++m_pos;
             if (Peek() == u'?') {
-                atom += u'?';
+                out += u'?';
                 ++m_pos;
             }
             // Two repeats in a row mean something else to QRegularExpression ("*+" is possessive).
             if (Peek() == u'*' || Peek() == u'+' || Peek() == u'?')
                 return Fail(QStringLiteral("a repeat of a repeat"));
         }
-        out += atom;
         return true;
     }
 
@@ -144,27 +168,33 @@ private:
             return true;
         case u'[': return Class(out);
         case u'(': {
+            const CNesting nesting(*this);
+            if (!nesting.Allowed())
+                return false;
             ++m_pos;
-            QString inner;
-            if (!Alternatives(inner, u')'))
+            out += QStringLiteral("(?:");
+            if (!Alternatives(out, u')'))
                 return false;
             if (Peek() != u')')
                 return Fail(QStringLiteral("'(' without ')'"));
             ++m_pos;
-            out += QStringLiteral("(?:") + inner + u')';
+            out += u')';
             return true;
         }
         case u'{': {
+            const CNesting nesting(*this);
+            if (!nesting.Allowed())
+                return false;
             ++m_pos;
             const int group = m_groups++;
-            QString inner;
-            if (!Alternatives(inner, u'}'))
+            out += u'(';
+            if (!Alternatives(out, u'}'))
                 return false;
             if (Peek() != u'}')
                 return Fail(QStringLiteral("'{' without '}'"));
             ++m_pos;
             m_closedGroups.insert(group);
-            out += u'(' + inner + u')';
+            out += u')';
             return true;
         }
         case u'\\': {
@@ -228,6 +258,7 @@ private:
     const QString m_in;
     qsizetype m_pos = 0;
     int m_groups = 0;
+    int m_depth = 0;
     QSet<int> m_closedGroups;
     QString m_error;
 };

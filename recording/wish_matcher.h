@@ -42,6 +42,10 @@ struct CWishPatterns
     QChar compareMode; // 'C', 'H', 'Y', 'X' or null
 };
 
+// The most groups and "!" one pattern may hold inside each other: the regular-expression engine refuses more than
+// 250 brackets inside each other, and each level of ours may add one of its own around an abbreviation.
+constexpr int kMaxWishNesting = 200;
+
 // The older dialect as a QRegularExpression pattern (without options); nothing, with the reason in `error`, for a
 // pattern that does not parse.
 std::optional<QString> TranslateWishRegExp(const QString& pattern, QString* error = nullptr);

@@ -481,10 +481,11 @@ bool CDBStations::GetTVStationsByCountryExact(CBaseStations<CStation>& list, boo
 
 bool CDBStations::GetTVStationsByCountryAndState(CBaseStations<CStation>& list, const QString& text)
 {
-    const auto [state, country] = SplitAtBar(text);
+    // Named parts, not structured bindings: older compilers do not let a lambda capture those.
+    const std::pair<QString, QString> parts = SplitAtBar(text);
     return QueryTV(list, [&](CStationsRecordSet&, CStation& s) {
-        s.m_countryState = state;
-        s.m_country = country;
+        s.m_countryState = parts.first;
+        s.m_country = parts.second;
     });
 }
 
@@ -495,10 +496,10 @@ bool CDBStations::GetTVStationsByGenre(CBaseStations<CStation>& list, const QStr
 
 bool CDBStations::GetTVStationsByCountryAndGenre(CBaseStations<CStation>& list, const QString& text)
 {
-    const auto [country, genre] = SplitAtBar(text);
+    const std::pair<QString, QString> parts = SplitAtBar(text);
     return QueryTV(list, [&](CStationsRecordSet&, CStation& s) {
-        s.m_country = country;
-        s.m_genre = genre;
+        s.m_country = parts.first;
+        s.m_genre = parts.second;
     });
 }
 

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
 
 #include "core/settings/app_folders.h"
 #include "platform/dao/dao_database.h"
@@ -30,6 +36,98 @@ const QString kInsert = QStringLiteral("INSERT INTO Stations(ID,URL,WebSite,Netw
                                        "Rating,Bitrate) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
 
 // ---- Tuple files ----
+
+// Text folded one UTF-16 unit at a time, so that places in it are places in the original.
+QString FoldCase(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded)
+        c = QChar(QChar::toCaseFolded(c.unicode()));
+    return folded;
+}
+
+// Where each of a set of words last begins in a text, all found in one pass over the text (a trie of the words with
+// links to the longest word-end that is also a suffix, walked once). A word that does not occur after a place
+// needs no search from there: without this, each ID missing from "url.txt" searched the whole rest of the file.
+class CLastPlaces
+{
+public:
+    // `words` and `text` folded alike.
+    CLastPlaces(const QStringList& words, const QString& text)
+    {
+        m_nodes.emplace_back();
+        for (const QString& word : words) {
+            if (word.isEmpty() || m_terminal.contains(word))
+                continue;
+            int node = 0;
+            for (const QChar c : word) {
+                int next = Step(node, c.unicode());
+                if (next < 0) {
+                    next = int(m_nodes.size());
+                    m_nodes.emplace_back();
+                    m_nodes[std::size_t(node)].children.emplace_back(c.unicode(), next);
+                    m_edges.insert(Key(node, c.unicode()), next);
+                }
+                node = next;
+            }
+            m_terminal.insert(word, node);
+        }
+        // Links in breadth-first order: a node's link is shorter than the node, so it is ready when needed.
+        std::vector<int> order{0};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const int node = order[i];
+            for (const auto& [c, child] : m_nodes[std::size_t(node)].children) {
+                int link = m_nodes[std::size_t(node)].link;
+                while (node != 0 && link != 0 && Step(link, c) < 0)
+                    link = m_nodes[std::size_t(link)].link;
+                const int target = node == 0 ? -1 : Step(link, c);
+                m_nodes[std::size_t(child)].link = target >= 0 && target != child ? target : 0;
+                order.push_back(child);
+            }
+        }
+        int node = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            while (node != 0 && Step(node, c) < 0)
+                node = m_nodes[std::size_t(node)].link;
+            node = std::max(Step(node, c), 0);
+            m_nodes[std::size_t(node)].lastEnd = i;
+        }
+        // A node's words end wherever the node, or a longer one linking to it, was last reached.
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            CNode& n = m_nodes[std::size_t(*it)];
+            CNode& linked = m_nodes[std::size_t(n.link)];
+            if (*it != 0)
+                linked.lastEnd = std::max(linked.lastEnd, n.lastEnd);
+        }
+    }
+
+    // Where the word last begins in the text; -1 when nowhere; for a word not given, the largest place there is
+    // (it may stand anywhere).
+    qsizetype LastStart(const QString& word) const
+    {
+        const auto found = m_terminal.constFind(word);
+        if (found == m_terminal.constEnd())
+            return std::numeric_limits<qsizetype>::max();
+        const qsizetype end = m_nodes[std::size_t(*found)].lastEnd;
+        return end < 0 ? -1 : end - word.size() + 1;
+    }
+
+private:
+    struct CNode
+    {
+        int link = 0;
+        qsizetype lastEnd = -1;
+        std::vector<std::pair<char16_t, int>> children;
+    };
+
+    static quint64 Key(int node, char16_t c) { return (quint64(quint32(node)) << 16) | c; }
+    int Step(int node, char16_t c) const { return m_edges.value(Key(node, c), -1); }
+
+    std::vector<CNode> m_nodes;
+    QHash<quint64, int> m_edges;
+    QHash<QString, int> m_terminal;
+};
 
 // Reads the next single-quoted value from `pos`: the run of quotes that opens it is passed as a whole, two quotes
 // inside stand for one. False when no quote follows.
@@ -108,12 +206,45 @@ QString Attribute(QStringView tag, QLatin1String word)
     return tag.mid(p, (end < 0 ? tag.size() : end) - p).toString();
 }
 
+// Where a word next stands in a text from a place on: a place found answers every later question up to it, and "not
+// there" every later question at all, so a reader moving forward searches each stretch of the text once. A file
+// with one group of many stations would otherwise search the rest of the group for its end once per station.
+class CForwardFinder
+{
+public:
+    CForwardFinder(const QString& text, QLatin1String word)
+        : m_text(text)
+        , m_word(word)
+    {
+    }
+
+    // The first place of the word (any case) at or after `from`; -1 when there is none.
+    qsizetype From(qsizetype from)
+    {
+        if (m_searchedFrom < 0 || from < m_searchedFrom || (m_found >= 0 && from > m_found)) {
+            m_searchedFrom = from;
+            m_found = m_text.indexOf(m_word, from, Qt::CaseInsensitive);
+        }
+        return m_found;
+    }
+
+private:
+    const QString& m_text;
+    const QLatin1String m_word;
+    qsizetype m_searchedFrom = -1;
+    qsizetype m_found = -1;
+};
+
 // A cursor over presets.xml that walks sections, groups and stations as the hand-written reader always did.
 class CPresetsReader
 {
 public:
     explicit CPresetsReader(const QString& text)
         : m_text(text)
+        , m_groupOpen(text, QLatin1String("<Group"))
+        , m_groupClose(text, QLatin1String("</Group>"))
+        , m_stationOpen(text, QLatin1String("<Station"))
+        , m_stationClose(text, QLatin1String("</Station>"))
     {
     }
 
@@ -134,7 +265,7 @@ public:
     bool NextGroup(QString& title)
     {
         qsizetype open = 0;
-        if (!NextInGroup(QLatin1String("<Group"), open))
+        if (!NextInGroup(m_groupOpen, open))
             return false;
         const qsizetype tagEnd = TagEnd(open);
         title = Attribute(QStringView(m_text).mid(open, tagEnd - open), QLatin1String("title"));
@@ -146,11 +277,17 @@ public:
     bool NextStation(CPresetStation& station)
     {
         qsizetype open = 0;
-        if (!NextInGroup(QLatin1String("<Station"), open))
+        if (!NextInGroup(m_stationOpen, open))
             return false;
-        qsizetype end = m_text.indexOf(QLatin1String("</Station>"), open, Qt::CaseInsensitive);
+        qsizetype end = m_stationClose.From(open);
         if (end < 0)
             end = m_text.size();
+        // An element left open ends where the next one begins, and reading goes on there: its sources are its own,
+        // not the rest of the file's.
+        const qsizetype nextOpen = m_stationOpen.From(open + 1);
+        const bool leftOpen = nextOpen >= 0 && nextOpen < end;
+        if (leftOpen)
+            end = nextOpen;
         const QStringView element = QStringView(m_text).mid(open, end - open);
         const qsizetype tagEnd = element.indexOf(u'>');
         const QStringView tag = element.left(tagEnd < 0 ? element.size() : tagEnd);
@@ -173,7 +310,7 @@ public:
             at = stop;
         }
         // Reading goes on at the next "<" after the station's end.
-        const qsizetype next = m_text.indexOf(u'<', std::min(end + 1, m_text.size()));
+        const qsizetype next = leftOpen ? end : m_text.indexOf(u'<', std::min(end + 1, m_text.size()));
         m_pos = next < 0 ? m_text.size() : next;
         return true;
     }
@@ -181,13 +318,12 @@ public:
 private:
     // Finds the next `tag` of the open group into `open`; false when the group's "</Group>" comes first (it is
     // passed) or the text ends.
-    bool NextInGroup(QLatin1String tag, qsizetype& open)
+    bool NextInGroup(CForwardFinder& tag, qsizetype& open)
     {
-        static const QLatin1String close("</Group>");
-        open = m_text.indexOf(tag, m_pos, Qt::CaseInsensitive);
-        const qsizetype closing = m_text.indexOf(close, m_pos, Qt::CaseInsensitive);
+        open = tag.From(m_pos);
+        const qsizetype closing = m_groupClose.From(m_pos);
         if (open < 0 || (closing >= 0 && closing < open)) {
-            m_pos = closing < 0 ? m_text.size() : closing + close.size();
+            m_pos = closing < 0 ? m_text.size() : closing + qsizetype(std::strlen("</Group>"));
             return false;
         }
         return true;
@@ -201,6 +337,10 @@ private:
 
     const QString& m_text;
     qsizetype m_pos = 0;
+    CForwardFinder m_groupOpen;
+    CForwardFinder m_groupClose;
+    CForwardFinder m_stationOpen;
+    CForwardFinder m_stationClose;
 };
 
 QString FillNumbers(QString format, int first, int second)
@@ -308,6 +448,26 @@ CStationFilesImport::Result CStationFilesImport::ImportTuples(const QString& pat
     if (m_view)
         m_view->SetProgressRange(1, int(std::min<qsizetype>(text.size(), INT_MAX)));
 
+    // Every ID first, so that one pass over "url.txt" tells where each last stands.
+    QStringList ids;
+    {
+        QString id;
+        QString skipped;
+        qsizetype at = 0;
+        while (at < text.size() && ids.size() < kMaxTuples) {
+            const qsizetype values = text.indexOf(QLatin1String("VALUES("), at, Qt::CaseInsensitive);
+            if (values < 0)
+                break;
+            at = values + 7;
+            if (!ReadQuoted(text, at, id) || !ReadQuoted(text, at, skipped) || !ReadQuoted(text, at, skipped))
+                break;
+            ReadBitrate(text, at);
+            ids << FoldCase(id);
+        }
+    }
+    const QString foldedUrls = FoldCase(urls);
+    const CLastPlaces lastPlaces(ids, foldedUrls);
+
     CStation station;
     station.m_olderForm = m_olderForm;
     qsizetype pos = 0;
@@ -328,7 +488,10 @@ CStationFilesImport::Result CStationFilesImport::ImportTuples(const QString& pat
         }
 
         station.m_url.clear();
-        const qsizetype id = station.m_id.isEmpty() ? -1 : urls.indexOf(station.m_id, urlPos, Qt::CaseInsensitive);
+        const QString foldedId = FoldCase(station.m_id);
+        const qsizetype id = station.m_id.isEmpty() || lastPlaces.LastStart(foldedId) < urlPos
+            ? -1
+            : foldedUrls.indexOf(foldedId, urlPos);
         if (id >= 0) {
             urlPos = id + station.m_id.size();
             if (urlPos < urls.size() && urls[urlPos] == u'\'')

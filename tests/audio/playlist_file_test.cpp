@@ -134,6 +134,32 @@ TEST_F(PlaylistFile, WrittenListsReadBackToTheSamePaths)
     }
 }
 
+// Names a list reader would change if they were written as they stand: escapes, a backslash, blanks at the ends,
+// a line break, the list's own markers. Each comes back as it went out.
+TEST_F(PlaylistFile, M3uRoundTripKeepsEveryFileName)
+{
+    const QStringList names = {
+        QStringLiteral("/music/100%25 pure%20joy.mp3"), QStringLiteral("/music/50% off.mp3"),
+        QStringLiteral("/music/back\\slash.mp3"),       QStringLiteral("/music/ends in a blank .mp3"),
+        QStringLiteral("/music/two\nlines.mp3"),        QStringLiteral("/music/#EXTINF:1,x.mp3"),
+        QStringLiteral("/music/file:name.mp3"),         QStringLiteral("/music/plain name.mp3"),
+    };
+    CSongs songs;
+    for (const QString& name : names) {
+        auto* song = new CSong;
+        song->SetFilePath(name);
+        songs.Add(song);
+    }
+    const QString m3u = m_dir.filePath(QStringLiteral("names.m3u"));
+    ASSERT_TRUE(WriteM3uFile(m3u, songs));
+    CSongs back;
+    ASSERT_TRUE(ReadM3uFile(m3u, back));
+    EXPECT_EQ(Paths(back), names);
+    QFile file(m3u);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\n/music/plain name.mp3\n")) << "a plain name is written as it stands";
+}
+
 TEST_F(PlaylistFile, LongListsAreReadWholeAndFailuresAreShown)
 {
     QByteArray bytes;

@@ -78,12 +78,13 @@ TEST(PlaylistText, PageScanFindsQuotedAndBareLinksOnce)
         QStringList expected;
     };
     const Case cases[] = {
-        {"quoted values are read", "<a href=\"http://a/x.pls\">x</a> <a href='http://a/y.m3u'>y</a>",
+        {"quoted values are read",
+         "<a href=\"http://a/x.pls\">x</a> <a href='http://a/y.m3u'>y</a>",
          {"http://a/x.pls", "http://a/y.m3u"}},
-        {"bare values and a query kept whole", "<a href=http://a/p?id=1&f=x.asx>x</a>",
-         {"http://a/p?id=1&f=x.asx"}},
-        {"duplicates once, kinds in order", "<a href=\"mms://s/1\">1</a><a href=\"x.wma\">2</a><a href=\"x.wma\">3</a>"
-                                               "<a href=\"y.ASX\">",
+        {"bare values and a query kept whole", "<a href=http://a/p?id=1&f=x.asx>x</a>", {"http://a/p?id=1&f=x.asx"}},
+        {"duplicates once, kinds in order",
+         "<a href=\"mms://s/1\">1</a><a href=\"x.wma\">2</a><a href=\"x.wma\">3</a>"
+         "<a href=\"y.ASX\">",
          {"y.ASX", "x.wma", "mms://s/1"}},
         {"escapes kept", "<a href=\"http://a/a%2Fb.pls\">", {"http://a/a%2Fb.pls"}},
         {"no links", "<a href=\"http://a/song.mp3\">", {}},
@@ -94,6 +95,40 @@ TEST(PlaylistText, PageScanFindsQuotedAndBareLinksOnce)
         EXPECT_TRUE(FindStreamLinks(QString::fromUtf8(c.page), addresses));
         EXPECT_EQ(addresses, c.expected);
     }
+}
+
+// Lists far larger than any station sends, as a hostile download or a dropped file may be: every entry is read,
+// in order (the readers once searched the whole rest of the text per entry).
+TEST(PlaylistText, LargeHostileListsAreReadWhole)
+{
+    constexpr int kEntries = 40000;
+    QString bare;
+    QString mixed = QStringLiteral("<asx>\n");
+    for (int i = 0; i < kEntries; ++i) {
+        bare += QStringLiteral("mms://host/stream/%1\n").arg(i);
+        mixed += QStringLiteral("mms://skipped/%1\n").arg(i);
+    }
+    // A reference anywhere takes precedence over the bare addresses before it, as it always did.
+    mixed += QStringLiteral("<ref href=\"http://a/last\"/>\nmms://after/1\n");
+    QStringList addresses;
+    ASSERT_TRUE(ParseAsxText(bare, addresses));
+    ASSERT_EQ(addresses.size(), kEntries);
+    EXPECT_EQ(addresses.front(), QStringLiteral("mms://host/stream/0"));
+    EXPECT_EQ(addresses.back(), QStringLiteral("mms://host/stream/%1").arg(kEntries - 1));
+    ASSERT_TRUE(ParseAsxText(mixed, addresses));
+    EXPECT_EQ(addresses, (QStringList{QStringLiteral("http://a/last"), QStringLiteral("mms://after/1")}));
+
+    // A page of many links, and one of a single link kind repeated inside one long word.
+    QString page;
+    for (int i = 0; i < 5000; ++i)
+        page += QStringLiteral("<a href=\"http://a/%1.pls\">%1</a> <a href=\"http://a/%1.pls\">again</a>\n").arg(i);
+    QStringList links;
+    ASSERT_TRUE(FindStreamLinks(page, links));
+    ASSERT_EQ(links.size(), 5000);
+    EXPECT_EQ(links.back(), QStringLiteral("http://a/4999.pls"));
+    const QString word = QStringLiteral(".asx").repeated(50000);
+    ASSERT_TRUE(FindStreamLinks(word, links));
+    EXPECT_EQ(links, QStringList{word});
 }
 
 TEST(PlaylistText, PlaylistAddressesAreKnownByTheirExtension)

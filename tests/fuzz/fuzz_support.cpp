@@ -5,6 +5,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include "core/system/user_prompts.h"
+
 namespace kvfuzz {
 
 std::vector<SeedMaker>& SeedMakers()
@@ -26,6 +28,27 @@ QString WorkFolder()
         return path + u'/';
     }();
     return folder;
+}
+
+namespace {
+
+class CSilentPrompts : public IUserPrompts
+{
+public:
+    int ShowMessageBox(const QString&, const QString&, EMessageBoxIcon) override { return kAnswerOk; }
+    int Ask(const QString&, const QString&, EQuestionButtons) override { return kAnswerNo; }
+    bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
+};
+
+} // namespace
+
+void SilencePrompts()
+{
+    static const bool installed = [] {
+        SetUserPrompts(std::make_shared<CSilentPrompts>());
+        return true;
+    }();
+    (void)installed;
 }
 
 QString WriteInput(const std::uint8_t* data, std::size_t size, const QString& name)

@@ -25,6 +25,9 @@ struct CSeedRegistration
 // A private folder of this process for files the parsers read by path; made on first use.
 QString WorkFolder();
 
+// Boxes and questions of the code under test answered at once and unseen ("OK", "no"), from the first call on.
+void SilencePrompts();
+
 // Writes the input to a file of the work folder and answers its path.
 QString WriteInput(const std::uint8_t* data, std::size_t size, const QString& name);
 

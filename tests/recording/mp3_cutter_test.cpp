@@ -122,6 +122,38 @@ TEST_F(Mp3Cutter, AHeaderIsFoundBehindALongGapWhereverItEnds)
     }
 }
 
+// Megabytes of false frame headers (each valid alone, none followed by another) before the real audio, as a hostile
+// or damaged file holds: the search passes them all and lands on the first real frame; a frame header whose
+// follower lies across a piece's end is checked there too.
+TEST_F(Mp3Cutter, FalseHeadersAreWalkedPastToTheRealFrames)
+{
+    const QByteArray whole = ReadAll(s_dir->filePath("plain.mp3"));
+    CMp3Cutter plain;
+    ASSERT_TRUE(plain.Open(s_dir->filePath("plain.mp3")));
+    const std::int64_t first = Frames(plain).front();
+    // MPEG-1 layer III, 128 kbps, 44.1 kHz: a 417-byte frame; the bytes where the next header would be are zero.
+    const QByteArray falseHeader("\xFF\xFB\x90\x00", 4);
+    QByteArray junk;
+    for (int i = 0; i < (4 << 20) / 16; ++i)
+        junk += falseHeader + QByteArray(12, '\0');
+    const QString path = s_dir->filePath("false_headers.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(junk + whole.mid(first));
+    file.close();
+    CMp3Cutter cutter;
+    ASSERT_TRUE(cutter.Open(path));
+    // A false header 417 bytes before the real audio is followed by a real header: that one counts, as it always
+    // did; the first one before it does not.
+    const std::int64_t realStart = junk.size();
+    const std::int64_t found = cutter.FindFrameAt(0);
+    ASSERT_GE(found, 0);
+    EXPECT_LE(found, realStart);
+    EXPECT_GE(found, realStart - 417);
+    EXPECT_EQ(cutter.FindFrameAt(realStart), realStart);
+    EXPECT_EQ(cutter.FindFrameAt(realStart + 1), realStart + Frames(plain)[1] - first);
+}
+
 TEST(Mp3FrameHeader, InvalidBitsMakeNoHeader)
 {
     const struct {

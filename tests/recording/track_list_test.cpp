@@ -1,4 +1,7 @@
 // Track lists beside recordings: what is written, byte for byte where it is fixed, and what is read back.
+#include <cmath>
+#include <limits>
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -202,4 +205,30 @@ TEST(TrackList, SplitFileTimes)
     entry.m_end.m_framePosition = 2;
     entry.SetReady(true);
     EXPECT_EQ(entry.m_statusText, QStringLiteral("Ready"));
+}
+
+// Times past what a long holds (a track list summing huge lengths, a damaged entry): held at the largest whole
+// number instead of wrapping negative, which converting them as they stood would do, if anything defined at all.
+TEST(TrackList, TimesPastTheRangeOfALongAreHeld)
+{
+    const double huge = 1e300;
+    EXPECT_GT(CSplitFile::WholeSeconds(huge), 0);
+    EXPECT_LT(CSplitFile::WholeSeconds(-huge), 0);
+    EXPECT_GT(CSplitFile::WholeSeconds(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(CSplitFile::WholeSeconds(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(CSplitFile::WholeSeconds(-2.9), -2) << "toward zero";
+    EXPECT_EQ(CSplitFile::WholeSeconds(9.2e18), CSplitFile::WholeSeconds(1e19)) << "past LONG_MAX";
+    EXPECT_FALSE(CSplitFile::FormatSeconds(huge).startsWith(u'-'));
+    EXPECT_EQ(CSplitFile::FormatSeconds(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("00:00:00"));
+
+    // Lines of the longest lengths the reader takes keep adding up without wrapping.
+    CSplitMetaDataFileTXT reader;
+    CSplitFile entry;
+    float lastEnd = 0.0f;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(reader.ParseLine(QStringLiteral("A - B|999999999:999999999:999999999"), entry));
+        EXPECT_GE(entry.m_end.m_time, lastEnd);
+        lastEnd = entry.m_end.m_time;
+    }
+    EXPECT_GT(entry.m_start.m_time, 0.0f);
 }

@@ -187,3 +187,44 @@ TEST(WishMatcher, ARunawayPatternGivesUpAsNoMatch)
     // long before and the title counts as not matching.
     EXPECT_FALSE(expression->match(QString(20, u'a') + " c ab").hasMatch());
 }
+
+// Patterns a person can type into a line edit (it takes 32,767 characters): brackets and "!" nested past what the
+// engine takes are refused with a reason, at once and without running out of stack; a nesting within it works.
+TEST(WishMatcher, PatternsNestedTooDeeplyAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        QString pattern;
+    };
+    const Case cases[] = {
+        {"12,000 brackets", QString(12000, u'(') + u'a' + QString(12000, u')')},
+        {"12,000 brackets never closed", QString(12000, u'(')},
+        {"groups", QString(5000, u'{') + u'a' + QString(5000, u'}')},
+        {"32,766 nots", QString(32766, u'!') + u'a'},
+        {"one past the limit", QString(kMaxWishNesting + 1, u'(') + u'a' + QString(kMaxWishNesting + 1, u')')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        EXPECT_FALSE(TranslateWishRegExp(c.pattern, &reason).has_value());
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("the pattern nests too deeply"))) << reason.toStdString();
+    }
+
+    CWishMatcher matcher;
+    QString reported;
+    matcher.SetInvalidPatternHandler([&](const QString&, const QString& reason) { reported = reason; });
+    const QString deepest = QString(kMaxWishNesting, u'(') + QStringLiteral("\\d") + QString(kMaxWishNesting, u')');
+    const QRegularExpression* expression = matcher.Compile(deepest);
+    ASSERT_NE(expression, nullptr) << reported.toStdString();
+    EXPECT_TRUE(expression->match(QStringLiteral("track 7")).hasMatch());
+    EXPECT_FALSE(expression->match(QStringLiteral("no digits")).hasMatch());
+    const QRegularExpression* nots = matcher.Compile(QString(kMaxWishNesting, u'!') + u'x');
+    ASSERT_NE(nots, nullptr) << reported.toStdString();
+    EXPECT_TRUE(nots->match(QStringLiteral("x")).hasMatch()) << "an even number of nots cancels out";
+
+    CBaseWishList<CRecordingWish> list;
+    list.Add(Wish(qPrintable(QStringLiteral("<X>") + QString(12000, u'(') + u'a' + QString(12000, u')'))));
+    EXPECT_EQ(matcher.FindMatch(list, "a", "", false), nullptr);
+    EXPECT_TRUE(reported.startsWith(QStringLiteral("the pattern nests too deeply")));
+}

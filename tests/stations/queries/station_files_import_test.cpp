@@ -20,7 +20,7 @@ QString Fixture(const QString& name)
 class CRecordingView : public IStationFilesImportView
 {
 public:
-    void SetProgressRange(int, int) override { }
+    void SetProgressRange(int, int upper) override { m_rangeUpper = upper; }
     void SetProgressPos(int) override { }
     void SetCountText(const QString& text) override { m_countText = text; }
     void SetStationName(const QString&) override { }
@@ -29,6 +29,7 @@ public:
 
     QString m_countText;
     QStringList m_failedRows;
+    int m_rangeUpper = 0;
     int m_asked = 0;
     int m_cancelAt = -1;
 };
@@ -156,4 +157,83 @@ TEST_F(StationFilesImport, CancelKeepsWhatWasWrittenAndOtherPathsImportNothing)
     ASSERT_EQ(prompts->m_boxes.size(), 1);
     EXPECT_TRUE(prompts->m_boxes[0].startsWith("Error|" + QDir::homePath() + "/lone/url.txt"));
     EXPECT_EQ(StationsByName().size(), 2u);
+}
+
+namespace {
+
+// Text as the shipped files hold it: UTF-16 little-endian after its byte-order mark.
+void WriteUtf16(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
+// Files far larger than the shipped ones, as a hostile or damaged copy may be. Every ID missing from "url.txt" once
+// searched the whole rest of it, and every station of a group the whole rest of the group for its end.
+TEST_F(StationFilesImport, LargeFilesAreReadWholeWithEveryMissingURLListed)
+{
+    // Most IDs have no stream: each of those is a search that finds nothing.
+    constexpr int kTuples = 20000;
+    constexpr int kEvery = 20;
+    QString stations;
+    QString urls;
+    for (int i = 0; i < kTuples; ++i) {
+        const QString id = QStringLiteral("ID%1").arg(i, 6, 10, QLatin1Char('0'));
+        stations +=
+            QStringLiteral("INSERT INTO Stations (ID,Name,Genre,Bitrate) VALUES('%1','Station %2','Pop',128);\n")
+                .arg(id)
+                .arg(i);
+        if (i % kEvery == 0)
+            urls += QStringLiteral("INSERT INTO URLs (ID,URL) VALUES('%1','http://s.example/%2');\n").arg(id).arg(i);
+    }
+    const QString folder = QDir::homePath() + "/large/";
+    WriteUtf16(folder + "stations.txt", stations);
+    WriteUtf16(folder + "url.txt", urls);
+    CRecordingView view;
+    CStationFilesImport tuples(&view);
+    ASSERT_EQ(tuples.Import(folder + "stations.txt"), CStationFilesImport::Result::kDone);
+    EXPECT_EQ(tuples.GetAdded(), kTuples / kEvery);
+    EXPECT_EQ(tuples.GetFailed(), kTuples - kTuples / kEvery);
+    ASSERT_EQ(view.m_failedRows.size(), kTuples - kTuples / kEvery);
+    EXPECT_EQ(view.m_failedRows.back(), "ID019999 - no stream URL in url.txt");
+
+    // One genre of many stations, written out properly and with every closing tag missing. All are read (the
+    // writing phase's range counts them); the writing is cancelled after two, which is not what is tested here.
+    constexpr int kStations = 20000;
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "well formed" : "no closing tags");
+        const QString prefix = closed ? QStringLiteral("P") : QStringLiteral("Q");
+        QString presets = QStringLiteral("<Presets>\n<Group title=\"By Genre\">\n<Group title=\"Jazz\">\n");
+        for (int i = 0; i < kStations; ++i) {
+            presets += QStringLiteral("<Station title=\"%1%2\" url=\"http://p.example\"><Source>http://%1.example/%2")
+                           .arg(prefix)
+                           .arg(i);
+            presets += closed ? QStringLiteral("</Source></Station>\n") : QStringLiteral("\n");
+        }
+        if (closed)
+            presets += QStringLiteral("</Group>\n</Group>\n</Presets>\n");
+        WriteUtf16(folder + "presets.xml", presets);
+        CRecordingView presetsView;
+        presetsView.m_cancelAt = 2;
+        CStationFilesImport import(&presetsView);
+        ASSERT_EQ(import.Import(folder + "presets.xml"), CStationFilesImport::Result::kDone);
+        EXPECT_EQ(presetsView.m_rangeUpper, kStations);
+        EXPECT_EQ(import.GetAdded(), 2);
+    }
+    const auto stored = StationsByName();
+    ASSERT_EQ(stored.count("Station 19980"), 1u);
+    EXPECT_EQ(stored.at("Station 19980").m_url, "http://s.example/19980");
+    EXPECT_EQ(stored.count("Station 19999"), 0u);
+    // In name order "P0" and "P1" were written.
+    ASSERT_EQ(stored.count("P1"), 1u);
+    EXPECT_EQ(stored.at("P1").m_url, "http://P.example/1");
+    EXPECT_EQ(stored.at("P1").m_genre, "Jazz");
+    ASSERT_EQ(stored.count("Q1"), 1u);
+    EXPECT_EQ(stored.at("Q1").m_url, "http://Q.example/1\n")
+        << "an unclosed source runs to its element's end, which the next element's start is";
 }
