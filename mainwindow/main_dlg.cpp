@@ -234,6 +234,12 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case app::UM_STARTUP_FINISHED: ReopenSavedSession(); return 0;
     case app::UM_SETTINGS_CHANGED:
         ApplyProxy();
+        // What the settings dialog changes shows at once: the meters (PeakMeter), the song list's height and the
+        // record button.
+        ShowLevelMeters();
+        if (Settings().GetHorzOffset2() > 0)
+            SetSongListHeight(Settings().GetHorzOffset2(), false);
+        ShowPanelControls();
         ApplyEffectsSettings();
         return 0;
     case UM_SPECTRUM_SETTINGS: return OnSpectrumSettings();
