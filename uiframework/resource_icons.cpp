@@ -40,7 +40,8 @@ constexpr CResourcePicture kPictures[] = {
     {217, "application-x-addon", nullptr}, // plug-ins
     {221, "window-close", nullptr},        // close all streams
     {234, "dialog-error", nullptr},
-    {237, "preferences-desktop-keyboard-shortcuts", "input-keyboard"}, // hot keys
+    // 237: hot keys
+    {237, "preferences-desktop-keyboard-shortcuts", "input-keyboard"},
     {238, "user-bookmarks", nullptr},                    // favourites
     {239, "emblem-default", nullptr},                    // recorded
     {253, "emblem-favorite", nullptr},                   // presets

@@ -163,10 +163,9 @@ bool CEncoderDlg::Validate()
         return true;
     if (!recording::FindEncoderProgram(encoder->GetName()).isEmpty())
         return true;
-    ShowUserMessageBox(QString(),
-                       FormatPrintfText(LangText(L_MESS_MISSING_ENCODER),
-                                        {recording::EncoderProgram(encoder->GetName())}),
-                       EMessageBoxIcon::Error);
+    ShowUserMessageBox(
+        QString(), FormatPrintfText(LangText(L_MESS_MISSING_ENCODER), {recording::EncoderProgram(encoder->GetName())}),
+        EMessageBoxIcon::Error);
     return false;
 }
 

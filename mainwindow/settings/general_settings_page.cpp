@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <unistd.h>
 
 #include <QtCore/QDir>
@@ -59,8 +58,9 @@ CGeneralSettingsPage::CGeneralSettingsPage(QWidget* parent)
     AddRow(groupLayout, {MakeControl<QLabel>(group, IDC_STATIC_MAX_STREAMS, "Max. streams:"), m_maxStreamsEdit});
     m_rotateEdit = MakeControl<QLineEdit>(group, IDC_EDIT_AUTO_ROTATE);
     m_rotateEdit->setMaximumWidth(50);
-    AddRow(groupLayout, {MakeControl<QLabel>(group, IDC_STATIC_AUTO_ROTATE, "Auto rotate every"), m_rotateEdit,
-                         MakeControl<QLabel>(group, IDC_STATIC_MINUTES, "minutes")});
+    AddRow(groupLayout,
+           {MakeControl<QLabel>(group, IDC_STATIC_AUTO_ROTATE, "Auto rotate every"), m_rotateEdit,
+            MakeControl<QLabel>(group, IDC_STATIC_MINUTES, "minutes")});
     AddCheck(groupLayout, group, IDC_CHECK_FOR_UPDATES, "Check for updates");
     AddCheck(groupLayout, group, IDC_CHECK_STATION_UPDATE, "Check for station updates");
     AddCheck(groupLayout, group, IDC_CHECK_RECONNECT, "Reconnect after time-outs");
@@ -197,9 +197,8 @@ void CGeneralSettingsPage::OnOK()
     settings->SetAutoRotateInterval(std::uint32_t(std::max(0, TextToInt32(m_rotateEdit->text().trimmed()))));
     settings->SetMaxStreams(TextToInt32(m_maxStreamsEdit->text().trimmed()));
     settings->SetAutoScrollLyricsOn(m_autoScroll ? 1 : 0);
-    settings->SetMouseWheelChangesVolume(m_wheelCheck->isChecked() && m_wheelList->currentIndex() >= 0
-                                             ? m_wheelList->currentData().toUInt()
-                                             : 0);
+    settings->SetMouseWheelChangesVolume(
+        m_wheelCheck->isChecked() && m_wheelList->currentIndex() >= 0 ? m_wheelList->currentData().toUInt() : 0);
 }
 
 void CGeneralSettingsPage::OnMainFont()
@@ -208,8 +207,7 @@ void CGeneralSettingsPage::OnMainFont()
     if (!settings)
         return;
     bool chosen = false;
-    const QFont font =
-        QFontDialog::getFont(&chosen, CBaseListCtrl::FontFromLogFont(settings->GetMainLogFont()), this);
+    const QFont font = QFontDialog::getFont(&chosen, CBaseListCtrl::FontFromLogFont(settings->GetMainLogFont()), this);
     if (chosen)
         settings->SetMainLogFont(LogFontFromFont(font));
 }

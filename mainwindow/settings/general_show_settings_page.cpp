@@ -42,8 +42,9 @@ CGeneralShowSettingsPage::CGeneralShowSettingsPage(QWidget* parent)
     m_heightEdit = MakeControl<QLineEdit>(group, IDC_EDIT_COVER_HEIGHT);
     m_widthEdit->setMaximumWidth(50);
     m_heightEdit->setMaximumWidth(50);
-    AddRow(groupLayout, {m_coverList, MakeControl<QLabel>(group, IDC_STATIC_COVER_ART_WIDTH, "Width:"), m_widthEdit,
-                         MakeControl<QLabel>(group, IDC_STATIC_COVER_ART_HEIGHT, "Height:"), m_heightEdit});
+    AddRow(groupLayout,
+           {m_coverList, MakeControl<QLabel>(group, IDC_STATIC_COVER_ART_WIDTH, "Width:"), m_widthEdit,
+            MakeControl<QLabel>(group, IDC_STATIC_COVER_ART_HEIGHT, "Height:"), m_heightEdit});
     m_trayIconCheck = AddCheck(groupLayout, group, IDC_CHECK_TRAY_ICON, "Tray icon");
     m_closeToTrayCheck = AddCheck(groupLayout, group, IDC_CHECK_TRAY_CLOSE_MINIMIZE, "Close to the tray");
     m_trayTipCheck = AddCheck(groupLayout, group, IDC_CHECK_TRAY_TOOLTIP, "Tray notifications");
@@ -61,8 +62,9 @@ CGeneralShowSettingsPage::CGeneralShowSettingsPage(QWidget* parent)
     AddCheck(groupLayout, group, IDC_CHECK_LEAVE_RECORDINGS, "Leave recordings in the track list");
     m_trackListEdit = MakeControl<QLineEdit>(group, IDC_EDIT_TRACK_LIST_HEIGHT);
     m_trackListEdit->setMaximumWidth(50);
-    AddRow(groupLayout, {MakeControl<QLabel>(group, IDC_STATIC_TRACK_LIST_HEIGHT, "Track list height:"),
-                         m_trackListEdit, MakeControl<QLabel>(group, IDC_STATIC_PIXELS, "pixels")});
+    AddRow(groupLayout,
+           {MakeControl<QLabel>(group, IDC_STATIC_TRACK_LIST_HEIGHT, "Track list height:"), m_trackListEdit,
+            MakeControl<QLabel>(group, IDC_STATIC_PIXELS, "pixels")});
     layout->addWidget(group);
     layout->addStretch();
 

@@ -7,9 +7,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -111,7 +111,7 @@ TEST_F(SettingsPages, TheTimeOutIsTakenFromOneToSixtySeconds)
         bool accepted;
         int stored;
     };
-    const Case cases[] = {{"60", true, 60}, {"1", true, 1},   {"61", false, 20},
+    const Case cases[] = {{"60", true, 60}, {"1", true, 1},     {"61", false, 20},
                           {"0", false, 20}, {"abc", false, 20}, {"-5", false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -172,8 +172,8 @@ TEST_F(SettingsPages, ALanguageChangeRetitlesTheDialogAndCancel)
 // The split interval is found by its minutes, whatever language wrote it.
 TEST_F(SettingsPages, TheSplitIntervalIsSelectedByItsMinutes)
 {
-    for (const auto& [stored, shown] : {std::pair{"15 Minuten", "15 mins"}, std::pair{"60 mins", "60 mins"},
-                                        std::pair{"kein", "0 mins"}}) {
+    for (const auto& [stored, shown] :
+         {std::pair{"15 Minuten", "15 mins"}, std::pair{"60 mins", "60 mins"}, std::pair{"kein", "0 mins"}}) {
         SCOPED_TRACE(stored);
         m_live.SetSplitTime(QString::fromUtf8(stored));
         Open(CSettingsDlg::kPageRecording);
@@ -523,8 +523,12 @@ TEST_F(SettingsPages, EveryPageShowsItsTexts)
             else if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
                 for (int j = 0; j < combo->count(); ++j)
                     if (combo->itemText(j).isEmpty())
-                        empty << QStringLiteral("page %1 combo %2 item %3").arg(i).arg(w->property(kControlIdProperty).toInt()).arg(j);
-            const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+                        empty << QStringLiteral("page %1 combo %2 item %3")
+                                     .arg(i)
+                                     .arg(w->property(kControlIdProperty).toInt())
+                                     .arg(j);
+            const bool captioned =
+                qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
             if (captioned && text.isEmpty() && w->property(kControlIdProperty).isValid() &&
                 w->property(kControlIdProperty).toInt() != IDC_STATIC_ENCODER_HELP)
                 empty << QStringLiteral("page %1 control %2").arg(i).arg(w->property(kControlIdProperty).toInt());

@@ -157,30 +157,32 @@ protected:
 TEST_F(SettingsCommandProgram, TheMenuItemShowsTheTenPagesAndCancelChangesNothing)
 {
     const bool peakMeter = Settings().GetPeakMeter();
-    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); }, [&](CSettingsDlg* dlg) {
-        EXPECT_EQ(dlg->windowTitle(), LangText("L_TITLE_SETTINGS"));
-        EXPECT_EQ(DialogButton(dlg, CBaseDlg::kCancelId)->text(), LangText("IDCANCEL"));
-        // The tree: the pages in their order, "Show" below "General", "Tags" and "Encoders" below "Recording".
-        QStringList texts;
-        QStringList parents;
-        for (QTreeWidgetItemIterator it(dlg->GetTree()); *it; ++it) {
-            texts << (*it)->text(0);
-            parents << ((*it)->parent() ? (*it)->parent()->text(0) : QString());
-            EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
-            EXPECT_TRUE(!(*it)->childCount() || (*it)->isExpanded());
-        }
-        const QStringList expected = {"General",   "Show",       "Network",     "Recording", "Tags",
-                                      "Encoders",  "Hot Keys",   "Music Files", "TV",        "LastFM"};
-        EXPECT_EQ(texts, expected);
-        EXPECT_EQ(parents, QStringList({"", "General", "", "", "Recording", "Recording", "", "", "", ""}));
-        EXPECT_EQ(dlg->GetCurrentPageIndex(), CSettingsDlg::kPageGeneral);
-        // A change on a page, then Cancel.
-        dlg->GetTree()->setCurrentItem(dlg->GetTree()->topLevelItem(0)->child(0));
-        auto* meters = Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_PEAK_METER);
-        EXPECT_TRUE(Tick(meters));
-        EXPECT_NE(meters->isChecked(), peakMeter);
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kCancelId));
-    }));
+    ASSERT_TRUE(RunDialog(
+        [&] { ChooseSettings(); },
+        [&](CSettingsDlg* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), LangText("L_TITLE_SETTINGS"));
+            EXPECT_EQ(DialogButton(dlg, CBaseDlg::kCancelId)->text(), LangText("IDCANCEL"));
+            // The tree: the pages in their order, "Show" below "General", "Tags" and "Encoders" below "Recording".
+            QStringList texts;
+            QStringList parents;
+            for (QTreeWidgetItemIterator it(dlg->GetTree()); *it; ++it) {
+                texts << (*it)->text(0);
+                parents << ((*it)->parent() ? (*it)->parent()->text(0) : QString());
+                EXPECT_FALSE((*it)->icon(0).isNull()) << (*it)->text(0).toStdString();
+                EXPECT_TRUE(!(*it)->childCount() || (*it)->isExpanded());
+            }
+            const QStringList expected = {"General",  "Show",     "Network",     "Recording", "Tags",
+                                          "Encoders", "Hot Keys", "Music Files", "TV",        "LastFM"};
+            EXPECT_EQ(texts, expected);
+            EXPECT_EQ(parents, QStringList({"", "General", "", "", "Recording", "Recording", "", "", "", ""}));
+            EXPECT_EQ(dlg->GetCurrentPageIndex(), CSettingsDlg::kPageGeneral);
+            // A change on a page, then Cancel.
+            dlg->GetTree()->setCurrentItem(dlg->GetTree()->topLevelItem(0)->child(0));
+            auto* meters = Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_PEAK_METER);
+            EXPECT_TRUE(Tick(meters));
+            EXPECT_NE(meters->isChecked(), peakMeter);
+            kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kCancelId));
+        }));
     EXPECT_EQ(Settings().GetPeakMeter(), peakMeter);
     EXPECT_EQ(FileBytes(), m_before);
 }
@@ -190,10 +192,11 @@ TEST_F(SettingsCommandProgram, CtrlPThenOkWithoutOpeningAPageLeavesTheFileAsItWa
     CMainFrame* frame = m_program.Frame();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    ASSERT_TRUE(RunDialog([&] { QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier); }, [&](CSettingsDlg* dlg) {
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-        EXPECT_FALSE(dlg->isVisible());
-    }));
+    ASSERT_TRUE(RunDialog([&] { QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier); },
+                          [&](CSettingsDlg* dlg) {
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                              EXPECT_FALSE(dlg->isVisible());
+                          }));
     // A save writes the record elements (meters, sleep timer...) after the values it updated, so the lines may
     // come in another order; each line is as it was.
     EXPECT_EQ(SortedLines(FileBytes()), SortedLines(m_before));
@@ -216,28 +219,30 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
     Settings().SetWinampEmulation(false);
     Settings().SetNetTimeout(20);
     const QString secret = QStringLiteral("pr0xy-s3cret");
-    ASSERT_TRUE(RunDialog([&] { EXPECT_TRUE(kvtest::CRunningProgram::Click(button)); }, [&](CSettingsDlg* dlg) {
-        dlg->SelectPage(CSettingsDlg::kPageNetwork);
-        Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_SERVER)->setText("proxy.invalid");
-        Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_PORT)->setText("3128");
-        auto* password = Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_PASSWORD);
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        password->setText(secret);
-        Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("30");
-        dlg->SelectPage(CSettingsDlg::kPageGeneralShow);
-        Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_SHOW_RECORDING_BUTTON));
-        dlg->SelectPage(CSettingsDlg::kPageGeneral);
-        Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
-        dlg->SelectPage(CSettingsDlg::kPageHotKeys);
-        auto* hotKeys = static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
-        if (!hotKeys->GetEnableCheck()->isChecked())
-            Tick(hotKeys->GetEnableCheck());
-        hotKeys->GetCommandBox()->setCurrentIndex(0);
-        if (hotKeys->GetDisableCommandCheck()->isChecked())
-            Tick(hotKeys->GetDisableCommandCheck());
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-        EXPECT_FALSE(dlg->isVisible());
-    }));
+    ASSERT_TRUE(RunDialog(
+        [&] { EXPECT_TRUE(kvtest::CRunningProgram::Click(button)); },
+        [&](CSettingsDlg* dlg) {
+            dlg->SelectPage(CSettingsDlg::kPageNetwork);
+            Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_SERVER)->setText("proxy.invalid");
+            Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_PORT)->setText("3128");
+            auto* password = Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_PROXY_PASSWORD);
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            password->setText(secret);
+            Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("30");
+            dlg->SelectPage(CSettingsDlg::kPageGeneralShow);
+            Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_SHOW_RECORDING_BUTTON));
+            dlg->SelectPage(CSettingsDlg::kPageGeneral);
+            Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
+            dlg->SelectPage(CSettingsDlg::kPageHotKeys);
+            auto* hotKeys = static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
+            if (!hotKeys->GetEnableCheck()->isChecked())
+                Tick(hotKeys->GetEnableCheck());
+            hotKeys->GetCommandBox()->setCurrentIndex(0);
+            if (hotKeys->GetDisableCommandCheck()->isChecked())
+                Tick(hotKeys->GetDisableCommandCheck());
+            kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+            EXPECT_FALSE(dlg->isVisible());
+        }));
     // The program follows at once.
     EXPECT_EQ(Settings().GetProxyServer(), "proxy.invalid");
     EXPECT_EQ(Settings().GetNetTimeout(), 30);
@@ -265,31 +270,34 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
     EXPECT_EQ(reread.GetDownloadCoverArtLocalFiles(), Settings().GetDownloadCoverArtLocalFiles());
 
     // Turned off again: the window closes and the key is released.
-    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); }, [&](CSettingsDlg* dlg) {
-        dlg->SelectPage(CSettingsDlg::kPageGeneral);
-        Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
-        dlg->SelectPage(CSettingsDlg::kPageHotKeys);
-        auto* hotKeys = static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
-        Tick(hotKeys->GetEnableCheck());
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-    }));
+    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
+                          [&](CSettingsDlg* dlg) {
+                              dlg->SelectPage(CSettingsDlg::kPageGeneral);
+                              Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
+                              dlg->SelectPage(CSettingsDlg::kPageHotKeys);
+                              auto* hotKeys =
+                                  static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
+                              Tick(hotKeys->GetEnableCheck());
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                          }));
     EXPECT_FALSE(m_program.App().GetWinampEmulation()->IsOpen());
     EXPECT_TRUE(m_hotKeys->m_grabbed.empty());
 }
 
 TEST_F(SettingsCommandProgram, OkStaysOnTheNetworkPageWhileItsTimeOutIsRefused)
 {
-    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); }, [&](CSettingsDlg* dlg) {
-        dlg->SelectPage(CSettingsDlg::kPageNetwork);
-        dlg->SelectPage(CSettingsDlg::kPageGeneral);
-        Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("0");
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-        EXPECT_TRUE(dlg->isVisible());
-        EXPECT_EQ(dlg->GetCurrentPageIndex(), CSettingsDlg::kPageNetwork);
-        Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("60");
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-        EXPECT_FALSE(dlg->isVisible());
-    }));
+    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
+                          [&](CSettingsDlg* dlg) {
+                              dlg->SelectPage(CSettingsDlg::kPageNetwork);
+                              dlg->SelectPage(CSettingsDlg::kPageGeneral);
+                              Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("0");
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                              EXPECT_TRUE(dlg->isVisible());
+                              EXPECT_EQ(dlg->GetCurrentPageIndex(), CSettingsDlg::kPageNetwork);
+                              Control<QLineEdit>(dlg, CSettingsDlg::kPageNetwork, IDC_EDIT_NET_TIMEOUT)->setText("60");
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                              EXPECT_FALSE(dlg->isVisible());
+                          }));
     const QString refusal = QStringLiteral("%1 cannot be empty.").arg(LangText("IDC_STATIC_NET_TIMEOUT"));
     EXPECT_TRUE(m_program.Prompts().m_texts.contains(refusal)) << m_program.Prompts().m_texts.join("\n").toStdString();
     CAppSettings reread;
@@ -306,17 +314,19 @@ TEST_F(SettingsCommandProgram, PresetButtonsFollowOnlyAChangeOfTheirOptions)
     QAction* preset = bar->FindCommandAction(toolbars::ID_FIRST_PRESET);
     ASSERT_NE(preset, nullptr);
     preset->setIconText("as laid out before");
-    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); }, [&](CSettingsDlg* dlg) {
-        dlg->SelectPage(CSettingsDlg::kPageGeneral);
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-    }));
+    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
+                          [&](CSettingsDlg* dlg) {
+                              dlg->SelectPage(CSettingsDlg::kPageGeneral);
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                          }));
     preset = bar->FindCommandAction(toolbars::ID_FIRST_PRESET);
     EXPECT_EQ(preset->iconText(), "as laid out before");
-    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); }, [&](CSettingsDlg* dlg) {
-        dlg->SelectPage(CSettingsDlg::kPageGeneral);
-        Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_PRESETS_SHOW_NAMES));
-        kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
-    }));
+    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
+                          [&](CSettingsDlg* dlg) {
+                              dlg->SelectPage(CSettingsDlg::kPageGeneral);
+                              Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_PRESETS_SHOW_NAMES));
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                          }));
     preset = bar->FindCommandAction(toolbars::ID_FIRST_PRESET);
     EXPECT_EQ(preset->iconText(), "P1");
 }
