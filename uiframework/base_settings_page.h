@@ -48,6 +48,15 @@ public:
     // The bound check boxes and edits from (or, with `saveAndValidate`, into) the settings copy.
     bool UpdateData(bool saveAndValidate) override;
 
+    // A control the data exchange carries, and its setting (a check box's state or an edit's text).
+    struct CBinding
+    {
+        int controlId;
+        int settingKey;
+        bool check;
+    };
+    const std::vector<CBinding>& GetBindings() const { return m_bindings; }
+
     QWidget* GetSettingsDialog() const { return m_settingsDialog; }
     CAppSettings* GetSettings() const { return m_settings; }
     const QString& GetCaption() const { return m_caption; }
@@ -68,13 +77,6 @@ protected:
     void BindText(int controlId, int settingKey);
 
 private:
-    struct CBinding
-    {
-        int controlId;
-        int settingKey;
-        bool check;
-    };
-
     std::unique_ptr<CPopupText> m_tip;
     std::vector<CBinding> m_bindings;
     QWidget* m_settingsDialog = nullptr;

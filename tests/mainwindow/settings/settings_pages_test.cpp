@@ -1,5 +1,7 @@
 // The settings pages on their own, in the dialog they live in, on a copy of settings loaded in the test's HOME:
 // what each page refuses, selects, shows and writes back.
+#include <map>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -535,4 +537,54 @@ TEST_F(SettingsPages, EveryPageShowsItsTexts)
         }
     }
     EXPECT_TRUE(empty.isEmpty()) << empty.join("\n").toStdString();
+}
+
+// Every control the pages bind to a setting, changed on every page at once: after OK and a save, a settings object
+// that reads the file finds each change, and settings no page binds are as they were.
+TEST_F(SettingsPages, EveryBoundControlReachesTheSettingsFile)
+{
+    m_live.SetAllowMultipleStreams(true); // the maximum is typed only while several streams are allowed
+    Open(CSettingsDlg::kPageGeneral);
+    std::map<int, QString> expected; // setting key -> value text the file must give back
+    for (int i = 0; i < CSettingsDlg::kPageCount; ++i) {
+        m_dlg->SelectPage(i);
+        CBaseSettingsPage* page = m_dlg->GetSettingsPage(CSettingsDlg::EPage(i));
+        for (const CBaseSettingsPage::CBinding& binding : page->GetBindings()) {
+            SCOPED_TRACE(QStringLiteral("page %1 control %2").arg(i).arg(binding.controlId).toStdString());
+            QWidget* control = GetDlgItem(page, binding.controlId);
+            const auto key = ESetting(binding.settingKey);
+            ASSERT_EQ(expected.count(binding.settingKey), 0u) << "bound twice";
+            if (binding.check) {
+                auto* box = qobject_cast<QAbstractButton*>(control);
+                ASSERT_NE(box, nullptr);
+                box->setChecked(!box->isChecked());
+                expected[binding.settingKey] = box->isChecked() ? "true" : "false";
+                continue;
+            }
+            QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+            if (auto* path = qobject_cast<CFileEditCtrl*>(control))
+                edit = path->GetEdit();
+            ASSERT_NE(edit, nullptr);
+            const bool text = GetSettingKeys()[std::size_t(key)].m_type == ESettingType::Text;
+            const QString value = text ? QStringLiteral("%1/typed %2").arg(QDir::homePath()).arg(binding.controlId)
+                                       : QString::number(binding.controlId % 50 + 2);
+            edit->setText(value);
+            expected[binding.settingKey] = value;
+        }
+    }
+    ASSERT_GT(expected.size(), 40u);
+    m_prompts->m_answer = kAnswerNo; // no folder is made for the typed paths
+    ASSERT_TRUE(PressOk()) << m_prompts->m_texts.join("\n").toStdString();
+    m_live = Copy();
+    ASSERT_TRUE(m_live.Save());
+    CAppSettings reread;
+    reread.EnsureFolders();
+    reread.Load();
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(QString::fromUtf16(GetSettingKeys()[std::size_t(key)].m_name).toStdString());
+        EXPECT_EQ(reread.GetValueText(ESetting(key)), value);
+    }
+    // Settings outside every page are untouched.
+    EXPECT_EQ(reread.GetVolume(), m_live.GetVolume());
+    EXPECT_EQ(reread.GetTreeOffset(), m_live.GetTreeOffset());
 }
