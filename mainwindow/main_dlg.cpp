@@ -38,7 +38,7 @@ constexpr audio::DWORD kOutputRate = 44100;
 constexpr char kUserAgent[] = "WexlaRadio";
 // NetTimeout is taken only inside this range (seconds); any other value leaves the engine's own.
 constexpr int kMinNetTimeout = 1;
-constexpr int kMaxNetTimeout = 59;
+constexpr int kMaxNetTimeout = 60; // the settings page accepts a minute too
 // What the record button does (RecordButtonAction) while the current stream does not record.
 constexpr std::uint32_t kRecordActionSplit = 1;
 constexpr std::uint32_t kRecordActionNoSplit = 2;

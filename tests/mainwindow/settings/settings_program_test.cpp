@@ -22,6 +22,7 @@
 #include "mainwindow/settings/settings_constants.h"
 #include "mainwindow/settings/settings_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
+#include "platform/audio/audio_engine.h"
 #include "platform/hotkeys/global_hot_keys.h"
 #include "tests/support/running_program.h"
 #include "uiframework/bars/tool_bar_ex.h"
@@ -329,4 +330,18 @@ TEST_F(SettingsCommandProgram, PresetButtonsFollowOnlyAChangeOfTheirOptions)
                           }));
     preset = bar->FindCommandAction(toolbars::ID_FIRST_PRESET);
     EXPECT_EQ(preset->iconText(), "P1");
+}
+
+// The longest time-out the page accepts is the one the engine gets at the next start (the page says a restart is
+// needed).
+TEST(SettingsTimeOutProgram, AMinuteTakenByThePageReachesTheEngineAtTheNextStart)
+{
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetNetTimeout(20); }));
+        EXPECT_EQ(audio::GetConfig(audio::CONFIG_NET_TIMEOUT), 20000u);
+    }
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetNetTimeout(60); }));
+    EXPECT_EQ(audio::GetConfig(audio::CONFIG_NET_TIMEOUT), 60000u);
 }
