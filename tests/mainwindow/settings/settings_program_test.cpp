@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "mainwindow/lastfm/lastfm_settings_page.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/settings/hot_key_settings_page.h"
@@ -27,6 +28,7 @@
 #include "tests/support/running_program.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/x_gradient_zone_bar.h"
 
 namespace {
 
@@ -344,4 +346,27 @@ TEST(SettingsTimeOutProgram, AMinuteTakenByThePageReachesTheEngineAtTheNextStart
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetNetTimeout(60); }));
     EXPECT_EQ(audio::GetConfig(audio::CONFIG_NET_TIMEOUT), 60000u);
+}
+
+// While a station plays, the meters follow the level-meter option as soon as the dialog closes with OK.
+TEST_F(SettingsCommandProgram, TheMetersOfAPlayingStationFollowTheOptionAtOnce)
+{
+    ASSERT_TRUE(m_program.StartStation(2, 30));
+    ASSERT_NE(m_program.Play(), nullptr);
+    CMainDlg* panel = m_program.Panel();
+    const auto metersShown = [panel] {
+        QWidget* meter = panel->GetMetersMode() == 1 ? static_cast<QWidget*>(panel->GetLevelMeter(0))
+                                                     : static_cast<QWidget*>(panel->GetSpectrumWnd());
+        return meter && meter->isVisibleTo(panel);
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Settings().GetPeakMeter() == metersShown(); }, 10000));
+    const bool before = Settings().GetPeakMeter();
+    ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
+                          [&](CSettingsDlg* dlg) {
+                              dlg->SelectPage(CSettingsDlg::kPageGeneralShow);
+                              Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_PEAK_METER));
+                              kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
+                          }));
+    EXPECT_EQ(Settings().GetPeakMeter(), !before);
+    EXPECT_EQ(metersShown(), !before);
 }
