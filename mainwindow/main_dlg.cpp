@@ -38,7 +38,7 @@ constexpr audio::DWORD kOutputRate = 44100;
 constexpr char kUserAgent[] = "WexlaRadio";
 // NetTimeout is taken only inside this range (seconds); any other value leaves the engine's own.
 constexpr int kMinNetTimeout = 1;
-constexpr int kMaxNetTimeout = 59;
+constexpr int kMaxNetTimeout = 60; // the settings page accepts a minute too
 // What the record button does (RecordButtonAction) while the current stream does not record.
 constexpr std::uint32_t kRecordActionSplit = 1;
 constexpr std::uint32_t kRecordActionNoSplit = 2;
@@ -234,6 +234,12 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case app::UM_STARTUP_FINISHED: ReopenSavedSession(); return 0;
     case app::UM_SETTINGS_CHANGED:
         ApplyProxy();
+        // What the settings dialog changes shows at once: the meters (PeakMeter), the song list's height and the
+        // record button.
+        ShowLevelMeters();
+        if (Settings().GetHorzOffset2() > 0)
+            SetSongListHeight(Settings().GetHorzOffset2(), false);
+        ShowPanelControls();
         ApplyEffectsSettings();
         return 0;
     case UM_SPECTRUM_SETTINGS: return OnSpectrumSettings();

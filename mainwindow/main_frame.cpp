@@ -41,6 +41,7 @@
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
+#include "mainwindow/settings/settings_command.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/scheduling/shutdown_timer_dlg.h"
@@ -775,6 +776,7 @@ void CMainFrame::InstallCommands()
     });
     for (int id = ID_LANGUAGE_FIRST; id < ID_LANGUAGE_END; ++id)
         SetCommandHandler(id, [this, id] { OnLanguage(id); });
+    SetCommandHandler(toolbars::ID_SETTINGS, [this] { settingsui::RunSettingsCommand(*this); });
     SetCommandHandler(app::ID_INFO_WINDOW, [this] { OnInfoWindow(); });
     SetCommandHandler(ID_COVER_ART_WINDOW, [this] { OnCoverArtWindow(); });
     SetCommandHandler(ID_STREAM_TAGS, [this] {

@@ -3,7 +3,9 @@
 // when it opens, writes its caption into its caption control, and has a tip window at the cursor.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "uiframework/sa_prefs_sub_dlg.h"
 
@@ -39,17 +41,44 @@ public:
     void AttachToSettingsDialog(QWidget* settingsDialog, CAppSettings* settings, const QString& caption,
                                 int captionControlId);
 
+    // The base's step: the values into the controls, the language texts, the caption.
     bool OnInitDialog() override;
     virtual void ApplyLanguage() = 0;
     void ShowTipAtCursor(const QString& text, int ms);
+    // The bound check boxes and edits from (or, with `saveAndValidate`, into) the settings copy.
+    bool UpdateData(bool saveAndValidate) override;
+
+    // A control the data exchange carries, and its setting (a check box's state or an edit's text).
+    struct CBinding
+    {
+        int controlId;
+        int settingKey;
+        bool check;
+    };
+    const std::vector<CBinding>& GetBindings() const { return m_bindings; }
 
     QWidget* GetSettingsDialog() const { return m_settingsDialog; }
     CAppSettings* GetSettings() const { return m_settings; }
     const QString& GetCaption() const { return m_caption; }
     int GetCaptionControlId() const { return m_captionControlId; }
 
+protected:
+    // A language text of the page: the control, its key and whether ":" follows the text.
+    struct CPageText
+    {
+        int controlId;
+        const char* key;
+        bool colon;
+    };
+    void ApplyTexts(std::initializer_list<CPageText> texts);
+    // Plain settings (keys of core/settings/app_settings_keys.h) the data exchange carries: a check box's state,
+    // or an edit's text (a number setting as its decimal text; a text that is no number stores 0).
+    void BindCheck(int controlId, int settingKey);
+    void BindText(int controlId, int settingKey);
+
 private:
     std::unique_ptr<CPopupText> m_tip;
+    std::vector<CBinding> m_bindings;
     QWidget* m_settingsDialog = nullptr;
     CAppSettings* m_settings = nullptr;
     QString m_caption;

@@ -40,6 +40,8 @@ constexpr CResourcePicture kPictures[] = {
     {217, "application-x-addon", nullptr}, // plug-ins
     {221, "window-close", nullptr},        // close all streams
     {234, "dialog-error", nullptr},
+    // 237: hot keys
+    {237, "preferences-desktop-keyboard-shortcuts", "input-keyboard"},
     {238, "user-bookmarks", nullptr},                    // favourites
     {239, "emblem-default", nullptr},                    // recorded
     {253, "emblem-favorite", nullptr},                   // presets
@@ -76,6 +78,7 @@ constexpr CResourcePicture kPictures[] = {
     {346, "folder", nullptr},
     {363, "audio-volume-overamplified", "audio-volume-high"}, // levels 4 to 6
     {370, nullptr, nullptr},                                  // a song, a playlist
+    {371, "emblem-documents", "text-x-generic"},              // tags
     {11008, nullptr, nullptr},                                // a list item without a picture of its own
     {12259, "text-html", nullptr},                            // an address typed into a history box
     {12266, "audio-speakers", nullptr},

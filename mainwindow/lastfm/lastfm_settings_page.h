@@ -21,7 +21,7 @@ public:
     // Reads the fields from the controls.
     void OnApply();
     // Writes the fields into the settings copy (the digest of a typed password).
-    void OnOK();
+    void OnOK() override;
 
     QString m_userName;
     QString m_password;

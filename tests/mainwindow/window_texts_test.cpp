@@ -57,6 +57,7 @@
 #include "mainwindow/scheduling/schedule_history_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
 #include "mainwindow/scheduling/shutdown_timer_dlg.h"
+#include "mainwindow/settings/settings_dlg.h"
 #include "mainwindow/songs/albums_dlg.h"
 #include "mainwindow/songs/artist_info_dlg.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
@@ -318,6 +319,17 @@ void SetScheduleTimes(QWidget* dlg, const QDateTime& start, const QDateTime& end
     static_cast<QTimeEdit*>(schedule->GetControl(CScheduleDlg::kEndTimeId))->setTime(end.time());
 }
 
+// The settings window turned to one of its pages, on a copy of the program's settings.
+std::function<std::unique_ptr<QWidget>(CWalkContext&)> SettingsPage(CSettingsDlg::EPage page)
+{
+    return [page](CWalkContext& context) -> std::unique_ptr<QWidget> {
+        auto dlg = std::make_unique<CSettingsDlg>(context.parent);
+        dlg->GetSettings() = context.app.m_settings;
+        dlg->SelectPage(page);
+        return dlg;
+    };
+}
+
 const CWindowCase kWindows[] = {
     {"Schedule Station",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
@@ -457,6 +469,16 @@ const CWindowCase kWindows[] = {
      [](QWidget* dlg) { static_cast<QDialog*>(dlg)->accept(); },
      nullptr,
      {"QLabel 1260"}},
+    {"Settings: General", SettingsPage(CSettingsDlg::kPageGeneral), nullptr, "settings_general.png"},
+    {"Settings: Show", SettingsPage(CSettingsDlg::kPageGeneralShow), nullptr, "settings_show.png"},
+    {"Settings: Network", SettingsPage(CSettingsDlg::kPageNetwork), nullptr, "settings_network.png"},
+    {"Settings: Recording", SettingsPage(CSettingsDlg::kPageRecording), nullptr, "settings_recording.png"},
+    {"Settings: Tags", SettingsPage(CSettingsDlg::kPageTags), nullptr, "settings_tags.png"},
+    {"Settings: Encoders", SettingsPage(CSettingsDlg::kPageEncoders), nullptr, "settings_encoders.png"},
+    {"Settings: Hot Keys", SettingsPage(CSettingsDlg::kPageHotKeys), nullptr, "settings_hot_keys.png"},
+    {"Settings: Music Files", SettingsPage(CSettingsDlg::kPageMusicFiles), nullptr, "settings_music_files.png"},
+    {"Settings: TV", SettingsPage(CSettingsDlg::kPageTV), nullptr, "settings_tv.png"},
+    {"Settings: Last.fm", SettingsPage(CSettingsDlg::kPageLastFM), nullptr, "settings_lastfm.png"},
 };
 
 class WindowTexts : public testing::Test

@@ -202,13 +202,14 @@ TEST_F(MainPanel, ClosingOneStreamWhileAnotherConnectsClosesThatOneOnly)
     EXPECT_FALSE(abortedByClose);
 }
 
-TEST_F(MainPanel, TheNetworkTimeOutIsTakenOnlyBetweenOneAndFiftyNineSeconds)
+// A minute is taken too: the settings page accepts 1 to 60 seconds.
+TEST_F(MainPanel, TheNetworkTimeOutIsTakenOnlyBetweenOneAndSixtySeconds)
 {
     const struct
     {
         int seconds;
         audio::DWORD expectedMs;
-    } cases[] = {{0, 4321}, {60, 4321}, {-5, 4321}, {1, 1000}, {59, 59000}};
+    } cases[] = {{0, 4321}, {61, 4321}, {-5, 4321}, {1, 1000}, {59, 59000}, {60, 60000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         audio::SetConfig(audio::CONFIG_NET_TIMEOUT, 4321);

@@ -1,0 +1,49 @@
+#include "mainwindow/settings/settings_command.h"
+
+#include "core/system/wait_cursor.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/settings/settings_dlg.h"
+#include "uiframework/bars/tool_bar_ex.h"
+
+namespace settingsui {
+
+bool RunSettingsCommand(CMainFrame& frame)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app)
+        return false;
+    CSettingsDlg dialog(&frame);
+    dialog.GetSettings() = app->m_settings;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    ApplyAcceptedSettings(frame, dialog);
+    return true;
+}
+
+void ApplyAcceptedSettings(CMainFrame& frame, CSettingsDlg& dialog)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (!app)
+        return;
+    CWaitCursor wait;
+    CAppSettings& settings = app->m_settings;
+    const bool showNames = settings.GetPresetsShowNames();
+    const std::uint32_t textLength = settings.GetPresetsTextLen();
+    settings = dialog.GetSettings();
+    if (showNames != settings.GetPresetsShowNames() || textLength != settings.GetPresetsTextLen()) {
+        if (CToolBarEx* bar = frame.GetMainToolBar())
+            bar->RefreshButtons();
+    }
+    frame.RegisterHotKeys(settings.GetHotKeysEnabled());
+    app->BroadcastSettingsChanged(false);
+    frame.PlaceCoverWindow(false);
+    // The taskbar hot-key module is started and configured with its own control, which this program does not have
+    // yet; its setting is kept for it.
+    app->LogInfo("Settings: the taskbar hot-key module is not available (mouse wheel action %u kept)",
+                 settings.GetMouseWheelChangesVolume());
+    app->EnableWinampEmulation(settings.GetWinampEmulation());
+    settings.Save();
+}
+
+} // namespace settingsui
