@@ -38,10 +38,11 @@ void ApplyAcceptedSettings(CMainFrame& frame, CSettingsDlg& dialog)
     frame.RegisterHotKeys(settings.GetHotKeysEnabled());
     app->BroadcastSettingsChanged(false);
     frame.PlaceCoverWindow(false);
-    // The taskbar hot-key module is started and configured with its own control, which this program does not have
-    // yet; its setting is kept for it.
-    app->LogInfo("Settings: the taskbar hot-key module is not available (mouse wheel action %u kept)",
-                 settings.GetMouseWheelChangesVolume());
+    // The wheel over the desktop's panels: the module takes the new mode, or is silenced (it keeps running).
+    if (settings.GetMouseWheelChangesVolume() != 0)
+        app->ConfigureHotKeyModule();
+    else
+        app->DeactivateHotKeyModule(nullptr);
     app->EnableWinampEmulation(settings.GetWinampEmulation());
     settings.Save();
 }

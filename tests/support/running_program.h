@@ -184,11 +184,22 @@ public:
         if (!item || !item->isEnabled() || !item->isVisible())
             return false;
         // What a click on the item does: the item is triggered, then each menu it was opened through says so, up
-        // to the menu bar.
+        // to the menu bar, once each. Qt passes the trigger up through the menus that are children of each other;
+        // the rest are told here.
+        QList<QObject*> told;
+        QList<QMetaObject::Connection> listening;
+        QMenuBar* bar = frame->GetMenuBar();
+        for (QMenu* popup : path)
+            listening << QObject::connect(popup, &QMenu::triggered, [&told, popup] { told << popup; });
+        listening << QObject::connect(bar, &QMenuBar::triggered, [&told, bar] { told << bar; });
         item->activate(QAction::Trigger);
+        for (const QMetaObject::Connection& connection : listening)
+            QObject::disconnect(connection);
         for (auto popup = path.rbegin(); popup != path.rend(); ++popup)
-            emit(*popup)->triggered(item);
-        emit frame->GetMenuBar()->triggered(item);
+            if (!told.contains(*popup))
+                emit(*popup)->triggered(item);
+        if (!told.contains(bar))
+            emit bar->triggered(item);
         return true;
     }
 
