@@ -572,7 +572,7 @@ protected:
 private:
     friend class CUIODListModel;
 
-    // Notices, keys and drops (ui_od_list_ctrl.cpp, last section).
+    // Notices, keys and drops (ui_od_list_ctrl_notices.cpp, ui_od_list_ctrl_drag.cpp).
     void InitNotices();
     win::LRESULT OnNoticeMessage(const win::Message& msg);
     bool OnNoticeCommand(int id);
