@@ -1,15 +1,79 @@
 #include "uiframework/lists/in_place_list.h"
 
+#include <algorithm>
+#include <functional>
+
+#include <QtCore/QAbstractListModel>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/ui_functions.h"
+
+namespace {
+
+// The entries as one block of texts and ticks: a column of 100,000 distinct values fills it at once, where items
+// made one by one would cost seconds.
+class CChoiceModel : public QAbstractListModel
+{
+public:
+    CChoiceModel(const std::vector<CInPlaceChoice>& choices, bool checkable, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_checkable(checkable)
+    {
+        m_texts.reserve(choices.size());
+        m_ticks.reserve(choices.size());
+        for (const CInPlaceChoice& choice : choices) {
+            m_texts.push_back(choice.text);
+            m_ticks.push_back(choice.ticked ? 1 : 0);
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_texts.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || size_t(index.row()) >= m_texts.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return m_texts[size_t(index.row())];
+        case Qt::CheckStateRole:
+            return m_checkable ? QVariant(m_ticks[size_t(index.row())] ? Qt::Checked : Qt::Unchecked) : QVariant();
+        default: return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!m_checkable || role != Qt::CheckStateRole || !index.isValid() || size_t(index.row()) >= m_ticks.size())
+            return false;
+        m_ticks[size_t(index.row())] = value.toInt() == Qt::Checked ? 1 : 0;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (m_checkable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+    }
+
+    bool IsTicked(int row) const { return row >= 0 && size_t(row) < m_ticks.size() && m_ticks[size_t(row)]; }
+
+private:
+    bool m_checkable;
+    std::vector<QString> m_texts;
+    std::vector<char> m_ticks;
+};
+
+} // namespace
 
 CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, int controlId, int item, int column,
                            const std::vector<CInPlaceChoice>& choices, const QString& initialText, EndHandler onEnd)
@@ -25,16 +89,11 @@ CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, i
     setMaxVisibleItems(kVisibleRows);
     if (parent)
         setFont(parent->font());
-    auto* entries = new QStandardItemModel(this);
-    for (const CInPlaceChoice& choice : choices) {
-        auto* entry = new QStandardItem(choice.text);
-        entry->setEditable(false);
-        if (checkList) {
-            entry->setCheckable(true);
-            entry->setCheckState(choice.ticked ? Qt::Checked : Qt::Unchecked);
-        }
-        entries->appendRow(entry);
-    }
+    // The sizes come from the rectangle and the widest entry: nothing measures every entry again.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
+    auto* entries = new CChoiceModel(choices, checkList, this);
     setModel(entries);
     if (checkList)
         setItemDelegate(new QStyledItemDelegate(this)); // draws the check boxes
@@ -64,7 +123,8 @@ QStringList CInPlaceList::GetTickedTexts() const
 
 bool CInPlaceList::IsTicked(int entry) const
 {
-    return itemData(entry, Qt::CheckStateRole).toInt() == Qt::Checked;
+    const auto* entries = dynamic_cast<const CChoiceModel*>(model());
+    return entries ? entries->IsTicked(entry) : itemData(entry, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 void CInPlaceList::ToggleEntry(int entry)
@@ -78,11 +138,23 @@ void CInPlaceList::ToggleEntry(int entry)
 
 int CInPlaceList::GetDroppedWidth() const
 {
-    int widest = 0;
+    // Longest texts first: once no character count left can beat the widest entry at the font's widest
+    // character, or the width reached the limit, the rest need no measuring.
+    std::vector<std::pair<int, int>> byLength; // (length, entry)
+    byLength.reserve(size_t(count()));
     for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
-    const int width = widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + fontMetrics().horizontalAdvance(u'0');
-    return std::min(width * 3 / 2, kMaxDroppedWidth);
+        byLength.push_back({int(itemText(i).size()), i});
+    std::sort(byLength.begin(), byLength.end(), std::greater<>());
+    const QFontMetrics metrics = fontMetrics();
+    const int extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.horizontalAdvance(u'0');
+    const int widestChar = std::max(metrics.maxWidth(), 1);
+    int widest = 0;
+    for (const auto& [length, entry] : byLength) {
+        if (length * widestChar <= widest || (widest + extra) * 3 / 2 >= kMaxDroppedWidth)
+            break;
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(entry)));
+    }
+    return std::min((widest + extra) * 3 / 2, kMaxDroppedWidth);
 }
 
 bool CInPlaceList::eventFilter(QObject* watched, QEvent* event)

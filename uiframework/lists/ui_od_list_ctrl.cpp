@@ -82,6 +82,8 @@ CUIODListCtrl::CUIODListCtrl(bool dragDrop, QWidget* parent)
     m_delegate = new CUIODListDelegate(this);
     m_tree = new CUIODListTreeView(this);
     m_tree->setModel(m_model);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { ScheduleColumnFit(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ScheduleColumnFit(); });
     m_tree->setItemDelegate(m_delegate);
     m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_iconView = new QListView(this);
@@ -243,9 +245,10 @@ int CUIODListCtrl::GetItemCount() const
     return m_model->Count();
 }
 
+// The rows the filter hid count too: the value drop-down offers their values, so they can be ticked back.
 int CUIODListCtrl::GetRowCount() const
 {
-    return GetItemCount();
+    return GetItemCount() + int(m_filteredOut.size());
 }
 
 int CUIODListCtrl::InsertRecordAt(int index, std::unique_ptr<CBaseUIListCtrlData> record, int image)
@@ -342,6 +345,7 @@ bool CUIODListCtrl::DeleteAllItems()
         m_records.DeleteAllLater();
     else
         m_records.DeleteAll();
+    m_filteredOut.clear();
     // The freed blocks wait for a fill that follows at once (a refill, a new filter); once the events run again,
     // what the heap holds beyond its reserve goes back to the system.
     if (hadRecords)
@@ -362,6 +366,7 @@ void CUIODListCtrl::DeleteAllRecords()
     if (m_model->Count() > 0)
         m_model->RemoveAllRows();
     m_headings.clear();
+    m_filteredOut.clear();
     m_records.DeleteAll();
     m_groupRecords.DeleteAll();
     m_columns.clear();
@@ -444,6 +449,11 @@ int CUIODListCtrl::GetSelectedCount() const
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.insert(r);
     return int(rows.size());
+}
+
+int CUIODListCtrl::GetFocusedItem() const
+{
+    return m_tree->selectionModel()->currentIndex().row();
 }
 
 int CUIODListCtrl::SelectItem(int item)

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QtCore/QLocale>
+
 #include "core/text/number_text.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/lists/button_column_ctrl.h"
@@ -78,7 +80,11 @@ QString CUIODListCtrl::GetItemText(int item, int column) const
 
 void CUIODListCtrl::GetRowText(int row, int column, QString& text) const
 {
-    text = GetItemText(row, column);
+    const int items = GetItemCount();
+    if (row >= items && size_t(row - items) < m_filteredOut.size())
+        text = FilterTextOf(m_filteredOut[size_t(row - items)].second, column);
+    else
+        text = GetItemText(row, column);
 }
 
 const QString* CUIODListCtrl::GetCellString(int, int column, const CBaseUIListCtrlData* record) const
@@ -101,14 +107,24 @@ bool CUIODListCtrl::SetCellTextHidden(int item, int column, bool hidden)
     return true;
 }
 
+// The program writes numbers with a point ("12.50"); a text already in the user's form ("12,50" in a comma
+// locale) is read that way. The fraction keeps as many digits as the text had after its own separator.
 void CUIODListCtrl::FormatNumber(QString& text) const
 {
-    QLocale locale = QLocale::system();
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const qsizetype point = text.indexOf(locale.decimalPoint());
-    const int decimals = point < 0 ? 0 : int(text.size() - point - locale.decimalPoint().size());
+    const QString trimmed = text.trimmed();
+    auto decimalsAfter = [&trimmed](const QString& separator) {
+        const qsizetype point = trimmed.indexOf(separator);
+        return point < 0 ? 0 : int(trimmed.size() - point - separator.size());
+    };
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    double value = QLocale::c().toDouble(trimmed, &ok);
+    int decimals = decimalsAfter(QStringLiteral("."));
+    if (!ok) {
+        value = locale.toDouble(trimmed, &ok);
+        decimals = decimalsAfter(locale.decimalPoint());
+    }
     if (ok)
         text = locale.toString(value, 'f', decimals);
 }

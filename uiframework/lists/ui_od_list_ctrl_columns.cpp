@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 
 #include "uiframework/lists/list_tool_tip_manager.h"
@@ -353,9 +354,34 @@ void CUIODListCtrl::ApplyStoredWidths(bool autoSizeMissing)
         const int width = m_columns[size_t(c)]->m_width;
         if (width > 0 || width == 0)
             SetColumnWidth(c, width);
-        else if (autoSizeMissing)
+        else if (autoSizeMissing) {
             SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
+            m_columnsToFit.push_back(c);
+        }
     }
+}
+
+// A column no width was stored for fits its heading while the list is empty; once the first rows are there it
+// fits their texts too, so that a first start shows whole names (within half the list's width).
+void CUIODListCtrl::FitColumnsToFirstRows()
+{
+    m_fitScheduled = false;
+    if (m_columnsToFit.empty() || GetItemCount() == 0)
+        return;
+    const int widest = std::max(m_tree->viewport()->width() / 2, kMinAutoWidth);
+    for (const int c : m_columnsToFit) {
+        if (c < GetColumnCount() && GetColumnWidth(c) > 0)
+            SetColumnWidth(c, std::max(GetColumnWidth(c), std::min(AutoSizeWidth(c, true), widest)));
+    }
+    m_columnsToFit.clear();
+}
+
+void CUIODListCtrl::ScheduleColumnFit()
+{
+    if (m_columnsToFit.empty() || m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QTimer::singleShot(0, this, [this] { FitColumnsToFirstRows(); });
 }
 
 void CUIODListCtrl::RemoveHeaderImage(int column)

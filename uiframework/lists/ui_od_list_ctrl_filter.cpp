@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QtCore/QCollator>
 #include <QtCore/QSet>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
@@ -25,6 +26,7 @@ void CUIODListCtrl::FilterByValues(int column, const QStringList& values, int mo
     m_filterColumn = column;
     m_filterMode = mode;
     m_filterValues = values;
+    m_filterValueSet = mode == 0 ? QSet<QString>(values.begin(), values.end()) : QSet<QString>();
     if (!values.isEmpty())
         SetHeaderImage(column, 0);
     else
@@ -38,10 +40,13 @@ void CUIODListCtrl::ClearFilter()
         RemoveHeaderImage(m_filterColumn);
     m_filterColumn = -1;
     m_filterValues.clear();
+    m_filterValueSet.clear();
 }
 
 bool CUIODListCtrl::MatchesFilter(const QString& text) const
 {
+    if (m_filterMode == 0)
+        return m_filterValueSet.contains(text);
     for (const QString& value : m_filterValues) {
         if (m_filterMode == 0) {
             if (text == value)
@@ -78,14 +83,25 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
         seen.insert(text);
         entries.push_back({type, MatchesFilter(text), text});
     }
-    if (type == kColumnInteger)
+    if (type == kColumnInteger) {
         std::stable_sort(entries.begin(), entries.end(), [](const CColumnValueEntry& a, const CColumnValueEntry& b) {
             return TextToInt32(a.text) < TextToInt32(b.text);
         });
-    else
-        std::stable_sort(entries.begin(), entries.end(), [](const CColumnValueEntry& a, const CColumnValueEntry& b) {
-            return QString::localeAwareCompare(a.text, b.text) < 0;
-        });
+        return;
+    }
+    // The user's collation, one key per value made once: comparing keys is what keeps 100,000 values quick.
+    QCollator collator;
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(collator.sortKey(entries[i].text), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<CColumnValueEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
 bool CUIODListCtrl::CanFilterByValue(int) const
@@ -107,6 +123,61 @@ void CUIODListCtrl::SetEmptyText(const QString& text)
 
 void CUIODListCtrl::Refresh()
 {
+    ApplyRowFilter();
+}
+
+QString CUIODListCtrl::FilterTextOf(const CBaseUIListCtrlData* record, int column) const
+{
+    // A hidden row has no item: the record alone answers.
+    const QString* text = GetCellString(-1, column, record);
+    return text ? *text : QString();
+}
+
+void CUIODListCtrl::ApplyRowFilter()
+{
+    const bool filtering = m_filterColumn >= 0 && !m_filterValues.isEmpty();
+    if (!filtering && m_filteredOut.empty())
+        return;
+    // Every data row in order: the shown ones as they stand, the hidden ones back in their places.
+    std::vector<CBaseUIListCtrlData*> all;
+    all.reserve(m_model->Rows().size() + m_filteredOut.size());
+    const std::vector<CBaseUIListCtrlData*>& rows = m_model->Rows();
+    size_t next = 0;
+    auto takeShown = [&] {
+        for (; next < rows.size(); ++next) {
+            if (!rows[next]->m_groupRow) {
+                all.push_back(rows[next++]);
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool returning = !m_filteredOut.empty();
+    for (const auto& [place, record] : m_filteredOut) {
+        while (all.size() < place && takeShown()) { }
+        all.push_back(record);
+    }
+    while (takeShown()) { }
+    m_filteredOut.clear();
+
+    std::vector<CBaseUIListCtrlData*> shown;
+    shown.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!filtering || MatchesFilter(FilterTextOf(all[i], m_filterColumn)))
+            shown.push_back(all[i]);
+        else
+            m_filteredOut.push_back({i, all[i]});
+    }
+    SetRedraw(false);
+    const bool grouped = m_groupsShown;
+    RemoveGroupRows();
+    ReplaceRows(std::move(shown));
+    // Rows that came back were hidden in their places of an older order: the sort and the groups are made again.
+    if (grouped || (returning && m_sortColumn >= 0)) {
+        m_groupsShown = grouped; // Resort cuts the groups again from the rows now shown
+        Resort();
+    }
+    SetRedraw(true);
 }
 
 int CUIODListCtrl::GetColumnX(int column) const

@@ -3,7 +3,9 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QSet>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QHeaderView>
@@ -74,16 +76,9 @@ void CUIODListCtrl::InitNotices()
     m_tree->installEventFilter(this);
     m_iconView->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        const QPoint global = m_tree->viewport()->mapToGlobal(point);
-        int column = -1;
-        const int item = SubItemHitTest(mapFromGlobal(global), &column);
-        // With the header menu on, empty space opens nothing (the header has its own menu).
-        if (item < 0 && m_headerMenu)
-            return;
-        ShowContextMenu(item, std::max(column, 0), global);
-    });
+    // The item menu opens at the right button's release, so that a right press and move can drag instead; the
+    // menu key opens it at the first selected item.
+    m_tree->setContextMenuPolicy(Qt::DefaultContextMenu);
     QHeaderView* header = m_tree->header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& point) {
@@ -95,20 +90,26 @@ void CUIODListCtrl::InitNotices()
 
 void CUIODListCtrl::OnRowsSelected(const QItemSelection& selected)
 {
-    QSet<int> rows;
-    for (const QModelIndex& index : selected.indexes())
-        rows.insert(index.row());
-    QList<int> ordered(rows.begin(), rows.end());
-    std::sort(ordered.begin(), ordered.end());
-    for (const int row : ordered) {
-        if (IsGroupRow(row)) {
-            SkipGroupRow(row);
-            continue;
+    // One notice per change, however many rows it selected (Ctrl+A on a long list is one change): it names the
+    // current row when the change selected it, else the first data row it selected.
+    const int current = m_tree->selectionModel()->currentIndex().row();
+    int notice = -1;
+    std::vector<int> groupRows;
+    for (const QItemSelectionRange& range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (IsGroupRow(row))
+                groupRows.push_back(row);
+            else if (notice != current && (row == current || notice < 0 || row < notice))
+                notice = row;
         }
-        // Posted, not sent: the parent learns of the selection once the view has finished changing it.
-        PostToParent(UM_LIST_ITEM_SELECTED, win::WPARAM(row), win::LPARAM(GetSafeHwnd()));
-        win::PostMessage(GetSafeHwnd(), UM_LIST_ITEM_SELECTED, win::WPARAM(row), 0);
     }
+    for (const int row : groupRows)
+        SkipGroupRow(row);
+    if (notice < 0)
+        return;
+    // Posted, not sent: the parent learns of the selection once the view has finished changing it.
+    PostToParent(UM_LIST_ITEM_SELECTED, win::WPARAM(notice), win::LPARAM(GetSafeHwnd()));
+    win::PostMessage(GetSafeHwnd(), UM_LIST_ITEM_SELECTED, win::WPARAM(notice), 0);
 }
 
 int CUIODListCtrl::FindNextDataRow(int from) const
@@ -160,25 +161,21 @@ void CUIODListCtrl::SkipGroupRow(int item)
 
 bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ContextMenu && (watched == m_tree || watched == m_tree->viewport())) {
+        // A mouse's menu waits for the release (OnViewportMouse); the keyboard's opens at the first selected item.
+        if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse)
+            win::PostMessage(GetSafeHwnd(), UM_KEY_CONTEXT_MENU, 0, 0);
+        return true;
+    }
     if (watched == m_tree->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-            const int item = m_tree->indexAt(mouse->position().toPoint()).row();
-            const bool onSelected = item >= 0 && IsItemSelected(item);
-            m_dragPressButton = onSelected ? mouse->button() : Qt::NoButton;
-            m_dragPressPoint = mouse->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove && m_dragPressButton != Qt::NoButton &&
-                   (mouse->buttons() & m_dragPressButton) &&
-                   (mouse->position().toPoint() - m_dragPressPoint).manhattanLength() >=
-                       QApplication::startDragDistance()) {
-            const bool right = m_dragPressButton == Qt::RightButton;
-            m_dragPressButton = Qt::NoButton;
-            if (m_dragDrop) {
-                BeginDrag(right);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (OnViewportMouse(static_cast<QMouseEvent*>(event)))
                 return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_dragPressButton = Qt::NoButton;
+            break;
+        default: break;
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -203,6 +200,59 @@ bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
         return false;
     win::PostMessage(GetSafeHwnd(), message, 0, 0);
     return true;
+}
+
+// A press on a row lets the view select it first (a row not yet selected becomes the selection, as on every
+// desktop), so one motion drags it. A right press and move drags too; a right press released without a move opens
+// the menu at the release.
+bool CUIODListCtrl::OnViewportMouse(QMouseEvent* mouse)
+{
+    const QPoint point = mouse->position().toPoint();
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress: {
+        const int item = m_tree->indexAt(point).row();
+        m_dragPressItem = item >= 0 && !IsGroupRow(item) ? item : -1;
+        const bool menuButton = mouse->button() == Qt::RightButton;
+        m_dragPressButton = m_dragPressItem >= 0 || menuButton ? mouse->button() : Qt::NoButton;
+        m_dragPressPoint = point;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (m_dragPressButton == Qt::NoButton || !(mouse->buttons() & m_dragPressButton))
+            return false;
+        const bool right = m_dragPressButton == Qt::RightButton;
+        const bool pending = m_dragDrop && m_dragPressItem >= 0;
+        if ((point - m_dragPressPoint).manhattanLength() < QApplication::startDragDistance())
+            return pending || right; // the row does not slide into a range while the hand decides
+        m_dragPressButton = Qt::NoButton;
+        if (!pending || !IsItemSelected(m_dragPressItem))
+            return right;
+        BeginDrag(right);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool menu = m_dragPressButton == Qt::RightButton && mouse->button() == Qt::RightButton;
+        m_dragPressButton = Qt::NoButton;
+        if (menu) {
+            // Queued: the view finishes the click before the menu's own loop runs.
+            const QPoint global = m_tree->viewport()->mapToGlobal(point);
+            QMetaObject::invokeMethod(
+                this, [this, global] { ShowContextMenuAt(global); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+void CUIODListCtrl::ShowContextMenuAt(const QPoint& global)
+{
+    int column = -1;
+    const int item = SubItemHitTest(mapFromGlobal(global), &column);
+    // With the header menu on, empty space opens nothing (the header has its own menu).
+    if (item < 0 && m_headerMenu)
+        return;
+    ShowContextMenu(item, std::max(column, 0), global);
 }
 
 win::LRESULT CUIODListCtrl::OnNoticeMessage(const win::Message& msg)

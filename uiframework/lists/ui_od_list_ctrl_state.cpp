@@ -108,7 +108,9 @@ void CUIODListCtrl::OnHoverTimer()
     const QPoint global = QCursor::pos();
     const QWidget* under = QApplication::widgetAt(global);
     const bool overList = under && (under == this || isAncestorOf(under) || under == m_toolTips->GetPopup());
-    OnHoverTick(mapFromGlobal(global), overList);
+    // No tip while a menu is open or a button is held: a right click wants its menu, not the row's tip.
+    const bool busy = QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton;
+    OnHoverTick(mapFromGlobal(global), overList && !busy);
 }
 
 // A tip shows once the cursor has rested on one row for two ticks, stays while it remains on that row over tip
