@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -66,11 +67,24 @@ public:
     }
 
     bool IsTicked(int row) const { return row >= 0 && size_t(row) < m_ticks.size() && m_ticks[size_t(row)]; }
+    const std::vector<QString>& Texts() const { return m_texts; }
 
 private:
     bool m_checkable;
     std::vector<QString> m_texts;
     std::vector<char> m_ticks;
+};
+
+// The drop-down as a list under the field, not the style's menu-like popup: such a popup measures every entry
+// to place itself over the current one.
+class CListDropDownStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : QProxyStyle::styleHint(hint, option, widget, answer);
+    }
 };
 
 } // namespace
@@ -91,6 +105,9 @@ CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, i
         setFont(parent->font());
     // The sizes come from the rectangle and the widest entry: nothing measures every entry again.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* listStyle = new CListDropDownStyle;
+    listStyle->setParent(this);
+    setStyle(listStyle);
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     auto* entries = new CChoiceModel(choices, checkList, this);
@@ -100,7 +117,8 @@ CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, i
     view()->setMinimumWidth(GetDroppedWidth());
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
-    setCurrentIndex(findText(initialText));
+    // No initial text (the filter's check list) needs no search through every entry.
+    setCurrentIndex(initialText.isEmpty() ? -1 : findText(initialText));
     show();
     setFocus(Qt::OtherFocusReason);
     showPopup();
@@ -138,23 +156,25 @@ void CInPlaceList::ToggleEntry(int entry)
 
 int CInPlaceList::GetDroppedWidth() const
 {
-    // Longest texts first: once no character count left can beat the widest entry at the font's widest
-    // character, or the width reached the limit, the rest need no measuring.
-    std::vector<std::pair<int, int>> byLength; // (length, entry)
-    byLength.reserve(size_t(count()));
-    for (int i = 0; i < count(); ++i)
-        byLength.push_back({int(itemText(i).size()), i});
-    std::sort(byLength.begin(), byLength.end(), std::greater<>());
-    const QFontMetrics metrics = fontMetrics();
-    const int extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.horizontalAdvance(u'0');
-    const int widestChar = std::max(metrics.maxWidth(), 1);
-    int widest = 0;
-    for (const auto& [length, entry] : byLength) {
-        if (length * widestChar <= widest || (widest + extra) * 3 / 2 >= kMaxDroppedWidth)
-            break;
-        widest = std::max(widest, metrics.horizontalAdvance(itemText(entry)));
+    // The longest texts by characters are measured, not all of them: a column of 100,000 values opens at once, and
+    // a text far longer than the widest measured one is among them.
+    const auto* entries = dynamic_cast<const CChoiceModel*>(model());
+    std::vector<QString> texts;
+    if (entries) {
+        texts = entries->Texts();
+    } else {
+        for (int i = 0; i < count(); ++i)
+            texts.push_back(itemText(i));
     }
-    return std::min((widest + extra) * 3 / 2, kMaxDroppedWidth);
+    const size_t measured = std::min(texts.size(), kMeasuredEntries);
+    std::partial_sort(texts.begin(), texts.begin() + std::ptrdiff_t(measured), texts.end(),
+                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts[i]));
+    const int width = widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.horizontalAdvance(u'0');
+    return std::min(width * 3 / 2, kMaxDroppedWidth);
 }
 
 bool CInPlaceList::eventFilter(QObject* watched, QEvent* event)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include <QtCore/QCollator>
@@ -73,15 +74,18 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
 {
     entries.clear();
     const int type = GetColumnType(column);
-    QSet<QString> seen;
     const int rows = GetRowCount();
+    QSet<QString> seen;
+    seen.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         QString text;
         GetRowText(row, column, text);
-        if (text.isEmpty() || seen.contains(text))
+        if (text.isEmpty())
             continue;
+        const qsizetype before = seen.size();
         seen.insert(text);
-        entries.push_back({type, MatchesFilter(text), text});
+        if (seen.size() != before)
+            entries.push_back({type, MatchesFilter(text), std::move(text)});
     }
     if (type == kColumnInteger) {
         std::stable_sort(entries.begin(), entries.end(), [](const CColumnValueEntry& a, const CColumnValueEntry& b) {
@@ -89,18 +93,24 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
         });
         return;
     }
-    // The user's collation, one key per value made once: comparing keys is what keeps 100,000 values quick.
+    // The user's collation, one key per value made once, and only the places sorted: comparing keys rather than
+    // texts is what keeps 100,000 values quick. Equal keys keep the rows' order.
     QCollator collator;
-    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back(collator.sortKey(entries[i].text), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (const CColumnValueEntry& entry : entries)
+        keys.push_back(collator.sortKey(entry.text));
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : a < b;
+    });
     std::vector<CColumnValueEntry> sorted;
     sorted.reserve(entries.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(entries[key.second]));
+    for (const std::uint32_t i : order)
+        sorted.push_back(std::move(entries[i]));
     entries = std::move(sorted);
 }
 
