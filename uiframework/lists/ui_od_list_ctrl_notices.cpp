@@ -224,8 +224,10 @@ bool CUIODListCtrl::OnViewportMouse(QMouseEvent* mouse)
         const bool pending = m_dragDrop && m_dragPressItem >= 0;
         if ((point - m_dragPressPoint).manhattanLength() < QApplication::startDragDistance())
             return pending || right; // the row does not slide into a range while the hand decides
+        if (!pending)
+            return right; // no drag can begin here: the right button's release still opens the menu
         m_dragPressButton = Qt::NoButton;
-        if (!pending || !IsItemSelected(m_dragPressItem))
+        if (!IsItemSelected(m_dragPressItem))
             return right;
         BeginDrag(right);
         return true;

@@ -480,3 +480,17 @@ TEST_F(ListNotices, ViewMenuFollowsTheViewAndStyles)
         EXPECT_EQ(qobject_cast<QMenu*>(size->parent())->defaultAction(), size);
     }
 }
+
+TEST_F(ListDragByHand, WithoutDragAndDropARightClickThatMovesStillOpensTheMenu)
+{
+    m_list.SetDragDrop(false);
+    const QPoint start = RowCentre(2);
+    QTest::mousePress(Viewport(), Qt::RightButton, {}, start);
+    const QPoint end = Down(start, QApplication::startDragDistance() + 3);
+    QTest::mouseMove(Viewport(), end);
+    QTest::mouseRelease(Viewport(), Qt::RightButton, {}, end);
+    Pump();
+    EXPECT_TRUE(m_drags.empty());
+    EXPECT_EQ(m_list.m_menus, std::vector<int>({m_list.GetTreeView()->indexAt(end).row()}))
+        << "the menu of the row under the release";
+}
