@@ -1,7 +1,9 @@
 // What the owner-drawn list costs at 100,000 items: filling it, sorting by each column content type, grouping by
-// text, ranges and months, filtering a model-backed list by value and by text, and painting one page after a
-// scroll (the list paints only the rows on screen). Memory per item is the heap the first fill took (the general
-// allocator's and the chunks of the records' own heap), divided by the items.
+// text, ranges and months, filtering a model-backed list by value and by text, filtering a list's own rows,
+// selecting all, opening the value filter's drop-down over 100,000 distinct values, and painting one page after a
+// scroll (the list paints only the rows on screen). Every operation a person waits for is timed up to the first
+// page on screen: the views' layout and the paint of the page that follows it are in the figure. Memory per item is the
+// heap the first fill took (the general allocator's and the chunks of the records' own heap), divided by the items.
 //
 // Lists run on Qt's offscreen platform; each benchmark builds its list outside the timing and times only the
 // operation. First passes (BM_First*) run on a fresh list; repeated ones follow an untimed first pass.
@@ -20,7 +22,9 @@
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -59,6 +63,19 @@ void EnsureApplication()
     app = new QApplication(argc, argv);
 }
 
+// What follows an operation before the person sees it: the views lay their rows out again (posted, so the events
+// run) and the first page is painted.
+void LayOutAndPaint(CUIODListCtrl& list)
+{
+    QApplication::processEvents();
+    QWidget* viewport = list.GetTreeView()->viewport();
+    static QImage page;
+    if (page.size() != viewport->size())
+        page = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    viewport->render(&painter);
+}
+
 std::vector<QStringList> MakeRows()
 {
     std::vector<QStringList> rows;
@@ -83,10 +100,18 @@ const std::vector<QStringList>& Rows()
     return rows;
 }
 
-std::unique_ptr<kvtest::CModelRowsList> MakeList(bool fill = true)
+// A list that filters its own rows, as the lists without a model of their own do: the base list's Refresh.
+class COwnRowsList : public kvtest::CModelRowsList
+{
+public:
+    void Refresh() override { CUIODListCtrl::Refresh(); }
+};
+
+template <class TList = kvtest::CModelRowsList>
+std::unique_ptr<TList> MakeList(bool fill = true)
 {
     EnsureApplication();
-    auto list = std::make_unique<kvtest::CModelRowsList>();
+    auto list = std::make_unique<TList>();
     list->resize(900, 700);
     list->InitControl();
     list->SetColumnsNoIcons("Name|Genre|Plays|Bitrate|Rating|Added|At|Last played");
@@ -123,6 +148,7 @@ void BM_Fill(benchmark::State& state)
         list->DeleteAllItems();
         state.ResumeTiming();
         list->Fill();
+        LayOutAndPaint(*list);
     }
     state.counters["bytes_per_item"] = bytesPerItem;
 }
@@ -133,8 +159,10 @@ BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FirstFill(benchmark::State& state)
 {
     auto list = MakeList(false);
-    for (auto _ : state)
+    for (auto _ : state) {
         list->Fill();
+        LayOutAndPaint(*list);
+    }
 }
 BENCHMARK(BM_FirstFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -184,8 +212,8 @@ void BM_FreshProcessFill(benchmark::State& state)
         double childCpu = 0;
         long childFaults = 0;
         if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld", &wall, &childCpu,
-                        &childFaults) != 3) {
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld", &wall, &childCpu, &childFaults) !=
+                3) {
             state.SkipWithError("the child process did not fill its list");
             return;
         }
@@ -212,8 +240,11 @@ void BM_SortBy(benchmark::State& state)
     static auto list = MakeList();
     const int column = int(state.range(0));
     list->OnColumnClick(column);
-    for (auto _ : state)
+    LayOutAndPaint(*list);
+    for (auto _ : state) {
         list->OnColumnClick(column); // each pass sorts the other way round
+        LayOutAndPaint(*list);
+    }
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
 BENCHMARK(BM_SortBy)->Apply(SortColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -224,8 +255,10 @@ void BM_FirstSortBy(benchmark::State& state)
 {
     const int column = int(state.range(0));
     auto list = MakeList();
-    for (auto _ : state)
+    for (auto _ : state) {
         list->OnColumnClick(column);
+        LayOutAndPaint(*list);
+    }
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
 }
 BENCHMARK(BM_FirstSortBy)->Apply(SortColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -239,8 +272,11 @@ void BM_GroupBy(benchmark::State& state)
     const int column = int(state.range(0));
     list->SetSortColumn(kName);
     list->GroupByColumn(column);
-    for (auto _ : state)
+    LayOutAndPaint(*list);
+    for (auto _ : state) {
         list->GroupByColumn(column);
+        LayOutAndPaint(*list);
+    }
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
     state.counters["groups"] = [&] {
         int groups = 0;
@@ -259,8 +295,10 @@ void BM_FirstGroupBy(benchmark::State& state)
     const int column = int(state.range(0));
     auto list = MakeList();
     list->SetSortColumn(kName);
-    for (auto _ : state)
+    for (auto _ : state) {
         list->GroupByColumn(column);
+        LayOutAndPaint(*list);
+    }
     state.SetLabel(list->GetModel()->GetHeading(column).toStdString());
     list->EnableGroupView(false);
 }
@@ -275,6 +313,7 @@ void BM_Filter(benchmark::State& state)
     for (auto _ : state) {
         const QString value = mode == 0 ? (pass++ % 2 ? "Rock" : "Jazz") : (pass++ % 2 ? "rock" : "JAZZ");
         list->FilterByValues(kGenre, {value}, mode);
+        LayOutAndPaint(*list);
     }
     state.SetLabel(mode == 0 ? "by value" : "by text");
     state.counters["rows_shown"] = list->GetItemCount();
@@ -282,6 +321,58 @@ void BM_Filter(benchmark::State& state)
     list->Refresh();
 }
 BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A list with no model of its own (the playlist, the wish lists): the filter hides its rows and brings them back.
+void BM_FilterOwnRows(benchmark::State& state)
+{
+    static auto list = MakeList<COwnRowsList>();
+    int pass = 0;
+    for (auto _ : state) {
+        list->FilterByValues(kGenre, {pass++ % 2 ? "Rock" : "Jazz"}, 0);
+        LayOutAndPaint(*list);
+    }
+    state.counters["rows_shown"] = list->GetItemCount();
+    list->FilterByValues(kGenre, {}, 0);
+}
+BENCHMARK(BM_FilterOwnRows)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Ctrl+A in the view: one selection notice, whatever the count, and the page painted selected.
+void BM_SelectAll(benchmark::State& state)
+{
+    static auto list = MakeList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->GetTreeView()->clearSelection();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        list->GetTreeView()->selectAll();
+        LayOutAndPaint(*list);
+    }
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Filter By Value" on a column of 100,000 distinct values: collected, sorted, and the drop-down open and painted.
+void BM_OpenFilterDropDown(benchmark::State& state)
+{
+    static auto list = MakeList();
+    for (auto _ : state) {
+        list->SetHeaderContextColumn(kName);
+        list->OnCommand(ID_FILTER_BY_VALUE);
+        QWidget* dropDown = list->GetFilterDropDown();
+        QApplication::processEvents();
+        if (auto* box = qobject_cast<QComboBox*>(dropDown)) {
+            QImage popup(box->view()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&popup);
+            box->view()->viewport()->render(&painter);
+        }
+        state.PauseTiming();
+        if (auto* box = qobject_cast<QComboBox*>(dropDown))
+            box->hidePopup();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFilterDropDown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One page down and the page painted, as a scroll does.
 void BM_ScrollPage(benchmark::State& state)

@@ -27,6 +27,7 @@
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "stations/station.h"
+#include "uiframework/controls/custom_draw_slider_ctrl.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -75,7 +76,9 @@ void CMainDlg::CreatePanelControls()
     SetControlId(m_pictureDisplay, PanelMsg::IDC_PICTURE);
     m_pictureDisplay->SetBackgroundColor(Qt::white);
 
-    m_positionSlider = new QSlider(Qt::Horizontal, this);
+    auto* position = new CCustomDrawSliderCtrl(Qt::Horizontal, this);
+    position->SetColors(Qt::black, QColor(192, 192, 192));
+    m_positionSlider = position;
     SetControlId(m_positionSlider, PanelMsg::IDC_POSITION_SLIDER);
     m_positionSlider->hide();
     // A step or a click on the groove seeks at once; the thumb seeks when it is let go.
@@ -88,11 +91,18 @@ void CMainDlg::CreatePanelControls()
     connect(m_positionSlider, &QSlider::sliderReleased, this,
             [this] { OnPositionScroll(PanelMsg::SB_THUMBPOSITION, m_positionSlider->value()); });
 
-    m_volumeSlider = new QSlider(Qt::Horizontal, this);
+    auto* volume = new CVolumeSliderCtrl(Qt::Horizontal, this);
+    volume->SetColors(Qt::black, QColor(192, 192, 192));
+    m_volumeSlider = volume;
     SetControlId(m_volumeSlider, PanelMsg::IDC_VOLUME_SLIDER);
     m_volumeSlider->setRange(0, 100);
     connect(m_volumeSlider, &QSlider::actionTriggered, this,
             [this](int) { OnVolumeScroll(m_volumeSlider->sliderPosition()); });
+    // The right click's jump to 50 (a drag reports through its actions above).
+    connect(m_volumeSlider, &QSlider::sliderMoved, this, [this](int value) {
+        if (!m_volumeSlider->isSliderDown())
+            OnVolumeScroll(value);
+    });
     CreateTransportButtons();
 }
 

@@ -28,6 +28,7 @@
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/effects/plugin_commands.h"
+#include "mainwindow/frame_menu_manager.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
@@ -230,6 +231,7 @@ void CMainFrame::OnFrameCreated()
         });
     }
     ApplyLanguage();
+    InstallFrameMenuManager(*this);
     AddPaneIcon(0, frame::kDefaultStatusIcon);
     SetUpTray();
     RegisterHotKeys(streams::StreamSettings().GetHotKeysEnabled());

@@ -306,10 +306,12 @@ void CRecordingsListCtrl::EditTags(int row)
 
 void CRecordingsListCtrl::Refresh()
 {
-    if (m_shownFolder.isEmpty())
-        return;
-    DeleteAllItems();
-    ShowFolder(m_shownFolder);
+    if (!m_shownFolder.isEmpty()) {
+        DeleteAllItems();
+        ShowFolder(m_shownFolder);
+    }
+    // The column filters hide what the folder's files do not pass.
+    CStationCategoryListCtrl::Refresh();
 }
 
 win::DWORD CRecordingsListCtrl::CanBeginDrag(const int* items, QMimeData& data)

@@ -286,6 +286,9 @@ void CStationsListCtrl::PostPlayStation(const CStation& station, int flag)
 
 void CStationsListCtrl::OnSelChanged(int item)
 {
+    // Only the row that became current is read and announced: a range or select-all reads one station, not all.
+    if (item != GetFocusedItem())
+        return;
     const CStation* station = GetStationAt(item);
     if (!station || m_fixedStation)
         return;

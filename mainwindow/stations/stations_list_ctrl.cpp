@@ -347,7 +347,8 @@ void CStationsListCtrl::AddListedRow(size_t index, int bitrateLimit)
 void CStationsListCtrl::EndFill(int bitrateLimit, int queryLimit, bool sort, int found)
 {
     m_freshRows = false;
-    if (m_firstFill) {
+    // The first fill that has rows measures the names (an empty favourites list at the start measures nothing).
+    if (m_firstFill && GetItemCount() > 0) {
         m_firstFill = false;
         SetColumnWidth(m_colName, NameColumnWidth());
         SetColumnWidth(m_colCountry, kCountryWidth);

@@ -96,6 +96,7 @@ QByteArray CQKClipboardData::SerializeToGlobal(const CCF_Object& payload) const
 
 void CQKClipboardData::EmptyClipboard() const
 {
+    m_copy = nullptr;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->clear();
 }
@@ -105,15 +106,18 @@ bool CQKClipboardData::SetClipboardObject(const CCF_Object& payload, int index) 
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || index < 0 || index >= kFormatCount)
         return false;
-    // The clipboard takes a whole data object: the formats it holds go into the new one with the payload.
+    // The clipboard takes a whole data object: the formats this copy put there go into the new one with the
+    // payload. What others left there (another program's copy, or ours before EmptyClipboard) is not carried over.
     auto* data = new QMimeData;
-    if (const QMimeData* held = clipboard->mimeData()) {
+    const QMimeData* held = clipboard->mimeData();
+    if (held && held == m_copy) {
         const QStringList formats = held->formats();
         for (const QString& format : formats)
             data->setData(format, held->data(format));
     }
     payload.WriteTo(*data, index);
     clipboard->setMimeData(data);
+    m_copy = data;
     return true;
 }
 

@@ -8,12 +8,13 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include "uiframework/dragdrop/dragdrop_constants.h"
 
 class CCF_Object;
-class QMimeData;
 
 class CQKClipboardData
 {
@@ -43,6 +44,8 @@ public:
 
 private:
     QString m_formats[dragdrop::kFormatCount];
+    // The data object of the copy being made (since the last EmptyClipboard); gone once the clipboard drops it.
+    mutable QPointer<QMimeData> m_copy;
 };
 
 // The table, built on the first call.

@@ -1,15 +1,93 @@
 #include "uiframework/lists/in_place_list.h"
 
+#include <algorithm>
+#include <functional>
+
+#include <QtCore/QAbstractListModel>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/ui_functions.h"
+
+namespace {
+
+// The entries as one block of texts and ticks: a column of 100,000 distinct values fills it at once, where items
+// made one by one would cost seconds.
+class CChoiceModel : public QAbstractListModel
+{
+public:
+    CChoiceModel(const std::vector<CInPlaceChoice>& choices, bool checkable, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_checkable(checkable)
+    {
+        m_texts.reserve(choices.size());
+        m_ticks.reserve(choices.size());
+        for (const CInPlaceChoice& choice : choices) {
+            m_texts.push_back(choice.text);
+            m_ticks.push_back(choice.ticked ? 1 : 0);
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_texts.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || size_t(index.row()) >= m_texts.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return m_texts[size_t(index.row())];
+        case Qt::CheckStateRole:
+            return m_checkable ? QVariant(m_ticks[size_t(index.row())] ? Qt::Checked : Qt::Unchecked) : QVariant();
+        default: return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!m_checkable || role != Qt::CheckStateRole || !index.isValid() || size_t(index.row()) >= m_ticks.size())
+            return false;
+        m_ticks[size_t(index.row())] = value.toInt() == Qt::Checked ? 1 : 0;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (m_checkable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+    }
+
+    bool IsTicked(int row) const { return row >= 0 && size_t(row) < m_ticks.size() && m_ticks[size_t(row)]; }
+    const std::vector<QString>& Texts() const { return m_texts; }
+
+private:
+    bool m_checkable;
+    std::vector<QString> m_texts;
+    std::vector<char> m_ticks;
+};
+
+// The drop-down as a list under the field, not the style's menu-like popup: such a popup measures every entry
+// to place itself over the current one.
+class CListDropDownStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override
+    {
+        return hint == SH_ComboBox_Popup ? 0 : QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+} // namespace
 
 CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, int controlId, int item, int column,
                            const std::vector<CInPlaceChoice>& choices, const QString& initialText, EndHandler onEnd)
@@ -25,23 +103,22 @@ CInPlaceList::CInPlaceList(bool checkList, QWidget* parent, const QRect& rect, i
     setMaxVisibleItems(kVisibleRows);
     if (parent)
         setFont(parent->font());
-    auto* entries = new QStandardItemModel(this);
-    for (const CInPlaceChoice& choice : choices) {
-        auto* entry = new QStandardItem(choice.text);
-        entry->setEditable(false);
-        if (checkList) {
-            entry->setCheckable(true);
-            entry->setCheckState(choice.ticked ? Qt::Checked : Qt::Unchecked);
-        }
-        entries->appendRow(entry);
-    }
+    // The sizes come from the rectangle and the widest entry: nothing measures every entry again.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* listStyle = new CListDropDownStyle;
+    listStyle->setParent(this);
+    setStyle(listStyle);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
+    auto* entries = new CChoiceModel(choices, checkList, this);
     setModel(entries);
     if (checkList)
         setItemDelegate(new QStyledItemDelegate(this)); // draws the check boxes
     view()->setMinimumWidth(GetDroppedWidth());
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
-    setCurrentIndex(findText(initialText));
+    // No initial text (the filter's check list) needs no search through every entry.
+    setCurrentIndex(initialText.isEmpty() ? -1 : findText(initialText));
     show();
     setFocus(Qt::OtherFocusReason);
     showPopup();
@@ -64,7 +141,8 @@ QStringList CInPlaceList::GetTickedTexts() const
 
 bool CInPlaceList::IsTicked(int entry) const
 {
-    return itemData(entry, Qt::CheckStateRole).toInt() == Qt::Checked;
+    const auto* entries = dynamic_cast<const CChoiceModel*>(model());
+    return entries ? entries->IsTicked(entry) : itemData(entry, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 void CInPlaceList::ToggleEntry(int entry)
@@ -78,10 +156,24 @@ void CInPlaceList::ToggleEntry(int entry)
 
 int CInPlaceList::GetDroppedWidth() const
 {
+    // The longest texts by characters are measured, not all of them: a column of 100,000 values opens at once, and
+    // a text far longer than the widest measured one is among them.
+    const auto* entries = dynamic_cast<const CChoiceModel*>(model());
+    std::vector<QString> texts;
+    if (entries) {
+        texts = entries->Texts();
+    } else {
+        for (int i = 0; i < count(); ++i)
+            texts.push_back(itemText(i));
+    }
+    const size_t measured = std::min(texts.size(), kMeasuredEntries);
+    std::partial_sort(texts.begin(), texts.begin() + std::ptrdiff_t(measured), texts.end(),
+                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QFontMetrics metrics = fontMetrics();
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
-    const int width = widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + fontMetrics().horizontalAdvance(u'0');
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts[i]));
+    const int width = widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.horizontalAdvance(u'0');
     return std::min(width * 3 / 2, kMaxDroppedWidth);
 }
 

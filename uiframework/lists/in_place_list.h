@@ -32,12 +32,14 @@ public:
     bool IsTicked(int entry) const;
     // Turns an entry's check over and tells the parent.
     void ToggleEntry(int entry);
-    // The widest entry (list font) + a scroll bar + "0", times 1.5, at most 400 pixels.
+    // The widest entry (list font; of the kMeasuredEntries longest by characters) + a scroll bar + "0", times 1.5,
+    // at most 400 pixels.
     int GetDroppedWidth() const;
     void EndEdit();
 
     static constexpr int kVisibleRows = 4;
     static constexpr int kMaxDroppedWidth = 400;
+    static constexpr size_t kMeasuredEntries = 200;
 
     void hidePopup() override;
 

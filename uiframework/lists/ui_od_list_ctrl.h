@@ -26,6 +26,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QItemSelection>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
@@ -41,8 +42,8 @@
 #include "uiframework/lists/list_images.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_obj_list.h"
-#include "uiframework/lists/ui_str_list_ctrl_data.h"
 #include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
+#include "uiframework/lists/ui_str_list_ctrl_data.h"
 
 class CDD_OleDropTargetInfo;
 class CListDropTarget;
@@ -58,6 +59,7 @@ class QHeaderView;
 class QListView;
 class QMenu;
 class QMimeData;
+class QMouseEvent;
 class QPainter;
 class QStackedLayout;
 
@@ -324,6 +326,8 @@ public:
     int GetNextSelectedItem(int after) const;
     int GetSelectedCount() const;
     int SelectItem(int item);
+    // The row with the focus mark (the view's current row), -1 when none.
+    int GetFocusedItem() const;
     void EnsureItemVisible(int item, bool partialOk = true);
     // Item under a point of the list's client area, with the column (0 outside details view); -1 for none.
     int SubItemHitTest(const QPoint& point, int* column) const;
@@ -516,7 +520,11 @@ public:
     virtual bool CanFilterByValue(int column) const;
     virtual QString GetEmptyText();
     virtual void SetEmptyText(const QString& text);
+    // The base list hides the rows whose records fail the filter (their text read with GetCellString); lists that
+    // refill from a model of their own filter while they fill instead.
     virtual void Refresh();
+    // Rows the filter hides; they come back in their places when the filter lets them through again.
+    int GetFilteredOutCount() const { return int(m_filteredOut.size()); }
     // The x position of a column: the widths of the shown columns before it, in display order.
     int GetColumnX(int column) const;
 
@@ -572,7 +580,7 @@ protected:
 private:
     friend class CUIODListModel;
 
-    // Notices, keys and drops (ui_od_list_ctrl.cpp, last section).
+    // Notices, keys and drops (ui_od_list_ctrl_notices.cpp, ui_od_list_ctrl_drag.cpp).
     void InitNotices();
     win::LRESULT OnNoticeMessage(const win::Message& msg);
     bool OnNoticeCommand(int id);
@@ -583,6 +591,10 @@ private:
     int m_lastKey = 0;
     QPoint m_dragPressPoint;
     Qt::MouseButton m_dragPressButton = Qt::NoButton;
+    // The row under the press (-1: empty space); a drag starts from it once the view has selected it.
+    int m_dragPressItem = -1;
+    bool OnViewportMouse(QMouseEvent* mouse);
+    void ShowContextMenuAt(const QPoint& global);
     QString m_deleteConfirmText;
     std::unique_ptr<CListDropTarget> m_dropTarget;
 
@@ -716,6 +728,15 @@ private:
     int m_filterColumn = -1;
     int m_filterMode = 0;
     QStringList m_filterValues;
+    QSet<QString> m_filterValueSet; // the values of a value filter, looked up at once
+    // Hidden rows with their places in the order of all data rows when they were hidden.
+    std::vector<std::pair<size_t, CBaseUIListCtrlData*>> m_filteredOut;
+    void ApplyRowFilter();
+    std::vector<int> m_columnsToFit; // columns sized to their headings alone, waiting for the first rows
+    bool m_fitScheduled = false;
+    void FitColumnsToFirstRows();
+    void ScheduleColumnFit();
+    QString FilterTextOf(const CBaseUIListCtrlData* record, int column) const;
     QString m_emptyText;
 
     // Images.

@@ -28,6 +28,22 @@ CUIODListTreeView::CUIODListTreeView(CUIODListCtrl* list)
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void CUIODListTreeView::selectAll()
+{
+    QItemSelectionModel* selection = selectionModel();
+    const int rows = model() ? model()->rowCount() : 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    const bool many = selectionMode() == ExtendedSelection || selectionMode() == MultiSelection;
+    if (!selection || !many) {
+        QTreeView::selectAll();
+        return;
+    }
+    if (rows == 0 || columns == 0)
+        return;
+    selection->select(QItemSelection(model()->index(0, 0), model()->index(rows - 1, columns - 1)),
+                      QItemSelectionModel::ClearAndSelect);
+}
+
 void CUIODListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect row(0, option.rect.top(), std::max(viewport()->width(), header()->length() - header()->offset()),

@@ -13,6 +13,9 @@ class CUIODListTreeView : public QTreeView
 public:
     explicit CUIODListTreeView(CUIODListCtrl* list);
 
+    // The rows are flat: one range selects them all (the tree's own walk visits every row).
+    void selectAll() override;
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -18,6 +18,7 @@ namespace {
 // and its tip.
 constexpr char kOwnTextProperty[] = "kvMenuOwnText";
 constexpr char kOwnIconProperty[] = "kvMenuOwnIcon";
+constexpr char kShownTextProperty[] = "kvMenuShownText";
 constexpr char kTipProperty[] = "kvMenuTip";
 constexpr char kWatchedProperty[] = "kvMenuWatched";
 constexpr int kGradientVersionCode = 7;
@@ -254,6 +255,9 @@ void CCoolMenuManager::ConvertAction(QAction* action, bool convert)
             return;
         action->setProperty(kOwnTextProperty, CaptionOf(action->text()));
         action->setProperty(kOwnIconProperty, action->icon());
+    } else if (action->text() != action->property(kShownTextProperty).toString()) {
+        // Someone else gave the item a text since (a new language): that is its own text now.
+        action->setProperty(kOwnTextProperty, CaptionOf(action->text()));
     }
     const QString caption = action->property(kOwnTextProperty).toString();
     const QIcon ownIcon = action->property(kOwnIconProperty).value<QIcon>();
@@ -285,6 +289,7 @@ void CCoolMenuManager::ConvertAction(QAction* action, bool convert)
     if (!action->isEnabled() && !m_disabledImages)
         image = QIcon();
     action->setText(text);
+    action->setProperty(kShownTextProperty, text);
     action->setIcon(image);
 }
 

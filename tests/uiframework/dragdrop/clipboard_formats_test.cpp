@@ -200,6 +200,31 @@ TEST(ClipboardFormats, OneCopyKeepsEveryFormatItAdds)
     EXPECT_TRUE(readRight.GetFlag());
 }
 
+// A copy starts afresh: what another program (or an earlier copy) left on the clipboard does not ride along.
+TEST(ClipboardFormats, ACopyCarriesNoStaleFormatsOfOthers)
+{
+    const CQKClipboardData& table = GetClipboardFormatTable();
+    auto* other = new QMimeData;
+    other->setData(QStringLiteral("application/x-other-program"), "stale");
+    other->setText(QStringLiteral("old text"));
+    QGuiApplication::clipboard()->setMimeData(other);
+    CCF_RightMenu right;
+    right.SetFlag(true);
+    ASSERT_TRUE(table.SetClipboardObject(right, CF_INDEX_RIGHTMENU));
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(held->hasFormat(QStringLiteral("application/x-other-program")));
+    EXPECT_FALSE(held->hasText());
+    CCF_RightMenu read;
+    EXPECT_TRUE(table.ReadObject(held, &read, CF_INDEX_RIGHTMENU));
+
+    // Our own earlier copy is just as stale after EmptyClipboard.
+    table.EmptyClipboard();
+    ASSERT_TRUE(table.SetClipboardObject(CCF_Text(QStringLiteral("new")), CF_INDEX_TEXT));
+    held = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(table.IsDataAvailable(held, CF_INDEX_RIGHTMENU));
+    EXPECT_EQ(held->text(), QStringLiteral("new"));
+}
+
 TEST(ClipboardFormats, FilesAndAddressesShareTheUriListByKind)
 {
     const CQKClipboardData& table = GetClipboardFormatTable();

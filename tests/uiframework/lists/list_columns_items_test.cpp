@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/list_image_list.h"
 #include "uiframework/lists/list_sys_colors.h"
@@ -89,6 +90,44 @@ TEST_F(ListColumns, CellTextsAreFormattedByKindAndReportAChange)
     EXPECT_EQ(m_list.GetItemText(item, 0), grouped.toString(1234.5, 'f', 1));
     EXPECT_FALSE(m_list.SetCellText(item, 0, grouped.toString(1234.5, 'f', 1)));
     EXPECT_FALSE(m_list.SetCellText(item, 5, "no such column"));
+}
+
+// A first start has no stored widths: the columns fit the first rows' texts, not only their headings, and a
+// column the person already widened keeps its width.
+TEST_F(ListColumns, ColumnsWithoutStoredWidthsFitTheFirstRows)
+{
+    m_list.show();
+    m_list.SetColumnsNoIcons("Name|Genre");
+    const int headingOnly = m_list.GetColumnWidth(0);
+    const QString longName = "BBC Radio Scotland Classical Highlights";
+    kvtest::FillRows(m_list, {{longName, "Pop"}, {"One", "Jazz"}});
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list.GetColumnWidth(0) > headingOnly; }));
+    EXPECT_GE(m_list.GetColumnWidth(0), m_list.fontMetrics().horizontalAdvance(longName));
+    const int fitted = m_list.GetColumnWidth(0);
+    // Only the first rows fit the columns: later ones leave the widths alone.
+    kvtest::FillRows(m_list, {{longName + longName, "Pop"}});
+    kvtest::RunEventsFor(20);
+    EXPECT_EQ(m_list.GetColumnWidth(0), fitted);
+}
+
+// In a comma locale the fraction survives whether the text came with the program's point or the user's comma.
+TEST_F(ListColumns, NumbersKeepTheirFractionInACommaLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    m_list.AddColumn("Size", LVCFMT_LEFT, 80);
+    const int item = m_list.AddItem();
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"1234.5", "1.234,5"}, {"1234,50", "1.234,50"}, {"12", "12"}, {"-0.25", "-0,25"}, {"n/a", "n/a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_list.SetCellText(item, 0, c.text, kColumnNumber);
+        EXPECT_EQ(m_list.GetItemText(item, 0), c.shown);
+    }
+    QLocale::setDefault(before);
 }
 
 namespace {

@@ -154,3 +154,83 @@ TEST_F(ListFilter, AnEmptyFilteredListSaysFilteringIsOn)
     EXPECT_EQ(m_list.GetItemCount(), 5);
     EXPECT_EQ(m_list.GetEmptyText(), "There are no items to show");
 }
+
+// A list with no model of its own (the playlist, the wish and exclude lists): the filter hides its rows and brings
+// them back in their places.
+class ListFilterOwnRows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kvtest::SetUpList(m_list, {{"Name", 150}, {"Genre", 100}});
+        kvtest::FillRows(m_list,
+                         {{"One", "Rock"}, {"Two", "Jazz"}, {"Three", "Hard Rock"}, {"Four", "Jazz"}, {"Five", "Pop"}});
+        m_list.show();
+        kvtest::RunEventsFor(20);
+    }
+    QStringList Names() const { return kvtest::ColumnTexts(m_list, 0); }
+
+    CUIODListCtrl m_list{false};
+};
+
+TEST_F(ListFilterOwnRows, FiltersHideRowsAndClearingBringsThemBackInPlace)
+{
+    const struct
+    {
+        int mode;
+        QStringList values;
+        QStringList names;
+    } cases[] = {{0, {"Jazz"}, {"Two", "Four"}},
+                 {0, {"Rock", "Pop"}, {"One", "Five"}},
+                 {1, {"rock"}, {"One", "Three"}},
+                 {0, {"Blues"}, {}},
+                 {0, {}, {"One", "Two", "Three", "Four", "Five"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.join(',').toStdString());
+        m_list.FilterByValues(1, c.values, c.mode);
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(m_list.GetItemCount() + m_list.GetFilteredOutCount(), 5);
+    }
+    m_list.FilterByValues(1, {"Jazz"}, 0);
+    m_list.SetHeaderContextColumn(1);
+    ASSERT_TRUE(m_list.OnCommand(ID_CLEAR_FILTER));
+    EXPECT_EQ(Names(), (QStringList{"One", "Two", "Three", "Four", "Five"}));
+    EXPECT_EQ(m_list.GetFilteredOutCount(), 0);
+}
+
+TEST_F(ListFilterOwnRows, TheDropDownOffersTheHiddenRowsValuesAndTheSelectionStays)
+{
+    m_list.SelectItem(3); // Four, Jazz
+    m_list.FilterByValues(1, {"Jazz"}, 0);
+    EXPECT_EQ(m_list.GetFirstSelectedItem(), 1) << "the selected row kept its selection through the filter";
+    std::vector<CColumnValueEntry> values;
+    m_list.CollectColumnValues(1, values);
+    QStringList texts;
+    for (const auto& v : values)
+        texts << v.text;
+    EXPECT_EQ(texts, (QStringList{"Hard Rock", "Jazz", "Pop", "Rock"})) << "hidden rows' values can be ticked back";
+}
+
+TEST_F(ListFilterOwnRows, GroupsAndSortFollowTheRowsTheFilterShows)
+{
+    m_list.GroupByColumn(1);
+    m_list.FilterByValues(1, {"Jazz", "Pop"}, 0);
+    EXPECT_EQ(Names(), (QStringList{"[Jazz]", "Four", "Two", "[Pop]", "Five"}));
+    m_list.FilterByValues(1, {}, 0);
+    EXPECT_EQ(Names().size(), 5 + 4) << "every group back with its rows";
+    m_list.EnableGroupView(false);
+    m_list.OnColumnClick(0);
+    const QStringList sorted = Names();
+    m_list.FilterByValues(1, {"Jazz"}, 0);
+    m_list.FilterByValues(1, {}, 0);
+    EXPECT_EQ(Names(), sorted) << "rows come back in the order the list shows";
+}
+
+TEST_F(ListFilterOwnRows, DeletingAllItemsWhileFilteredForgetsTheHiddenRows)
+{
+    m_list.FilterByValues(1, {"Jazz"}, 0);
+    m_list.DeleteAllItems();
+    m_list.FilterByValues(1, {}, 0);
+    EXPECT_EQ(m_list.GetItemCount(), 0);
+    EXPECT_EQ(m_list.GetRowCount(), 0);
+}

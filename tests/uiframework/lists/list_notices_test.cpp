@@ -1,6 +1,7 @@
 // The list's event side: selection notices, group rows skipped by the keyboard, the header menu, deletion of the
 // selected items and drops that ask the list only when the button is released.
 #include <QtCore/QMimeData>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QFontDialog>
@@ -287,23 +288,147 @@ TEST_F(ListNotices, DraggingSelectedItemsOffersTheirDataToTheParent)
     EXPECT_EQ(window.m_window, m_list.GetSafeHwnd());
 }
 
-TEST_F(ListNotices, ContextMenusOpenForItemsAndShiftF10)
+TEST_F(ListNotices, ContextMenusOpenAtTheRightReleaseAndByKey)
 {
     CUIODListTreeView* view = m_list.GetTreeView();
     QWidget* viewport = view->viewport();
     auto rightClick = [&](const QPoint& point) {
+        QTest::mousePress(viewport, Qt::RightButton, {}, point);
+        // The platform's menu event comes with the press: it opens nothing, the release does.
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
         QApplication::sendEvent(viewport, &event);
+        const size_t before = m_list.m_menus.size();
+        Pump();
+        EXPECT_EQ(m_list.m_menus.size(), before) << "nothing before the release";
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, point);
+        Pump();
     };
     rightClick(QPoint(20, viewport->height() - 5));
     EXPECT_TRUE(m_list.m_menus.empty()) << "empty space opens nothing while the header menu is on";
     rightClick(view->visualRect(m_list.GetModel()->index(3, 0)).center());
     EXPECT_EQ(m_list.m_menus, std::vector<int>({3}));
+    EXPECT_EQ(m_list.GetFirstSelectedItem(), 3) << "the right press selected the row the menu is for";
 
     m_list.SelectItem(1);
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     Pump();
     EXPECT_EQ(m_list.m_menus, std::vector<int>({3, 1}));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), view->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(view, &menuKey);
+    Pump();
+    EXPECT_EQ(m_list.m_menus, std::vector<int>({3, 1, 1})) << "the menu key opens the first selected item's menu";
+}
+
+// The hand's path: presses and moves on the viewport, the row not selected before.
+class ListDragByHand : public ListNotices
+{
+protected:
+    void SetUp() override
+    {
+        ListNotices::SetUp();
+        m_parentHandler = [this](const win::Message& msg) {
+            if (msg.message != dragdrop::UM_DD_BEGINDRAG)
+                return win::LRESULT(0);
+            std::vector<int> items;
+            for (const int* item = reinterpret_cast<const int*>(msg.wParam); *item >= 0; ++item)
+                items.push_back(*item);
+            CCF_RightMenu right;
+            GetClipboardFormatTable().ReadObject(reinterpret_cast<const QMimeData*>(msg.lParam), &right,
+                                                 dragdrop::CF_INDEX_RIGHTMENU);
+            m_drags.push_back({items, right.GetFlag()});
+            return win::LRESULT(0); // nobody takes it: no drag runs
+        };
+        m_list.SelectItem(0);
+        Pump();
+    }
+
+    QWidget* Viewport() const { return m_list.GetTreeView()->viewport(); }
+    QPoint RowCentre(int row) const
+    {
+        return m_list.GetTreeView()->visualRect(m_list.GetModel()->index(row, 0)).center();
+    }
+    static QPoint Down(const QPoint& from, int by) { return from + QPoint(0, by); }
+
+    std::vector<std::pair<std::vector<int>, bool>> m_drags;
+};
+
+TEST_F(ListDragByHand, PressAndMoveOnAnUnselectedRowDragsThatRowAlone)
+{
+    const QPoint start = RowCentre(3);
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(Viewport(), Down(start, 2));
+    EXPECT_TRUE(m_drags.empty()) << "no drag inside the start distance";
+    QTest::mouseMove(Viewport(), Down(start, QApplication::startDragDistance() + 3));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, Down(start, QApplication::startDragDistance() + 3));
+    ASSERT_EQ(m_drags.size(), 1u);
+    EXPECT_EQ(m_drags[0].first, std::vector<int>({3})) << "the pressed row became the selection and is dragged";
+    EXPECT_FALSE(m_drags[0].second);
+    EXPECT_EQ(m_list.GetSelectedCount(), 1) << "the move did not extend the selection";
+}
+
+TEST_F(ListDragByHand, PressAndMoveOnASelectedRowDragsTheWholeSelection)
+{
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
+    const QPoint start = RowCentre(2);
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(Viewport(), Down(start, QApplication::startDragDistance() + 3));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, start);
+    ASSERT_EQ(m_drags.size(), 1u);
+    EXPECT_EQ(m_drags[0].first, std::vector<int>({0, 2}));
+}
+
+TEST_F(ListDragByHand, RightPressAndMoveDragsWithTheRightFlagAndOpensNoMenu)
+{
+    const QPoint start = RowCentre(4);
+    QTest::mousePress(Viewport(), Qt::RightButton, {}, start);
+    const QPoint end = Down(start, -(QApplication::startDragDistance() + 3));
+    QTest::mouseMove(Viewport(), end);
+    QTest::mouseRelease(Viewport(), Qt::RightButton, {}, end);
+    Pump();
+    ASSERT_EQ(m_drags.size(), 1u);
+    EXPECT_EQ(m_drags[0].first, std::vector<int>({4}));
+    EXPECT_TRUE(m_drags[0].second) << "the right button's drag says so to the drop";
+    EXPECT_TRUE(m_list.m_menus.empty()) << "a drag began, so the release opens no menu";
+}
+
+TEST_F(ListDragByHand, PressAndMoveFromEmptySpaceStartsNoDrag)
+{
+    const QPoint start(20, Viewport()->height() - 5);
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(Viewport(), Down(start, -(QApplication::startDragDistance() + 3)));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, start);
+    EXPECT_TRUE(m_drags.empty());
+}
+
+TEST_F(ListNotices, SelectAllIsOneNoticeForTheCurrentRow)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back({QString::number(i), "Pop", "128"});
+    kvtest::FillRows(m_list, rows);
+    CUIODListTreeView* view = m_list.GetTreeView();
+    m_list.SelectItem(3);
+    Pump();
+    m_parentSelections.clear();
+    m_list.m_selChanged.clear();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(m_list.GetSelectedCount(), m_list.GetItemCount());
+    ASSERT_EQ(m_parentSelections.size(), 1u) << "one change, one notice";
+    EXPECT_EQ(m_parentSelections[0].first, 0) << "the current row was selected before: the first new one is named";
+    EXPECT_EQ(m_list.m_selChanged, std::vector<int>({0}));
+
+    // A range whose rows include the current one names that row.
+    m_list.GetTreeView()->clearSelection();
+    Pump();
+    m_parentSelections.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m_list.GetModel()->index(1, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view->visualRect(m_list.GetModel()->index(4, 0)).center());
+    Pump();
+    ASSERT_EQ(m_parentSelections.size(), 2u);
+    EXPECT_EQ(m_parentSelections[1].first, 4);
 }
 
 TEST_F(ListNotices, ChangeFontSetsTheChosenFontOnTheList)
@@ -354,4 +479,18 @@ TEST_F(ListNotices, ViewMenuFollowsTheViewAndStyles)
         EXPECT_TRUE(size->isChecked()) << "the default thumbnail size";
         EXPECT_EQ(qobject_cast<QMenu*>(size->parent())->defaultAction(), size);
     }
+}
+
+TEST_F(ListDragByHand, WithoutDragAndDropARightClickThatMovesStillOpensTheMenu)
+{
+    m_list.SetDragDrop(false);
+    const QPoint start = RowCentre(2);
+    QTest::mousePress(Viewport(), Qt::RightButton, {}, start);
+    const QPoint end = Down(start, QApplication::startDragDistance() + 3);
+    QTest::mouseMove(Viewport(), end);
+    QTest::mouseRelease(Viewport(), Qt::RightButton, {}, end);
+    Pump();
+    EXPECT_TRUE(m_drags.empty());
+    EXPECT_EQ(m_list.m_menus, std::vector<int>({m_list.GetTreeView()->indexAt(end).row()}))
+        << "the menu of the row under the release";
 }
