@@ -4,23 +4,22 @@
 #include <cerrno>
 #include <map>
 
-#include <QtCore/QDir>
-#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
-#include "audio/global_stream_volume.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
+#include "audio/global_stream_volume.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
-#include "core/records/hot_key.h"
 #include "core/records/user_toolbars.h"
 #include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
@@ -43,18 +42,19 @@
 #include "mainwindow/main_frame_menu_items.h"
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/new_tool_bar_dlg.h"
-#include "mainwindow/now_playing.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
-#include "mainwindow/scheduling/shutdown_timer_dlg.h"
 #include "mainwindow/settings/settings_command.h"
-#include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/songs/playing_dlg.h"
+#include "mainwindow/scheduling/shutdown_timer_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bar_main.h"
 #include "mainwindow/tool_bars_dlg.h"
+#include "mainwindow/now_playing.h"
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "mainwindow/tray/tray_message_wnd.h"
+#include "core/records/hot_key.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/hotkeys/global_hot_keys.h"
 #include "platform/win/window_registry.h"
@@ -62,18 +62,18 @@
 #include "stations/station_services.h"
 #include "uiframework/bars/bar_constants.h"
 #include "uiframework/bars/flat_tool_bar.h"
+#include "uiframework/browser/browser_constants.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/sizable_re_bar.h"
-#include "uiframework/browser/browser_constants.h"
 #include "uiframework/browser/html_text.h"
 #include "uiframework/controls/translate_dlg.h"
 #include "uiframework/lang_widgets.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/resource_icons.h"
-#include "uiframework/ui_app.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
+#include "uiframework/ui_app.h"
 #include "uiframework/widget_ids.h"
 #include "uiframework/window_placement.h"
 
@@ -256,7 +256,7 @@ bool CMainFrame::SetUpTray()
         if (reason != QSystemTrayIcon::Trigger)
             return;
         OnCmdMsg(streams::StreamSettings().GetSingleClickMuteVolume() ? frame::ID_MUTE_TOGGLE
-                                                                      : frame::ID_SHOW_MAIN_WINDOW);
+                                                                       : frame::ID_SHOW_MAIN_WINDOW);
     });
     connect(m_trayIcon.get(), &CTrayIcon::balloonClicked, this, [this] { OnNotificationClicked(); });
     if (CKvStreamerApp* app = GetKvStreamerApp())
@@ -279,8 +279,7 @@ void CMainFrame::MinimizeToTray()
 {
     CAppSettings& settings = streams::StreamSettings();
     if (settings.GetToolTipMinimize()) {
-        const QString title =
-            Text(frame::L_TT_MINIMIZE).replace(QLatin1String("%s"), QString::fromLatin1(frame::kTitle));
+        const QString title = Text(frame::L_TT_MINIMIZE).replace(QLatin1String("%s"), QString::fromLatin1(frame::kTitle));
         ShowTrayNotification(Text(frame::L_TT_RIGHT_CLICK), title,
                              GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) +
                                  QString::fromLatin1(frame::kNotificationPicture),
@@ -298,23 +297,23 @@ void CMainFrame::MinimizeToTray()
 QString CMainFrame::MakeNotificationHtml(const QString& picture, const QString& title, const QString& text)
 {
     // Station names and stream titles come from outside: they are page text, never markup.
-    return QStringLiteral("<html><body onclick=\"window.location.href='wexla:body_click'\" "
-                          "style=\"font-family:Tahoma,Arial;font-size:9pt\">"
-                          "<div style=\"margin-top:-18px;margin-left:-10px;\">"
-                          "<table style=\"font-family:Tahoma,Arial;font-size:10pt\">"
-                          "<tr><td rowspan=\"2\"><img src=\"%1\" width=\"64\" height=\"64\"></td>"
-                          "<td valign=\"top\"><b><font color=\"blue\">%2</font></b></td></tr>"
-                          "<tr><td valign=\"top\">%3</td></tr>"
-                          "</table></div></body></html>")
+    return QStringLiteral(
+               "<html><body onclick=\"window.location.href='wexla:body_click'\" "
+               "style=\"font-family:Tahoma,Arial;font-size:9pt\">"
+               "<div style=\"margin-top:-18px;margin-left:-10px;\">"
+               "<table style=\"font-family:Tahoma,Arial;font-size:10pt\">"
+               "<tr><td rowspan=\"2\"><img src=\"%1\" width=\"64\" height=\"64\"></td>"
+               "<td valign=\"top\"><b><font color=\"blue\">%2</font></b></td></tr>"
+               "<tr><td valign=\"top\">%3</td></tr>"
+               "</table></div></body></html>")
         .arg(EscapeHtml(picture), EscapeHtml(title), EscapeHtml(text));
 }
 
 void CMainFrame::ShowTrayNotification(const QString& text, const QString& title, const QString& picture, bool forced)
 {
     using TRAY_MESSAGE::FindTrayPopup;
-    if (!forced &&
-        (!streams::StreamSettings().GetTrayToolTips() || FindTrayPopup(frame::kTrayPopupInfo) ||
-         FindTrayPopup(frame::kTrayPopupCoverArt)))
+    if (!forced && (!streams::StreamSettings().GetTrayToolTips() || FindTrayPopup(frame::kTrayPopupInfo) ||
+                    FindTrayPopup(frame::kTrayPopupCoverArt)))
         return;
     // A desktop without balloons gets the popup, so the hint and the songs still show.
     if (streams::StreamSettings().GetShowTrayOSTip() && m_trayIcon && m_trayIcon->ShowBalloon(text, title))
@@ -368,13 +367,10 @@ void CMainFrame::changeEvent(QEvent* event)
     CUIFrameWnd::changeEvent(event);
     // Minimised with an icon in the tray: the window leaves the taskbar for the tray.
     if (event->type() == QEvent::WindowStateChange && m_trayIcon && isMinimized() && !m_hiddenInTray)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isMinimized() && !m_hiddenInTray)
-                    MinimizeToTray();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            if (isMinimized() && !m_hiddenInTray)
+                MinimizeToTray();
+        }, Qt::QueuedConnection);
 }
 
 void CMainFrame::SetMainPanel(CMainDlg* panel)
@@ -700,10 +696,10 @@ void CMainFrame::InstallCommands()
     SetCommandHandler(ID_BOOST_MEDIUM, [this] { ApplyBoost(2); });
     SetCommandHandler(ID_BOOST_HIGH, [this] { ApplyBoost(3); });
     const std::pair<int, int> views[] = {
-        {ID_VIEW_FAVORITES, kViewFavorites},      {ID_VIEW_SONG_INFO, kViewSongInfo},
-        {ID_VIEW_STATION_INFO, kViewStationInfo}, {ID_VIEW_RADIO_STATIONS, kViewRadioStations},
-        {ID_VIEW_STATIONS, kViewRadioStations},   {ID_VIEW_RECORDINGS, kViewRecordings},
-        {ID_VIEW_HISTORY, kViewHistory},          {ID_VIEW_ACTIVE_STATIONS, kViewActiveStations},
+        {ID_VIEW_FAVORITES, kViewFavorites},       {ID_VIEW_SONG_INFO, kViewSongInfo},
+        {ID_VIEW_STATION_INFO, kViewStationInfo},  {ID_VIEW_RADIO_STATIONS, kViewRadioStations},
+        {ID_VIEW_STATIONS, kViewRadioStations},    {ID_VIEW_RECORDINGS, kViewRecordings},
+        {ID_VIEW_HISTORY, kViewHistory},           {ID_VIEW_ACTIVE_STATIONS, kViewActiveStations},
     };
     for (const auto& entry : views) {
         const int view = entry.second;
@@ -713,8 +709,9 @@ void CMainFrame::InstallCommands()
     SetCommandHandler(ID_RANDOM_STATION, [this] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomAny, 0); });
     for (int id = ID_RANDOM_AFRICA; id <= ID_RANDOM_OCEANIA; ++id) {
         const QString continent = QString::fromLatin1(kContinents[id - ID_RANDOM_AFRICA]);
-        SetCommandHandler(
-            id, [this, continent] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomContinent, 0, continent); });
+        SetCommandHandler(id, [this, continent] {
+            PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomContinent, 0, continent);
+        });
     }
     SetCommandHandler(ID_RANDOM_FAVORITE, [this] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomFavorite, 0); });
     SetCommandHandler(ID_DEACTIVATE_CURRENT, [this] {
@@ -1034,9 +1031,9 @@ void CMainFrame::RegisterHotKeys(bool enable)
             return;
         }
         ShowUserMessageBox(QString(),
-                           BuildSystemErrorText(
-                               QString::fromLatin1(frame::kHotKeyFailedFormat).arg(hotKey->m_cmd, HotKeyText(*hotKey)),
-                               hotkeys::GetHotKeyError()),
+                           BuildSystemErrorText(QString::fromLatin1(frame::kHotKeyFailedFormat)
+                                                    .arg(hotKey->m_cmd, HotKeyText(*hotKey)),
+                                                hotkeys::GetHotKeyError()),
                            EMessageBoxIcon::Error);
     }
 }
@@ -1089,10 +1086,10 @@ void CMainFrame::RunHotKeyAction(const QString& command)
     CMainDlg* panel = GetPanel();
     CStream* stream = CurrentStream();
     const std::pair<const char*, int> commands[] = {
-        {"NextStream", ID_NEXT_STREAM},           {"MuteSound", PanelMsg::ID_MUTE},
+        {"NextStream", ID_NEXT_STREAM},          {"MuteSound", PanelMsg::ID_MUTE},
         {"StopAllStreams", ID_CLOSE_ALL_STREAMS}, {"ShowCurrentlyPlaying", ID_SHOW_CURRENTLY_PLAYING},
-        {"RandomStation", ID_RANDOM_STATION},     {"StopPlaying", toolbars::ID_STOP},
-        {"ShowTrayWindow", app::ID_INFO_WINDOW},  {"PrevStream", ID_PREV_STREAM},
+        {"RandomStation", ID_RANDOM_STATION},    {"StopPlaying", toolbars::ID_STOP},
+        {"ShowTrayWindow", app::ID_INFO_WINDOW}, {"PrevStream", ID_PREV_STREAM},
     };
     for (const auto& [name, commandId] : commands) {
         if (command == QLatin1String(name)) {
@@ -1278,8 +1275,8 @@ void CMainFrame::RemoveMissingPresetButtons()
         // Every button of a deleted preset goes, not only the first: a second one would start nothing.
         std::vector<CToolButtonRecord> kept;
         for (const CToolButtonRecord& button : bar->GetShownButtons()) {
-            const bool preset =
-                button.commandId >= frame::ID_FIRST_PRESET && button.commandId <= frame::ID_LAST_PRESET_BUTTON;
+            const bool preset = button.commandId >= frame::ID_FIRST_PRESET &&
+                                button.commandId <= frame::ID_LAST_PRESET_BUTTON;
             if (!preset || (app && app->FindPresetByCommand(button.commandId, false)))
                 kept.push_back(button);
         }
