@@ -184,11 +184,13 @@ public:
         if (!item || !item->isEnabled() || !item->isVisible())
             return false;
         // What a click on the item does: the item is triggered, then each menu it was opened through says so, up
-        // to the menu bar.
+        // to the menu bar. The menu bar passes on what its own popups say: told once more, it would run the
+        // command twice.
         item->activate(QAction::Trigger);
         for (auto popup = path.rbegin(); popup != path.rend(); ++popup)
             emit(*popup)->triggered(item);
-        emit frame->GetMenuBar()->triggered(item);
+        if (path.isEmpty())
+            emit frame->GetMenuBar()->triggered(item);
         return true;
     }
 
