@@ -43,34 +43,6 @@ QString Text(const char* key)
     return GetLangManager().GetString(QLatin1String(key));
 }
 
-// Chooses the item of `commandId` in the next popup menu that opens.
-void ChooseInNextPopup(int commandId)
-{
-    auto* poll = new QTimer;
-    auto left = std::make_shared<int>(1500);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, left] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) {
-            if (--*left <= 0) {
-                poll->stop();
-                poll->deleteLater();
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        for (QAction* action : menu->actions()) {
-            if (int(GetActionCommandId(action)) == commandId) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        menu->close();
-    });
-    poll->start(20);
-}
-
 // Receives what would go to the desktop's browser.
 class CWebCatcher : public QObject
 {
@@ -225,7 +197,7 @@ TEST(OpenAddressDialog, AWebPageChosenAsAStationIsAskedAboutFirst)
         kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
             auto* dialog = static_cast<CGoURLDlg*>(modal);
             TypeAddress(dialog, page);
-            ChooseInNextPopup(CTopPanelDlg::ID_GO_RADIO_STATION);
+            kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_RADIO_STATION);
             kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
             kvtest::RunEventsFor(200);
             stillOpen = dialog->isVisible();
@@ -244,7 +216,7 @@ TEST(OpenAddressDialog, AWebPageChosenAsAStationIsAskedAboutFirst)
     kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         auto* dialog = static_cast<CGoURLDlg*>(modal);
         TypeAddress(dialog, page);
-        ChooseInNextPopup(CTopPanelDlg::ID_GO_WEBSITE);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_WEBSITE);
         kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
     });
     ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
@@ -257,7 +229,7 @@ TEST(OpenAddressDialog, AWebPageChosenAsAStationIsAskedAboutFirst)
     kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         auto* dialog = static_cast<CGoURLDlg*>(modal);
         TypeAddress(dialog, page);
-        ChooseInNextPopup(CTopPanelDlg::ID_GO_RADIO_STATION);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_RADIO_STATION);
         kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
     });
     ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
@@ -286,7 +258,7 @@ TEST(OpenAddressDialog, APlaylistOpenedAsPlaylistFillsThePlaylistView)
     kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         auto* dialog = static_cast<CGoURLDlg*>(modal);
         TypeAddress(dialog, list);
-        ChooseInNextPopup(CTopPanelDlg::ID_GO_PLAYLIST);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_PLAYLIST);
         kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
     });
     ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));

@@ -25,6 +25,7 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/search_combo_box.h"
 #include "mainwindow/panel/station_list_view.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
@@ -47,36 +48,6 @@ QString Text(const char* key)
 CTopPanelDlg* TopPanel(const kvtest::CRunningProgram& program)
 {
     return program.App().GetTopPanel();
-}
-
-// Chooses the item of `commandId` in the next popup menu that opens (a button's menu runs its own loop).
-void ChooseInNextPopup(int commandId, std::function<void(QMenu*)> look = {})
-{
-    auto* poll = new QTimer;
-    auto left = std::make_shared<int>(1500);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, left] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) {
-            if (--*left <= 0) {
-                poll->stop();
-                poll->deleteLater();
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (look)
-            look(menu);
-        for (QAction* action : menu->actions()) {
-            if (int(GetActionCommandId(action)) == commandId && action->isEnabled()) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        menu->close();
-    });
-    poll->start(20);
 }
 
 // Every query the panel puts to its stations list, with what it searched for and the bit-rate limit; the list
@@ -273,7 +244,7 @@ TEST(TopPanelStrip, TheOnlineDatabaseEntrySearchesOnlineOnlyForThatSearch)
     ASSERT_NE(search->GetMenu(), nullptr) << "menu 333 while the online directory is in use";
     TypeInto(top->GetSearchText(), QStringLiteral("Jazz"));
 
-    ChooseInNextPopup(CTopPanelDlg::ID_SEARCH_ONLINE_DATABASE);
+    kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_SEARCH_ONLINE_DATABASE);
     ASSERT_TRUE(kvtest::CRunningProgram::Click(search));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !log.m_queries.isEmpty(); }));
     EXPECT_EQ(log.m_queries, QStringList{QStringLiteral("name Jazz 0")});
@@ -281,7 +252,7 @@ TEST(TopPanelStrip, TheOnlineDatabaseEntrySearchesOnlineOnlyForThatSearch)
     EXPECT_FALSE(program.App().m_onlineQuery) << "cleared after the search";
 
     log.m_queries.clear();
-    ChooseInNextPopup(CTopPanelDlg::ID_SEARCH_LOCAL_DATABASE);
+    kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_SEARCH_LOCAL_DATABASE);
     ASSERT_TRUE(kvtest::CRunningProgram::Click(search));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !log.m_queries.isEmpty(); }));
     EXPECT_FALSE(log.m_onlineDuringQuery);
@@ -355,7 +326,7 @@ TEST(TopPanelRecord, TheButtonsMenuRecordsAndWhileRecordingAClickStops)
     EXPECT_EQ(record->text(), Text("IDC_BUTT_RECORD"));
 
     QStringList offered;
-    ChooseInNextPopup(PanelMsg::ID_RECORD_CONTINUOUSLY_SPLIT, [&](QMenu* menu) {
+    kvtest::CRunningProgram::ChooseInNextMenu(PanelMsg::ID_RECORD_CONTINUOUSLY_SPLIT, [&](QMenu* menu) {
         for (QAction* action : menu->actions())
             if (action->isEnabled())
                 offered << QString::number(GetActionCommandId(action));
@@ -422,11 +393,77 @@ TEST(TopPanelRecord, WithALocalFileCurrentTheRecordModesAreGreyed)
     ASSERT_TRUE(dynamic_cast<CLocalStream*>(program.Panel()->GetCurrentStream()));
 
     QStringList offered;
-    ChooseInNextPopup(0, [&](QMenu* menu) {
+    kvtest::CRunningProgram::ChooseInNextMenu(0, [&](QMenu* menu) {
         for (QAction* action : menu->actions())
             if (action->isEnabled())
                 offered << QString::number(GetActionCommandId(action));
     });
     ASSERT_TRUE(kvtest::CRunningProgram::Click(TopPanel(program)->GetButton(CTopPanelDlg::kRecordId)));
     EXPECT_TRUE(offered.isEmpty()) << offered.join(' ').toStdString();
+}
+
+TEST(TopPanelStrip, PlayAndStopActOnTheListAndTheGoMenuOpensTheAddressItsWays)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseOnlineDatabase(false); }));
+    ASSERT_TRUE(program.StartStation(2, 60));
+    CTopPanelDlg* top = TopPanel(program);
+    CMainDlg* panel = program.Panel();
+
+    // Play plays the station selected in the list the strip's search filled; Stop ends it.
+    TypeInto(top->GetSearchText(), program.Station().m_name);
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kSearchButtonId)));
+    panel->GetStationListView()->SelectStationByName(program.Station().m_name);
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kPlayId)));
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            CStream* stream = panel->GetCurrentStream();
+            return stream && stream->IsPlayingNow();
+        },
+        kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(panel->GetCurrentStream()->GetStation().m_id, program.Station().m_id);
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kStopId)));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
+
+    // The go button's menu: Discover waits for the page reader and is greyed.
+    CAppFlatButton* go = top->GetButton(CTopPanelDlg::kGoId);
+    bool discoverOffered = true;
+    kvtest::CRunningProgram::ChooseInNextMenu(0, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (int(GetActionCommandId(action)) == CTopPanelDlg::ID_DISCOVER)
+                discoverOffered = action->isEnabled();
+    });
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(go));
+    EXPECT_FALSE(discoverOffered);
+
+    // Playlist: a playlist of this computer goes to the playlist view and into the history.
+    const QString song = QDir::homePath() + QStringLiteral("/one.mp3");
+    ASSERT_TRUE(kvtest::MakeTestMp3(song, 2, false));
+    const QString list = QDir::homePath() + QStringLiteral("/strip.m3u");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(song.toUtf8() + '\n');
+    }
+    TypeInto(top->GetAddressBox(), list);
+    kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_PLAYLIST);
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(go));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetPlaylistView()->GetItemCount() == 1; }));
+    EXPECT_GE(top->GetAddressBox()->FindString(list), 0);
+
+    // A playlist dropped on the panel joins the address history through the panel's seam.
+    const QString dropped = QDir::homePath() + QStringLiteral("/dropped.m3u");
+    ASSERT_TRUE(QFile::copy(list, dropped));
+    panel->OpenFiles({dropped});
+    EXPECT_GE(top->GetAddressBox()->FindString(dropped), 0);
+
+    // An empty address goes nowhere.
+    TypeInto(top->GetAddressBox(), QString());
+    const int entries = top->GetAddressBox()->count();
+    kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_WEBSITE);
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(go));
+    kvtest::RunEventsFor(200);
+    EXPECT_EQ(top->GetAddressBox()->count(), entries);
+    EXPECT_TRUE(program.Prompts().m_texts.isEmpty()) << program.Prompts().m_texts.join('\n').toStdString();
 }
