@@ -30,6 +30,9 @@
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
 #include "media/song.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "stations/stations_record_set1.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
@@ -466,4 +469,27 @@ TEST(TopPanelStrip, PlayAndStopActOnTheListAndTheGoMenuOpensTheAddressItsWays)
     kvtest::RunEventsFor(200);
     EXPECT_EQ(top->GetAddressBox()->count(), entries);
     EXPECT_TRUE(program.Prompts().m_texts.isEmpty()) << program.Prompts().m_texts.join('\n').toStdString();
+}
+
+TEST(TopPanelStrip, TheBitrateFilterRefillsTheStationsListShown)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseOnlineDatabase(false); }));
+    for (const auto& [name, bitrate] : {std::pair{"Bitrate Low", 64}, std::pair{"Bitrate High", 192}}) {
+        CStation station;
+        station.m_name = QString::fromLatin1(name);
+        station.m_url = QStringLiteral("http://127.0.0.1:9/") + station.m_name.toLower().replace(u' ', u'_');
+        station.m_bitrate = bitrate;
+        station.m_id = MakeStationID(station);
+        ASSERT_TRUE(CStationsRecordSet1().AddStation(station, false, false));
+    }
+    CTopPanelDlg* top = TopPanel(program);
+    CStationsListCtrl* list = program.Panel()->GetStationsList();
+    TypeInto(top->GetSearchText(), QStringLiteral("Bitrate"));
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kSearchButtonId)));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    ChooseItem(top->GetBitrateFilter(), top->GetBitrateFilter()->findData(128));
+    EXPECT_EQ(list->GetItemCount(), 1);
+    ChooseItem(top->GetBitrateFilter(), 0);
+    EXPECT_EQ(list->GetItemCount(), 2);
 }
