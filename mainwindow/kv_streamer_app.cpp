@@ -224,7 +224,7 @@ bool CKvStreamerApp::InitInstance()
 
     if (m_settings.GetCheckForUpdates())
         StartUpdateCheck(true);
-    for (const int pane : {app::kPaneEqualizer, app::kPaneClock, app::kPaneScrobble})
+    for (const int pane : {app::kPaneEqualizer, app::kPaneClock, app::kPaneScrobble, app::kPanePlugin})
         SetPaneClickable(pane, true);
 
     const QString address = GetClientAddress(true);

@@ -149,6 +149,7 @@ void CMainDlg::RefreshRecordState()
     if (!m_currentStream) {
         m_nowPlaying.m_recordingShown = false;
         ShowPanelControls();
+        ShowTrayRecordButton(nullptr, 0);
         return;
     }
     const int state = m_currentStream->IsRecording() ? media::kSongRecording

@@ -70,6 +70,7 @@ void CMainDlg::ShowTrayRecordButton(CStream* stream, int state)
     // The button records or stops the current stream: a stream in the background does not change it.
     if (stream != m_currentStream)
         return;
+    frame->ShowFrameRecordState(state);
     const QString button = QString::fromLatin1(frame::kInfoRecordButton);
     frame->SetInfoButtonPicture(button,
                                 QString::fromLatin1(recording ? frame::kStopRecordPicture : frame::kRecordPicture));

@@ -51,6 +51,8 @@
 #include "mainwindow/tool_bar_main.h"
 #include "mainwindow/tool_bars_dlg.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "media/media_constants.h"
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "mainwindow/tray/tray_message_wnd.h"
@@ -177,6 +179,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
+    InstallTopPanelCommands();
     InstallMenuCommands();
     InstallUpdateHandlers();
     InstallAccelerators();
@@ -584,7 +587,10 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
         SetTrayTip(text ? *text : QString());
         return 1;
     }
-    default: return CUIFrameWnd::WindowProc(msg);
+    default:
+        if (win::LRESULT result = 0; OnTopPanelMessage(msg, result))
+            return result;
+        return CUIFrameWnd::WindowProc(msg);
     }
 }
 
@@ -919,8 +925,9 @@ void CMainFrame::ShowFrameRecordState(int state)
 {
     if (CToolBarEx* toolbar = GetMainToolBar())
         toolbar->Refresh();
-    // The top panel shows the record state once its controls exist.
-    Q_UNUSED(state);
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (CTopPanelDlg* top = app ? app->GetTopPanel() : nullptr)
+        top->SetRecordState(state == media::kSongRecording);
 }
 
 void CMainFrame::SetTrayPlaying(bool recording)
@@ -1006,6 +1013,10 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) const
         const int id = int(GetActionCommandId(action));
         if (id != 0 && m_updateHandlers.count(id) && !frame::HasBuilderState(action))
             action->setEnabled(IsCommandEnabled(id));
+        if (id == frame::ID_VIEW_TOP_PANEL) {
+            action->setCheckable(true);
+            action->setChecked(IsTopPanelShown());
+        }
         if (id == app::ID_INFO_WINDOW) {
             action->setCheckable(true);
             action->setChecked(TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupInfo) != nullptr);

@@ -203,7 +203,13 @@ public:
     QString GetVolumeTipText() const { return m_volumeTip; }
 
     // ---- Operations the main panel calls ----
+    // The current stream's record state (song state 9: recording) reaches the top panel's record button.
     void ShowFrameRecordState(int state);
+    // 0x8041: outside (`outside`, or the setting UseExternalBrowser; Ctrl held turns the choice round) only an
+    // http(s) address opens, anything else is refused with a message; inside the view's browser panel shows it,
+    // and while the view has none it opens outside all the same.
+    void OpenWebAddress(const QString& address, bool outside);
+    bool IsTopPanelShown() const;
     // The tray shows icon 140 while a stream records, else icon 128.
     void SetTrayPlaying(bool recording);
     int GetTrayIconId() const { return m_trayIconId; }
@@ -342,6 +348,18 @@ private:
 
     void InstallAccelerators();
     void InstallCommands();
+    // The commands and messages of main_frame_top_panel.cpp.
+    void InstallTopPanelCommands();
+    bool OnTopPanelMessage(const win::Message& msg, win::LRESULT& result);
+    // 59143: the current stream's next dynamic boost level, past custom presets that set nothing, then off.
+    void OnNextBoostLevel();
+    // 59145: the current DSP and visualisation plug-ins are each offered to be stopped.
+    void OnStopPlugins();
+    void OnToggleTopPanel();
+    // 33005 and 57601: the open-address dialog, then the address opened the way chosen.
+    void OnOpenAddress();
+    // 32875: a playlist file picked from the recordings folder goes to the panel's playlist.
+    void OnImportPlaylist();
     void InstallMenuCommands();
     // The stream at `index` of the panel's open streams becomes the current one (its station is selected).
     void OnSwitchToStream(int index);

@@ -74,6 +74,28 @@ constexpr win::UINT UM_SET_TRAY_TIP = 0x800C;           // data: the text (none 
 // other wParam the main panel again (with the top panel while TopPanel is on); answers 0.
 constexpr win::UINT UM_SHOW_PANEL = 0x8040;
 constexpr win::WPARAM kShowWebBrowser = 2;
+// Open a web address (data: the text; lParam non-zero: the outside browser asked for, Ctrl turns the choice
+// round); answers 0. The file, folder or playlist of the data goes to the panel's playlist.
+constexpr win::UINT UM_OPEN_WEB_ADDRESS = 0x8041;
+constexpr win::UINT UM_ADD_TO_PLAYLIST = 0x804E;
+
+// The frame's commands on addresses, the stream being played and the top panel.
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_OPEN_URL = 33005;
+constexpr int ID_FILE_IMPORT_STATIONS = 32875;
+constexpr int ID_VIEW_TOP_PANEL = 33042;
+constexpr int ID_VOLUME_INCREASE = 33035;
+constexpr int ID_VOLUME_DECREASE = 33036;
+constexpr int kVolumeMenuStep = 5;
+constexpr int ID_SHOW_METADATA_SUMMARY = 33092;
+constexpr int kMetadataSummaryMode = 3;
+constexpr char kPlaylistFilter[] = "Playlist Files(*.m3u,*.wpl) (*.m3u *.wpl)";
+constexpr char L_MESS_NOT_WEB_ADDRESS[] = "L_MESS_NOT_WEB_ADDRESS";
+constexpr char L_MESS_STOP_DSP_PLUGIN[] = "L_MESS_STOP_DSP_PLUGIN";
+constexpr char L_MESS_STOP_VIS_PLUGIN[] = "L_MESS_STOP_VIS_PLUGIN";
+// The dynamic boost levels a pane click walks: past the last custom preset it is off again.
+constexpr int kFirstCustomBoost = 4;
+constexpr int kBoostLevelEnd = 7;
 
 // The tray: its notification popup and the texts of the icon and the first-minimise hint.
 constexpr int kTrayPopupInfo = 1;

@@ -334,12 +334,7 @@ void CMainFrame::OnNetwork(int commandId)
         ShowUserMessageBox(QString(), MenuText(frame::L_MESS_NOTHING_FOUND), EMessageBoxIcon::Information);
         return;
     }
-    // Ctrl held turns the person's choice of browser round.
-    const bool ctrl = QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    if (streams::StreamSettings().IsUseExternalBrowser() != ctrl)
-        ShellOpenEx(site->m_url);
-    else
-        OnShowPanel(frame::kShowWebBrowser, site->m_url);
+    OpenWebAddress(site->m_url, false);
 }
 
 void CMainFrame::OnLayout(int commandId)

@@ -4,10 +4,12 @@
 
 #include "audio/stream.h"
 #include "core/system/user_prompts.h"
+#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
+#include "mainwindow/top_panel_dlg.h"
 
 void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
 {
@@ -25,6 +27,12 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
         if (result == QDialog::Accepted)
             return kAnswerOk;
         return result == CNewStationURLDlg::kPlayId ? CMainDlgSeams::kPlayWithoutSaving : kAnswerCancel;
+    };
+    // Opened playlists and files join the address history the top panel and the open-address dialog share.
+    seams.addToUrlHistory = [](const QString& text) {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (CTopPanelDlg* top = app ? app->GetTopPanel() : nullptr)
+            top->AddToAddressHistory(text);
     };
     QPointer<CMainDlg> asker(&panel);
     seams.newStationLogoDialog = [owner, asker](QString& picture) {

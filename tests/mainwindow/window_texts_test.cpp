@@ -34,6 +34,7 @@
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/effects/sound_spectrum_bars_dlg.h"
+#include "mainwindow/go_url_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/lastfm/artist_dlg.h"
 #include "mainwindow/lastfm/lastfm_settings_page.h"
@@ -68,6 +69,7 @@
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tool_bars_dlg.h"
+#include "mainwindow/top_panel_dlg.h"
 #include "media/song.h"
 #include "platform/scheduler/crontab.h"
 #include "stations/station.h"
@@ -457,10 +459,21 @@ const CWindowCase kWindows[] = {
     {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
     {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
     {"User information", Dialog<CUserInfoDlg>(QString())},
+<<<<<<< HEAD
     // The source of a page: the text is the caller's.
     {"Page source", Dialog<CDlgSource>()},
     {"Name prompt", Dialog<CFolderDlg>()},
     {"Application terminating", Dialog<CFatalErrorDlg>(QStringLiteral("/usr/bin/true"))},
+=======
+    // A strip inside the main window has no title; the search and go buttons show their pictures.
+    {"Top panel",
+     Dialog<CTopPanelDlg>(),
+     nullptr,
+     "top_panel_english.png",
+     {"title", "CAppFlatButton 1010", "CAppFlatButton 1032"},
+     900},
+    {"Open URL", Dialog<CGoURLDlg>(), nullptr, "go_url_dlg_english.png", {"CAppButton 1538", "CAppButton 1540"}},
+>>>>>>> wt55
     // A page is named in the settings window's tree, not by a title of its own.
     {"Last.fm settings page", Dialog<CLastFMSettingsPage>(), nullptr, nullptr, {"title"}},
     // The line that asks for a name once OK found none.
@@ -538,7 +551,8 @@ protected:
         m_walk.WalkWindow(QStringLiteral("Main window"), frame,
                           {QStringLiteral("COXStatic 1035"), QStringLiteral("COXStatic 1037"),
                            QStringLiteral("CAppFlatButton 1063"), QStringLiteral("CAppFlatButton 1064"),
-                           QStringLiteral("CAppFlatButton 1054")});
+                           QStringLiteral("CAppFlatButton 1054"), QStringLiteral("CAppFlatButton 1010"),
+                           QStringLiteral("CAppFlatButton 1032")});
         for (const int id : GetMenuResourceIds()) {
             QMenu bar;
             ASSERT_TRUE(LoadMenuResource(id, bar));

@@ -16,6 +16,7 @@
 //   program.Click(button)                // a mouse click on a real button; false when it is hidden or greyed
 //   program.Prompts()                    // every box and question the program showed, in order (answered No)
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
+//   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
 //   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
 // The destructor closes what plays, then the window, and ends the program (ExitInstance).
 //
@@ -244,6 +245,41 @@ public:
                 poll->stop();
                 poll->deleteLater();
             }
+        });
+        poll->start(20);
+    }
+
+    // Chooses the item of `commandId` in the next menu that pops up within a minute (a button's menu runs its own
+    // loop), after `look` saw it; a menu without that item, or with it greyed, is closed.
+    static void ChooseInNextMenu(int commandId, std::function<void(QMenu*)> look = {})
+    {
+        auto* poll = new QTimer;
+        const QDeadlineTimer deadline(60000);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, deadline] {
+            QMenu* menu = nullptr;
+            // Other pop-ups (a notification by the tray) may be open beside it.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* open = qobject_cast<QMenu*>(window); open && open->isVisible())
+                    menu = open;
+            if (!menu) {
+                if (deadline.hasExpired()) {
+                    poll->stop();
+                    poll->deleteLater();
+                }
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            if (look)
+                look(menu);
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator() && int(GetActionCommandId(action)) == commandId && action->isEnabled()) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
         });
         poll->start(20);
     }

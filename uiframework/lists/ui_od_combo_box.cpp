@@ -298,6 +298,14 @@ void CUIODComboBox::LoadHistory(int count)
     m_loading = false;
 }
 
+void CUIODComboBox::ReloadHistory(int count)
+{
+    ResetContent();
+    setEditText(QString());
+    m_historyLoaded = false;
+    LoadHistory(count);
+}
+
 void CUIODComboBox::SaveHistory(int count)
 {
     if (!m_historyLoaded || !GetUIApp() || m_section.isEmpty() || this->count() == 0)

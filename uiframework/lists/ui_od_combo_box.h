@@ -59,6 +59,9 @@ public:
     virtual void LoadHistory(int count);
     virtual void SaveHistory(int count);
     bool IsHistoryLoaded() const { return m_historyLoaded; }
+    // Empties the box and its edit field and loads the stored history again (another box of the same section may
+    // have written it meanwhile).
+    void ReloadHistory(int count);
     virtual bool ClearText();
 
     // The entry selected by typing `letter` in the open list (the list's own search is replaced by this one).
