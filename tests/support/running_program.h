@@ -184,11 +184,18 @@ public:
         if (!item || !item->isEnabled() || !item->isVisible())
             return false;
         // What a click on the item does: the item is triggered, then each menu it was opened through says so, up
-        // to the menu bar.
+        // to the menu bar. A menu that belongs to the bar passes the item's trigger up by itself: said once more,
+        // the command would run twice (a toggle such as Record would start and stop at once).
+        bool barTold = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(frame->GetMenuBar(), &QMenuBar::triggered, [&barTold] { barTold = true; });
         item->activate(QAction::Trigger);
-        for (auto popup = path.rbegin(); popup != path.rend(); ++popup)
-            emit(*popup)->triggered(item);
-        emit frame->GetMenuBar()->triggered(item);
+        QObject::disconnect(watch);
+        if (!barTold) {
+            for (auto popup = path.rbegin(); popup != path.rend(); ++popup)
+                emit(*popup)->triggered(item);
+            emit frame->GetMenuBar()->triggered(item);
+        }
         return true;
     }
 
