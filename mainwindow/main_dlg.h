@@ -184,6 +184,7 @@ public:
     // is sent while unset.
     using CDirectoryReporter = std::function<void(const CStation& station, int action)>;
     void SetDirectoryReporter(CDirectoryReporter reporter) { m_directoryReporter = std::move(reporter); }
+    const CDirectoryReporter& GetDirectoryReporter() const { return m_directoryReporter; }
     // Whether the program gave the panel its song notifier (it has no fallback).
     bool HasSongNotifier() const { return bool(m_songNotifier); }
 
