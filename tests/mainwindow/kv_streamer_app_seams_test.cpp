@@ -124,6 +124,12 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     EXPECT_EQ(LeftAtDefault(stations::GetStationServices(), stations::ResetStationServices, kStationSeams),
               QStringList());
 
+    // The stations database opens with the password the settings hold.
+    EXPECT_EQ(stations::GetStationServices().databasePassword(), "tolbex");
+    app.m_settings.SetDatabasePassword("changed");
+    EXPECT_EQ(stations::GetStationServices().databasePassword(), "changed");
+    app.m_settings.SetDatabasePassword("tolbex");
+
     // The person is asked through windows.
     const std::shared_ptr<IUserPrompts> installed = SetUserPrompts(prompts);
     EXPECT_NE(dynamic_cast<CWidgetPrompts*>(installed.get()), nullptr);
