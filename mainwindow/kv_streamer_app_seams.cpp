@@ -106,7 +106,8 @@ void CKvStreamerApp::ConnectSeams()
         if (CMainDlg* panel = GetMainDlg())
             panel->AppendOpenStreamStations(list);
     };
-    stations.databasePassword = [] { return stations::kDefaultDatabasePassword; };
+    // The stations database's password is a setting (its default the one the databases were made with).
+    stations.databasePassword = [this] { return m_settings.GetDatabasePassword(); };
     stations.readSecret = [](const QString& key) { return CSecretStore().Read(key).value_or(QString()); };
     stations.writeSecret = [](const QString& key, const QString& secret) {
         return secret.isEmpty() ? CSecretStore().Remove(key) : CSecretStore().Write(key, secret);

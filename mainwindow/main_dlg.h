@@ -24,13 +24,13 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
+#include "audio/stream_equalizer.h"
 #include "core/records/shutdown_timer.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/now_playing.h"
 #include "mainwindow/panel/main_dlg_seams.h"
 #include "mainwindow/panel/panel_layout.h"
 #include "mainwindow/panel/panel_splitter.h"
-#include "mainwindow/now_playing.h"
-#include "audio/stream_equalizer.h"
 #include "platform/win/message_target.h"
 #include "stations/base_stations.h"
 #include "uiframework/base_dlg.h"
@@ -184,6 +184,7 @@ public:
     // is sent while unset.
     using CDirectoryReporter = std::function<void(const CStation& station, int action)>;
     void SetDirectoryReporter(CDirectoryReporter reporter) { m_directoryReporter = std::move(reporter); }
+    const CDirectoryReporter& GetDirectoryReporter() const { return m_directoryReporter; }
     // Whether the program gave the panel its song notifier (it has no fallback).
     bool HasSongNotifier() const { return bool(m_songNotifier); }
 
@@ -204,6 +205,8 @@ public:
         m_songNotifier = std::move(notifier);
     }
     void OnAlbumCoverReady(CStream* stream, win::LPARAM flag);
+    // The now-playing pages that show the streams: the panel's view and the tray's cover window, those open.
+    std::vector<CHtmlCurrentlyPlayingCtrl*> NowPlayingPages() const;
     // Streams opened from now on get a cover worker on the settings' services (main_dlg_covers.cpp); after
     // RemoveCoverWorkers new streams get none.
     void InstallCoverWorkers();
@@ -716,7 +719,6 @@ public:
     void OnInitTrackMenu(QMenu& menu);
 
 protected:
-
     CGenreTreeCtrl* m_genreTree;
     std::vector<std::unique_ptr<CStream>> m_streams;
     CBaseStations<CStation> m_pendingStations;

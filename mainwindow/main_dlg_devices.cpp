@@ -13,31 +13,13 @@
 #include "core/system/user_prompts.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/panel/main_dlg_seams_setup.h"
 #include "mainwindow/players/real_player_wnd.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
 #include "stations/station.h"
 #include "uiframework/ui_profile.h"
-
-namespace {
-
-// The streams reach the recording-device dialog through their services; installed with the panel, parented to
-// the active window at the time it is asked.
-void InstallRecordDeviceChoice()
-{
-    auto& services = streams::GetStreamServices();
-    if (services.chooseRecordDevice)
-        return;
-    services.chooseRecordDevice = [](CStream* reporter, bool inputs) {
-        CRecDevicesDlg dlg(QApplication::activeWindow());
-        dlg.m_inputMode = inputs;
-        dlg.m_reporter = reporter;
-        return dlg.exec() == QDialog::Accepted;
-    };
-}
-
-} // namespace
 
 CStream* CMainDlg::OpenDeviceStation(const CStation& station)
 {

@@ -12,7 +12,10 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "mainwindow/tray/tray_currently_playing_wnd.h"
+#include "mainwindow/tray/tray_message_wnd.h"
 #include "media/album_cover_worker.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
@@ -218,6 +221,17 @@ void CMainDlg::RefreshStreamRows(CStream* stream)
         SetInfoField(CNowPlaying::kFieldInfo, stream->GetStatusText());
 }
 
+std::vector<CHtmlCurrentlyPlayingCtrl*> CMainDlg::NowPlayingPages() const
+{
+    std::vector<CHtmlCurrentlyPlayingCtrl*> pages;
+    if (m_nowPlayingPanel)
+        pages.push_back(m_nowPlayingPanel);
+    if (TRAY_MESSAGE::CTrayMessageWnd* popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupCoverArt))
+        if (auto* window = popup->findChild<CTrayCurrentlyPlayingWnd*>(); window && window->GetHtml())
+            pages.push_back(window->GetHtml());
+    return pages;
+}
+
 void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
 {
     if (!IsStreamOpen(stream) || stream->HasNoStation())
@@ -228,8 +242,9 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
     const std::optional<CAlbumCoverResult> result = worker->GetChosenResult();
     CStation& station = stream->GetStation();
     // The now-playing page shows every stream's picture: a cover that arrived, or the stream's own again.
-    if (m_nowPlayingPanel && !worker->IsBusy())
-        m_nowPlayingPanel->UpdateStreamPicture(stream, result ? result->imageFile : QString());
+    if (!worker->IsBusy())
+        for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
+            page->UpdateStreamPicture(stream, result ? result->imageFile : QString());
     if (stream != m_currentStream) {
         // A stream in the background only keeps its cover for when it becomes current.
         if (result && !result->imageFile.isEmpty())
@@ -323,8 +338,8 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
     m_lastSongStream = stream;
 
     RefreshStreamRows(stream);
-    if (m_nowPlayingPanel)
-        m_nowPlayingPanel->UpdateStreamTitle(stream);
+    for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
+        page->UpdateStreamTitle(stream);
     ShowSongNotification(stream);
     if (m_currentStream && m_currentStream->GetHandle() == stream->GetHandle()) {
         if (refresh)

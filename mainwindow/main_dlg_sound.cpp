@@ -52,10 +52,9 @@ bool CMainDlg::SetMute(bool mute)
     ShowPanelControls();
     ShowTrayMuteButton(mute);
     // The volume is every stream's: the playing icon of each block follows it.
-    if (m_nowPlayingPanel) {
+    for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
         for (const auto& stream : m_streams)
-            m_nowPlayingPanel->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusPlaying), stream.get(), !mute);
-    }
+            page->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusPlaying), stream.get(), !mute);
     return mute;
 }
 
@@ -139,9 +138,9 @@ void CMainDlg::ShowRecordState(CStream* stream, int state)
     SetSongState(stream, state);
     RefreshStreamRows(stream);
     ShowTrayRecordButton(stream, state);
-    if (m_nowPlayingPanel && (state == media::kSongRecording || state == media::kSongRecorded))
-        m_nowPlayingPanel->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusRecord), stream,
-                                          state == media::kSongRecording);
+    if (state == media::kSongRecording || state == media::kSongRecorded)
+        for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
+            page->SetStatusImage(QString::fromUtf16(htmlpanels::kStatusRecord), stream, state == media::kSongRecording);
 }
 
 void CMainDlg::RefreshRecordState()

@@ -1,5 +1,9 @@
 #include "mainwindow/single_doc_template.h"
 
+#include <algorithm>
+
+#include <QtGui/QScreen>
+
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_frame.h"
@@ -31,9 +35,18 @@ bool CSingleDocTemplate::OpenNewDocument()
     frame->setCentralWidget(view);
     if (!view->Create())
         return false;
-    // Without a stored place (a first start) the window opens at the size that shows the whole panel.
-    if (!frame->testAttribute(Qt::WA_Resized))
-        frame->resize(frame->sizeHint());
+    // Without a stored place (a first start) the window opens at the size that shows the whole panel. The tool
+    // bar's buttons alone ask for more than a small screen's width, and a window wider than its screen hides the
+    // status bar's clock and recording panes past the edge: the width stays within the screen, where the panel
+    // still fits.
+    if (!frame->testAttribute(Qt::WA_Resized)) {
+        const QSize wanted = frame->sizeHint();
+        QSize size = wanted;
+        if (const QScreen* screen = frame->screen())
+            size.setWidth(
+                std::max(std::min(wanted.width(), screen->availableGeometry().width()), view->sizeHint().width()));
+        frame->resize(size);
+    }
     document->SetView(view);
     document->SetFrame(frame.get());
     m_document = std::move(document);

@@ -147,7 +147,7 @@ void CAppSettings::ReadValue(const CSettingKey& key, ESetting index)
             SetText(index, text);
             SetModified();
         } else {
-            SetText(index, CSecretStore().Read(SecretKey(key)).value_or(QString()));
+            SetText(index, CSecretStore().Read(SecretKey(key)).value_or(QString::fromUtf16(key.m_defaultText)));
         }
         return;
     }
@@ -348,7 +348,9 @@ bool CAppSettings::WriteSecrets()
         if (key.m_read != ESettingRead::Secret)
             continue;
         const QString secret = GetText(static_cast<ESetting>(&key - GetSettingKeys().data()));
-        const bool done = secret.isEmpty() ? store.Remove(SecretKey(key)) : store.Write(SecretKey(key), secret);
+        // A password left at its default (the stations database's built-in one) needs no place in the store.
+        const bool atDefault = secret.isEmpty() || secret == QString::fromUtf16(key.m_defaultText);
+        const bool done = atDefault ? store.Remove(SecretKey(key)) : store.Write(SecretKey(key), secret);
         if (!done) {
             ReportSettingsError(lk::L_MESS_FAILED_SAVE_PASSWORD, QString::fromUtf16(key.m_name));
             written = false;

@@ -11,7 +11,7 @@
 //        Zeroed     a number that a missing element sets to 0;
 //        NonZero    a number taken only when it is not 0;
 //        Secret     a password: kept in the secret store, never in the file (an older file's clear-text value is
-//                   taken once and moved to the store at the next save).
+//                   taken once and moved to the store at the next save); its default is stored nowhere.
 // Accessors: Std makes Get<Name>, Set<Name> (and Is<Name> for booleans); Own means CAppSettings writes its own.
 #pragma once
 
@@ -137,7 +137,8 @@
     X(LeaveRecordingsInTrackList, Bool, Keep, false, Std) \
     X(BassCompressorCustom1, Record, Keep, 0, Own) \
     X(BassCompressorCustom2, Record, Keep, 0, Own) \
-    X(BassCompressorCustom3, Record, Keep, 0, Own)
+    X(BassCompressorCustom3, Record, Keep, 0, Own) \
+    X(DatabasePassword, Text, Secret, u"tolbex", Std)
 
 // Elements written after the key table, in this order: the lists, the main font (only while it names a face),
 // the hot keys "HotKey0", "HotKey1"... and the user toolbars. "NetworkWebsites" is only ever read.

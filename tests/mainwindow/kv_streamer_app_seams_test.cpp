@@ -15,10 +15,12 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
+#include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/panel/main_dlg_seams.h"
+#include "mainwindow/panel/main_dlg_seams_setup.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "media/album_cover_worker.h"
 #include "media/check_updates_thread.h"
@@ -122,6 +124,12 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     EXPECT_EQ(LeftAtDefault(stations::GetStationServices(), stations::ResetStationServices, kStationSeams),
               QStringList());
 
+    // The stations database opens with the password the settings hold.
+    EXPECT_EQ(stations::GetStationServices().databasePassword(), "tolbex");
+    app.m_settings.SetDatabasePassword("changed");
+    EXPECT_EQ(stations::GetStationServices().databasePassword(), "changed");
+    app.m_settings.SetDatabasePassword("tolbex");
+
     // The person is asked through windows.
     const std::shared_ptr<IUserPrompts> installed = SetUserPrompts(prompts);
     EXPECT_NE(dynamic_cast<CWidgetPrompts*>(installed.get()), nullptr);
@@ -132,13 +140,53 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     EXPECT_TRUE(IsSet(SetAlbumCoverWorkerFactory));
     EXPECT_TRUE(IsSet(CCheckUpdatesThread::SetInteractiveCheck));
 
-    // The main panel's neighbours. Those whose windows are not part of the program yet stay unset, so that the
-    // panel treats them as cancelled instead of pretending: the station dialogs, the address history, the
-    // metadata and browser dialogs, the frame's web browser, and the online directory's usage reports.
+    // The main panel's neighbours: every one is installed.
     CMainDlg* panel = app.GetMainDlg();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->HasSongNotifier());
-    EXPECT_TRUE(bool(panel->Seams().setTrayToolTip));
+    CMainDlgSeams& seams = panel->Seams();
+    const std::pair<const char*, bool> panelSeams[] = {
+        {"newStationDialog", bool(seams.newStationDialog)},
+        {"newStationUrlDialog", bool(seams.newStationUrlDialog)},
+        {"newStationLogoDialog", bool(seams.newStationLogoDialog)},
+        {"addToUrlHistory", bool(seams.addToUrlHistory)},
+        {"setTrayToolTip", bool(seams.setTrayToolTip)},
+        {"metadataDialog", bool(seams.metadataDialog)},
+        {"browserDialog", bool(seams.browserDialog)},
+        {"showFrameBrowser", bool(seams.showFrameBrowser)},
+        {"directoryReporter", bool(panel->GetDirectoryReporter())},
+    };
+    QStringList unset;
+    for (const auto& [name, set] : panelSeams)
+        if (!set)
+            unset << QString::fromLatin1(name);
+    EXPECT_EQ(unset, QStringList());
+
+    // Those whose windows are not part of the program yet say so, and do nothing: a box where the person asked
+    // for the window, the status bar where the panel reaches the service by itself.
+    QStringList awaiting;
+    for (const char* name : kNotAvailableSeams)
+        awaiting << QString::fromLatin1(name);
+    EXPECT_EQ(awaiting,
+              QStringList({"newStationDialog", "metadataDialog", "browserDialog", "showFrameBrowser", "directoryReporter"}));
+    SetUserPrompts(prompts);
+    const QString notAvailable = GetLangManager().GetString("L_MESS_NOT_AVAILABLE").section(u'%', 0, 0);
+    ASSERT_FALSE(notAvailable.isEmpty());
+    CStation station;
+    station.m_name = "Refused";
+    bool favourite = false;
+    EXPECT_EQ(seams.NewStation(station, favourite), kAnswerCancel);
+    CStream stream;
+    seams.ShowMetadata(stream, 1);
+    seams.ShowBrowserPage("<html></html>");
+    seams.ShowFrameBrowser();
+    ASSERT_EQ(prompts->m_texts.size(), 4) << prompts->m_texts.join('\n').toStdString();
+    for (const QString& text : prompts->m_texts)
+        EXPECT_TRUE(text.startsWith(notAvailable)) << text.toStdString();
+    prompts->m_texts.clear();
+    panel->GetDirectoryReporter()(station, 0);
+    EXPECT_TRUE(app.GetMainFrame()->GetPaneText(app::kPaneText).startsWith(notAvailable));
+    EXPECT_TRUE(prompts->m_texts.isEmpty()) << prompts->m_texts.join('\n').toStdString();
 
     SetUserPrompts(prompts);
     ASSERT_TRUE(app.GetMainFrame()->close());

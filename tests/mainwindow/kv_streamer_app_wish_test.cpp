@@ -24,31 +24,6 @@
 
 namespace {
 
-// The running program with the person's boxes written down instead of shown.
-class CRunningProgram
-{
-public:
-    CRunningProgram()
-        : m_prompts(std::make_shared<kvtest::CPromptLog>())
-    {
-        SetUserPrompts(m_prompts);
-        m_started = m_app.InitInstance();
-        SetUserPrompts(m_prompts);
-    }
-    ~CRunningProgram()
-    {
-        if (CMainDlg* panel = m_app.GetMainDlg())
-            panel->CloseAllStreams();
-        if (m_app.GetMainFrame())
-            m_app.GetMainFrame()->close();
-        m_app.ExitInstance();
-    }
-
-    CKvStreamerApp m_app;
-    std::shared_ptr<kvtest::CPromptLog> m_prompts;
-    bool m_started = false;
-};
-
 CStation CatalogueStation(CKvStreamerApp& app, const QString& name, const QString& url)
 {
     CStation station;
@@ -63,17 +38,11 @@ CStation CatalogueStation(CKvStreamerApp& app, const QString& name, const QStrin
 
 TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
 {
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CMainDlg* panel = program.Panel();
     auto* server = kvtest::CIcecastFixture::Shared();
-    ASSERT_TRUE(
-        server &&
-        server->StartToneStation(
-            "/wish.mp3", "MP3",
-            {{440, "Tone", "Plain"}, {550, "Wished Band", "Hit"}, {660, "Tone", "After"}, {770, "Tone", "Last"}}, 8));
-    ASSERT_TRUE(server->WaitForMount("/wish.mp3"));
-    CRunningProgram program;
-    ASSERT_TRUE(program.m_started);
-    CMainDlg* panel = program.m_app.GetMainDlg();
-    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(server, nullptr);
 
     // What the wish dialog stores: record songs whose artist contains "wished" (case ignored).
     CRecordingWish wish;
@@ -81,10 +50,16 @@ TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
     ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
 
     const CStation station =
-        CatalogueStation(program.m_app, "Loopback Wishes", QString::fromStdString(server->Url("/wish.mp3")));
+        CatalogueStation(program.App(), "Loopback Wishes", QString::fromStdString(server->Url("/wish.mp3")));
+    // The station plays its songs once, from when it starts: started last, however slowly the program came up,
+    // it is heard from its first song.
+    ASSERT_TRUE(server->StartToneStation(
+        "/wish.mp3", "MP3",
+        {{440, "Tone", "Plain"}, {550, "Wished Band", "Hit"}, {660, "Tone", "After"}, {770, "Tone", "Last"}}, 10));
+    ASSERT_TRUE(server->WaitForMount("/wish.mp3"));
     ASSERT_TRUE(kvtest::RunSecondStart({"StationID=" + station.m_id, "Action=PlayOnly"}));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentStream() != nullptr; }, 60000))
-        << program.m_prompts->m_texts.join('\n').toStdString();
+        << program.Prompts().m_texts.join('\n').toStdString();
 
     // The wished song starts its recording; the next song ends it and its file stays.
     ASSERT_TRUE(kvtest::RunEventsUntil(
@@ -100,6 +75,9 @@ TEST(KvStreamerAppWishes, ASongThatARecordingWishNamesIsRecordedIntoItsOwnFile)
 
 TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
 {
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CMainDlg* panel = program.Panel();
     auto* server = kvtest::CIcecastFixture::Shared();
     ASSERT_TRUE(
         server &&
@@ -107,10 +85,6 @@ TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
             "/exclude.mp3", "MP3",
             {{440, "Tone", "First"}, {550, "Hidden Act", "Secret"}, {660, "Tone", "Last"}, {770, "Tone", "Tail"}}, 8));
     ASSERT_TRUE(server->WaitForMount("/exclude.mp3"));
-    CRunningProgram program;
-    ASSERT_TRUE(program.m_started);
-    CMainDlg* panel = program.m_app.GetMainDlg();
-    ASSERT_NE(panel, nullptr);
 
     // What the exclude dialog stores: songs whose artist contains "hidden" (case ignored), whatever their title.
     CExcludeTags entry;
@@ -118,7 +92,7 @@ TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
     ASSERT_TRUE(CExcludeListRecordSet().AddExcludeTag(&entry));
 
     const CStation station =
-        CatalogueStation(program.m_app, "Loopback Excludes", QString::fromStdString(server->Url("/exclude.mp3")));
+        CatalogueStation(program.App(), "Loopback Excludes", QString::fromStdString(server->Url("/exclude.mp3")));
     ASSERT_TRUE(kvtest::RunSecondStart({"StationID=" + station.m_id, "Duration=1", "Action=PlayAndRecordSplit"}));
     QStringList titles;
     ASSERT_TRUE(kvtest::RunEventsUntil(
@@ -133,7 +107,7 @@ TEST(KvStreamerAppWishes, AnExcludedTitleNeverBecomesASongNorAFile)
         },
         90000))
         << titles.join(", ").toStdString() << "\n"
-        << program.m_prompts->m_texts.join('\n').toStdString();
+        << program.Prompts().m_texts.join('\n').toStdString();
     EXPECT_FALSE(titles.contains("Secret")) << titles.join(", ").toStdString();
     panel->CloseAllStreams();
     for (const QString& file : kvtest::RecordedFiles())

@@ -324,6 +324,7 @@ class CProgramProcess
 public:
     CProgramProcess()
         : m_home(QDir::tempPath() + QStringLiteral("/kvtest-process-XXXXXX"))
+        , m_runtime(QStringLiteral("/tmp/kvrun-XXXXXX"))
         , m_environment(QProcessEnvironment::systemEnvironment())
     {
         // A HOME of its own, laid out as the test main lays out the tests' (the test's own HOME stays as it is).
@@ -331,13 +332,15 @@ public:
         m_environment.insert(QStringLiteral("HOME"), home);
         for (const auto& [name, sub] :
              {std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
-              std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/runtime"},
-              std::pair{"XDG_MUSIC_DIR", "/Music"}, std::pair{"TMPDIR", "/tmp"}}) {
+              std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_MUSIC_DIR", "/Music"},
+              std::pair{"TMPDIR", "/tmp"}}) {
             QDir().mkpath(home + QLatin1String(sub));
             m_environment.insert(QString::fromLatin1(name), home + QLatin1String(sub));
         }
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The runtime folder at a short path, as the system's is: the program's window sockets live there, and a
+        // socket's path may not be longer than 107 bytes (a HOME inside a test's HOME inside ctest's is too deep).
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     CProgramProcess(const CProgramProcess&) = delete;
     CProgramProcess& operator=(const CProgramProcess&) = delete;
@@ -370,6 +373,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
     QProcess m_process;
     QByteArray m_output;

@@ -107,6 +107,34 @@ TEST(AppSettings, PasswordsGoToTheSecretStoreNeverIntoTheFile)
     EXPECT_EQ(read.GetProxyString(), "me:pr0xy-secret@proxy.example:3128");
 }
 
+TEST(AppSettingsDatabasePassword, DefaultsToTheBuiltInOneAndAChangedOneIsKeptAsASecret)
+{
+    CAppSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.GetDatabasePassword(), "tolbex");
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(ReadAll(settings.GetSettingsFilePath()).contains("tolbex"));
+    // The default is stored nowhere: the store holds nothing under the setting.
+    EXPECT_FALSE(CSecretStore().Read(QFileInfo(settings.GetSettingsFilePath()).fileName() + "/DatabasePassword"));
+
+    settings.SetDatabasePassword("other-db-secret");
+    ASSERT_TRUE(settings.Save());
+    const QByteArray file = ReadAll(settings.GetSettingsFilePath());
+    EXPECT_FALSE(file.contains("other-db-secret"));
+    EXPECT_FALSE(file.contains("DatabasePassword"));
+    CAppSettings read;
+    read.Load();
+    EXPECT_EQ(read.GetDatabasePassword(), "other-db-secret");
+
+    // Back at the default, the store forgets it.
+    read.SetDatabasePassword("tolbex");
+    ASSERT_TRUE(read.Save());
+    EXPECT_FALSE(CSecretStore().Read(QFileInfo(read.GetSettingsFilePath()).fileName() + "/DatabasePassword"));
+    CAppSettings last;
+    last.Load();
+    EXPECT_EQ(last.GetDatabasePassword(), "tolbex");
+}
+
 TEST(AppSettings, AClearTextPasswordOfAnOlderFileMovesToTheStore)
 {
     CAppSettings settings;
