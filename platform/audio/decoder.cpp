@@ -99,6 +99,29 @@ int CDecoder::OpenMemory(const void* data, std::size_t length)
     return FinishOpen();
 }
 
+namespace {
+
+// A "/", "?", "#", "@" or ":" of a log-in would end its part of the address; the decoder's protocols decode it
+// again before they send it.
+std::string PercentEncoded(const std::string& text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+} // namespace
+
 int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std::string& pass, int timeoutMs)
 {
     m_format.reset(avformat_alloc_context());
@@ -126,7 +149,7 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         // Credentials travel inside the address only for FFmpeg's own protocols; they are never logged.
         const auto scheme = address.find("://");
         if (scheme != std::string::npos)
-            address.insert(scheme + 3, user + ":" + pass + "@");
+            address.insert(scheme + 3, PercentEncoded(user) + ":" + PercentEncoded(pass) + "@");
     }
     m_format->interrupt_callback.callback = &CDecoder::Interrupt;
     m_format->interrupt_callback.opaque = this;

@@ -551,6 +551,29 @@ TEST_F(UrlStream, ALogInTravelsApartFromTheAddress)
     EXPECT_EQ(ErrorGetCode(), ERROR_FILEOPEN);
 }
 
+TEST_F(UrlStream, ALogInWithAddressCharactersReachesTheDecodersOwnProtocols)
+{
+    // The decoder's protocols take the log-in inside the address: a "/", "?" or "#" in it must not end its part.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QByteArray mp3 = ReadAll(server->MakeMp3("login_decoder", 2.0, 440, 64, "Login", "Tone"));
+    kvtest::CLocalHttpServer http;
+    const QByteArray expected = "Basic " + QByteArray("user@mail.example:p/ss?w#rd:%20").toBase64();
+    http.Route("/private.wma", [&](const kvtest::CHttpRequestRecord& request) {
+        return request.Header("Authorization") == expected ? CHttpReply::Text(mp3, "audio/mpeg")
+                                                           : CHttpReply::Unauthorized("radio");
+    });
+    const QByteArray url = http.Url("/private.wma").toUtf8();
+    const HSTREAM stream =
+        WmaStreamCreateFileAuth(false, url.constData(), 0, 0, 0, "user@mail.example", "p/ss?w#rd:%20");
+    ASSERT_NE(stream, 0u) << ErrorGetCode();
+    StreamFree(stream);
+    const auto requests = http.Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const auto& r) {
+        return r.path == "/private.wma" && r.Header("Authorization") == expected;
+    }));
+}
+
 TEST_F(UrlStream, ACreationUnderWayGivesUpWhenAborted)
 {
     kvtest::CLocalHttpServer http;
