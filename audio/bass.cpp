@@ -160,7 +160,13 @@ win::LRESULT CBass::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
     case win::WM_TIMER: OnTimer(msg.wParam, msg.lParam); break;
-    case StreamMsg::UM_META_CHANGED: OnMetaData(); break;
+    case StreamMsg::UM_META_CHANGED:
+        // With a value the message carries its own metadata (a web play list's title) for the stream kind.
+        if (msg.data.has_value())
+            OnOwnMessage(msg);
+        else
+            OnMetaData();
+        break;
     case StreamMsg::UM_ALBUM_COVER_READY: OnAlbumCover(msg.wParam, msg.lParam); break;
     case StreamMsg::UM_LASTFM_TRACK: OnLastFmTrack(msg.wParam, msg.lParam); break;
     case kArmConnectTimer: ArmTimer(); break;
@@ -588,12 +594,13 @@ bool CBass::StartRecordDevice(DWORD frequency, DWORD channels, DWORD flags, int 
 {
     if (m_hRecord)
         return true;
-    if (!IsRecordInitialised()) {
-        if (audio::RecordInit(device))
-            SetRecordInitialised();
-        else
-            ReportError(GetBassErrorText(0), true); // and try to start all the same
-    }
+    // A device opened for an earlier channel of this run is only made the one to record from again.
+    if (audio::RecordInit(device) || audio::ErrorGetCode() == audio::ERROR_ALREADY)
+        SetRecordInitialised();
+    else
+        ReportError(GetBassErrorText(0), true); // and try to start all the same
+    if (device >= 0 && IsRecordInitialised())
+        audio::RecordSetDevice(device);
     m_hRecord = audio::RecordStart(frequency, channels, flags, &RecordProc, this);
     return m_hRecord != 0;
 }
