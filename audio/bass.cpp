@@ -588,6 +588,7 @@ void CBass::OnStarted()
 {
     std::lock_guard lock(m_tagLock);
     m_metaInfo.Text.clear();
+    m_notifiedText.clear();
 }
 
 bool CBass::StartRecordDevice(DWORD frequency, DWORD channels, DWORD flags, int device, int /*input*/)
@@ -641,6 +642,8 @@ void CBass::ReadAllTags()
         ReadMetaTags();
         ReadHeaderTags();
         hasText = !m_metaInfo.Text.isEmpty();
+        if (hasText)
+            m_notifiedText = m_metaInfo.Text;
     }
     if (hasText)
         OnMetaData();
@@ -790,6 +793,9 @@ void CBass::OnMetaSync(HSYNC /*handle*/, DWORD channel, std::uintptr_t data)
         // Where the new title begins travels with it, so that a recording can be split right there.
         m_metaInfo.SoundPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_SOUND);
         m_metaInfo.DownloadPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_DOWNLOAD);
+        if (!m_metaInfo.Text.isEmpty() && m_metaInfo.Text == m_notifiedText)
+            return;
+        m_notifiedText = m_metaInfo.Text;
     }
     PostToSelf(StreamMsg::UM_META_CHANGED, 0);
 }

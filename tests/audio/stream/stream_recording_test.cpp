@@ -323,6 +323,33 @@ TEST_F(StreamRecording, AQuickRecordThroughAnEncoderBeginsWithTheSongsStart)
     EXPECT_FALSE(m_log.contains(streams::StreamText(streams::L_MESS_REC_START_MISSING)));
 }
 
+// Notes each metadata notice the wrapper handles.
+class CNoticeCountingStream : public CStream
+{
+public:
+    void OnMetaData() override
+    {
+        m_texts << GetMetaInfo().Text;
+        CStream::OnMetaData();
+    }
+    QStringList m_texts;
+};
+
+TEST_F(StreamRecording, EachTitleOfAnMp3StationReachesTheWrapperOnce)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/once.mp3", "MP3", kTones, kSongSeconds));
+    COwner owner;
+    CNoticeCountingStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback Once"), QString::fromStdString(server->Url("/once.mp3"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.size() >= 3; }, 30000));
+    QStringList distinct = stream.m_texts;
+    distinct.removeDuplicates();
+    EXPECT_EQ(stream.m_texts, distinct) << stream.m_texts.join(u'|').toStdString();
+}
+
 TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
 {
     auto* server = CIcecastFixture::Shared();
