@@ -158,9 +158,7 @@ std::vector<float> CStream::BufferedSoundForEncoder()
     if (startSound == CStreamPlace::kUnknown || now == QWORD(-1) || now <= startSound ||
         !audio::DecodeMemory(bytes.data(), bytes.size(), sound)) {
         // A quick record is meant to hold the whole song: the person learns that its start is missing.
-        StreamLog(StreamText(L_MESS_REC_START_MISSING));
-        if (m_recordMode == kRecordModeCurrentSong)
-            ReportError(StreamText(L_MESS_REC_START_MISSING), true);
+        ReportError(StreamText(L_MESS_REC_START_MISSING), m_recordMode == kRecordModeCurrentSong);
         sound.clear();
         return sound;
     }

@@ -323,6 +323,25 @@ TEST_F(StreamRecording, AQuickRecordThroughAnEncoderBeginsWithTheSongsStart)
     EXPECT_FALSE(m_log.contains(streams::StreamText(streams::L_MESS_REC_START_MISSING)));
 }
 
+TEST_F(StreamRecording, AQuickRecordThatCannotHaveTheSongsStartSaysSo)
+{
+    // An Ogg station's new song has no place in the download (the engine names none for a new bitstream): the
+    // ring cannot give the song's start to the encoder, and the person is told instead of finding it missing.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/quick.ogg", "Ogg", kTones, kSongSeconds));
+    COwner owner;
+    CSongClockStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback Told"), QString::fromStdString(server->Url("/quick.ogg"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.contains(SongName(kTones[1])); }, 30000));
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return stream.SecondsIntoSong() >= 1.0 && stream.HasBufferedData(); }, 10000));
+    ASSERT_TRUE(stream.QuickRecord(false));
+    EXPECT_TRUE(AllTexts(owner).contains(streams::StreamText(streams::L_MESS_REC_START_MISSING)));
+    stream.StopRecording(false, true);
+}
+
 // Notes each metadata notice the wrapper handles.
 class CNoticeCountingStream : public CStream
 {
