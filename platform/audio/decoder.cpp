@@ -1,6 +1,7 @@
 #include "platform/audio/decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/engine_core.h"
@@ -135,6 +136,10 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         // FFmpeg's https takes any certificate unless told otherwise; the system's authorities decide here, as
         // they do for every other connection of the program.
         av_dict_set(&options, "tls_verify", "1", 0);
+        // The authorities a bundle named by SSL_CERT_FILE adds (as it does for the engine's other connections)
+        // verify these too.
+        if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
+            av_dict_set(&options, "ca_file", authorities, 0);
         // The same user agent and proxy as the engine's own connections; without a proxy none is used, also
         // not one from the environment.
         const auto& config = detail::Config();
