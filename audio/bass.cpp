@@ -160,7 +160,13 @@ win::LRESULT CBass::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
     case win::WM_TIMER: OnTimer(msg.wParam, msg.lParam); break;
-    case StreamMsg::UM_META_CHANGED: OnMetaData(); break;
+    case StreamMsg::UM_META_CHANGED:
+        // With a value the message carries its own metadata (a web play list's title) for the stream kind.
+        if (msg.data.has_value())
+            OnOwnMessage(msg);
+        else
+            OnMetaData();
+        break;
     case StreamMsg::UM_ALBUM_COVER_READY: OnAlbumCover(msg.wParam, msg.lParam); break;
     case StreamMsg::UM_LASTFM_TRACK: OnLastFmTrack(msg.wParam, msg.lParam); break;
     case kArmConnectTimer: ArmTimer(); break;
@@ -582,18 +588,20 @@ void CBass::OnStarted()
 {
     std::lock_guard lock(m_tagLock);
     m_metaInfo.Text.clear();
+    m_notifiedText.clear();
 }
 
 bool CBass::StartRecordDevice(DWORD frequency, DWORD channels, DWORD flags, int device, int /*input*/)
 {
     if (m_hRecord)
         return true;
-    if (!IsRecordInitialised()) {
-        if (audio::RecordInit(device))
-            SetRecordInitialised();
-        else
-            ReportError(GetBassErrorText(0), true); // and try to start all the same
-    }
+    // A device opened for an earlier channel of this run is only made the one to record from again.
+    if (audio::RecordInit(device) || audio::ErrorGetCode() == audio::ERROR_ALREADY)
+        SetRecordInitialised();
+    else
+        ReportError(GetBassErrorText(0), true); // and try to start all the same
+    if (device >= 0 && IsRecordInitialised())
+        audio::RecordSetDevice(device);
     m_hRecord = audio::RecordStart(frequency, channels, flags, &RecordProc, this);
     return m_hRecord != 0;
 }
@@ -634,6 +642,8 @@ void CBass::ReadAllTags()
         ReadMetaTags();
         ReadHeaderTags();
         hasText = !m_metaInfo.Text.isEmpty();
+        if (hasText)
+            m_notifiedText = m_metaInfo.Text;
     }
     if (hasText)
         OnMetaData();
@@ -783,6 +793,9 @@ void CBass::OnMetaSync(HSYNC /*handle*/, DWORD channel, std::uintptr_t data)
         // Where the new title begins travels with it, so that a recording can be split right there.
         m_metaInfo.SoundPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_SOUND);
         m_metaInfo.DownloadPosition = audio::ChannelGetSyncPosition(channel, audio::SYNCPOS_DOWNLOAD);
+        if (!m_metaInfo.Text.isEmpty() && m_metaInfo.Text == m_notifiedText)
+            return;
+        m_notifiedText = m_metaInfo.Text;
     }
     PostToSelf(StreamMsg::UM_META_CHANGED, 0);
 }

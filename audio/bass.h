@@ -207,6 +207,9 @@ protected:
     static void SetRecordInitialised();
 
     MetaInfo m_metaInfo;
+    // The metadata text the UI thread was last told of: a sync that brings it again (an MP3 mount repeats the
+    // title read at connect when it is heard) is no new metadata.
+    QString m_notifiedText;
     audio::ChannelInfo m_channelInfo; // filename is left null: the name is kept in m_channelFileName
     QString m_channelFileName;
     HeaderInfo m_headerInfo;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 
 #include "audio/stream_constants.h"
 #include "audio/stream_messages.h"
@@ -16,13 +17,19 @@ using namespace streams;
 
 namespace {
 
-// Private notice of the stream's own target: a CLive365Result as the message's value.
-constexpr win::UINT kLive365Notice = win::WM_USER + 0x41;
+// The new metadata's notice of the stream's own target, with a CLive365Result as the message's value.
+constexpr win::UINT kLive365Notice = StreamMsg::UM_META_CHANGED;
 const QString kStationIdKey = QStringLiteral("stationid=");
 const QString kStationPagePath = QStringLiteral("/stations/");
 const QString kPlaylistPath = QStringLiteral("/pls/front?handler=playlist&cmd=view&viewType=xml&handle=");
 const QString kVipPrefix = QStringLiteral("afl:");
 const QString L_MESS_UPDATE_METADATA = QStringLiteral("L_MESS_UPDATE_METADATA");
+
+// The handle comes from the station's address: a "&", "/", "#" or blank in it must not change the request.
+QString EncodedHandle(const QString& handle)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(handle));
+}
 
 // The text of the first element `name` at or after `from` (letter case ignored); empty when there is none.
 QString ElementText(const QString& text, const QString& name, qsizetype from = 0, qsizetype* end = nullptr)
@@ -301,7 +308,7 @@ void CLive365Stream::FetchStationPage(CLive365Shared& shared, CLive365Result& re
     if (shared.handle.isEmpty())
         return;
     QString page;
-    if (!Fetch(shared, shared.host + kStationPagePath + shared.handle, page))
+    if (!Fetch(shared, shared.host + kStationPagePath + EncodedHandle(shared.handle), page))
         return;
     const QString title = ElementText(page, QStringLiteral("Title"));
     const qsizetype dash = title.indexOf(u'-');
@@ -330,7 +337,7 @@ bool CLive365Stream::FetchNowPlaying(CLive365Shared& shared)
     if (needsName)
         FetchStationPage(shared, pageResult);
     QString xml;
-    const QString handle = shared.vip ? kVipPrefix + shared.handle : shared.handle;
+    const QString handle = (shared.vip ? kVipPrefix : QString()) + EncodedHandle(shared.handle);
     const bool ok = Fetch(shared, shared.host + kPlaylistPath + handle, xml);
     CLive365Result result = ok ? ParsePlaylist(xml) : CLive365Result();
     result.stationName = pageResult.stationName;

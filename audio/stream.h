@@ -158,6 +158,8 @@ public:
     void TickSplitDelay();
     virtual int GetSongSeconds() const { return m_songSeconds; }
     virtual int GetPlayedSeconds() const { return m_playedSeconds; }
+    // A reconnected scheduled station goes on counting its duration from where it was.
+    void SetPlayedSeconds(int seconds) { m_playedSeconds = seconds; }
     int GetRecordedSeconds() const { return m_recordedSeconds; }
     std::uint64_t GetRecordedFileSize() const { return m_recordedFileSize; }
     std::uint64_t GetRecordedBytes() const { return m_recordedBytes; }
@@ -300,12 +302,20 @@ protected:
     double RecordedSecondsAt(const CStreamPlace& place) const;
     // The sound position where the downloaded byte at `download` is heard.
     std::uint64_t SoundOfDownload(std::uint64_t download) const;
+    // The station's bytes per second of sound, from the download buffer's length (it holds the configured time of
+    // sound); 0 when not known.
+    double DownloadBytesPerSecond() const;
+    // `change` moved on by `seconds` of sound; unknown parts stay unknown.
+    CStreamPlace DelayedPlace(const std::optional<CStreamPlace>& change, int seconds) const;
     double SongSecondsUntil(const CStreamPlace& place) const;
     // The current song's length heard and bytes recorded, up to `place`.
     void MeasureSongLength(const CStreamPlace& place);
     void CloseWriters(std::optional<std::uint64_t> cutAt);
     void OnWriteFailed(const QString& textKey);
     bool StartEncoderProcess(QString& fileName, const std::vector<std::string>& arguments, audio::DWORD flags);
+    // The ring's sound from the song's start up to what plays now, for an encoder starting; empty when the ring
+    // holds none (or it cannot be decoded).
+    std::vector<float> BufferedSoundForEncoder();
     CStreamPlace PlaceNow() const;
     void StartFade(int mode, int ms);
 
@@ -374,6 +384,9 @@ protected:
     // recording's file begins in the sound (encoders) and in the download (native files).
     CStreamPlace m_songStart;
     std::optional<CStreamPlace> m_changePlace;
+    // Where a delayed split ends the previous song: the title change's place plus the delay's sound and bytes,
+    // kept from the change on, so the cut does not move with how far the download runs ahead of the sound.
+    std::optional<CStreamPlace> m_delayedCut;
     std::uint64_t m_recordStartSound = CStreamPlace::kUnknown;
     // Bytes downloaded on this channel so far (the engine counts title places the same way).
     std::atomic<std::uint64_t> m_downloadCount{0};

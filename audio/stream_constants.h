@@ -28,6 +28,8 @@ constexpr int kConnectThreadWaitMs = 100;
 // Split fades shorter than this do nothing; a split delay of d seconds fades for d x kSplitFadeMsPerSecond.
 constexpr int kMinFadeMs = 1000;
 constexpr int kSplitFadeMsPerSecond = 75;
+// Decoded sound positions count bytes of 32-bit float stereo at 44.1 kHz.
+constexpr double kSoundBytesPerSecond = 44100.0 * 2 * sizeof(float);
 
 // Recording.
 constexpr std::uint32_t kRecordModeContinuous = 0;
@@ -98,6 +100,7 @@ inline const QString L_STATUS_NO_ALBUM_COVER = QStringLiteral("L_STATUS_NO_ALBUM
 inline const QString IDC_STATIC_SPLIT_DELAY = QStringLiteral("IDC_STATIC_SPLIT_DELAY");
 inline const QString L_MESS_REC_FAILED = QStringLiteral("L_MESS_REC_FAILED");
 inline const QString L_MESS_REC_BUFFER_EMPTY = QStringLiteral("L_MESS_REC_BUFFER_EMPTY");
+inline const QString L_MESS_REC_START_MISSING = QStringLiteral("L_MESS_REC_START_MISSING");
 inline const QString L_MESS_NO_REC_PATH = QStringLiteral("L_MESS_NO_REC_PATH");
 inline const QString L_MESS_REC_SONG_SKIPPED = QStringLiteral("L_MESS_REC_SONG_SKIPPED");
 inline const QString L_MESS_INTERNAL_ERROR = QStringLiteral("L_MESS_INTERNAL_ERROR");

@@ -142,10 +142,37 @@ bool CStream::StartOggEncoder(QString& fileName, const CEncoder* encoder)
     return started;
 }
 
+std::vector<float> CStream::BufferedSoundForEncoder()
+{
+    // The ring holds the station's bytes from the song's start: decoded, their sound up to what the channel
+    // plays now begins the encoded file, as the ring's bytes begin a native one.
+    std::vector<float> sound;
+    const bool discard =
+        StreamSettings().GetBufferQuickRecordOnly() && m_recordMode != kRecordModeCurrentSong && !IsTimeSplitActive();
+    std::vector<char> bytes;
+    const auto start = discard ? std::nullopt : m_recordBuffer.CopyBuffered(bytes);
+    if (!start)
+        return sound;
+    const std::uint64_t startSound = SoundOfDownload(*start);
+    const QWORD now = audio::ChannelGetPosition(GetHandle2(), audio::POS_BYTE);
+    if (startSound == CStreamPlace::kUnknown || now == QWORD(-1) || now <= startSound ||
+        !audio::DecodeMemory(bytes.data(), bytes.size(), sound)) {
+        // A quick record is meant to hold the whole song: the person learns that its start is missing.
+        ReportError(StreamText(L_MESS_REC_START_MISSING), m_recordMode == kRecordModeCurrentSong);
+        sound.clear();
+        return sound;
+    }
+    const std::size_t samples = static_cast<std::size_t>((now - startSound) / sizeof(float));
+    if (sound.size() > samples)
+        sound.resize(samples - samples % 2);
+    return sound;
+}
+
 bool CStream::StartEncoderProcess(QString& fileName, const std::vector<std::string>& arguments, DWORD flags)
 {
+    const std::vector<float> lead = BufferedSoundForEncoder();
     // The file first, so that the encoder's first output has its place; the ring's bytes are the station's own
-    // data and never go into an encoded file.
+    // data and go into an encoded file only as their decoded sound.
     QString error;
     m_encodedFile = true;
     if (!m_recordBuffer.OpenFile(fileName, CRecordBuffer::EBuffered::Drop,
@@ -155,10 +182,12 @@ bool CStream::StartEncoderProcess(QString& fileName, const std::vector<std::stri
         return false;
     }
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        const DWORD handle = audio::EncodeStart(GetHandle2(), arguments, flags, &EncodeProc, this);
+        const DWORD handle = audio::EncodeStart(GetHandle2(), arguments, flags, &EncodeProc, this, &lead);
         if (handle) {
             m_encoderHandle = handle;
-            m_recordStartSound = audio::ChannelGetPosition(GetHandle2(), audio::POS_BYTE);
+            const QWORD now = audio::ChannelGetPosition(GetHandle2(), audio::POS_BYTE);
+            const QWORD leadBytes = lead.size() * sizeof(float);
+            m_recordStartSound = now == QWORD(-1) || now < leadBytes ? now : now - leadBytes;
             return true;
         }
         ReportError(QStringLiteral("Error: %1\n%2")

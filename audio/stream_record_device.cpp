@@ -12,7 +12,19 @@ bool CStream::StartRecordDevice(audio::DWORD frequency, audio::DWORD channels, a
     if (m_hRecord)
         return true;
     const auto& choose = GetStreamServices().chooseRecordDevice;
-    if (!IsRecordInitialised()) {
+    if (device >= 0) {
+        // Each sound-card station records its own device: one opened for an earlier station in this run is
+        // only made the one to record from again.
+        if (!audio::RecordInit(device) && audio::ErrorGetCode() != audio::ERROR_ALREADY) {
+            ReportError(GetBassErrorText(0), true);
+            return false;
+        }
+        SetRecordInitialised();
+        if (!audio::RecordSetDevice(device)) {
+            ReportError(GetBassErrorText(0), true);
+            return false;
+        }
+    } else if (!IsRecordInitialised()) {
         if (device == -1 && choose) {
             // The dialog opens the chosen device itself and tells its failures.
             if (!choose(this, false))

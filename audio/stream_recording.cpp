@@ -30,7 +30,6 @@ namespace {
 
 // Private notice of the stream's own target: a callback's write failed, handled on the stream's thread.
 constexpr win::UINT kWriteFailedNotice = win::WM_USER + 0x40;
-constexpr double kSoundBytesPerSecond = 44100.0 * 2 * sizeof(float);
 
 // The first line of a language text.
 QString FirstLine(const QString& text)
@@ -342,7 +341,7 @@ QString CStream::MakeRecordFileName()
     QString name;
     if ((!m_station || !m_station->m_noSplit) && !GetMetaInfo().Title.isEmpty() &&
         (!m_currentSong.GetArtist().isEmpty() || !m_currentSong.GetTitle().isEmpty())) {
-        name = QStringLiteral("%1 - %2").arg(m_currentSong.GetArtist(), m_currentSong.GetTitle());
+        name = m_currentSong.GetSongName();
     } else {
         const QString date = FormatRecordDate(settings.GetRecDateFormat());
         const QString stationName = station.GetName().isEmpty() ? kUnknownStationName : station.GetName();
@@ -353,8 +352,9 @@ QString CStream::MakeRecordFileName()
     if (!station.m_fileName.isEmpty())
         name = station.m_fileName;
     // Names come from stream titles: nothing of them may lead out of the folder.
-    MakeSafeFileName(name);
-    return path + name + GetRecordFileExtension(true);
+    const QString extension = GetRecordFileExtension(true);
+    MakeSafeFileName(name, extension.toUtf8().size());
+    return path + name + extension;
 }
 
 QString CStream::GetRecordFileExtension(bool withDot)
@@ -413,15 +413,22 @@ std::uint64_t CStream::SoundOfDownload(std::uint64_t download) const
         return 0;
     if (download == m_songStart.download)
         return m_songStart.sound;
-    const QWORD bufferEnd = m_hChannel ? audio::StreamGetFilePosition(m_hChannel, audio::FILEPOS_END) : QWORD(-1);
-    const DWORD bufferMs = audio::GetConfig(audio::CONFIG_NET_BUFFER);
+    const double bytesPerSecond = DownloadBytesPerSecond();
     if (m_songStart.sound == CStreamPlace::kUnknown || m_songStart.download == CStreamPlace::kUnknown ||
-        bufferEnd == QWORD(-1) || bufferEnd == 0 || bufferMs == 0 || bufferMs == DWORD(-1))
+        bytesPerSecond <= 0)
         return CStreamPlace::kUnknown;
-    const double bytesPerSecond = static_cast<double>(bufferEnd) * 1000.0 / bufferMs;
     const double seconds = (static_cast<double>(download) - static_cast<double>(m_songStart.download)) / bytesPerSecond;
     const double sound = static_cast<double>(m_songStart.sound) + seconds * kSoundBytesPerSecond;
     return sound < 0 ? 0 : static_cast<std::uint64_t>(sound);
+}
+
+double CStream::DownloadBytesPerSecond() const
+{
+    const QWORD bufferEnd = m_hChannel ? audio::StreamGetFilePosition(m_hChannel, audio::FILEPOS_END) : QWORD(-1);
+    const DWORD bufferMs = audio::GetConfig(audio::CONFIG_NET_BUFFER);
+    if (bufferEnd == QWORD(-1) || bufferEnd == 0 || bufferMs == 0 || bufferMs == DWORD(-1))
+        return 0;
+    return static_cast<double>(bufferEnd) * 1000.0 / bufferMs;
 }
 
 void CStream::WriteTrackListEntry()

@@ -75,7 +75,6 @@ void CStream::OnMetaData()
 
 double CStream::SongSecondsUntil(const CStreamPlace& place) const
 {
-    constexpr double kSoundBytesPerSecond = 44100.0 * 2 * sizeof(float);
     if (place.sound == CStreamPlace::kUnknown || m_songStart.sound == CStreamPlace::kUnknown ||
         place.sound < m_songStart.sound)
         return m_songSeconds;
@@ -113,11 +112,25 @@ void CStream::OnSongEnded()
     m_splitCountdown = station.m_delaySeconds;
     if (m_splitCountdown != 0) {
         m_previousSong = m_currentSong;
+        m_delayedCut = DelayedPlace(m_changePlace, m_splitCountdown);
         if (StreamSettings().GetFadeSplitDelays())
             StartFadeOut(station.m_delaySeconds * kSplitFadeMsPerSecond);
     } else {
         SplitRecording(false);
     }
+}
+
+CStream::CStreamPlace CStream::DelayedPlace(const std::optional<CStreamPlace>& change, int seconds) const
+{
+    CStreamPlace place;
+    if (!change)
+        return place;
+    if (change->sound != CStreamPlace::kUnknown)
+        place.sound = change->sound + static_cast<std::uint64_t>(seconds * kSoundBytesPerSecond);
+    const double bytesPerSecond = DownloadBytesPerSecond();
+    if (change->download != CStreamPlace::kUnknown && bytesPerSecond > 0)
+        place.download = change->download + static_cast<std::uint64_t>(std::llround(seconds * bytesPerSecond));
+    return place;
 }
 
 void CStream::TickSplitDelay()
@@ -128,7 +141,12 @@ void CStream::TickSplitDelay()
     if (countdown > 0) {
         m_splitCountdown = countdown - 1;
         if (countdown == 1) {
+            // The previous song ends where the title changed plus the delay, however far the download has run
+            // ahead of the sound meanwhile.
+            m_changePlace = m_delayedCut;
+            m_delayedCut.reset();
             SplitRecording(true);
+            m_changePlace.reset();
         } else if ((countdown - 1) % 10 == 0) {
             m_statusText = QStringLiteral("%1 %2").arg(StreamText(IDC_STATIC_SPLIT_DELAY)).arg(countdown - 1);
             SetMainStatusText(m_statusText, 1);
@@ -270,7 +288,8 @@ void CStream::OnAlbumCover(win::WPARAM /*wParam*/, win::LPARAM /*lParam*/)
             break;
         default: text = FormatPrintfText(StreamText(L_STATUS_NO_ALBUM_COVER), {m_currentSong.GetArtist()}); break;
         }
-        m_currentSong.SetLyrics(worker.GetLyrics());
+        // The heading alone is no lyrics: it would be written into the file's lyrics tag.
+        m_currentSong.SetLyrics(worker.HasLyrics() ? worker.GetLyrics() : QString());
     }
     m_statusLine = text;
     worker.RunPendingRequest();

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr char kDevicePrefix[] = "dev:";
-// A day is the longest recording a command may ask for.
-constexpr int kMaxDurationMinutes = 24 * 60;
 
 constexpr const char* kPlaylistExtensions[] = {".m3u", ".asx", ".wpl", ".pls"};
 constexpr const char* kSearchOrder[] = {kWordStationID, kWordDuration,  kWordMute,  kWordRecOutput,
@@ -55,7 +53,7 @@ bool IsMinutes(const QString& text)
 {
     bool ok = false;
     const int minutes = text.toInt(&ok, 10);
-    return ok && minutes >= 0 && minutes <= kMaxDurationMinutes && !text.startsWith(u'+');
+    return ok && minutes >= 0 && minutes <= kMaxScheduleMinutes && !text.startsWith(u'+');
 }
 
 } // namespace

@@ -34,8 +34,15 @@ CStream* CMainDlg::OpenDeviceStation(const CStation& station)
     CStream* stream = made.get();
     AddStream(std::move(made));
     // The current stream by pointer only: a device plays nothing that the now-playing view could show.
+    CStream* previous = m_currentStream;
     m_currentStream = stream;
-    stream->StartRecording(true);
+    if (!stream->StartRecording(true)) {
+        // A device that did not start (its failure was told) is no stream that shows as playing.
+        CloseStream(stream, true);
+        if (IsStreamOpen(previous))
+            MakeCurrent(previous, true);
+        return nullptr;
+    }
     return stream;
 }
 

@@ -541,6 +541,10 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
         ClearNowPlaying(false);
     SetSongState(stream, media::kSongTimedOut);
     StreamLog(FormatPrintfText(Text(lostKey), {name}));
+    // What the reconnected stream takes over: its recording (the station's flags word says it recorded) in the
+    // same mode, and for a schedule the seconds its duration has run.
+    const std::uint32_t recordMode = stream->GetRecordMode();
+    const int playedSeconds = stream->GetPlayedSeconds();
     CloseStream(stream, true);
 
     CStream* restarted = nullptr;
@@ -553,6 +557,12 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
             restarted = StartStation(&station, wasCurrent, false);
             if (restarted && station.m_scheduled != 0) {
                 restarted->GetStation().m_scheduled = 1;
+                restarted->SetPlayedSeconds(playedSeconds);
+            }
+            const bool recorded = (station.m_statusFlags & CStation::kStatusRecording) != 0;
+            if (restarted && (station.m_scheduled != 0 || recorded) && !restarted->IsRecording()) {
+                restarted->GetStation().m_noSplit = station.m_noSplit;
+                restarted->SetRecordMode(recorded ? recordMode : streams::kRecordModeContinuous);
                 restarted->StartRecording(true);
             }
         }

@@ -89,7 +89,7 @@ public:
     int GetChosenIndex() const;
     QString GetLyrics() const override;
     // The lyrics page held lyrics (not only our heading).
-    bool HasLyrics() const;
+    bool HasLyrics() const override;
 
     // IAlbumCoverWorker, for the streams.
     bool Request(const CAlbumCoverRequest& request) override;

@@ -50,6 +50,8 @@ public:
     virtual std::optional<CAlbumCoverResult> GetChosenResult() const = 0;
     virtual int GetResultCount() const = 0;
     virtual QString GetLyrics() const = 0;
+    // Lyrics were found: GetLyrics holds more than the song's heading.
+    virtual bool HasLyrics() const { return !GetLyrics().isEmpty(); }
     virtual QString GetErrorText() const = 0;
     // For workers that keep a request made while busy; the cover thread carries it out itself.
     virtual void RunPendingRequest() = 0;

@@ -244,12 +244,13 @@ bool CLastFm::LastFMLogin(QString user, QString passwordMd5, bool showProgress, 
             Encode(user) + QStringLiteral("&passwordmd5=") + passwordMd5 + QStringLiteral("&language=en&player=winamp");
         if (showProgress)
             ShowProgress(FormatPrintfText(Text("L_MESS_LOGGING_IN"), {user}));
-        if (!inet.GetPage(radioUrl, QString(), 1)) {
-            ShowError(MaskSecrets(inet.GetLastErrorText()));
-            return false;
-        }
+        // The radio service answers apart from the submissions: when it is down the log-in goes on without a
+        // radio session, so scrobbling never depends on it.
+        const bool radioAnswered = inet.GetPage(radioUrl, QString(), 1);
+        if (!radioAnswered)
+            qWarning().noquote() << "Last.fm radio handshake failed:" << MaskSecrets(inet.GetLastErrorText());
         QString radioKey;
-        for (const QString& line : ReplyLines(inet.GetPageText())) {
+        for (const QString& line : radioAnswered ? ReplyLines(inet.GetPageText()) : QStringList()) {
             const qsizetype at = line.indexOf(QStringLiteral("session="), 0, Qt::CaseInsensitive);
             if (at >= 0) {
                 radioKey = line.mid(at + 8);

@@ -140,6 +140,13 @@ QString CSong::GetArtistTitle(bool forMenu) const
     return text;
 }
 
+QString CSong::GetSongName() const
+{
+    if (m_artist.isEmpty() || m_title.isEmpty())
+        return m_artist.isEmpty() ? m_title : m_artist;
+    return m_artist + QStringLiteral(" - ") + m_title;
+}
+
 QString CSong::GetFileTitle() const
 {
     return QFileInfo(m_filePath).completeBaseName();

@@ -109,6 +109,9 @@ public:
     // Derived texts.
     // "artist - title" when both are known, else empty; `forMenu` doubles every '&'.
     QString GetArtistTitle(bool forMenu = false) const;
+    // "artist - title", or the one of them that is filled (never a separator beside an empty field); empty when
+    // both are. File names, track lists and tags of recordings use it.
+    QString GetSongName() const;
     QString GetFileTitle() const;
     QString GetFileName() const;
     QString GetBitrateText() const;

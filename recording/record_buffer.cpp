@@ -48,16 +48,42 @@ bool CRecordBuffer::Write(const void* bytes, std::size_t length, std::optional<s
 bool CRecordBuffer::WriteFileLocked(const void* bytes, std::size_t length)
 {
     const char* from = static_cast<const char*>(bytes);
+    if (m_gathered.size() + length < kFileWriteBatchBytes) {
+        m_gathered.insert(m_gathered.end(), from, from + length);
+        m_fileBytes += length;
+        return true;
+    }
+    if (!FlushLocked())
+        return false;
+    if (length >= kFileWriteBatchBytes)
+        return WriteThroughLocked(from, length);
+    m_gathered.assign(from, from + length);
+    m_fileBytes += length;
+    return true;
+}
+
+bool CRecordBuffer::FlushLocked()
+{
+    if (m_gathered.empty())
+        return true;
+    m_fileBytes -= m_gathered.size();
+    const bool written = WriteThroughLocked(m_gathered.data(), m_gathered.size());
+    m_gathered.clear();
+    return written;
+}
+
+bool CRecordBuffer::WriteThroughLocked(const char* bytes, std::size_t length)
+{
     std::size_t left = length;
     while (left > 0) {
-        const ssize_t n = ::write(m_fd, from, left);
+        const ssize_t n = ::write(m_fd, bytes, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             m_writeError = GetSystemErrorText(n < 0 ? errno : ENOSPC);
             return false;
         }
-        from += n;
+        bytes += n;
         left -= static_cast<std::size_t>(n);
         m_fileBytes += static_cast<std::uint64_t>(n);
     }
@@ -130,6 +156,8 @@ bool CRecordBuffer::OpenFile(QString& path, EBuffered buffered, bool overwrite, 
     std::lock_guard lock(m_lock);
     m_fd = fd;
     m_fileBytes = 0;
+    m_gathered.clear();
+    m_gathered.reserve(kFileWriteBatchBytes);
     m_fileStartPos.reset();
     m_writeError.clear();
     if (RingHasBytesLocked()) {
@@ -154,6 +182,9 @@ void CRecordBuffer::CloseFile(bool empty, std::optional<std::uint64_t> cutAt)
         m_fileName.clear();
         return;
     }
+    // The cut reads and shortens the file itself: everything gathered is in it first. A failed write keeps its
+    // reason for GetWriteError.
+    FlushLocked();
     if (cutAt && m_fileStartPos && *cutAt > *m_fileStartPos && *cutAt < *m_fileStartPos + m_fileBytes) {
         // The bytes after the song's end belong to the next song: moved to the ring, the file ends at the cut.
         const std::uint64_t keep = *cutAt - *m_fileStartPos;
@@ -225,6 +256,16 @@ bool CRecordBuffer::HasBufferedData() const
 {
     std::lock_guard lock(m_lock);
     return !m_wrapped && RingHasBytesLocked();
+}
+
+std::optional<std::uint64_t> CRecordBuffer::CopyBuffered(std::vector<char>& bytes) const
+{
+    std::lock_guard lock(m_lock);
+    bytes.clear();
+    if (m_wrapped || !RingHasBytesLocked())
+        return std::nullopt;
+    bytes.assign(m_ring.get(), m_ring.get() + m_writePos);
+    return m_ringStartPos;
 }
 
 bool CRecordBuffer::HasWrapped() const

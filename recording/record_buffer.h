@@ -10,6 +10,10 @@
 // its bytes arrived. CloseFile at a position ends the file there and keeps the bytes after it for the next file;
 // Empty at a position keeps the ring's bytes from there on.
 //
+// Writes: a file's bytes are gathered and written kFileWriteBatchBytes at a time, and when the file is cut or
+// closed; a failed write (a full disk) is told by the Write whose bytes completed the batch, and the file keeps
+// what was written before.
+//
 // Threads: Write runs on the engine's download or encoder thread, everything else on the stream's thread; one
 // lock orders them. A file is created only where no file of that name exists (unless overwriting is asked for).
 #pragma once
@@ -64,6 +68,9 @@ public:
     // The ring holds the start of the current song: it has bytes and has not wrapped since it was last emptied.
     bool HasBufferedData() const;
     bool HasWrapped() const;
+    // A copy of what the ring holds when it holds the current song from its start (HasBufferedData), with the
+    // download position of its first byte; nothing otherwise.
+    std::optional<std::uint64_t> CopyBuffered(std::vector<char>& bytes) const;
     std::size_t GetBufferedBytes() const;
     // Bytes written to the open file.
     std::uint64_t GetFileBytes() const;
@@ -77,7 +84,11 @@ public:
     static QString NumberedPath(const QString& path, int n);
 
 private:
+    // Takes bytes for the file: gathered, and written once kFileWriteBatchBytes are together.
     bool WriteFileLocked(const void* bytes, std::size_t length);
+    // Writes what is gathered; false (with m_writeError) when the write failed, the gathered bytes then lost.
+    bool FlushLocked();
+    bool WriteThroughLocked(const char* bytes, std::size_t length);
     void AppendToRingLocked(const char* bytes, std::size_t length, std::optional<std::uint64_t> downloadPos);
     void EmptyLocked();
     bool RingHasBytesLocked() const { return m_writePos > 0; }
@@ -93,6 +104,7 @@ private:
     bool m_holdsCut = false;
     std::uint64_t m_ringStartPos = 0;            // download position of the ring's first byte
     std::optional<std::uint64_t> m_fileStartPos; // download position of the file's first byte, once known
-    std::uint64_t m_fileBytes = 0;
+    std::uint64_t m_fileBytes = 0;               // the file's length with the gathered bytes
+    std::vector<char> m_gathered;                // bytes for the file not yet written
     QString m_writeError;
 };

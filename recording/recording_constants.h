@@ -24,6 +24,9 @@ constexpr std::int32_t kFallbackEncoderIcon = 274;
 constexpr std::size_t kRingBufferBytes = 5'120'000;
 // Record limits count in units of this many bytes (not 1,048,576).
 constexpr std::uint64_t kRecLimitUnit = 1'024'000;
+// A native recording's bytes reach the file in writes of this many bytes (and at every cut and close), not one
+// write per downloaded block.
+constexpr std::size_t kFileWriteBatchBytes = 64 * 1024;
 // Unique names try "(1)" to this number before they give up.
 constexpr int kMaxUniqueNameTries = 9999;
 

@@ -15,6 +15,9 @@ inline constexpr char kWordFileName[] = "FileName";
 inline constexpr char kWordRecOutput[] = "RecOutput";
 inline constexpr char kWordAction[] = "Action";
 
+// The longest recording a scheduled start may ask for: a week. The schedule dialog refuses longer ones.
+inline constexpr int kMaxScheduleMinutes = 7 * 24 * 60;
+
 // One argument as the jobs write it: a known key at its start ("Key=", any case), then the value. `key` is one of
 // the kWord names above ("ActionEnd" is never taken for "Action"); a FileName's surrounding double quotes (as
 // hand-made command lines write it) are dropped. False for any other argument.

@@ -12,7 +12,7 @@ bool CSplitMetaDataFileTXT::Write(const QString& path, const CSong& song, double
     UTF8TextFileWriter writer;
     if (!OpenForAppend(writer, path))
         return false;
-    const bool written = writer.WriteLine(song.GetArtistTitle() + u'|' + song.GetDurationText().trimmed());
+    const bool written = writer.WriteLine(song.GetSongName() + u'|' + song.GetDurationText().trimmed());
     if (written) {
         ++state.trackCount;
         state.elapsedSeconds += std::max(0.0, seconds);

@@ -32,10 +32,11 @@ bool CTaskScheduler::Fail(const QString& text)
     return false;
 }
 
-void CTaskScheduler::SetDailyTrigger(int days)
+void CTaskScheduler::SetDailyTrigger(int days, bool weekdaysOnly)
 {
     m_triggerKind = scheduler::ETriggerKind::Daily;
     m_daysInterval = days;
+    m_weekdayFlags = weekdaysOnly ? scheduler::kMondayToFriday : 0;
 }
 
 void CTaskScheduler::SetWeeklyTrigger(const QString& weekdays)

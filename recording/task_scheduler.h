@@ -24,7 +24,8 @@ public:
 
     // Forgets the last error; the job settings stay.
     void Reset();
-    void SetDailyTrigger(int days);
+    // Every `days` days; with `weekdaysOnly` never on a Saturday or a Sunday.
+    void SetDailyTrigger(int days, bool weekdaysOnly = false);
     // Numbers 1 (Sunday) to 7 (Saturday); others are ignored.
     void SetWeeklyTrigger(const QString& weekdays);
     // Day numbers 1 to 31.

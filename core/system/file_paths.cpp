@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTextBoundaryFinder>
 
 void AddTrailingBackslash(QString& path)
 {
@@ -24,7 +25,50 @@ int ResolveShellPath(const QString& path, QString& resolved)
     return int(resolved.size());
 }
 
-void MakeSafeFileName(QString& name)
+namespace {
+
+// An extension the name ends in: a '.' after the first character followed by 1 to 16 letters or digits.
+qsizetype ExtensionStart(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 16)
+        return name.size();
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        if (!name[i].isLetterOrNumber())
+            return name.size();
+    }
+    return dot;
+}
+
+// Long titles (a Japanese one of a hundred characters is near 300 bytes) would make the file system refuse the
+// name and stop the recording; the stem is cut at the last whole character that fits.
+void CapFileNameBytes(QString& name, qsizetype reservedBytes)
+{
+    const qsizetype budget = kMaxFileNameBytes - kUniqueNumberBytes - reservedBytes;
+    if (name.toUtf8().size() <= budget)
+        return;
+    const qsizetype extensionAt = ExtensionStart(name);
+    const QString extension = name.mid(extensionAt);
+    const QString stem = name.left(extensionAt);
+    const qsizetype stemBudget = budget - extension.toUtf8().size();
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype cut = 0;
+    qsizetype bytes = 0;
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
+        bytes += QStringView(stem).mid(cut, at - cut).toUtf8().size();
+        if (bytes > stemBudget)
+            break;
+        cut = at;
+    }
+    QString kept = stem.left(cut);
+    while (kept.endsWith(u' '))
+        kept.chop(1);
+    name = (kept.isEmpty() ? QStringLiteral("_") : kept) + extension;
+}
+
+} // namespace
+
+void MakeSafeFileName(QString& name, qsizetype reservedBytes)
 {
     QString safe;
     safe.reserve(name.size());
@@ -46,4 +90,5 @@ void MakeSafeFileName(QString& name)
     name = safe.mid(start, end - start);
     if (name.isEmpty() || name == u"." || name == u"..")
         name = QStringLiteral("_");
+    CapFileNameBytes(name, reservedBytes);
 }

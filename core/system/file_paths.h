@@ -15,7 +15,14 @@ QString GetTempFilePath(const QString& name);
 // the path does not exist.
 int ResolveShellPath(const QString& path, QString& resolved);
 
+// The most bytes a file name may have on the file systems recordings go to.
+constexpr qsizetype kMaxFileNameBytes = 255;
+// Room kept for the "(n)" a name gets when it is made unique ("(9999)" at most).
+constexpr qsizetype kUniqueNumberBytes = 6;
+
 // Keeps letters and digits (of any script), blanks, "-", "." and "_", drops every other character, then trims the
 // blanks at both ends. A name that would come out empty, "." or ".." becomes "_", so it can never stand for no
-// file or for a folder above.
-void MakeSafeFileName(QString& name);
+// file or for a folder above. The name is then cut (between two characters, never inside one) so that its UTF-8
+// bytes, `reservedBytes` (an extension the caller appends) and a unique number fit kMaxFileNameBytes; an
+// extension the name itself ends in is kept.
+void MakeSafeFileName(QString& name, qsizetype reservedBytes = 0);

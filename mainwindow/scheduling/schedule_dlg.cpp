@@ -220,6 +220,13 @@ bool CScheduleDlg::ValidateInput()
         return Refuse("L_MESS_END_TIME_BEFORE_CURRENT_TIME", kEndTimeId);
     if (start > end)
         return Refuse("L_MESS_END_TIME_BEFORE_START_TIME", kEndTimeId);
+    // Jobs start at the beginning of a minute: one that is under way already has passed for them.
+    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (start < thisMinute.addSecs(60))
+        return Refuse("L_MESS_START_TIME_IN_CURRENT_MINUTE", kStartTimeId);
+    // The started program must be able to take the duration from the job's command.
+    if (schedules::DurationMinutes(start, end) > kMaxScheduleMinutes)
+        return Refuse("L_MESS_SCHEDULE_TOO_LONG", kEndTimeId);
 
     CSchedule copy = m_schedule;
     copy.m_startTime = start;
@@ -272,7 +279,9 @@ bool CScheduleDlg::ScheduleStation(const CStation* station)
     tasks.m_parameters = command.ToWords();
     tasks.m_comment = m_schedule.m_stationName;
     switch (m_rule.m_kind) {
-    case CRecurringSchedule::Daily: tasks.SetDailyTrigger(m_rule.m_recordEveryDays); break;
+    case CRecurringSchedule::Daily:
+        tasks.SetDailyTrigger(m_rule.m_recordEveryDays, m_rule.m_excludeWeekends != 0);
+        break;
     case CRecurringSchedule::Weekly: tasks.SetWeeklyTrigger(m_rule.m_daysOfWeek); break;
     case CRecurringSchedule::Monthly: tasks.SetMonthlyTrigger(m_rule.m_daysOfMonth); break;
     default: break;

@@ -866,6 +866,23 @@ bool RecordInit(int device)
     return Fail(ERROR_OK, true);
 }
 
+bool RecordSetDevice(int device)
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.recordDevices.count(device) == 0)
+        return Fail(ERROR_INIT, false);
+    state.recordDevice = device;
+    return Fail(ERROR_OK, true);
+}
+
+int RecordGetDevice()
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.recordDevice < 0 ? Fail(ERROR_INIT, -1) : Fail(ERROR_OK, state.recordDevice);
+}
+
 bool RecordFree()
 {
     auto& state = State();
@@ -971,7 +988,7 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void
 }
 
 HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
-                    void* user)
+                    void* user, const std::vector<float>* lead)
 {
     auto channel = FindChannel(handle);
     if (!channel)
@@ -979,10 +996,25 @@ HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, 
     auto encoder = std::make_shared<CEncoderProcess>(handle, flags, proc, user);
     if (!encoder->Start(arguments))
         return Fail<HENCODE>(ERROR_CREATE, 0);
+    // Before the channel's sound can reach it, so nothing comes between.
+    if (lead && !lead->empty())
+        encoder->Feed(lead->data(), lead->size() / kOutputChannels);
     const HENCODE id = Handles().Add(encoder);
     encoder->SetHandle(id);
     channel->AddSink(encoder);
     return Fail(ERROR_OK, id);
+}
+
+bool DecodeMemory(const void* data, std::size_t length, std::vector<float>& samples)
+{
+    samples.clear();
+    const std::atomic<bool> stop{false};
+    CDecoder decoder(stop);
+    const int error = decoder.OpenMemory(data, length);
+    if (error != ERROR_OK)
+        return Fail(error, false);
+    while (decoder.DecodeSome(samples)) { }
+    return samples.empty() ? Fail(ERROR_FILEFORM, false) : Fail(ERROR_OK, true);
 }
 
 bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length)

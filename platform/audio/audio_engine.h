@@ -360,6 +360,10 @@ bool ChannelRemoveLink(HCHANNEL handle, HCHANNEL other);
 // Recording devices are PortAudio's devices with inputs, numbered from 0; a machine without any has none.
 bool RecordInit(int device); // -1: the default input; ERROR_DEVICE when there is none, ERROR_ALREADY twice
 bool RecordFree();           // ends every recording; ERROR_INIT when no device was initialised
+// The initialised device later RecordStart calls record from (RecordInit makes the device it initialises the one);
+// ERROR_INIT for a device not initialised. RecordGetDevice answers it, -1 (ERROR_INIT) when there is none.
+bool RecordSetDevice(int device);
+int RecordGetDevice();
 bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
 // A card's mixer inputs are not reachable through PortAudio: the initialised device is its own one input, 0,
 // named as the device; the master input (-1) has no name, so a caller offering a choice of inputs offers that
@@ -379,8 +383,12 @@ HRECORD RecordStart(DWORD freq, DWORD chans, DWORD flags, RecordProc* proc, void
 // its DSPs) is written to the program's standard input as a WAV stream; what it writes to its standard output
 // goes to `proc`. Fails with ERROR_CREATE when the program cannot be started. The encoder ends and is freed with
 // the channel.
+// `lead` (float stereo frames, when given) goes to the program before the channel's first sound.
 HENCODE EncodeStart(HCHANNEL handle, const std::vector<std::string>& arguments, DWORD flags, EncodeProc* proc,
-                    void* user);
+                    void* user, const std::vector<float>* lead = nullptr);
+// Decodes a memory block of a station's bytes (MP3, Ogg, AAC...) into 44,100 Hz float stereo; false, with the
+// error code, when it holds no sound the engine decodes.
+bool DecodeMemory(const void* data, std::size_t length, std::vector<float>& samples);
 bool EncodeWrite(HENCODE handle, const void* buffer, DWORD length); // float stereo samples, as the channel's
 bool EncodeStop(HENCODE handle); // closes the program's input and waits (bounded) for its last output
 bool EncodeIsActive(HENCODE handle);

@@ -1,6 +1,7 @@
 #include "platform/audio/decoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/engine_core.h"
@@ -99,6 +100,29 @@ int CDecoder::OpenMemory(const void* data, std::size_t length)
     return FinishOpen();
 }
 
+namespace {
+
+// A "/", "?", "#", "@" or ":" of a log-in would end its part of the address; the decoder's protocols decode it
+// again before they send it.
+std::string PercentEncoded(const std::string& text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+} // namespace
+
 int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std::string& pass, int timeoutMs)
 {
     m_format.reset(avformat_alloc_context());
@@ -112,6 +136,10 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         // FFmpeg's https takes any certificate unless told otherwise; the system's authorities decide here, as
         // they do for every other connection of the program.
         av_dict_set(&options, "tls_verify", "1", 0);
+        // The authorities a bundle named by SSL_CERT_FILE adds (as it does for the engine's other connections)
+        // verify these too.
+        if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
+            av_dict_set(&options, "ca_file", authorities, 0);
         // The same user agent and proxy as the engine's own connections; without a proxy none is used, also
         // not one from the environment.
         const auto& config = detail::Config();
@@ -126,7 +154,7 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
         // Credentials travel inside the address only for FFmpeg's own protocols; they are never logged.
         const auto scheme = address.find("://");
         if (scheme != std::string::npos)
-            address.insert(scheme + 3, user + ":" + pass + "@");
+            address.insert(scheme + 3, PercentEncoded(user) + ":" + PercentEncoded(pass) + "@");
     }
     m_format->interrupt_callback.callback = &CDecoder::Interrupt;
     m_format->interrupt_callback.opaque = this;

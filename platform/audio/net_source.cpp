@@ -190,6 +190,9 @@ void CNetSource::Run()
     const std::string agent = config.Agent();
     const std::string proxy = config.Proxy();
     curl_slist* headers = curl_slist_append(nullptr, "Icy-MetaData: 1");
+    // Older Shoutcast servers answer "ICY 200 OK": taken as HTTP/0.9 it would hide the headers (and the title
+    // blocks' interval), so the stream never counted as connected.
+    curl_slist* okAliases = curl_slist_append(nullptr, "ICY");
     curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
@@ -207,6 +210,7 @@ void CNetSource::Run()
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP200ALIASES, okAliases);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CNetSource::OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CNetSource::OnBody);
@@ -231,8 +235,9 @@ void CNetSource::Run()
         }
         curl_multi_remove_handle(multi, curl); // ends a transfer still under way
     }
-    curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(okAliases);
 
     m_connected = false;
     m_ring.SetEnded();

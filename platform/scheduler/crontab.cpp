@@ -139,7 +139,10 @@ QString CCrontab::FormatCronLine(const CJob& job, const QList<QPair<QString, QSt
     case ETriggerKind::Daily:
         if (t.daysInterval < 1)
             return fail(QStringLiteral("A daily job needs an interval of one day or more."));
-        fields = minuteHour + QStringLiteral("* * *");
+        fields = minuteHour + QStringLiteral("* * ") +
+            (t.weekdayFlags == kMondayToFriday          ? QStringLiteral("1-5")
+                 : (t.weekdayFlags & kAllWeekdays) != 0 ? BitList(t.weekdayFlags, 7, 0)
+                                                        : QStringLiteral("*"));
         guards << beginGuard;
         if (t.daysInterval > 1) {
             // Whole days since 1970 of the local date, counted from the begin date.

@@ -25,12 +25,17 @@ namespace scheduler {
 enum class ETriggerKind { Once = 0, Daily = 1, Weekly = 2, MonthlyDate = 3 };
 
 // Weekday flags: 0x01 Sunday, 0x02 Monday ... 0x40 Saturday. Month days: bit d-1 for day d (1 to 31).
+// Weekday flags: bit 0 Sunday to bit 6 Saturday.
+constexpr quint16 kMondayToFriday = 0x3e;
+
 struct CTrigger
 {
     ETriggerKind kind = ETriggerKind::Once;
     // The first day and the time of day of every run (seconds are ignored).
     QDateTime begin;
     int daysInterval = 0;
+    // Weekly: the days it runs on. Daily: when not 0, the only days it runs on (Monday to Friday for a schedule
+    // that skips weekends).
     quint16 weekdayFlags = 0;
     quint32 monthDays = 0;
 };

@@ -172,19 +172,23 @@ TEST(Bass, MetadataSyncParsesOnItsThreadAndNotifiesOnTheUiThread)
     ASSERT_TRUE(RunEventsUntil([&] { return !bass.m_metaDataThreads.empty(); }));
     EXPECT_EQ(bass.m_metaDataThreads.front(), QThread::currentThread());
 
-    // The same text again is still announced; the song change decides that nothing is new.
+    // The same text again (an MP3 mount repeats the title of the connect when it is heard) is no new metadata:
+    // the song change would find nothing new in it.
     std::thread again([&] { MetaSyncProc(1, CFakeChannelBass::kFakeChannel, 0, &bass); });
     again.join();
-    ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 2; }));
-    EXPECT_EQ(bass.m_titlesSeen[1], bass.m_titlesSeen[0]);
 
     // A mid-stream WMA text comes with the sync itself.
     const char* wmaText = "TUNER=st|Artist|Song";
     std::thread wmaSync(
         [&] { MetaSyncProc(2, CFakeChannelBass::kFakeChannel, reinterpret_cast<std::uintptr_t>(wmaText), &bass); });
     wmaSync.join();
+    ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 2; }));
+    EXPECT_EQ(bass.m_titlesSeen.back(), QStringLiteral("Artist - Song")) << "notices come in order: no repeat before";
+    // The first text after another one is new again.
+    std::thread back([&] { MetaSyncProc(1, CFakeChannelBass::kFakeChannel, 0, &bass); });
+    back.join();
     ASSERT_TRUE(RunEventsUntil([&] { return bass.m_titlesSeen.size() == 3; }));
-    EXPECT_EQ(bass.m_titlesSeen.back(), QStringLiteral("Artist - Song"));
+    EXPECT_EQ(bass.m_titlesSeen.back(), bass.m_titlesSeen.front());
 }
 
 namespace {

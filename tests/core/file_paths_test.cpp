@@ -36,6 +36,48 @@ TEST(FilePaths, MakeSafeFileName)
     }
 }
 
+TEST(FilePaths, LongNamesAreCutToFitTheFileSystem)
+{
+    const QString japanese = QString(99, QChar(0x65E5));                     // 297 bytes in UTF-8
+    const QString wide = QString::fromUtf8("\xF0\xA0\x80\x80").repeated(80); // four bytes each
+    // Hangul written as conjoining letters: each syllable is two letters that make one character together.
+    const QString syllables = (QString(QChar(0x1100)) + QChar(0x1161)).repeated(100);
+    const struct
+    {
+        const char* what;
+        QString in;
+        qsizetype reserved; // an extension the caller appends
+        QString kept;       // the name's start that must stay
+        QString end;        // what it must end with
+    } cases[] = {
+        {"japanese title, extension appended", "Tone C - " + japanese, 4, "Tone C - " + japanese.left(10), ""},
+        {"own extension kept", japanese + ".mp3", 0, japanese.left(10), ".mp3"},
+        {"letters beyond the first plane stay whole", wide, 4, wide.left(2), ""},
+        {"syllables stay whole", syllables, 4, syllables.left(4), QString(QChar(0x1161))},
+        {"ascii", QString(300, u'a') + ".ogg", 0, "aaaa", ".ogg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString name = c.in;
+        MakeSafeFileName(name, c.reserved);
+        const qsizetype bytes = name.toUtf8().size();
+        // Room is left for the extension and the "(n)" of a unique name.
+        EXPECT_LE(bytes + c.reserved + kUniqueNumberBytes, kMaxFileNameBytes);
+        EXPECT_GT(bytes + c.reserved + kUniqueNumberBytes, kMaxFileNameBytes - 7) << "cut no further than needed";
+        EXPECT_TRUE(name.startsWith(c.kept));
+        EXPECT_TRUE(name.endsWith(c.end));
+        EXPECT_EQ(name.toUtf8(), QString::fromUtf8(name.toUtf8()).toUtf8()) << "no broken character";
+        EXPECT_FALSE(name.back().isHighSurrogate());
+        if (name.startsWith(QChar(0x1100))) {
+            EXPECT_EQ(name.size() % 2, 0) << "no syllable cut in half";
+        }
+    }
+    // A short name is left as it was.
+    QString shortName = QStringLiteral("Artist - Title");
+    MakeSafeFileName(shortName, 4);
+    EXPECT_EQ(shortName, QStringLiteral("Artist - Title"));
+}
+
 TEST(FilePaths, TrailingSeparatorTemporaryAndResolvedPaths)
 {
     for (const auto& [in, out] : {std::pair{"a", "a/"}, {"a/", "a/"}, {"C:\\x\\", "C:\\x\\"}, {"", "/"}}) {

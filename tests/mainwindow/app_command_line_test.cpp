@@ -109,6 +109,20 @@ TEST(AppCommandLine, ValuesAreTrimmedAndTheEndActionLosesItsQuotes)
     EXPECT_EQ(pending.m_fileName, "My Show");
 }
 
+TEST(AppCommandLine, ASchedulesDurationOfMoreThanADayIsTaken)
+{
+    // The schedule dialog allows up to a week; a longer value is ignored rather than recording without end.
+    for (const auto& [argument, taken] :
+         {std::pair{"Duration=1560", "1560"}, {"Duration=10080", "10080"}, {"Duration=10081", ""}}) {
+        SCOPED_TRACE(argument);
+        CCalls calls;
+        CAppCommandLineReceiver receiver = MakeReceiver(calls);
+        receiver.OnArgument("StationID=1A2B3C4D");
+        receiver.OnArgument(argument);
+        EXPECT_EQ(receiver.GetPending().m_duration, taken);
+    }
+}
+
 TEST(AppCommandLine, EachActionPreparesItsStation)
 {
     struct CCase

@@ -33,6 +33,7 @@
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "media/media_constants.h"
 #include "stations/recording_wish.h"
@@ -270,6 +271,31 @@ TEST_F(CJoinedProgram, CloseAllAsksBeforeItEndsARecording)
     m_prompts->m_answer = kAnswerYes;
     MenuItem(frame::ID_CLOSE_ALL_STREAMS)->trigger();
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return m_panel->GetStreamCount() == 0; }));
+}
+
+TEST_F(CJoinedProgram, RecordingASongOfALongTitleWithoutArtistNamesItsFileToFit)
+{
+    // 99 Japanese characters and no artist: the file is named after the title alone, cut to the file system's
+    // 255 bytes, and the recording starts instead of failing with a name too long.
+    auto* server = kvtest::CIcecastFixture::Shared();
+    const QString title(99, QChar(0x65E5));
+    ASSERT_TRUE(server && server->StartToneStation("/longname.mp3", "MP3", {{440, QString(), title}}, 60));
+    ASSERT_TRUE(server->WaitForMount("/longname.mp3"));
+    ASSERT_TRUE(PlayAddress(QString::fromStdString(server->Url("/longname.mp3"))));
+    CStream* stream = m_panel->GetCurrentStream();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->GetCurrentSong().GetSongName() == title; }, kStartMs));
+
+    QAction* record = MenuItem(toolbars::ID_RECORD);
+    ASSERT_TRUE(record);
+    record->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, kStartMs))
+        << m_prompts->m_texts.join('\n').toStdString();
+    const QString name = QFileInfo(stream->GetRecordFileName()).fileName();
+    EXPECT_TRUE(name.startsWith(title.left(40))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".mp3")));
+    EXPECT_LE(name.toUtf8().size(), 255);
+    record->trigger();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, kStartMs));
 }
 
 TEST_F(CJoinedProgram, KeysAndMenuItemsReachTheirCommands)

@@ -334,7 +334,8 @@ TEST_F(LastFm, ALogInShowsItsProgressAndIsBusyUntilItEndsWhateverTheOutcome)
     } cases[] = {
         {"accepted", "OK", false, "me", true, {loggingIn, verifying}},
         {"refused", "BANNED", false, "me", false, {loggingIn, verifying}},
-        {"radio service down", "OK", true, "me", false, {loggingIn}},
+        // Scrobbling never depends on the radio service.
+        {"radio service down", "OK", true, "me", true, {loggingIn, verifying}},
         {"no account: nothing starts", "OK", false, "", false, {}},
     };
     QStringList texts;
@@ -354,6 +355,9 @@ TEST_F(LastFm, ALogInShowsItsProgressAndIsBusyUntilItEndsWhateverTheOutcome)
         const std::vector<bool> expectedBusy =
             QString::fromLatin1(c.user).isEmpty() ? std::vector<bool>{} : std::vector<bool>{true, false};
         EXPECT_EQ(busy, expectedBusy);
+        if (c.serviceDown) {
+            EXPECT_FALSE(lastFm.GetScrobbleSessionKey().isEmpty()) << "the submissions' session all the same";
+        }
     }
 
     // From the connect worker the texts are handed to this thread.

@@ -55,6 +55,12 @@ TEST(Song, DerivedTexts)
     escaped.SetLyrics(QStringLiteral("&lt;b&gt;&quot;Rock&quot; &amp; &#39;Roll&#39;&lt;/b&gt; &amp;lt;"));
     const Case cases[] = {
         {"artist without title", Song("A", "").GetArtistTitle(), QString()},
+        // A name is never built around an empty field.
+        {"song name of both", Song("A", "B").GetSongName(), QStringLiteral("A - B")},
+        {"song name without artist", Song("", "No Dash Title Here").GetSongName(),
+         QStringLiteral("No Dash Title Here")},
+        {"song name without title", Song("Only Artist", "").GetSongName(), QStringLiteral("Only Artist")},
+        {"song name of nothing", Song("", "").GetSongName(), QString()},
         {"ampersands doubled for menus", Song("Tom & Jerry", "Rock & Roll").GetArtistTitle(true),
          QStringLiteral("Tom && Jerry - Rock && Roll")},
         // Minutes padded to two places with a blank.

@@ -160,6 +160,45 @@ TEST(RecordBuffer, EmptiedAtATitleChangeItKeepsTheNewSong)
     EXPECT_EQ(buffer.GetBufferedBytes(), 0u);
 }
 
+// Write system calls of this process so far (the kernel's count).
+long long WriteCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+TEST(RecordBuffer, DownloadedBlocksReachTheFileInBatchesAndWholeAtEveryCut)
+{
+    // A station's blocks are small (a few kilobytes): one write each cost more than the playing itself.
+    QTemporaryDir dir;
+    CRecordBuffer buffer(false);
+    QString path = dir.filePath(QStringLiteral("batched.mp3"));
+    QString error;
+    ASSERT_TRUE(buffer.OpenFile(path, CRecordBuffer::EBuffered::Write, false, error));
+    const QByteArray stream = Bytes(2'000'000, 'a');
+    const long long before = WriteCalls();
+    ASSERT_GE(before, 0);
+    Feed(buffer, stream.left(1'000'000), 0, 1024);
+    const long long calls = WriteCalls() - before;
+    EXPECT_LE(calls, 1'000'000 / static_cast<long long>(recording::kFileWriteBatchBytes) + 2);
+    EXPECT_EQ(buffer.GetFileBytes(), 1'000'000u);
+    // A cut inside what is still gathered: the file ends exactly there, and the rest begins the next file.
+    Feed(buffer, stream.mid(1'000'000, 30'000), 1'000'000, 1024);
+    buffer.CloseFile(true, 1'010'000);
+    EXPECT_EQ(ReadAll(path), stream.left(1'010'000));
+    QString next = dir.filePath(QStringLiteral("next.mp3"));
+    ASSERT_TRUE(buffer.OpenFile(next, CRecordBuffer::EBuffered::DropKeepingCut, false, error));
+    Feed(buffer, stream.mid(1'030'000, 1000), 1'030'000, 1024);
+    buffer.CloseFile(true);
+    EXPECT_EQ(ReadAll(next), stream.mid(1'010'000, 21'000));
+}
+
 TEST(RecordBuffer, AFullDiskFailsTheWriteAndKeepsWhatWasWritten)
 {
     QTemporaryDir dir;
@@ -176,8 +215,11 @@ TEST(RecordBuffer, AFullDiskFailsTheWriteAndKeepsWhatWasWritten)
     QString error;
     ASSERT_TRUE(buffer.OpenFile(path, CRecordBuffer::EBuffered::Write, false, error));
     const QByteArray bytes = Bytes(60'000, 'a');
+    // Writes are gathered into batches: the failure is told by the write that completes the batch which no
+    // longer fits, no more than a batch after the limit.
     EXPECT_TRUE(buffer.Write(bytes.constData(), bytes.size(), 0));
-    EXPECT_FALSE(buffer.Write(bytes.constData(), bytes.size(), 60'000));
+    EXPECT_TRUE(buffer.Write(bytes.constData(), bytes.size(), 60'000));
+    EXPECT_FALSE(buffer.Write(bytes.constData(), bytes.size(), 120'000));
     EXPECT_FALSE(buffer.GetWriteError().isEmpty());
     buffer.CloseFile(true);
 

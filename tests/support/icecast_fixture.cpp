@@ -134,6 +134,8 @@ bool CIcecastFixture::StartServer(std::string& why)
             "    <admin-user>admin</admin-user><admin-password>%6</admin-password></authentication>\n"
             "  <listen-socket><port>%2</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
             "  <mount type=\"normal\"><mount-name>%5</mount-name><charset>ISO-8859-1</charset></mount>\n"
+            "  <mount type=\"normal\"><mount-name>%7</mount-name><charset>UTF-8</charset>"
+            "<mp3-metadata-interval>2048</mp3-metadata-interval><burst-size>%8</burst-size></mount>\n"
             // Titles reach a listener at the next metadata block: 2048 bytes place them within a few hundredths of a
             // second of where a song changes, as the recording tests need.
             "  <mount type=\"default\"><charset>UTF-8</charset><mp3-metadata-interval>2048</mp3-metadata-interval>"
@@ -151,7 +153,9 @@ bool CIcecastFixture::StartServer(std::string& why)
             .arg(m_dir->path() + "/log")
             .arg(::geteuid() == 0 ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
             .arg(kLatin1Mount)
-            .arg(QString::fromLatin1(m_adminPassword));
+            .arg(QString::fromLatin1(m_adminPassword))
+            .arg(kBurstMount)
+            .arg(kBurstBytes);
     const QString configPath = m_dir->path() + "/icecast.xml";
     if (!WriteFile(configPath, config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther)) {
         why = "cannot write " + configPath.toStdString();
@@ -197,7 +201,18 @@ QString CIcecastFixture::MakeWav(const QString& name, double seconds, int hz) co
 QString CIcecastFixture::MakeMp3(const QString& name, double seconds, int hz, int kbps, const QString& artist,
                                  const QString& title) const
 {
-    const QString wav = MakeWav(name, seconds, hz);
+    return EncodeMp3(MakeWav(name, seconds, hz), name, kbps, artist, title);
+}
+
+QString CIcecastFixture::MakeOgg(const QString& name, double seconds, int hz, const QString& artist,
+                                 const QString& title) const
+{
+    return EncodeOgg(MakeWav(name, seconds, hz), name, artist, title);
+}
+
+QString CIcecastFixture::EncodeMp3(const QString& wav, const QString& name, int kbps, const QString& artist,
+                                   const QString& title) const
+{
     const QString path = m_dir->path() + "/" + name + ".mp3";
     Run("lame",
         {"--silent", "--cbr", "-b", QString::number(kbps), "--id3v2-only", "--id3v2-utf16", "--ta", artist, "--tt",
@@ -205,10 +220,9 @@ QString CIcecastFixture::MakeMp3(const QString& name, double seconds, int hz, in
     return path;
 }
 
-QString CIcecastFixture::MakeOgg(const QString& name, double seconds, int hz, const QString& artist,
-                                 const QString& title) const
+QString CIcecastFixture::EncodeOgg(const QString& wav, const QString& name, const QString& artist,
+                                   const QString& title) const
 {
-    const QString wav = MakeWav(name, seconds, hz);
     const QString path = m_dir->path() + "/" + name + ".ogg";
     Run("oggenc", {"--quiet", "--utf8", "-q", "0", "-a", artist, "-t", title, "-o", path, wav});
     return path;
@@ -240,14 +254,23 @@ bool CIcecastFixture::StartEzstream(const std::string& mount, const char* format
 }
 
 bool CIcecastFixture::StartToneStation(const std::string& mount, const char* format,
-                                       const std::vector<CToneSong>& songs, double seconds)
+                                       const std::vector<CToneSong>& songs, double seconds, double titleLead)
 {
     const bool mp3 = QByteArray(format) == "MP3";
     QStringList files;
-    for (const CToneSong& song : songs) {
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const CToneSong& song = songs[i];
         const QString name = QStringLiteral("tone%1_%2").arg(song.hz).arg(mp3 ? "mp3" : "ogg");
-        files << (mp3 ? MakeMp3(name, seconds, song.hz, 128, song.artist, song.title)
-                      : MakeOgg(name, seconds, song.hz, song.artist, song.title));
+        QString wav = MakeWav(name, seconds - (titleLead > 0 ? titleLead : 0), song.hz);
+        if (titleLead > 0 && i > 0) {
+            // The title goes with the file: the previous song's last seconds come after it.
+            const QString lead = MakeWav(name + "_lead", titleLead, songs[i - 1].hz);
+            const QString joined = m_dir->path() + "/" + name + "_joined.wav";
+            Run("sox", {lead, wav, joined});
+            wav = joined;
+        }
+        files << (mp3 ? EncodeMp3(wav, name, 128, song.artist, song.title)
+                      : EncodeOgg(wav, name, song.artist, song.title));
         if (!QFileInfo::exists(files.back()))
             return false;
     }
@@ -319,6 +342,27 @@ bool CIcecastFixture::WaitForMount(const std::string& mount, int ms) const
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool CIcecastFixture::WaitForSourceBytes(const std::string& mount, int bytes, int ms) const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+    if (!socket.waitForConnected(2000))
+        return false;
+    socket.write(QByteArray("GET ") + mount.c_str() + " HTTP/1.0\r\n\r\n");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    QByteArray received;
+    while (std::chrono::steady_clock::now() < until) {
+        if (socket.waitForReadyRead(200))
+            received += socket.readAll();
+        const qsizetype body = received.indexOf("\r\n\r\n");
+        if (body >= 0 && received.size() - body - 4 >= bytes)
+            return true;
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return false;
     }
     return false;
 }

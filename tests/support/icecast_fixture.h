@@ -24,6 +24,10 @@ public:
     // An MP3 mount whose titles the server keeps in ISO-8859-1, as Icecast does for MP3 mounts unless told
     // otherwise: it sends each character that set cannot hold as a numeric character reference ("&#1055;").
     static constexpr const char* kLatin1Mount = "/latin1.mp3";
+    // A mount that sends a listener its last kBurstBytes at once when it connects (Icecast's burst-size), as most
+    // public servers do: the download then runs seconds ahead of the sound from the start.
+    static constexpr const char* kBurstMount = "/burst.mp3";
+    static constexpr int kBurstBytes = 64000; // 4 s at 128 kbit/s
 
     int Port() const { return m_port; }
     std::string Url(const std::string& path) const; // "http://127.0.0.1:port" + path
@@ -35,6 +39,10 @@ public:
     QString MakeMp3(const QString& name, double seconds, int hz, int kbps, const QString& artist,
                     const QString& title) const;
     QString MakeOgg(const QString& name, double seconds, int hz, const QString& artist, const QString& title) const;
+    // The same from a WAV file made before.
+    QString EncodeMp3(const QString& wav, const QString& name, int kbps, const QString& artist,
+                      const QString& title) const;
+    QString EncodeOgg(const QString& wav, const QString& name, const QString& artist, const QString& title) const;
 
     // A station whose songs are tones (one per song, `seconds` long, MP3 at 128 kbit/s or Ogg Vorbis), each titled
     // with its artist and title; plays them once from a new source on `mount`. False when a file or the source
@@ -45,8 +53,10 @@ public:
         QString artist;
         QString title;
     };
+    // With `titleLead`, each title comes that many seconds before its song's sound (the previous song's tone goes
+    // on that long after it), as stations that announce early do; every song still sounds `seconds` long.
     bool StartToneStation(const std::string& mount, const char* format, const std::vector<CToneSong>& songs,
-                          double seconds);
+                          double seconds, double titleLead = 0);
 
     // An ezstream source on `mount` playing `files` once, in order ("MP3" or "Ogg"). Stopped with StopSource or
     // at the end of the test process.
@@ -62,6 +72,10 @@ public:
     // because a loaded machine may take seconds to start the source; the wait ends as soon as the mount is there.
     static constexpr int kMountWaitMs = 30000;
     bool WaitForMount(const std::string& mount, int ms = kMountWaitMs) const;
+
+    // Waits until the source has sent the server at least `bytes` of `mount` (a listener of it reads that many),
+    // so that a listener of a bursting mount gets a full burst when it connects.
+    bool WaitForSourceBytes(const std::string& mount, int bytes, int ms = kMountWaitMs) const;
 
     // A loopback port where nothing listens.
     static int FreePort();

@@ -4,9 +4,11 @@
 
 namespace kvtest {
 
-// Names the null input in the current test's HOME; call it before anything starts PortAudio in the process.
+// Names the null inputs in the current test's HOME; call it before anything starts PortAudio in the process.
 bool NameNullInput();
 // The engine's recording-device number of the named null input, or -1 when PortAudio does not list it.
 int NullInputDevice();
+// A second null input beside it, for a second sound-card station.
+int SecondNullInputDevice();
 
 } // namespace kvtest

@@ -91,6 +91,22 @@ protected:
     COwner m_owner;
 };
 
+TEST_F(DeviceStream, EachStationRecordsItsOwnDeviceInOneRun)
+{
+    // The first device opened in a run must not become every later station's device.
+    const int second = kvtest::SecondNullInputDevice();
+    ASSERT_GE(second, 0) << "PortAudio lists no second null input";
+    ASSERT_NE(second, m_device);
+    for (const int device : {m_device, second, m_device}) {
+        SCOPED_TRACE(device);
+        const auto stream = Open(QString::number(device));
+        ASSERT_TRUE(stream->StartRecordDevice(44100, 2, audio::RECORD_PAUSE, device, 0))
+            << AllTexts(m_owner).toStdString();
+        EXPECT_EQ(audio::RecordGetDevice(), device);
+        stream->StopRecording(true, true);
+    }
+}
+
 TEST_F(DeviceStream, RecordsThroughLameOrAsWavWithOrWithoutAnInput)
 {
     const struct

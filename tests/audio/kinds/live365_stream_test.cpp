@@ -192,6 +192,47 @@ TEST_F(Live365Stream, AFailingServerIsTriedAgainAfterLongerPausesAndVipAsksForIt
     EXPECT_EQ(stream->GetStation().GetName(), QStringLiteral("Named")) << "the page read stands";
 }
 
+// Notes the messages of the stream's own target.
+class CNoticedLive365 : public CLive365Stream
+{
+public:
+    void OnOwnMessage(const win::Message& msg) override
+    {
+        m_notices << msg.message;
+        CLive365Stream::OnOwnMessage(msg);
+    }
+    QList<win::UINT> m_notices;
+};
+
+TEST_F(Live365Stream, TheHandleIsEncodedAndTheTitleArrivesAsNewMetadata)
+{
+    QList<QByteArray> targets;
+    std::mutex lock;
+    const auto note = [&](const CHttpRequestRecord& request, const CHttpReply& reply) {
+        std::lock_guard guard(lock);
+        targets << request.target;
+        return reply;
+    };
+    m_server.Route("/stations/a%26b%2Fc%20d",
+                   [&](const CHttpRequestRecord& r) { return note(r, CHttpReply::Text("<title>x - Named</title>")); });
+    m_server.Route("/pls/front", [&](const CHttpRequestRecord& r) {
+        return note(r, CHttpReply::Text(PlayList("", "Art", "Song"), "text/xml"));
+    });
+    CNoticedLive365 stream;
+    stream.SetStation(Station(QString(), m_audioUrl));
+    // The handle is whatever follows "stationid=": outside text that must stay inside its part of the request.
+    stream.SetHandleFromURL(QStringLiteral("http://www.example.com/play?stationid=a&b/c d"));
+    m_owner.Watch(&stream);
+    ASSERT_TRUE(stream.Play(m_owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_owner.m_songs.contains(QStringLiteral("Art - Song")); }, 10000));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(targets,
+              (QList<QByteArray>{"/stations/a%26b%2Fc%20d",
+                                 "/pls/front?handler=playlist&cmd=view&viewType=xml&handle=a%26b%2Fc%20d"}));
+    EXPECT_TRUE(stream.m_notices.contains(StreamMsg::UM_META_CHANGED)) << "the title comes as new metadata";
+    EXPECT_EQ(stream.GetStation().GetName(), QStringLiteral("Named"));
+}
+
 TEST_F(Live365Stream, WithoutAStationIdNothingIsAsked)
 {
     auto stream = Open(QStringLiteral("http://www.example.com/play?id=abc"));

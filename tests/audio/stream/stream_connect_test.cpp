@@ -17,6 +17,7 @@
 #include "tests/audio/stream/stream_test_support.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/local_icy_server.h"
 
 using namespace streamtest;
 using kvtest::CHttpReply;
@@ -143,6 +144,22 @@ TEST_F(StreamConnect, ALogInTravelsApartAndNoTextShowsThePassword)
     const QString all = AllTexts(owner) + typed.GetErrorText();
     EXPECT_FALSE(all.contains(QStringLiteral("hunter2")));
     EXPECT_FALSE(all.contains(QStringLiteral("secret")));
+}
+
+TEST_F(StreamConnect, AServerThatAnswersIcy200OkPlaysWithItsTitles)
+{
+    // Many older Shoutcast servers answer "ICY 200 OK" where HTTP servers say "HTTP/1.0 200 OK".
+    const QByteArray mp3 = Mp3(QStringLiteral("icy"), 6.0, 440);
+    ASSERT_FALSE(mp3.isEmpty());
+    kvtest::CLocalIcyServer server(mp3, QStringLiteral("Old Server - Still Plays"));
+    COwner owner;
+    CStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback ICY"), server.Url(QStringLiteral("/;stream.mp3"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !owner.m_songs.isEmpty(); }, 10000));
+    EXPECT_EQ(owner.m_songs.front(), QStringLiteral("Old Server - Still Plays"));
+    EXPECT_EQ(stream.GetHeaderInfo().Name, QStringLiteral("Loopback ICY"));
 }
 
 TEST_F(StreamConnect, FailuresNameTheErrorWithTheTimeOutHintOnlyForShortTimeOuts)

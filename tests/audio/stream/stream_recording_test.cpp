@@ -2,11 +2,13 @@
 // files are cut where the songs change (the pitch near both ends of each file tells), named after the songs, and
 // natively written files hold exactly the bytes the station sent.
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 
 #include "audio/stream_constants.h"
 #include "recording/recording_constants.h"
@@ -39,6 +41,8 @@ struct CCutSlack
 };
 constexpr CCutSlack kExactCuts{0.5, 0.3};
 constexpr CCutSlack kServerTitleCuts{1.0, 1.0};
+// A station's own songs, cut where they change: within half a second.
+constexpr CCutSlack kOwnSongCuts{0.5, 0.5};
 
 const std::vector<CTone> kTones = {
     {440, QStringLiteral("Tone A"), QStringLiteral("First")},
@@ -99,11 +103,14 @@ protected:
 
     // Plays the station, records from its first song on and, `seconds` into the last song, lets the source
     // die: the recording then ends with the stream.
-    void RecordStation(CStream& stream, COwner& owner, double secondsIntoLast = 2.0)
+    void RecordStation(CStream& stream, COwner& owner, double secondsIntoLast = 2.0,
+                       const std::function<void()>& afterPlay = {})
     {
         auto* server = CIcecastFixture::Shared();
         owner.Watch(&stream);
         ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+        if (afterPlay)
+            afterPlay();
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !owner.m_songs.isEmpty(); }, 10000));
         ASSERT_TRUE(stream.StartRecording(true)) << m_log.join(u'\n').toStdString();
         const QString last = SongName(kTones.back());
@@ -115,6 +122,18 @@ protected:
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream.IsActiveInt(); }, 20000));
         stream.StopRecording(false, true);
         EXPECT_FALSE(stream.IsRecording());
+    }
+
+    // Recordings go through oggenc.
+    void UseOggenc()
+    {
+        auto oggenc = std::make_unique<CEncoder>();
+        oggenc->SetName(recording::kOggEncoderName);
+        oggenc->SetType(kEncoderOGG);
+        oggenc->AddParam(QStringLiteral("-q 5"));
+        oggenc->SetDefParam(QStringLiteral("-q 5"));
+        m_settings.GetEncoders().push_back(std::move(oggenc));
+        m_settings.SetDefaultEncoderName(recording::kOggEncoderName);
     }
 
     QString StationFolder(const QString& station) const
@@ -189,6 +208,61 @@ TEST_F(StreamRecording, Mp3StationRecordedPerSongHoldsExactlyTheStationsBytes)
     EXPECT_EQ(owner.Count(StreamMsg::UM_RECORDING_STARTED), owner.m_songs.size());
 }
 
+// A station that bursts its last seconds on connect, with and without the engine's pre-buffer, and a split delay
+// of 0 or 2 s (whose station announces each title that much before its song): the download then runs seconds
+// ahead of the sound, and each file must still hold its own song alone.
+struct CBurstCase
+{
+    int delaySeconds;
+    audio::DWORD prebufPercent;
+};
+
+class StreamRecordingBurst : public StreamRecording, public ::testing::WithParamInterface<CBurstCase>
+{
+};
+
+TEST_P(StreamRecordingBurst, EveryFileHoldsItsOwnSongAlone)
+{
+    const CBurstCase c = GetParam();
+    auto* server = CIcecastFixture::Shared();
+    const std::string mount = CIcecastFixture::kBurstMount;
+    ASSERT_TRUE(server && server->StartToneStation(mount, "MP3", kTones, kSongSeconds, c.delaySeconds));
+    ASSERT_TRUE(server->WaitForSourceBytes(mount, CIcecastFixture::kBurstBytes));
+    const audio::DWORD prebuf = audio::GetConfig(audio::CONFIG_NET_PREBUF);
+    audio::SetConfig(audio::CONFIG_NET_PREBUF, c.prebufPercent);
+    COwner owner;
+    CTappedStream stream;
+    CStation station = Station(QStringLiteral("Loopback Burst"), QString::fromStdString(server->Url(mount)));
+    station.m_delaySeconds = c.delaySeconds;
+    stream.SetStation(station);
+    // The main panel's once-a-second tick counts the delay down.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { stream.TickSplitDelay(); });
+    tick.start(1000);
+    // The server's burst: its last seconds arrive at once, where a listener without it would wait four seconds.
+    RecordStation(stream, owner, c.delaySeconds + 1.5, [&] {
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream.Tap().size() >= CIcecastFixture::kBurstBytes; }, 3000));
+    });
+    audio::SetConfig(audio::CONFIG_NET_PREBUF, prebuf);
+
+    const QString folder = StationFolder(QStringLiteral("Loopback Burst"));
+    ASSERT_GE(owner.m_songs.size(), 3);
+    ExpectCutsAtTheSongs(folder, QStringLiteral(".mp3"), owner.m_songs, kOwnSongCuts);
+    // Cut, not lost: the files together are what the station sent from the recording's start on.
+    qint64 recorded = 0;
+    for (const QString& song : owner.m_songs)
+        recorded += QFileInfo(folder + song + QStringLiteral(".mp3")).size();
+    EXPECT_LE(recorded, stream.Tap().size());
+    EXPECT_GT(recorded, stream.Tap().size() - 6 * 16000) << "no more than the first song's unheard part is missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayAndPrebuffer, StreamRecordingBurst,
+                         ::testing::Values(CBurstCase{0, 0}, CBurstCase{0, 75}, CBurstCase{2, 0}, CBurstCase{2, 75}),
+                         [](const auto& info) {
+                             return "Delay" + std::to_string(info.param.delaySeconds) + "Prebuf" +
+                                 std::to_string(info.param.prebufPercent);
+                         });
+
 TEST_F(StreamRecording, OggStationRecordedPerSongThroughLame)
 {
     auto* server = CIcecastFixture::Shared();
@@ -205,17 +279,101 @@ TEST_F(StreamRecording, OggStationRecordedPerSongThroughLame)
     EXPECT_TRUE(head == "ID3" || (static_cast<unsigned char>(head[0]) == 0xFF)) << head.toHex().toStdString();
 }
 
+// A stream that tells how far into the current song it plays.
+class CSongClockStream : public CStream
+{
+public:
+    double SecondsIntoSong()
+    {
+        const audio::QWORD now = audio::ChannelGetPosition(GetHandle2(), audio::POS_BYTE);
+        if (now == audio::QWORD(-1) || m_songStart.sound == CStreamPlace::kUnknown || now < m_songStart.sound)
+            return 0;
+        return static_cast<double>(now - m_songStart.sound) / streams::kSoundBytesPerSecond;
+    }
+};
+
+TEST_F(StreamRecording, AQuickRecordThroughAnEncoderBeginsWithTheSongsStart)
+{
+    // An MP3 station recorded through oggenc: the ring holds the song's start as the station's bytes, and the
+    // encoded file must begin with their sound, not where the person pressed the key.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/quick.mp3", "MP3", kTones, kSongSeconds));
+    UseOggenc();
+    COwner owner;
+    CSongClockStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback Quick"), QString::fromStdString(server->Url("/quick.mp3"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    const QString second = SongName(kTones[1]);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.contains(second); }, 30000));
+    // Two seconds into the song, with the song's start in the ring (a stall meanwhile empties nothing).
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return stream.SecondsIntoSong() >= 2.0 && stream.HasBufferedData(); }, 10000));
+    ASSERT_TRUE(stream.QuickRecord(false));
+    const QString path = stream.GetRecordFileName();
+    // The song's end stops a quick record.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream.IsRecording(); }, 20000));
+    ASSERT_TRUE(path.endsWith(second + QStringLiteral(".ogg"))) << path.toStdString();
+    QString error;
+    const std::vector<float> sound = kvtest::DecodeLeftChannel(path, &error);
+    ASSERT_FALSE(sound.empty()) << error.toStdString();
+    EXPECT_NEAR(kvtest::Duration(sound), kSongSeconds, kServerTitleCuts.length) << m_log.join(u'\n').toStdString();
+    EXPECT_NEAR(ToneAt(sound, kServerTitleCuts.inside), kTones[1].hz, 20);
+    EXPECT_NEAR(ToneAt(sound, kvtest::Duration(sound) - kServerTitleCuts.inside - 0.1), kTones[1].hz, 20);
+    EXPECT_FALSE(m_log.contains(streams::StreamText(streams::L_MESS_REC_START_MISSING)));
+}
+
+TEST_F(StreamRecording, AQuickRecordThatCannotHaveTheSongsStartSaysSo)
+{
+    // An Ogg station's new song has no place in the download (the engine names none for a new bitstream): the
+    // ring cannot give the song's start to the encoder, and the person is told instead of finding it missing.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/quick.ogg", "Ogg", kTones, kSongSeconds));
+    COwner owner;
+    CSongClockStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback Told"), QString::fromStdString(server->Url("/quick.ogg"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.contains(SongName(kTones[1])); }, 30000));
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return stream.SecondsIntoSong() >= 1.0 && stream.HasBufferedData(); }, 10000));
+    ASSERT_TRUE(stream.QuickRecord(false));
+    EXPECT_TRUE(AllTexts(owner).contains(streams::StreamText(streams::L_MESS_REC_START_MISSING)));
+    stream.StopRecording(false, true);
+}
+
+// Notes each metadata notice the wrapper handles.
+class CNoticeCountingStream : public CStream
+{
+public:
+    void OnMetaData() override
+    {
+        m_texts << GetMetaInfo().Text;
+        CStream::OnMetaData();
+    }
+    QStringList m_texts;
+};
+
+TEST_F(StreamRecording, EachTitleOfAnMp3StationReachesTheWrapperOnce)
+{
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/once.mp3", "MP3", kTones, kSongSeconds));
+    COwner owner;
+    CNoticeCountingStream stream;
+    owner.Watch(&stream);
+    stream.SetStation(Station(QStringLiteral("Loopback Once"), QString::fromStdString(server->Url("/once.mp3"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false)) << stream.GetErrorText().toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return owner.m_songs.size() >= 3; }, 30000));
+    QStringList distinct = stream.m_texts;
+    distinct.removeDuplicates();
+    EXPECT_EQ(stream.m_texts, distinct) << stream.m_texts.join(u'|').toStdString();
+}
+
 TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
 {
     auto* server = CIcecastFixture::Shared();
     ASSERT_TRUE(server && server->StartToneStation("/oggenc.mp3", "MP3", kTones, kSongSeconds));
-    auto oggenc = std::make_unique<CEncoder>();
-    oggenc->SetName(recording::kOggEncoderName);
-    oggenc->SetType(kEncoderOGG);
-    oggenc->AddParam(QStringLiteral("-q 5"));
-    oggenc->SetDefParam(QStringLiteral("-q 5"));
-    m_settings.GetEncoders().push_back(std::move(oggenc));
-    m_settings.SetDefaultEncoderName(recording::kOggEncoderName);
+    UseOggenc();
     COwner owner;
     CStream stream;
     stream.SetStation(Station(QStringLiteral("Loopback Vorbis"), QString::fromStdString(server->Url("/oggenc.mp3"))));
@@ -224,6 +382,32 @@ TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.ogg")}, QDir::Files).size(), owner.m_songs.size());
     ExpectCutsAtTheSongs(folder, QStringLiteral(".ogg"), owner.m_songs, kServerTitleCuts);
     EXPECT_TRUE(ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".ogg")).startsWith("OggS"));
+}
+
+TEST_F(StreamRecording, SongNamesWithoutArtistOrTooLongForTheDiskStillNameTheirFiles)
+{
+    // A title without an artist is no "- Title" file, and a title of 99 Japanese characters (near 300 bytes) is cut
+    // to fit the file system instead of stopping the recording for the rest of the session.
+    const QString longTitle = QString(99, QChar(0x65E5));
+    // The song without an artist comes first: the source would otherwise send it with the artist before it.
+    const std::vector<CTone> tones = {
+        {620, QString(), QStringLiteral("No Dash Title Here")}, {900, QStringLiteral("Tone C"), longTitle}, kTones[3]};
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server && server->StartToneStation("/names.mp3", "MP3", tones, kSongSeconds));
+    COwner owner;
+    CStream stream;
+    stream.SetStation(Station(QStringLiteral("Loopback Names"), QString::fromStdString(server->Url("/names.mp3"))));
+    RecordStation(stream, owner);
+    const QStringList files = QDir(StationFolder(QStringLiteral("Loopback Names"))).entryList(QDir::Files);
+    SCOPED_TRACE(files.join(u'|').toStdString());
+    EXPECT_TRUE(files.contains(QStringLiteral("No Dash Title Here.mp3")));
+    const auto cut = std::find_if(files.begin(), files.end(), [&](const QString& f) {
+        return f.startsWith(QStringLiteral("Tone C - ") + longTitle.left(20)) && f.endsWith(QStringLiteral(".mp3"));
+    });
+    ASSERT_NE(cut, files.end());
+    EXPECT_LE(cut->toUtf8().size(), 255);
+    EXPECT_TRUE(files.contains(SongName(kTones[3]) + QStringLiteral(".mp3"))) << "later songs are recorded";
+    EXPECT_EQ(owner.Count(StreamMsg::UM_RECORDING_STARTED), owner.m_songs.size());
 }
 
 TEST_F(StreamRecording, ContinuousRecordingListsEverySongInItsCueSheetWhereItBegins)

@@ -64,10 +64,13 @@ struct CWorker : IAlbumCoverWorker
     std::int32_t GetRequestSongId() const override { return requestSongId; }
     std::optional<CAlbumCoverResult> GetChosenResult() const override { return result; }
     int GetResultCount() const override { return 1; }
-    QString GetLyrics() const override { return QStringLiteral("la la"); }
+    QString GetLyrics() const override { return lyrics; }
+    bool HasLyrics() const override { return lyricsFound; }
     QString GetErrorText() const override { return {}; }
     void RunPendingRequest() override { }
     std::int32_t requestSongId = 0;
+    QString lyrics = QStringLiteral("<u><b>A - One</b></u><br>la la");
+    bool lyricsFound = true;
     CAlbumCoverResult result{QStringLiteral("Album"), QStringLiteral("/covers/a.jpg"), 3};
 };
 
@@ -187,6 +190,13 @@ TEST_F(StreamSongChange, ACoverForASongThatEndedIsDropped)
     EXPECT_EQ(stream.GetCurrentSong().GetAlbum(), QStringLiteral("Album"));
     EXPECT_EQ(stream.GetCurrentSong().GetTrackNumber(), 3);
     EXPECT_EQ(stream.GetStatusLine(), QStringLiteral("Album"));
+    EXPECT_EQ(stream.GetCurrentSong().GetLyrics(), worker->lyrics);
+
+    // No lyrics found: the worker's heading alone never becomes the song's lyrics (nor its file's lyrics tag).
+    worker->lyrics = QStringLiteral("<u><b>A - One</b></u><br>");
+    worker->lyricsFound = false;
+    stream.OnAlbumCover(0, 0);
+    EXPECT_EQ(stream.GetCurrentSong().GetLyrics(), QString());
 
     stream.Announce(QStringLiteral("2"), QStringLiteral("B - Two"));
     stream.OnAlbumCover(0, 0); // still the result for "A - One"

@@ -142,6 +142,50 @@ TEST_F(MainPanel, ATimedOutStationIsClosedAndOfferedAgain)
     }
 }
 
+TEST_F(MainPanel, AReconnectedStationRecordsAsItDidAndAScheduleKeepsItsPlayedSeconds)
+{
+    ASSERT_TRUE(StartServer());
+    m_settings.SetReconnectAfterTimeouts(true);
+    m_prompts->m_answer = kAnswerYes;
+    struct CCase
+    {
+        const char* what;
+        int scheduled;
+        bool recording;
+        std::uint32_t mode; // the recording's mode before the station dropped
+    };
+    const CCase cases[] = {
+        {"a recording started by hand", 0, true, 0},
+        {"a quick record of the current song", 0, true, 1},
+        {"not recording", 0, false, 0},
+        {"a scheduled station", 1, true, 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts->m_lines.clear();
+        CStream* stream = Start(QStringLiteral("101"));
+        ASSERT_TRUE(stream);
+        stream->GetStation().m_scheduled = c.scheduled;
+        if (c.recording) {
+            stream->SetRecordMode(c.mode);
+            ASSERT_TRUE(stream->StartRecording(true));
+        }
+        for (int second = 0; second < 120; ++second)
+            stream->TickSecond();
+
+        win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_STREAM_TIMED_OUT, W(stream), 0);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_prompts->m_lines.isEmpty(); }));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !Panel().IsStarting(); }, kPlayWaitMs));
+        CStream* again = Panel().GetCurrentStream();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->IsRecording(), c.recording);
+        EXPECT_EQ(again->GetRecordMode(), c.mode);
+        // A schedule's duration goes on counting; a station started by hand begins again.
+        EXPECT_EQ(again->GetPlayedSeconds() >= 120, c.scheduled != 0);
+        Panel().CloseAllStreams();
+    }
+}
+
 TEST_F(MainPanel, MessagesForAStreamClosedMeanwhileChangeNothing)
 {
     ASSERT_TRUE(StartServer());

@@ -51,6 +51,17 @@ TEST_F(DevicePanel, OpensOneDeviceStreamAndRecordsAtOnce)
     EXPECT_EQ(Panel().GetStreamCount(), 1);
 }
 
+TEST_F(DevicePanel, ADeviceThatDoesNotStartLeavesNoStream)
+{
+    CDeviceStation station;
+    station.m_id = QStringLiteral("99"); // no input device has that number
+    station.m_name = QStringLiteral("Gone");
+    EXPECT_EQ(Panel().OpenDeviceStation(station), nullptr);
+    EXPECT_EQ(Panel().GetStreamCount(), 0);
+    EXPECT_EQ(Panel().GetCurrentStream(), nullptr);
+    EXPECT_FALSE(m_prompts->m_lines.isEmpty()) << "the failure is told";
+}
+
 TEST_F(DevicePanel, StoppingARecordedStationDoesWhatTheDialogAnswers)
 {
     const struct

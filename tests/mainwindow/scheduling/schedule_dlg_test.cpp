@@ -1,5 +1,6 @@
 // The schedule and recurring-schedule dialogs offscreen, writing jobs into a crontab file of the test.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -19,6 +20,7 @@
 #include "platform/scheduler/crontab.h"
 #include "recording/task_scheduler.h"
 #include "stations/station.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/prompt_log.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
@@ -137,9 +139,19 @@ TEST_F(ScheduleDlg, ANewScheduleIsProposedAndCheckedInOrder)
     dlg.accept();
     SetTimes(dlg, now.addSecs(7200), now.addSecs(3600));
     dlg.accept();
+    // Longer than the started program can be told (a week).
+    SetTimes(dlg, now.addSecs(600), now.addSecs(600).addDays(7).addSecs(60));
+    dlg.accept();
+    // Later in the minute under way: jobs start at a minute's beginning, so it is refused before saving.
+    ASSERT_TRUE(kvtest::RunEventsUntil([] { return QTime::currentTime().second() < 55; }, 10000));
+    const QDateTime minute = QDateTime::currentDateTime();
+    SetTimes(dlg, QDateTime(minute.date(), QTime(minute.time().hour(), minute.time().minute(), 59)),
+             minute.addSecs(3600));
+    dlg.accept();
     EXPECT_EQ(m_boxes->m_texts,
               (QStringList{Text("L_MESS_START_TIME_BEFORE_CURRENT_TIME"), Text("L_MESS_END_TIME_BEFORE_CURRENT_TIME"),
-                           Text("L_MESS_END_TIME_BEFORE_START_TIME")}));
+                           Text("L_MESS_END_TIME_BEFORE_START_TIME"), Text("L_MESS_SCHEDULE_TOO_LONG"),
+                           Text("L_MESS_START_TIME_IN_CURRENT_MINUTE")}));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(Jobs().isEmpty());
 }
@@ -184,6 +196,36 @@ TEST_F(ScheduleDlg, OkWritesAJobPerStationAndTheClipboardTheSameWords)
         EXPECT_EQ(job.m_recurrence.m_kind, int(CRecurringSchedule::None));
     }
     EXPECT_EQ(a.m_compressorLevel >> 16, 1) << "the action is remembered with the station";
+}
+
+TEST_F(ScheduleDlg, ADayAndMoreCarriesItsDurationAndWorkdaysSkipTheWeekend)
+{
+    CStation station;
+    station.m_id = QStringLiteral("w1");
+    station.m_name = QStringLiteral("Workdays");
+    QList<CStation*> stations{&station};
+    CTestScheduleDlg dlg;
+    dlg.m_stations = &stations;
+    dlg.OnInitDialog();
+    const QDateTime begin(QDate::currentDate().addDays(1), QTime(7, 15));
+    SetTimes(dlg, begin, begin.addSecs(26 * 60 * 60));
+    dlg.m_rule.m_kind = CRecurringSchedule::Daily;
+    dlg.m_rule.m_recordEveryDays = 1;
+    dlg.m_rule.m_excludeWeekends = 1;
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << m_boxes->m_texts.join(u'|').toStdString();
+
+    // The whole duration goes into the job's words (the started program takes up to a week).
+    QList<scheduler::CJob> jobs;
+    scheduler::CCrontab crontab;
+    ASSERT_TRUE(crontab.ListJobs(jobs));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].arguments.contains(QStringLiteral("Duration=1560")))
+        << jobs[0].arguments.join(u' ').toStdString();
+    // Not on weekends: Monday to Friday only.
+    QFile file(scheduler::GetCrontabFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("15 7 * * 1-5 "));
 }
 
 TEST_F(ScheduleDlg, ControlOnOkOffersTheJobNameFirst)

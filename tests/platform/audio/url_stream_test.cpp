@@ -196,14 +196,16 @@ public:
         make.setStandardOutputFile(QProcess::nullDevice());
         make.setStandardErrorFile(QProcess::nullDevice());
         make.start(openssl,
-                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout",
-                    m_keys.filePath("key.pem"), "-out", m_keys.filePath("cert.pem")});
+                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                    "subjectAltName=IP:127.0.0.1", "-keyout", m_keys.filePath("key.pem"), "-out", CertificatePath()});
         if (!make.waitForFinished(60000) || make.exitCode() != 0)
             return false;
         m_port = CIcecastFixture::FreePort();
+        // Files of its folder are served by their names.
+        m_server.setWorkingDirectory(m_keys.path());
         m_server.start(openssl,
-                       {"s_server", "-quiet", "-www", "-accept", QString("127.0.0.1:%1").arg(m_port), "-cert",
-                        m_keys.filePath("cert.pem"), "-key", m_keys.filePath("key.pem")});
+                       {"s_server", "-quiet", "-WWW", "-accept", QString("127.0.0.1:%1").arg(m_port), "-cert",
+                        CertificatePath(), "-key", m_keys.filePath("key.pem")});
         return m_server.waitForStarted() && kvtest::RunEventsUntil([&] {
                    QTcpSocket socket;
                    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
@@ -212,6 +214,8 @@ public:
     }
 
     std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_port) + path; }
+    QString CertificatePath() const { return m_keys.filePath("cert.pem"); }
+    QString Folder() const { return m_keys.path(); }
 
 private:
     QTemporaryDir m_keys;
@@ -454,8 +458,30 @@ TEST_F(UrlStream, FailuresCarryTheReason)
 
 TEST_F(UrlStream, AddressesTheDecoderOpensItselfVerifyCertificatesToo)
 {
+    // A real ASF file over https: it plays once its certificate is trusted, and is refused while it is not.
     CSelfSignedTlsServer tls;
     ASSERT_TRUE(tls.Start());
+    const QByteArray path = (tls.Folder() + "/station.wma").toUtf8();
+    const HWMENCODE writer = WmaEncodeOpenFile(44100, 2, SAMPLE_FLOAT, 128000, path.constData());
+    ASSERT_NE(writer, 0u) << ErrorGetCode();
+    std::vector<float> block(4410 * 2);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * double(i / 2) / 44100.0));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(WmaEncodeWrite(writer, block.data(), static_cast<DWORD>(block.size() * sizeof(float))));
+    ASSERT_TRUE(WmaEncodeClose(writer));
+
+    const QByteArray saved = qgetenv("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", tls.CertificatePath().toUtf8());
+    const HSTREAM trusted = WmaStreamCreateFile(false, tls.Url("/station.wma").c_str(), 0, 0, 0);
+    EXPECT_NE(trusted, 0u) << ErrorGetCode();
+    if (trusted)
+        StreamFree(trusted);
+    if (saved.isNull())
+        qunsetenv("SSL_CERT_FILE");
+    else
+        qputenv("SSL_CERT_FILE", saved);
+
     EXPECT_EQ(WmaStreamCreateFile(false, tls.Url("/station.wma").c_str(), 0, 0, 0), 0u);
     EXPECT_NE(ErrorGetCode(), ERROR_OK);
 }
@@ -549,6 +575,29 @@ TEST_F(UrlStream, ALogInTravelsApartFromTheAddress)
     StreamFree(stream);
     EXPECT_EQ(StreamCreateURL(url.constData(), 0, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(ErrorGetCode(), ERROR_FILEOPEN);
+}
+
+TEST_F(UrlStream, ALogInWithAddressCharactersReachesTheDecodersOwnProtocols)
+{
+    // The decoder's protocols take the log-in inside the address: a "/", "?" or "#" in it must not end its part.
+    auto* server = CIcecastFixture::Shared();
+    ASSERT_TRUE(server);
+    const QByteArray mp3 = ReadAll(server->MakeMp3("login_decoder", 2.0, 440, 64, "Login", "Tone"));
+    kvtest::CLocalHttpServer http;
+    const QByteArray expected = "Basic " + QByteArray("user@mail.example:p/ss?w#rd:%20").toBase64();
+    http.Route("/private.wma", [&](const kvtest::CHttpRequestRecord& request) {
+        return request.Header("Authorization") == expected ? CHttpReply::Text(mp3, "audio/mpeg")
+                                                           : CHttpReply::Unauthorized("radio");
+    });
+    const QByteArray url = http.Url("/private.wma").toUtf8();
+    const HSTREAM stream =
+        WmaStreamCreateFileAuth(false, url.constData(), 0, 0, 0, "user@mail.example", "p/ss?w#rd:%20");
+    ASSERT_NE(stream, 0u) << ErrorGetCode();
+    StreamFree(stream);
+    const auto requests = http.Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const auto& r) {
+        return r.path == "/private.wma" && r.Header("Authorization") == expected;
+    }));
 }
 
 TEST_F(UrlStream, ACreationUnderWayGivesUpWhenAborted)

@@ -225,9 +225,17 @@ TEST_F(Crontab, TheShellPassesEveryWordUnchanged)
 namespace {
 
 // Cron's choice of a day for a line's day-of-month, month and weekday fields ("*" or a list).
+// A cron field: "*", numbers and ranges "a-b" separated by commas.
 bool FieldHolds(const QString& field, int value)
 {
-    return field == u"*" || field.split(u',').contains(QString::number(value));
+    if (field == u"*")
+        return true;
+    for (const QString& part : field.split(u',')) {
+        const QStringList ends = part.split(u'-');
+        if (ends.size() == 2 ? ends[0].toInt() <= value && value <= ends[1].toInt() : part.toInt() == value)
+            return true;
+    }
+    return false;
 }
 
 bool CronDayMatches(const QString& line, const QDate& day)
@@ -257,6 +265,9 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
     daily1.trigger.daysInterval = 1;
     CJob daily3 = Job(QStringLiteral("WexlaRadio_3"), ETriggerKind::Daily, start);
     daily3.trigger.daysInterval = 3;
+    CJob workdays = Job(QStringLiteral("WexlaRadio_5"), ETriggerKind::Daily, start);
+    workdays.trigger.daysInterval = 1;
+    workdays.trigger.weekdayFlags = scheduler::kMondayToFriday;
     CJob weekly = Job(QStringLiteral("WexlaRadio_w"), ETriggerKind::Weekly, start);
     weekly.trigger.weekdayFlags = 0x02 | 0x08 | 0x20;
     CJob monthly = Job(QStringLiteral("WexlaRadio_m"), ETriggerKind::MonthlyDate, start);
@@ -265,9 +276,10 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
         {"once", Job(QStringLiteral("WexlaRadio_o"), ETriggerKind::Once, start),
          [&](const QDate& d) { return d == begin; }},
         {"daily every day", daily1, [&](const QDate& d) { return d >= begin; }},
+        {"daily, not on weekends", workdays,
+         [&](const QDate& d) { return d >= begin && d.dayOfWeek() != Qt::Saturday && d.dayOfWeek() != Qt::Sunday; }},
         {"daily every 3 days", daily3, [&](const QDate& d) { return d >= begin && begin.daysTo(d) % 3 == 0; }},
-        {"weekly 2,4,6",
-         weekly,
+        {"weekly 2,4,6", weekly,
          [&](const QDate& d) {
              return d >= begin && (d.dayOfWeek() == Qt::Monday || d.dayOfWeek() == Qt::Wednesday ||
                                    d.dayOfWeek() == Qt::Friday);
