@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <QtCore/QProcess>
 
@@ -128,6 +130,43 @@ TEST_F(FileStream, LevelAndSpectrumOfASine)
     EXPECT_FALSE(ChannelIsSliding(m_stream, ATTRIB_VOL));
     ASSERT_TRUE(ChannelGetAttribute(m_stream, ATTRIB_VOL, &volume));
     EXPECT_FLOAT_EQ(volume, 0.0f);
+}
+
+// The spectrum's transform is made once per size and thread and used again: each size, asked in turn and again,
+// from this thread and another, finds the tone in its own bin and gives the same values for the same samples.
+TEST_F(FileStream, SpectrumOfEverySizeAskedAgainAndFromAnotherThread)
+{
+    const QByteArray path = Sine("sine1k_sizes", 3.0, 1000).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    kvtest::RunEventsFor(500);
+    // Paused, the channel's last samples stay as they are.
+    ASSERT_TRUE(ChannelPause(m_stream));
+    const auto spectrum = [this](DWORD kind) {
+        std::vector<float> values(std::size_t(128) << (kind & 0xF));
+        EXPECT_EQ(ChannelGetData(m_stream, values.data(), kind), values.size() * sizeof(float));
+        return values;
+    };
+    const DWORD kinds[] = {DATA_FFT4096, DATA_FFT256, DATA_FFT2048, DATA_FFT512, DATA_FFT1024};
+    std::vector<std::vector<float>> first;
+    for (const DWORD kind : kinds) {
+        SCOPED_TRACE(kind & 0xF);
+        first.push_back(spectrum(kind));
+        const std::vector<float>& values = first.back();
+        const double bin = 1000.0 / (44100.0 / double(values.size() * 2));
+        const auto peak = std::max_element(values.begin() + 1, values.end()) - values.begin();
+        EXPECT_LE(std::abs(double(peak) - bin), 1.0) << peak;
+        EXPECT_GT(values[std::size_t(peak)], 0.25f);
+    }
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(spectrum(kinds[i]), first[i]) << (kinds[i] & 0xF);
+    std::vector<std::vector<float>> other;
+    std::thread([&] {
+        for (const DWORD kind : kinds)
+            other.push_back(spectrum(kind));
+    }).join();
+    EXPECT_EQ(other, first);
 }
 
 struct Scaled
