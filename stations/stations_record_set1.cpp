@@ -49,6 +49,7 @@ void RepeatedValueFilter(CStationsQuery& q, const char* column, const QString& v
             .arg(QLatin1String(column)) +
         kLikeContains + u')';
     q.values = {dao::ContainsPattern(value)};
+    q.pickedFromIndex = true;
 }
 
 QString FillFormat(QString format, const QStringList& args)
@@ -278,6 +279,15 @@ CDaoSql CStationsRecordSet1::BuildSQL(const CQuery& q, CStation& rowBuffer)
                 .Append(where.text, where.params)
                 .Append(QStringLiteral(" LIMIT ?)"), {q.limit});
         return CDaoSql(QStringLiteral("SELECT COUNT(*) FROM Stations")).Append(where.text, where.params);
+    }
+    if (q.pickedFromIndex && limit > 0 && q.order.isEmpty() && q.defaultOrder) {
+        // The same rows as the plain form below: the first by name, in name order. The sort of every matching row
+        // reads only the index; the rows themselves are read for the few it keeps.
+        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE rowid IN (SELECT rowid FROM Stations"))
+            .Append(where.text, where.params)
+            .Append(GetDefaultOrder())
+            .Append(QStringLiteral(" LIMIT ?)"), {limit})
+            .Append(GetDefaultOrder());
     }
     CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
     sql.Append(where.text, where.params);
