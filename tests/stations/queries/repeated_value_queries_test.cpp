@@ -54,6 +54,14 @@ protected:
     void SetUp() override
     {
         StationDatabaseTest::SetUp();
+        Fill(false);
+    }
+
+    // The catalogue in a database of the current or the older form.
+    void Fill(bool olderForm)
+    {
+        if (olderForm)
+            CreateDatabase(true);
         dao::CDaoDatabase db;
         db.Open(m_path);
         db.Execute(dao::CDaoSql("BEGIN"));
@@ -71,7 +79,7 @@ protected:
                 s.m_country = kTrickyValues[(i + 7) % kTrickyValues.size()];
                 s.m_network = kTrickyValues[(i + 11) % kTrickyValues.size()];
                 s.m_bitrate = 32 * (1 + n % 8);
-                db.Execute(CStationsTable::InsertStatement(s, false));
+                db.Execute(CStationsTable::InsertStatement(s, olderForm));
             }
         }
         for (const char* column : {"Genre", "Region", "Country", "Network"})
@@ -95,6 +103,8 @@ protected:
         sqlite3_finalize(stmt);
         return names;
     }
+
+    void ExpectTheRowsOfALikeOverEveryRow();
 
     int CountOverEveryRow(const char* column, const QString& text) const
     {
@@ -130,6 +140,17 @@ const ColumnCase kColumns[] = {
 } // namespace
 
 TEST_F(RepeatedValueQueries, GiveTheRowsOfALikeOverEveryRowInFullAndInTheShownColumns)
+{
+    ExpectTheRowsOfALikeOverEveryRow();
+}
+
+TEST_F(RepeatedValueQueries, GiveTheRowsOfALikeOverEveryRowInTheOlderForm)
+{
+    Fill(true);
+    ExpectTheRowsOfALikeOverEveryRow();
+}
+
+void RepeatedValueQueries::ExpectTheRowsOfALikeOverEveryRow()
 {
     struct Limits
     {
