@@ -4,10 +4,12 @@
 // takes under 1 ms.
 //
 // The "no sound" device plays at real-time pace, so the channels' figures are CPU seconds of the whole process
-// spent while they play, not wall time.
-#include <sys/resource.h>
-
+// spent while they play, not wall time; the bench sleeps meanwhile.
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <sys/resource.h>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -55,8 +57,26 @@ const QString& MusicFile()
 
 void PluginDsp(audio::HDSP, audio::DWORD, void* buffer, audio::DWORD length, void* user)
 {
-    static_cast<winamp::DSPPlugin*>(user)->ModifySamples(static_cast<float*>(buffer),
-                                                        int(length / (2 * sizeof(float))), 2, 44100);
+    static_cast<winamp::DSPPlugin*>(user)->ModifySamples(static_cast<float*>(buffer), int(length / (2 * sizeof(float))),
+                                                         2, 44100);
+}
+
+// The channels that have ended, told by their end syncs.
+struct CEnds
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+};
+
+void CountEnd(audio::HSYNC, audio::DWORD, std::uintptr_t, void* user)
+{
+    auto* ends = static_cast<CEnds*>(user);
+    {
+        std::lock_guard lock(ends->mutex);
+        ++ends->count;
+    }
+    ends->changed.notify_all();
 }
 
 double& BareCpu()
@@ -99,15 +119,21 @@ void BM_FourChannels(benchmark::State& state)
             }
         }
         const double before = CpuSeconds();
+        CEnds ends;
+        for (audio::HSTREAM channel : channels)
+            audio::ChannelSetSync(channel, audio::SYNC_END, 0, &CountEnd, &ends);
         for (audio::HSTREAM channel : channels)
             audio::ChannelPlay(channel, false);
+        // The bench sleeps until the channels end (their end syncs wake it), so that its own waiting adds
+        // nothing to the process's CPU seconds.
         for (;;) {
             bool playing = false;
             for (audio::HSTREAM channel : channels)
                 playing = playing || audio::ChannelIsActive(channel) == audio::ACTIVE_PLAYING;
             if (!playing)
                 break;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            std::unique_lock lock(ends.mutex);
+            ends.changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return ends.count >= kChannels; });
         }
         cpu = CpuSeconds() - before;
         for (audio::HSTREAM channel : channels)

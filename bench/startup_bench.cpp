@@ -1,17 +1,21 @@
 // Start-up: from process start to the main window shown and idle, KvStreamer with a catalogue of 100,000 radio
-// stations against a bare Qt program that shows an empty main window (this bench itself, started with
-// "--bare-window"). Both print the steady clock when idle; the time counted is from just before the start to that
-// moment. Goal: KvStreamer within three times the bare window.
+// stations against a bare Qt program that shows a main window with a menu (startup_bare_window, built beside this
+// bench from its own source: it links Qt Widgets alone, nothing of the program). Both print the steady clock when
+// idle; the time counted is from just before the start to that moment. Each iteration starts the two one after
+// the other, so that the machine's load falls on both alike; the counters give the minimum and the median of each
+// and their ratios. Runs on the offscreen platform and, where Xvfb is installed, on an X display of its own.
+// Goal: KvStreamer within two times the bare window.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
+#include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -23,19 +27,18 @@
 namespace {
 
 constexpr int kStations = 100000;
-constexpr char kBareWindow[] = "--bare-window";
 
 QTemporaryDir* g_home = nullptr;
-QString g_self;
+// The X display of the Xvfb the bench started; empty without one.
+QString g_display;
 
 long long Now()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-QProcessEnvironment Environment()
+QProcessEnvironment Environment(bool onX = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = g_home->path();
@@ -45,16 +48,21 @@ QProcessEnvironment Environment()
     env.insert("XDG_CACHE_HOME", home + "/.cache");
     env.insert("XDG_MUSIC_DIR", home + "/Music");
     env.insert("TMPDIR", home + "/tmp");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (onX) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", g_display);
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     env.insert("KV_STARTUP_PROBE", "1");
     return env;
 }
 
 // Seconds from the start to the program's probe line; negative when it printed none.
-double StartOnce(const QString& program, const QStringList& arguments)
+double StartOnce(const QString& program, const QStringList& arguments, bool onX = false)
 {
     QProcess process;
-    process.setProcessEnvironment(Environment());
+    process.setProcessEnvironment(Environment(onX));
     const long long start = Now();
     process.start(program, arguments);
     if (!process.waitForFinished(120000))
@@ -68,6 +76,41 @@ double StartOnce(const QString& program, const QStringList& arguments)
 QString KvStreamer()
 {
     return QCoreApplication::applicationDirPath() + "/KvStreamer";
+}
+
+QString BareWindow()
+{
+    return QCoreApplication::applicationDirPath() + "/startup_bare_window";
+}
+
+double Min(std::vector<double> values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// An Xvfb on the first free display from :70; false when there is none to start.
+bool StartXvfb(QProcess& xvfb)
+{
+    for (int display = 70; display < 100; ++display) {
+        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+            continue;
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), "-screen", "0", "1280x1024x24"});
+        if (!xvfb.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); ++i)
+            QThread::msleep(50);
+        if (xvfb.state() != QProcess::Running)
+            continue;
+        g_display = QStringLiteral(":%1").arg(display);
+        return true;
+    }
+    return false;
 }
 
 // A first start makes the databases; then the radio catalogue grows to kStations.
@@ -96,54 +139,60 @@ bool MakeCatalogue()
     return true;
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments)
+// Each iteration starts the bare window, then KvStreamer; the time counted is KvStreamer's.
+void Run(benchmark::State& state, bool onX)
 {
+    std::vector<double> bare;
+    std::vector<double> program;
     for (auto _ : state) {
-        const double seconds = StartOnce(program, arguments);
-        if (seconds < 0) {
-            state.SkipWithError("the program printed no probe line");
+        const double reference = StartOnce(BareWindow(), {}, onX);
+        const double seconds = StartOnce(KvStreamer(), {}, onX);
+        if (reference < 0 || seconds < 0) {
+            state.SkipWithError("a program printed no probe line");
             return;
         }
+        bare.push_back(reference);
+        program.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-}
-
-int BareWindow(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.resize(800, 600);
-    window.show();
-    QTimer::singleShot(0, &application, [] {
-        std::printf("startup-probe %lld\n", Now());
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-    return application.exec();
+    state.counters["bare_min_ms"] = Min(bare) * 1e3;
+    state.counters["bare_median_ms"] = Median(bare) * 1e3;
+    state.counters["program_min_ms"] = Min(program) * 1e3;
+    state.counters["program_median_ms"] = Median(program) * 1e3;
+    state.counters["ratio_min"] = Min(program) / Min(bare);
+    state.counters["ratio_median"] = Median(program) / Median(bare);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kBareWindow) == 0)
-        return BareWindow(argc, argv);
     QCoreApplication application(argc, argv);
     QTemporaryDir home;
     g_home = &home;
-    g_self = QCoreApplication::applicationFilePath();
     if (!MakeCatalogue()) {
         std::fprintf(stderr, "KvStreamer did not start\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("BareQtWindow", [](benchmark::State& state) {
-        Run(state, g_self, {QString::fromLatin1(kBareWindow)});
-    })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("KvStreamer100kStations", [](benchmark::State& state) {
-        Run(state, KvStreamer(), {});
-    })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("KvStreamer100kStationsAgainstBareWindow/offscreen",
+                                 [](benchmark::State& state) { Run(state, false); })
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    QProcess xvfb;
+    if (StartXvfb(xvfb)) {
+        benchmark::RegisterBenchmark("KvStreamer100kStationsAgainstBareWindow/xvfb",
+                                     [](benchmark::State& state) { Run(state, true); })
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    } else {
+        std::fprintf(stderr, "No Xvfb: the start-up on an X display is not measured\n");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
     return 0;
 }

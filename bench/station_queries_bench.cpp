@@ -1,7 +1,8 @@
 // The station queries on a generated catalogue of 100,000 radio stations (and 5,000 TV stations), each list as
 // long as the program shows by default (1000), and the import of a generated "stations.txt" of 100,000 tuples in
-// one transaction. Every query a person triggers by a click should answer in under 50 ms here; LIKE searches
-// read every row (no index helps a text found anywhere).
+// one transaction. Every query a person triggers by a click should answer in under 50 ms here. A part of a genre,
+// region, country or network is found through the column's index; a part of a name, address, web site or comment
+// (LIKE) reads every row. The single-station look-ups ask for an ID and a name the catalogue holds.
 #include <functional>
 #include <random>
 
@@ -20,6 +21,7 @@
 #include "stations/station_database_schema.h"
 #include "stations/station_files_import.h"
 #include "stations/station_services.h"
+#include "stations/stations_record_set.h"
 #include "stations/stations_table.h"
 #include "stations/tv_station.h"
 #include "stations/tv_stations_table.h"
@@ -42,6 +44,9 @@ const char* const kWords[] = {"Radio", "FM",   "Sound", "Wave",  "City",  "Hits"
 QString g_folder;
 QString g_radio;
 QString g_tv;
+// An ID and a name that the generated catalogue holds (the name is made of random words).
+const QString kKnownID = QString::number(62375, 16).toUpper();
+QString g_knownName;
 
 // The catalogue: 120 countries in 7 regions, 40 states each for the first five, 300 networks, one station in 50 a
 // favourite (of the root or of one of ten folders), one in 100 a preset, one in 100 offline, one in 20 played.
@@ -57,6 +62,8 @@ void Generate()
         CStation s;
         const int country = pick(120);
         s.m_name = QStringLiteral("%1 %2 %3").arg(kWords[pick(20)], kWords[pick(20)]).arg(i);
+        if (i == 77)
+            g_knownName = s.m_name;
         s.m_url = QStringLiteral("http://stream%1.example/%2").arg(i % 97).arg(i);
         s.m_id = QString::number(i, 16).toUpper();
         s.m_webSite = QStringLiteral("http://site%1.example").arg(i);
@@ -126,10 +133,14 @@ void RegisterQueries()
         count.GetStation().m_genre = "Jazz";
         return count.GetCount(true) > 0;
     });
-    Register("ListStationsByID", [](auto& db, auto& l) { return db.ListStationsByID(l, 1, "1F3A7", kList, 0); });
-    Register("GetStationsByID", [](auto& db, auto& l) { return db.GetStationsByID(l, "1F3A7"); });
-    Register("LoadStationByID", [](auto& db, auto& l) { return db.LoadStationByID(l, "1F3A7", true); });
-    Register("ListStationsByName", [](auto& db, auto& l) { return db.ListStationsByName(l, "Radio FM 77"); });
+    // A look-up that finds nothing times a miss: each of these must find its one station.
+    Register("ListStationsByID",
+             [](auto& db, auto& l) { return db.ListStationsByID(l, 1, kKnownID, kList, 0) && l.GetSize() == 1; });
+    Register("GetStationsByID", [](auto& db, auto& l) { return db.GetStationsByID(l, kKnownID) && l.GetSize() == 1; });
+    Register("LoadStationByID",
+             [](auto& db, auto& l) { return db.LoadStationByID(l, kKnownID, true) && l.GetSize() == 1; });
+    Register("ListStationsByName",
+             [](auto& db, auto& l) { return db.ListStationsByName(l, g_knownName) && l.GetSize() == 1; });
     Register("GetStationsByWebSite exact", [](auto& db, auto& l) {
         return db.GetStationsByWebSite(l, true, 1, "http://site4242.example", kList, 0);
     });
@@ -210,6 +221,42 @@ void RegisterQueries()
              [](auto& db, auto& l) { return db.GetStationsByCountry(l, false, 1, "Country 11", kList, 0); });
     Register("GetStationsByComment LIKE",
              [](auto& db, auto& l) { return db.GetStationsByComment(l, 1, "comment 42", kList, 0); });
+    Register("GetStationsByRegion bit-rate limit 128",
+             [](auto& db, auto& l) { return db.GetStationsByRegion(l, 1, "Oceania", kList, 128); });
+    Register("GetStationsByNetwork LIKE bit-rate limit 128",
+             [](auto& db, auto& l) { return db.GetStationsByNetwork(l, false, 1, "Network 17", kList, 128); });
+
+    // References: the same searches as a LIKE over every row (the form they had before the index walk), read the
+    // same way. The ratio of each search to its reference is the gain.
+    const auto old = [](const char* column, const char* text, int limit, int bitrate) {
+        return [column, text, limit, bitrate](auto&, auto& l) {
+            QString sql = QStringLiteral("SELECT * FROM Stations WHERE (%1 LIKE ? ESCAPE '\\')").arg(column);
+            QVariantList values{dao::ContainsPattern(QString::fromLatin1(text))};
+            if (bitrate > 0) {
+                sql += QStringLiteral(" AND Bitrate <= ?");
+                values << bitrate;
+            }
+            sql += QStringLiteral(" ORDER BY +Name");
+            if (limit > 0) {
+                sql += QStringLiteral(" LIMIT ?");
+                values << limit;
+            }
+            CStationsRecordSet set;
+            set.m_statement = dao::CDaoSql(sql, values);
+            set.Open();
+            for (; !set.IsEOF(); set.MoveNext())
+                l.Add(set.GetStation().Clone());
+            set.Close();
+            return true;
+        };
+    };
+    Register("Reference: Genre LIKE over every row", old("Genre", "Jazz", kList, 0));
+    Register("Reference: Genre LIKE over every row, no limit", old("Genre", "Jazz", 0, 0));
+    Register("Reference: Genre LIKE over every row, bit-rate limit 128", old("Genre", "Jazz", kList, 128));
+    Register("Reference: Region LIKE over every row", old("Region", "Oceania", kList, 0));
+    Register("Reference: Region LIKE over every row, bit-rate limit 128", old("Region", "Oceania", kList, 128));
+    Register("Reference: Network LIKE over every row", old("Network", "Network 17", kList, 0));
+    Register("Reference: Country LIKE over every row", old("Country", "Country 11", 1000, 0));
 }
 
 // 100,000 tuples with their URLs, as the shipped files hold them (UTF-16 little-endian).

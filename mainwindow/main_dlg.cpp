@@ -201,7 +201,7 @@ void CMainDlg::OnDestroy()
 void CMainDlg::StartTimers()
 {
     m_tickTimer = SetTimer(PanelMsg::kTickTimer, PanelMsg::kTickMs);
-    m_meterTimer = SetTimer(PanelMsg::kMeterTimer, PanelMsg::kMeterMs);
+    UpdateMeterTimer();
 }
 
 void CMainDlg::StopTimers()

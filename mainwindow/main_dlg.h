@@ -282,6 +282,7 @@ public:
     const std::vector<float>& GetSpectrum() const { return m_spectrum; }
     // 1: the two level meters, 0: the spectrum.
     int GetMetersMode() const { return m_metersMode; }
+    bool IsMeterTimerRunning() const { return m_meterTimer != 0; }
     // The free space of the recordings folder as the status pane shows it; empty when unknown.
     QString GetDiskSpaceText() const { return m_diskSpaceText; }
 
@@ -672,6 +673,10 @@ private:
     void FeedLevelMeters();
     // The 75 ms tick's spectrum block to the panel's spectrum and the tray's, when they show.
     void FeedSpectrum();
+    // Runs the 75 ms meter timer only while the current stream plays and its meters can be seen (the panel shown
+    // and not minimised, or the tray's spectrum): an idle or hidden panel wakes nobody. The one-second tick, each
+    // refresh of what plays and the meter tick itself look again.
+    void UpdateMeterTimer();
     // A stream made current in its play step, and a local file started, get the current plug-ins.
     void AttachPlugins(CStream* stream);
     // After a now-playing refresh: the emulation window's answers and the visualisation follow the current stream.

@@ -120,6 +120,28 @@ void CMainDlg::ShowLevelMeters()
         SetShown(meter, playing && m_metersMode == 1);
 }
 
+void CMainDlg::UpdateMeterTimer()
+{
+    const bool playing = !m_destroyed && !m_suspended && Settings().IsPeakMeter() && m_currentStream &&
+        m_currentStream->GetHandle() != 0 && m_currentStream->IsPlayingNow();
+    const bool seen = (isVisible() && !window()->isMinimized()) || TraySpectrum() != nullptr;
+    const bool wanted = playing && seen;
+    if (wanted == (m_meterTimer != 0))
+        return;
+    if (wanted) {
+        m_meterTimer = SetTimer(PanelMsg::kMeterTimer, PanelMsg::kMeterMs);
+        return;
+    }
+    KillTimer(m_meterTimer);
+    m_meterTimer = 0;
+    // What the last tick would have shown: the meters hidden with the stream, or at rest while it pauses.
+    ShowLevelMeters();
+    m_meterLeft = 0;
+    m_meterRight = 0;
+    if (m_metersMode == 1)
+        FeedLevelMeters();
+}
+
 void CMainDlg::FeedLevelMeters()
 {
     if (!m_currentStream)

@@ -144,6 +144,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
         UpdateTrayToolTip(m_currentStream);
         ShowPanelControls();
         ShowTrayTrack();
+        UpdateMeterTimer();
         return 1;
     } catch (...) {
         StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));

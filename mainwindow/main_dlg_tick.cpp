@@ -1,7 +1,7 @@
 // The main panel's ticks. Every second: stall time-outs and per-second counters of the streams, the free-disk
-// check, the status text, the stream rotation and the sleep timer with its fade and end action. Every 75 ms: the
-// level meters or the spectrum of the current stream. Nothing in it waits: the free space is read
-// on a worker and comes back as a message.
+// check, the status text, the stream rotation and the sleep timer with its fade and end action. Every 75 ms while
+// the current stream plays and its meters can be seen: the level meters or the spectrum of the current stream. Nothing
+// in it waits: the free space is read on a worker and comes back as a message.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -110,6 +110,7 @@ void CMainDlg::OnTick()
             stream->TickSplitDelay();
         }
     }
+    UpdateMeterTimer();
     ShowRemainingDuration();
     UpdatePositionSlider();
     TickLocalFileFade();
@@ -188,6 +189,7 @@ void CMainDlg::TickLocalFileFade()
 
 void CMainDlg::OnMeterTick()
 {
+    UpdateMeterTimer();
     ShowLevelMeters();
     if (m_suspended || !m_currentStream || m_currentStream->GetHandle() == 0)
         return;
@@ -237,7 +239,8 @@ void CMainDlg::ShowStreamsStatus()
     else if (active == 1)
         text = FormatPrintfText(StreamText(QStringLiteral("L_TITLE_STREAM_ACTIVE")), {bitRate});
     else
-        text = FormatPrintfText(StreamText(QStringLiteral("L_TITLE_STREAMS_ACTIVE")), {QString::number(active), bitRate});
+        text =
+            FormatPrintfText(StreamText(QStringLiteral("L_TITLE_STREAMS_ACTIVE")), {QString::number(active), bitRate});
     SetMainStatusText(text, 1);
 }
 

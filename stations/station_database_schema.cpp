@@ -18,12 +18,24 @@ const char* const kRadioIndexed[] = {"Name",    "Genre",    "Country", "CountryS
                                      "Network", "Favorite", "Played",  "Preset",       "State",
                                      "Bitrate", "URL",      "WebSite", "DateAdded",    "DateLastPlayed"};
 const char* const kTVIndexed[] = {"Name", "Genre", "Country", "State", "Favorite"};
+// The columns whose values repeat and whose parts a click searches: with the name and the bit rate beside each
+// value, the first rows by name of a long result are picked from the index alone, and only they are read.
+const char* const kRadioPickedByName[] = {"Genre", "Region", "Country", "Network"};
 
 // An index only speeds queries up: a file of ours from before whose table lacks the column keeps working without.
 void CreateIndex(dao::CDaoDatabase& db, const QString& column)
 {
     try {
         db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS Stations_%1 ON Stations (%1)").arg(column));
+    } catch (const dao::CDaoException&) {
+    }
+}
+
+void CreateNameIndex(dao::CDaoDatabase& db, const QString& column)
+{
+    try {
+        db.Execute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Stations_%1Name ON Stations (%1, Name, Bitrate)").arg(column));
     } catch (const dao::CDaoException&) {
     }
 }
@@ -65,6 +77,8 @@ bool CStationDatabaseSchema::Create(const QString& path, bool olderForm, QString
             if (!olderForm || InOlderForm(name))
                 CreateIndex(db, name);
         }
+        for (const char* column : kRadioPickedByName)
+            CreateNameIndex(db, QString::fromLatin1(column));
     });
 }
 

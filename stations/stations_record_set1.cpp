@@ -34,6 +34,24 @@ void TextFilter(CStationsQuery& q, const char* column, const QString& value, boo
     q.values = {exact ? value : dao::ContainsPattern(value)};
 }
 
+// A part of a text in a column of the radio table whose values repeat (genre, region, country, network): the
+// column's distinct values are walked through its index, one seek each, and the rows of the values holding the text
+// are found through the same index, instead of testing the text on every row. The rows are exactly those of a
+// LIKE over every row: the index orders without case (ASCII) as LIKE compares, so the values the walk steps over,
+// equal to the one it keeps but for case, hold the text exactly when that one does, and IN finds them all again.
+// A column of mostly different values makes the walk as long as the table: keep it to columns of repeating values.
+void RepeatedValueFilter(CStationsQuery& q, const char* column, const QString& value)
+{
+    q.where =
+        QStringLiteral("%1 IN (WITH RECURSIVE Walk(Value) AS (SELECT min(%1) FROM Stations UNION ALL "
+                       "SELECT (SELECT min(%1) FROM Stations WHERE %1 > Value) FROM Walk WHERE Value IS NOT NULL) "
+                       "SELECT Value FROM Walk WHERE Value")
+            .arg(QLatin1String(column)) +
+        kLikeContains + u')';
+    q.values = {dao::ContainsPattern(value)};
+    q.pickedFromIndex = true;
+}
+
 QString FillFormat(QString format, const QStringList& args)
 {
     for (const QString& arg : args) {
@@ -162,7 +180,15 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
     }
     const CStation& s = rowBuffer;
     const bool exact = m_nExactMatch != 0;
+    // The radio table has an index on each column whose values repeat (the TV table has other columns).
+    const bool walkValues = m_nDatabaseIndex == kDatabaseStations;
     CStationsQuery q;
+    const auto valueFilter = [&](const char* column, const QString& value) {
+        if (walkValues && !exact)
+            RepeatedValueFilter(q, column, value);
+        else
+            TextFilter(q, column, value, exact);
+    };
     if (!s.m_id.isEmpty()) {
         q.where = QStringLiteral("ID=?");
         q.values = {s.m_id};
@@ -174,7 +200,7 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
     } else if (!s.m_webSite.isEmpty()) {
         TextFilter(q, "WebSite", s.m_webSite, exact);
     } else if (!s.m_genre.isEmpty()) {
-        TextFilter(q, "Genre", s.m_genre, exact);
+        valueFilter("Genre", s.m_genre);
     } else if (!s.m_name.isEmpty() && s.m_network.isEmpty()) {
         TextFilter(q, "Name", s.m_name, exact);
     } else if (!s.m_network.isEmpty()) {
@@ -183,12 +209,12 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
                 QStringLiteral(" AND (Network='' OR Network IS NULL)) OR Network=?");
             q.values = {dao::ContainsPattern(s.m_name), s.m_network};
         } else {
-            TextFilter(q, "Network", s.m_network, exact);
+            valueFilter("Network", s.m_network);
         }
     } else if (!s.m_region.isEmpty()) {
-        TextFilter(q, "Region", s.m_region, exact);
+        valueFilter("Region", s.m_region);
     } else if (!s.m_country.isEmpty()) {
-        TextFilter(q, "Country", s.m_country, exact);
+        valueFilter("Country", s.m_country);
         q.limit = 1000;
     } else if (!s.m_countryState.isEmpty()) {
         TextFilter(q, "CountryState", s.m_countryState, exact);
@@ -253,6 +279,15 @@ CDaoSql CStationsRecordSet1::BuildSQL(const CQuery& q, CStation& rowBuffer)
                 .Append(where.text, where.params)
                 .Append(QStringLiteral(" LIMIT ?)"), {q.limit});
         return CDaoSql(QStringLiteral("SELECT COUNT(*) FROM Stations")).Append(where.text, where.params);
+    }
+    if (q.pickedFromIndex && limit > 0 && q.order.isEmpty() && q.defaultOrder) {
+        // The same rows as the plain form below: the first by name, in name order. The sort of every matching row
+        // reads only the index; the rows themselves are read for the few it keeps.
+        return CDaoSql(QStringLiteral("SELECT * FROM Stations WHERE rowid IN (SELECT rowid FROM Stations"))
+            .Append(where.text, where.params)
+            .Append(GetDefaultOrder())
+            .Append(QStringLiteral(" LIMIT ?)"), {limit})
+            .Append(GetDefaultOrder());
     }
     CDaoSql sql(QStringLiteral("SELECT * FROM Stations"));
     sql.Append(where.text, where.params);

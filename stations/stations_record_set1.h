@@ -28,6 +28,9 @@ public:
         bool takesBitrateLimit = true;
         // Without an order of its own the query is sorted by the set's default order.
         bool defaultOrder = true;
+        // An index holds the filter's column with the name and the bit rate: under a row limit the rows wanted
+        // are picked by name from the index first, and only they are read.
+        bool pickedFromIndex = false;
     };
 
     explicit CStationsRecordSet1(dao::CDaoDatabase* database = nullptr);

@@ -1,7 +1,9 @@
 #include "platform/audio/channel.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include <QtCore/QFileInfo>
@@ -54,6 +56,44 @@ thread_local CSyncContext t_sync;
 float Clamp(DWORD attrib, float value)
 {
     return attrib == ATTRIB_PAN ? std::clamp(value, -1.0f, 1.0f) : std::clamp(value, 0.0f, 1.0f);
+}
+
+// The spectrum's transform of one size with its window and buffers. The meters ask for a spectrum many times a
+// second: its plan (the transform's tables, the window's cosines) is made once per size and thread, not per frame,
+// and a transform context is never run by two threads at once.
+struct CSpectrumPlan
+{
+    ffmpeg::CTransform tx;
+    av_tx_fn transform = nullptr;
+    std::vector<float> window;
+    ffmpeg::CAvBuffer<float> input;
+    ffmpeg::CAvBuffer<AVComplexFloat> output;
+};
+
+constexpr std::size_t kSpectrumSizes = 5; // 256 << 0 .. 256 << 4 values
+
+// The plan of n = 256 << kind values on this thread; null when it cannot be made.
+CSpectrumPlan* SpectrumPlan(std::size_t kind)
+{
+    thread_local std::array<std::unique_ptr<CSpectrumPlan>, kSpectrumSizes> plans;
+    std::unique_ptr<CSpectrumPlan>& plan = plans[kind];
+    if (plan)
+        return plan.get();
+    const std::size_t n = std::size_t(256) << kind;
+    auto made = std::make_unique<CSpectrumPlan>();
+    AVTXContext* context = nullptr;
+    float scale = 1.0f;
+    const int result = av_tx_init(&context, &made->transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0);
+    made->tx.reset(context);
+    made->input = ffmpeg::MakeAvBuffer<float>(n + 2);
+    made->output = ffmpeg::MakeAvBuffer<AVComplexFloat>(n / 2 + 1);
+    if (result < 0 || !made->input || !made->output)
+        return nullptr;
+    made->window.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        made->window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1)));
+    plan = std::move(made);
+    return plan.get();
 }
 
 } // namespace
@@ -998,21 +1038,15 @@ DWORD CChannel::GetData(void* buffer, DWORD length) const
         if (kind > 4)
             return DWORD(-1);
         const std::size_t n = std::size_t(256) << kind;
-        copyRecent(n);
-        AVTXContext* context = nullptr;
-        av_tx_fn transform = nullptr;
-        float scale = 1.0f;
-        const int made = av_tx_init(&context, &transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0);
-        const ffmpeg::CTransform tx(context);
-        auto input = ffmpeg::MakeAvBuffer<float>(n + 2);
-        auto output = ffmpeg::MakeAvBuffer<AVComplexFloat>(n / 2 + 1);
-        if (made < 0 || !input || !output)
+        CSpectrumPlan* plan = SpectrumPlan(kind);
+        if (!plan)
             return DWORD(-1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
-            input[i] = static_cast<float>((recent[i * 2] + recent[i * 2 + 1]) * 0.5 * window);
-        }
-        transform(tx.get(), output.get(), input.get(), sizeof(float));
+        copyRecent(n);
+        float* input = plan->input.get();
+        AVComplexFloat* output = plan->output.get();
+        for (std::size_t i = 0; i < n; ++i)
+            input[i] = (recent[i * 2] + recent[i * 2 + 1]) * 0.5f * plan->window[i];
+        plan->transform(plan->tx.get(), output, input, sizeof(float));
         auto* values = static_cast<float*>(buffer);
         // A Hann window keeps half of a sine's energy: 4 / n brings a full-scale sine to about 1.0.
         for (std::size_t k = 0; k < n / 2; ++k)

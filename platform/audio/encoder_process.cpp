@@ -1,5 +1,6 @@
 #include "platform/audio/encoder_process.h"
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -39,7 +40,8 @@ void Put32(std::vector<char>& out, std::uint32_t value)
 
 int BitsFor(DWORD flags)
 {
-    switch (flags & 0xF) {
+    // The no-header bit shares the low bits: it must not turn a 16-bit raw format into float.
+    switch (flags & 0xF & ~ENCODE_NOHEAD) {
     case ENCODE_FP_16BIT: return 16;
     case ENCODE_FP_24BIT: return 24;
     case ENCODE_FP_32BIT: return 32;
@@ -131,6 +133,22 @@ void CEncoderProcess::Feed(const float* samples, std::size_t frames)
     if (bits == 0) {
         bytes.resize(count * sizeof(float));
         std::memcpy(bytes.data(), samples, bytes.size());
+    } else if ((bits == 16 || bits == 32) && std::endian::native == std::endian::little) {
+        // The encoders' usual formats, written as whole samples: the byte loop below costs the recording more than
+        // the pipe does.
+        const auto write = [&](auto sample) {
+            using Sample = decltype(sample);
+            bytes.resize(count * sizeof(Sample));
+            const double scale = std::ldexp(1.0, bits - 1) - 1.0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto value = static_cast<Sample>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * scale));
+                std::memcpy(bytes.data() + i * sizeof(Sample), &value, sizeof(Sample));
+            }
+        };
+        if (bits == 16)
+            write(std::int16_t{});
+        else
+            write(std::int32_t{});
     } else {
         const int width = bits / 8;
         bytes.resize(count * width);

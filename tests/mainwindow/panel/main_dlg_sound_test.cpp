@@ -274,6 +274,33 @@ TEST_F(MainPanelSound, TheMetersFollowTheCurrentStreamAndRotationMovesOnAtItsInt
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel().GetCurrentStream() == first; }));
 }
 
+// The meters' 75 ms timer wakes the program only while the current stream plays and the panel can be seen: not
+// before a stream plays, not while the panel is hidden, not after the stream closed.
+TEST_F(MainPanelSound, TheMeterTimerRunsOnlyWhileAStreamPlaysInASeenPanel)
+{
+    ASSERT_TRUE(StartServer());
+    Panel().show();
+    Tick(1);
+    EXPECT_FALSE(Panel().IsMeterTimerRunning());
+    CStream* stream = Start(QStringLiteral("101"));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        Tick(1);
+        return stream->IsPlayingNow() && Panel().IsMeterTimerRunning();
+    })) << "no meter timer for a playing stream";
+
+    Panel().hide();
+    Tick(1);
+    EXPECT_FALSE(Panel().IsMeterTimerRunning());
+    Panel().show();
+    Tick(1);
+    EXPECT_TRUE(Panel().IsMeterTimerRunning());
+
+    Panel().CloseStream(stream, true);
+    Tick(1);
+    EXPECT_FALSE(Panel().IsMeterTimerRunning());
+}
+
 // The person's log-in command (sent by the frame) logs in with the stored account and may ask for what is missing;
 // without a Last.fm session installed it does nothing.
 TEST_F(MainPanelSound, TheLastFmLogInCommandLogsInAndMayAskForTheAccount)
@@ -284,7 +311,7 @@ TEST_F(MainPanelSound, TheLastFmLogInCommandLogsInAndMayAskForTheAccount)
         void LoginFromSettings(bool ask) override { asks << ask; }
         bool IsLoginPending() const override { return false; }
         QString GetScrobbleSessionKey() const override { return {}; }
-        void ResetSession() override {}
+        void ResetSession() override { }
         QList<bool> asks;
     };
     auto session = std::make_shared<CSession>();
@@ -303,8 +330,9 @@ TEST_F(MainPanelSound, AStationUpdateCheckSaysTheDirectoryIsNotAvailable)
     win::PostMessage(Panel().GetSafeHwnd(), StreamMsg::UM_CHECK_STATION_UPDATE, 0, 0, QStringLiteral("42"));
     kvtest::RunEventsUntil([&] { return !m_prompts->m_lines.isEmpty(); });
     EXPECT_EQ(m_prompts->m_lines,
-              QStringList(QStringLiteral("box: ") + FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")),
-                                                                      {QStringLiteral("online station directory")})));
+              QStringList(QStringLiteral("box: ") +
+                          FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")),
+                                           {QStringLiteral("online station directory")})));
 }
 
 // A local file pauses and resumes from the panel's pause command; a radio stream does not pause.

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <QtCore/QProcess>
 
@@ -130,6 +133,43 @@ TEST_F(FileStream, LevelAndSpectrumOfASine)
     EXPECT_FLOAT_EQ(volume, 0.0f);
 }
 
+// The spectrum's transform is made once per size and thread and used again: each size, asked in turn and again,
+// from this thread and another, finds the tone in its own bin and gives the same values for the same samples.
+TEST_F(FileStream, SpectrumOfEverySizeAskedAgainAndFromAnotherThread)
+{
+    const QByteArray path = Sine("sine1k_sizes", 3.0, 1000).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    kvtest::RunEventsFor(500);
+    // Paused, the channel's last samples stay as they are.
+    ASSERT_TRUE(ChannelPause(m_stream));
+    const auto spectrum = [this](DWORD kind) {
+        std::vector<float> values(std::size_t(128) << (kind & 0xF));
+        EXPECT_EQ(ChannelGetData(m_stream, values.data(), kind), values.size() * sizeof(float));
+        return values;
+    };
+    const DWORD kinds[] = {DATA_FFT4096, DATA_FFT256, DATA_FFT2048, DATA_FFT512, DATA_FFT1024};
+    std::vector<std::vector<float>> first;
+    for (const DWORD kind : kinds) {
+        SCOPED_TRACE(kind & 0xF);
+        first.push_back(spectrum(kind));
+        const std::vector<float>& values = first.back();
+        const double bin = 1000.0 / (44100.0 / double(values.size() * 2));
+        const auto peak = std::max_element(values.begin() + 1, values.end()) - values.begin();
+        EXPECT_LE(std::abs(double(peak) - bin), 1.0) << peak;
+        EXPECT_GT(values[std::size_t(peak)], 0.25f);
+    }
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(spectrum(kinds[i]), first[i]) << (kinds[i] & 0xF);
+    std::vector<std::vector<float>> other;
+    std::thread([&] {
+        for (const DWORD kind : kinds)
+            other.push_back(spectrum(kind));
+    }).join();
+    EXPECT_EQ(other, first);
+}
+
 struct Scaled
 {
     float factor;
@@ -177,6 +217,52 @@ TEST_F(FileStream, DspAndCompressorShapeWhatTheMetersRead)
 
 using kvtest::Collect;
 using kvtest::Encoded;
+
+// The integer formats are the float samples scaled, rounded and written little-endian, sample for sample: three
+// encoders on one channel (a program that echoes its input) get the same sound as float, 16-bit and 32-bit.
+TEST_F(FileStream, EncodersGetIntegerSamplesExactlyAsTheFloatSamplesScale)
+{
+    const QByteArray path = Sine("enc_exact", 0.5, 440).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u);
+    Encoded asFloat;
+    Encoded as16;
+    Encoded as32;
+    const HENCODE encoders[] = {
+        EncodeStart(m_stream, {"cat"}, ENCODE_NOHEAD, &Collect, &asFloat),
+        EncodeStart(m_stream, {"cat"}, ENCODE_NOHEAD | ENCODE_FP_16BIT, &Collect, &as16),
+        EncodeStart(m_stream, {"cat"}, ENCODE_NOHEAD | ENCODE_FP_32BIT, &Collect, &as32),
+    };
+    for (const HENCODE encoder : encoders)
+        ASSERT_NE(encoder, 0u) << ErrorGetCode();
+    std::atomic<int> ends{0};
+    ChannelSetSync(m_stream, SYNC_END, 0, &CountEnd, &ends);
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ends > 0; }, 5000));
+    for (const HENCODE encoder : encoders)
+        ASSERT_TRUE(EncodeStop(encoder));
+    StreamFree(m_stream);
+    m_stream = 0;
+
+    const qsizetype count = asFloat.bytes.size() / qsizetype(sizeof(float));
+    ASSERT_GT(count, 10000);
+    ASSERT_EQ(as16.bytes.size(), count * 2);
+    ASSERT_EQ(as32.bytes.size(), count * 4);
+    const auto byteAt = [](const QByteArray& bytes, qsizetype at) { return std::uint8_t(bytes[at]); };
+    for (qsizetype i = 0; i < count; ++i) {
+        float sample = 0;
+        std::memcpy(&sample, asFloat.bytes.constData() + i * 4, 4);
+        const float clamped = std::clamp(sample, -1.0f, 1.0f);
+        const long expected16 = std::lrint(clamped * 32767.0);
+        const long expected32 = std::lrint(clamped * 2147483647.0);
+        const int got16 = std::int16_t(byteAt(as16.bytes, i * 2) | byteAt(as16.bytes, i * 2 + 1) << 8);
+        const std::int32_t got32 = std::int32_t(
+            std::uint32_t(byteAt(as32.bytes, i * 4)) | std::uint32_t(byteAt(as32.bytes, i * 4 + 1)) << 8 |
+            std::uint32_t(byteAt(as32.bytes, i * 4 + 2)) << 16 | std::uint32_t(byteAt(as32.bytes, i * 4 + 3)) << 24);
+        ASSERT_EQ(got16, expected16) << i;
+        ASSERT_EQ(got32, expected32) << i;
+    }
+}
 
 TEST_F(FileStream, EncoderProgramsGetTheChannelSound)
 {
