@@ -459,12 +459,10 @@ const CWindowCase kWindows[] = {
     {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
     {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
     {"User information", Dialog<CUserInfoDlg>(QString())},
-<<<<<<< HEAD
     // The source of a page: the text is the caller's.
     {"Page source", Dialog<CDlgSource>()},
     {"Name prompt", Dialog<CFolderDlg>()},
     {"Application terminating", Dialog<CFatalErrorDlg>(QStringLiteral("/usr/bin/true"))},
-=======
     // A strip inside the main window has no title; the search and go buttons show their pictures.
     {"Top panel",
      Dialog<CTopPanelDlg>(),
@@ -473,7 +471,6 @@ const CWindowCase kWindows[] = {
      {"title", "CAppFlatButton 1010", "CAppFlatButton 1032"},
      900},
     {"Open URL", Dialog<CGoURLDlg>(), nullptr, "go_url_dlg_english.png", {"CAppButton 1538", "CAppButton 1540"}},
->>>>>>> wt55
     // A page is named in the settings window's tree, not by a title of its own.
     {"Last.fm settings page", Dialog<CLastFMSettingsPage>(), nullptr, nullptr, {"title"}},
     // The line that asks for a name once OK found none.
