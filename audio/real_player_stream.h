@@ -71,5 +71,4 @@ private:
     QString m_typeText;
     QString m_modeText;
     bool m_windowShown = false;
-    int m_value = 1;
 };

@@ -94,6 +94,8 @@ public:
     // IAlbumCoverWorker, for the streams.
     bool Request(const CAlbumCoverRequest& request) override;
     bool Choose(int index) override;
+    // The thread's own Stop (with its wait) stays callable beside the worker's.
+    using CThreadImpl::Stop;
     void Stop() override;
     void Reset() override { ResetWork(); }
     bool IsBusy() const override;

@@ -3,6 +3,7 @@
 // an X11 display one message says the keys are not available.
 #include <gtest/gtest.h>
 
+#include "platform/hotkeys/global_hot_keys.h"
 #include "tests/support/private_x_display.h"
 #include "tests/support/running_program.h"
 
@@ -52,6 +53,9 @@ TEST(HotKeysProgram, KeysPressedOnTheDesktopToggleRecordingAlsoWithNumLockAndSte
     program.Panel()->GetVolumeSlider()->setValue(40);
     x.Key(XK_Right, {XK_Control_L, XK_Shift_L});
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Volume(program) > 40; }, 10000)) << "Ctrl+Shift+Right";
+    // The keys' own connection goes before its X server does.
+    program.Stop();
+    hotkeys::SetHotKeyBackend(nullptr);
 }
 
 TEST(HotKeysProgram, AKeyAnotherProgramHoldsIsNamedOnceAndTheOthersAct)
@@ -70,6 +74,8 @@ TEST(HotKeysProgram, AKeyAnotherProgramHoldsIsNamedOnceAndTheOthersAct)
     program.Panel()->GetVolumeSlider()->setValue(40);
     x.Key(XK_Right, {XK_Control_L, XK_Shift_L});
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Volume(program) > 40; }, 10000));
+    program.Stop();
+    hotkeys::SetHotKeyBackend(nullptr);
 }
 
 TEST(HotKeysProgram, WithoutAnX11DisplayOneMessageSaysTheKeysAreNotAvailable)

@@ -70,8 +70,8 @@ TEST(KvStreamerApp, RunsTheTrackQueueAndLastFmSessionFromStartToEnd)
                                      false));
     EXPECT_EQ(witness->m_boxes, 1);
     EXPECT_TRUE(witness->m_busy);
-    EXPECT_EQ(witness->m_statusText,
-              FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_LOGGING_IN")), {QStringLiteral("me")}));
+    // A dead radio service does not end the log-in: its last step, the account check, is what the bar says.
+    EXPECT_EQ(witness->m_statusText, GetLangManager().GetString(QStringLiteral("L_MESS_VERIFYING")));
     EXPECT_FALSE(app.m_busy);
 
     app.ExitInstance();

@@ -117,6 +117,8 @@ public:
         }
         m_previousPrompts = SetUserPrompts(m_prompts);
         m_app = std::make_unique<CKvStreamerApp>();
+        // The application object puts up its boxes as it is made: the boxes of its start come to the test too.
+        SetUserPrompts(m_prompts);
         if (!m_app->InitInstance())
             return false;
         // The program installs its own boxes at start; the test answers in their place.

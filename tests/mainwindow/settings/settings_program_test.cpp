@@ -214,6 +214,10 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
     CToolBarEx* bar = m_program.Frame()->GetMainToolBar();
     ASSERT_NE(bar, nullptr);
     bar->show();
+    // A window wide enough for the whole tool bar, as on a desktop: on a narrow screen the last buttons go behind
+    // the bar's extension arrow.
+    m_program.Frame()->resize(1800, m_program.Frame()->height());
+    kvtest::RunEventsFor(100);
     QAction* settingsAction = bar->FindCommandAction(toolbars::ID_SETTINGS);
     ASSERT_NE(settingsAction, nullptr);
     auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(settingsAction));
