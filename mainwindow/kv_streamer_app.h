@@ -284,6 +284,9 @@ private:
     bool m_firstInstance = false;
     bool m_servicesConnected = false;
     bool m_inMessageLoop = false;
+    // SIGTERM or SIGINT came: the program ends as File > Exit ends it.
+    void OnTerminationSignal();
+    bool m_terminationAsked = false;
 };
 
 // The application object; only valid while it exists (between main's construction of it and its end).
