@@ -344,3 +344,28 @@ TEST(FaultProgramLanguage, ADamagedLanguageFileShowsEveryTextInEnglishAndIsNamed
     }
     GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 }
+
+TEST(FaultProgramSettings, ADamagedSettingsFileIsSetAsideAtStartAndTheBoxSaysSoInWords)
+{
+    QString path;
+    {
+        CAppSettings settings;
+        settings.EnsureFolders();
+        path = settings.GetSettingsFilePath();
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<AppSettings><Volume>3</Vol");
+    }
+    CBoxReader boxes;
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString told = (boxes.Texts() + program.Prompts().m_texts).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(GetLangManager().GetString(QStringLiteral("L_MESS_DAMAGED_SETTINGS_KEPT"))))
+        << told.toStdString();
+    const QStringList aside =
+        QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*.damaged")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(told.contains(aside[0])) << told.toStdString();
+}
