@@ -746,6 +746,8 @@ protected:
     std::uint32_t m_savedStreamVolume = 0;
     std::function<void(const QString&)> m_endActionRunner;
     QString m_diskSpaceText;
+    // The streams whose recordings a full disk stopped: they record again once the space is back.
+    std::vector<std::uint32_t> m_stoppedForDisk;
     QString m_playedText;
     QString m_recordedText;
     // Follows the current station: emptied by the now-playing refresh.

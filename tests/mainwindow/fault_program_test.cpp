@@ -369,3 +369,22 @@ TEST(FaultProgramSettings, ADamagedSettingsFileIsSetAsideAtStartAndTheBoxSaysSoI
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(told.contains(aside[0])) << told.toStdString();
 }
+
+TEST(FaultProgramDisk, RecordingsStoppedForAFullDiskRecordAgainOnceTheSpaceIsBack)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(2, 120));
+    CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
+    // What the free-space worker reports to the panel: almost full, then room again.
+    const win::HWND panel = program.Panel()->GetSafeHwnd();
+    win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, std::uintmax_t(1024 * 1024));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }));
+    EXPECT_EQ(
+        program.Prompts().m_texts.filter(GetLangManager().GetString("L_MESS_RECORDING_STOPPED_NO_DISK_SPAC")).size(),
+        1);
+    win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, std::uintmax_t(50) * 1024 * 1024 * 1024);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }));
+}
