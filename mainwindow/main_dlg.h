@@ -590,6 +590,8 @@ private:
     // A stream that stopped by itself (timed out or dropped by its server): closed, and offered again when the
     // settings or its schedule ask for it; `lostKey` tells the person what happened.
     void OnStreamLost(CStream* stream, const char* lostKey);
+    // Tries a lost station again after `pauseMs`, and again with a longer pause, until `until`.
+    void RetryLostStation(const CStation& station, bool record, const QDateTime& until, int pauseMs);
     void OnRecordingFailed(CStream* stream, const QString& text);
     void OnStreamEnded(CStream* stream, win::LPARAM reason);
     void OnDurationLimitReached(CStream* stream);

@@ -388,3 +388,32 @@ TEST(FaultProgramDisk, RecordingsStoppedForAFullDiskRecordAgainOnceTheSpaceIsBac
     win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, std::uintmax_t(50) * 1024 * 1024 * 1024);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }));
 }
+
+TEST(FaultProgramOutage, AScheduledRecordingKeepsTryingThroughAFortySecondOutageAndRecordsAgain)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetCheckForStationUpdate(false); }));
+    // The reconnect question answers Yes by itself when nobody is there; the test answers as its time-out would.
+    program.Prompts().m_answer = kAnswerYes;
+    ASSERT_TRUE(program.StartStation(1, 900));
+    CMainDlg* panel = program.Panel();
+    const auto recording = [&] {
+        std::vector<CStream*> streams;
+        panel->GetStreams(streams);
+        return std::any_of(streams.begin(), streams.end(), [&](CStream* stream) {
+            return stream->GetStation().m_id == program.Station().m_id && stream->IsRecording();
+        });
+    };
+    // As a scheduled job starts it: four minutes of recording.
+    ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
+                                        QStringLiteral("Duration=4"), QStringLiteral("Action=PlayAndRecordSplit")}));
+    ASSERT_TRUE(kvtest::RunEventsUntil(recording, 60000));
+
+    // The source is gone for forty seconds (the outage itself is the wait), then comes back.
+    auto* server = kvtest::CIcecastFixture::Shared();
+    server->StopSource();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, 40000));
+    kvtest::RunEventsFor(40000);
+    ASSERT_TRUE(program.StartStation(1, 900));
+    EXPECT_TRUE(kvtest::RunEventsUntil(recording, 90000)) << program.Prompts().m_texts.join('\n').toStdString();
+}
