@@ -183,11 +183,14 @@ TEST(FaultProgramCrash, ACrashShowsTheTerminatingDialog)
 {
     const QString stationId = PrepareHome();
     ASSERT_FALSE(stationId.isEmpty());
+    // Left by the run in this process, the registry would bring that run's window places along.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/WexlaSoft/registry.json"));
     kvtest::CProgramProcess process;
     ShareThisHome(process);
     ASSERT_TRUE(process.Start());
     // A second start hands over once the first has its window.
-    ASSERT_TRUE(process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayOnly")}));
+    ASSERT_TRUE(process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayOnly")}))
+        << process.Output().toStdString();
     ASSERT_TRUE(process.IsRunning());
     ::kill(pid_t(process.Process().processId()), SIGSEGV);
     QList<pid_t> dialogs;
