@@ -284,7 +284,9 @@ void CStream::ReportConnectFailure(const QString& url, bool showErrors)
         text += QStringLiteral("\n\n") + StreamText(L_MESS_CHECK_FOR_UPDATE);
         StreamLog(text);
         GetStreamServices().addConnectLog(text);
-        if (AskUser(QString(), text, EQuestionButtons::YesNoCancel) == kAnswerYes)
+        // Answered No by itself: a schedule may run with nobody at the screen, and its retries must go on.
+        if (AskUserTimed(QString(), text, EQuestionButtons::YesNoCancel, kUnattendedQuestionSeconds, kAnswerNo) ==
+            kAnswerYes)
             PostToOwner(StreamMsg::UM_CHECK_STATION_UPDATE, 0, station.GetID());
         return;
     }

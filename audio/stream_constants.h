@@ -16,6 +16,8 @@ constexpr int kBufferingStepMs = 50;
 constexpr int kInteractiveBufferingLimit = 80; // steps and percent
 constexpr int kOtherBufferingLimit = 2;
 constexpr int kTimeoutHelpBelowSeconds = 20;
+// A question asked while connecting answers itself after this long.
+constexpr int kUnattendedQuestionSeconds = 30;
 // Nested playlists are fetched at most this deep.
 constexpr int kMaxPlaylistDepth = 1;
 

@@ -402,9 +402,11 @@ void CHtmlCurrentlyPlayingCtrl::SetStatusImage(const QString& statusId, CStream*
             return;
         m_statusMap.erase(entry);
     }
-    ExecScript(QStringLiteral("SetStatusImage(%1,%2)")
+    // Not waited for: stream messages call this, and a wait would let the next one in.
+    ExecScriptAsync(QStringLiteral("SetStatusImage(%1,%2)")
                    .arg(CHtmlDomScript::Quote(statusId + u'_' + key),
-                        CHtmlDomScript::Quote(show ? QStringLiteral("block") : QStringLiteral("none"))));
+                        CHtmlDomScript::Quote(show ? QStringLiteral("block") : QStringLiteral("none"))),
+                    nullptr);
     if (show)
         m_statusMap[statusId] = key;
 }
@@ -583,10 +585,10 @@ void CHtmlCurrentlyPlayingCtrl::RunCommand(const QString& url)
     if (HasLinkMarker(url, kCmdVolUp) || HasLinkMarker(url, kCmdVolDown)) {
         const bool up = HasLinkMarker(url, kCmdVolUp);
         m_mainPanel->StepVolume(up ? int(settings.GetVolumeUpStep()) : -int(settings.GetVolumeDownStep()));
-        ExecScript(QStringLiteral("SetVolumeMess(%1)").arg(settings.GetVolume()));
+        ExecScriptAsync(QStringLiteral("SetVolumeMess(%1)").arg(settings.GetVolume()), nullptr);
     } else if (HasLinkMarker(url, kCmdVolMute)) {
         const bool muted = m_mainPanel->SetMute(!m_mainPanel->IsMuted());
-        ExecScript(QStringLiteral("SetMuteImage(%1)").arg(muted ? 1 : 0));
+        ExecScriptAsync(QStringLiteral("SetMuteImage(%1)").arg(muted ? 1 : 0), nullptr);
     } else if (HasLinkMarker(url, kCmdStop)) {
         m_mainPanel->AbortConnecting();
         m_mainPanel->CloseCurrentStream();

@@ -48,6 +48,7 @@
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/resource_icons.h"
+#include "uiframework/termination_signals.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
@@ -64,7 +65,8 @@ int OnCrash(const CrashInfo&)
 {
     if (g_closeTvProgram)
         g_closeTvProgram->Post();
-    return 0;
+    // The person is told, and may start the program again from the terminating dialog.
+    return 1;
 }
 
 constexpr char kFtpUserEntry[] = "ftp_UserName";
@@ -430,12 +432,27 @@ void CKvStreamerApp::DisconnectServices()
 
 int CKvStreamerApp::Run()
 {
-    if (InitInstance()) {
+    // A log-out, a shutdown or `kill` ends the program as File > Exit does, not as a hard kill that would leave
+    // the current file untagged and lose the windows' places.
+    CTerminationSignals termination([this](int) { OnTerminationSignal(); });
+    if (!termination.Install())
+        LogInfo("SIGTERM and SIGINT end the program at once: their handler could not be installed");
+    if (InitInstance() && !m_terminationAsked) {
         m_inMessageLoop = true;
         QApplication::exec();
         m_inMessageLoop = false;
     }
     return ExitInstance();
+}
+
+void CKvStreamerApp::OnTerminationSignal()
+{
+    // Nobody answers questions at a log-out; a start still under way ends once it is over.
+    m_terminationAsked = true;
+    m_exitRequested = true;
+    m_closeWithoutQuestions = true;
+    if (CMainFrame* frame = GetMainFrame())
+        frame->close();
 }
 
 int CKvStreamerApp::ExitInstance()

@@ -296,6 +296,9 @@ private:
     int m_hotKeyModuleLooksLeft = 0;
     void LookForHotKeyModule();
     void SendHotKeyModuleOrders(win::HWND module);
+    // SIGTERM or SIGINT came: the program ends as File > Exit ends it.
+    void OnTerminationSignal();
+    bool m_terminationAsked = false;
 };
 
 // The application object; only valid while it exists (between main's construction of it and its end).

@@ -594,6 +594,8 @@ private:
     // A stream that stopped by itself (timed out or dropped by its server): closed, and offered again when the
     // settings or its schedule ask for it; `lostKey` tells the person what happened.
     void OnStreamLost(CStream* stream, const char* lostKey);
+    // Tries a lost station again after `pauseMs`, and again with a longer pause, until `until`.
+    void RetryLostStation(const CStation& station, bool record, const QDateTime& until, int pauseMs);
     void OnRecordingFailed(CStream* stream, const QString& text);
     void OnStreamEnded(CStream* stream, win::LPARAM reason);
     void OnDurationLimitReached(CStream* stream);
@@ -753,6 +755,8 @@ protected:
     std::uint32_t m_savedStreamVolume = 0;
     std::function<void(const QString&)> m_endActionRunner;
     QString m_diskSpaceText;
+    // The streams whose recordings a full disk stopped: they record again once the space is back.
+    std::vector<std::uint32_t> m_stoppedForDisk;
     QString m_playedText;
     QString m_recordedText;
     // Follows the current station: emptied by the now-playing refresh.

@@ -2,6 +2,8 @@
 // starts asked for while one runs, closing, and the ends of streams (time-outs, drops, limits, failed recordings).
 #include <algorithm>
 
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <QtCore/QTimer>
 
 #include "audio/local_stream.h"
@@ -36,6 +38,11 @@ namespace {
 constexpr int kRecordAtStartDelayMs = 1000;
 // The question whether to connect a lost station again answers itself with Yes after this long.
 constexpr int kReconnectQuestionSeconds = 10;
+// A scheduled or recording station lost and not back at once is tried again after a pause that doubles from the
+// first to the longest, until its schedule ends; a recording without a schedule is tried this long.
+constexpr int kRetryFirstPauseMs = 2000;
+constexpr int kRetryLongestPauseMs = 60000;
+constexpr qint64 kRetryUnscheduledSeconds = 30 * 60;
 // Addresses of the stream kinds of their own.
 constexpr char kLastFmScheme[] = "lastfm://";
 
@@ -535,6 +542,13 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
     const bool wasCurrent = stream == m_currentStream;
     CStream* previous = wasCurrent ? nullptr : m_currentStream;
     const CStation station(stream->GetStation());
+    const bool wasRecording = stream->IsRecording();
+    // Where the schedule ends: its stop time, else what its duration had left.
+    QDateTime until = station.m_scheduledStopTime;
+    if (!until.isValid() && station.m_duration > 0)
+        until = QDateTime::currentDateTime().addSecs(stream->GetRemainingDurationSeconds());
+    else if (!until.isValid())
+        until = QDateTime::currentDateTime().addSecs(kRetryUnscheduledSeconds);
     QString name = station.GetName();
     name.remove(u'%');
     if (wasCurrent)
@@ -565,6 +579,9 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
                 restarted->SetRecordMode(recorded ? recordMode : streams::kRecordModeContinuous);
                 restarted->StartRecording(true);
             }
+            // A source down for longer than the connect's own attempts: what a schedule records is not given up.
+            if (!restarted && (station.m_scheduled != 0 || wasRecording))
+                RetryLostStation(station, wasRecording, until, kRetryFirstPauseMs);
         }
     } else {
         ShowUserMessageBox(QString(), FormatPrintfText(Text(lostKey), {name}), EMessageBoxIcon::Information);
@@ -575,6 +592,33 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
         else if (!m_currentStream)
             SelectNextStream();
     }
+}
+
+void CMainDlg::RetryLostStation(const CStation& station, bool record, const QDateTime& until, int pauseMs)
+{
+    // The person sees the bound: how long until the next try, and until when the station is tried.
+    const QString text = FormatPrintfText(Text("L_MESS_STATION_RETRY"),
+                                          {station.GetName(), QString::number(pauseMs / 1000),
+                                           QLocale::system().toString(until.time(), QLocale::ShortFormat)});
+    StreamLog(text);
+    ShowStatusText(text);
+    QTimer::singleShot(pauseMs, this, [this, station, record, until, pauseMs] {
+        if (m_closing || QDateTime::currentDateTime() >= until || FindStreamByStation(&station))
+            return;
+        CStation again(station);
+        // The schedule's end stays where it was: the new stream plays only what the schedule has left.
+        if (again.m_duration > 0)
+            again.m_duration = int((QDateTime::currentDateTime().secsTo(until) + 59) / 60);
+        CStream* restarted = m_starting ? nullptr : StartStation(&again, false, again.m_scheduled != 0);
+        if (!restarted) {
+            RetryLostStation(station, record, until, std::min(pauseMs * 2, kRetryLongestPauseMs));
+            return;
+        }
+        if (station.m_scheduled != 0)
+            restarted->GetStation().m_scheduled = 1;
+        if (record && !restarted->IsRecording())
+            restarted->StartRecording(true);
+    });
 }
 
 void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text)

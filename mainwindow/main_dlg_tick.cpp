@@ -274,13 +274,27 @@ void CMainDlg::OnDiskSpace(std::uintmax_t available)
                                        {QLocale::system().formattedDataSize(qint64(available))});
     if (app)
         app->SetStatusPaneText(app::kPaneDiskSpace, m_diskSpaceText);
-    if (available >= kLowDiskBytes || CountRecordingStreams() == 0)
-        return;
-    // Every recording stops, not only the current stream's: each of them writes to the same disk.
     std::vector<CStream*> streams;
     GetStreams(streams);
+    if (available >= kLowDiskBytes) {
+        // The space is back: what the full disk stopped records again, by the streams' ids (a stream closed
+        // meanwhile is not there any more).
+        for (CStream* stream : streams)
+            if (std::find(m_stoppedForDisk.begin(), m_stoppedForDisk.end(), stream->GetStreamId()) !=
+                    m_stoppedForDisk.end() &&
+                !stream->IsRecording())
+                stream->StartRecording(true);
+        m_stoppedForDisk.clear();
+        return;
+    }
+    if (CountRecordingStreams() == 0)
+        return;
+    // Every recording stops, not only the current stream's: each of them writes to the same disk.
     for (CStream* stream : streams)
-        StopStreamRecording(stream);
+        if (stream->IsRecording()) {
+            m_stoppedForDisk.push_back(stream->GetStreamId());
+            StopStreamRecording(stream);
+        }
     ShowUserMessageBox(QString(), StreamText(QStringLiteral("L_MESS_RECORDING_STOPPED_NO_DISK_SPAC")),
                        EMessageBoxIcon::Warning);
 }

@@ -13,6 +13,7 @@
 #include "stations/exclude_list_record_set.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/schedule_tables.h"
+#include "stations/station_database_rescue.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_files_import.h"
 #include "stations/station_services.h"
@@ -86,7 +87,19 @@ void Tell(CStationDatabaseSetup::CReport& report, const QString& message)
     stations::GetStationServices().showMessage(message);
 }
 
-// Makes `path` ready with `makeSchema`; answers false when it cannot be.
+// What was rescued out of a damaged file, for the person: "1205 rows of Stations, 3 rows of RecordingWishList".
+QString RescuedText(const QList<CStationDatabaseRescue::CTableCount>& rescued)
+{
+    QStringList parts;
+    for (const auto& table : rescued)
+        parts << QStringLiteral("%1 %2 of %3")
+                     .arg(table.rows)
+                     .arg(table.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), table.table);
+    return parts.join(QStringLiteral(", "));
+}
+
+// Makes `path` ready with `makeSchema`; answers false when it cannot be. A damaged file is set aside, and every row
+// still readable in it is copied into the new one before anything else fills it.
 template <class MakeSchema>
 bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, MakeSchema makeSchema)
 {
@@ -94,40 +107,57 @@ bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, Ma
         Tell(report, QStringLiteral("The settings name no file for a station database."));
         return false;
     }
+    QString aside;
+    QString damage;
     if (QFileInfo::exists(path)) {
-        QString reason;
-        switch (CheckHealth(path, reason)) {
+        switch (CheckHealth(path, damage)) {
         case Health::kGood: break;
         case Health::kUnreadable:
-            Tell(report, QStringLiteral("The station database \"%1\" cannot be opened: %2").arg(path, reason));
+            Tell(report, QStringLiteral("The station database \"%1\" cannot be opened: %2").arg(path, damage));
             return false;
-        case Health::kDamaged: {
-            const QString aside = SetAsideName(path);
+        case Health::kDamaged:
+            aside = SetAsideName(path);
             if (!QFile::rename(path, aside)) {
                 Tell(report,
                      QStringLiteral("The station database \"%1\" is damaged (%2) and could not be set aside; "
                                     "it was left as it is.")
-                         .arg(path, reason));
+                         .arg(path, damage));
                 return false;
             }
             report.setAside << aside;
-            Tell(report,
-                 QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\" and a "
-                                "new, empty database was made in its place.")
-                     .arg(path, reason, aside));
             break;
-        }
         }
     }
     const bool existed = QFileInfo::exists(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     if (!makeSchema(path, &error)) {
+        if (!aside.isEmpty())
+            Tell(report,
+                 QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\".")
+                     .arg(path, damage, aside));
         Tell(report, QStringLiteral("The station database \"%1\" could not be prepared: %2").arg(path, error));
         return false;
     }
     if (!existed)
         report.created << path;
+    if (!aside.isEmpty()) {
+        QList<CStationDatabaseRescue::CTableCount> rescued;
+        const bool written = CStationDatabaseRescue::Rescue(aside, path, rescued);
+        report.rescued += rescued;
+        QString what;
+        if (!rescued.isEmpty())
+            what = QStringLiteral("Everything that could still be read was copied into a new database in its place: "
+                                  "%1.")
+                       .arg(RescuedText(rescued));
+        else if (written)
+            what = QStringLiteral("Nothing could be read from it any more; a new database was made in its place.");
+        else
+            what = QStringLiteral("A new database was made in its place, but nothing could be copied into it.");
+        Tell(report,
+             QStringLiteral("The station database \"%1\" is damaged (%2). It was kept as \"%3\". %4")
+                 .arg(path, damage, aside, what));
+    }
     return true;
 }
 
@@ -186,7 +216,7 @@ bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* repor
     // external file.
     const bool radioReady = PrepareFile(radio, r, [olderForm](const QString& path, QString* error) {
         return CStationDatabaseSchema::Create(path, olderForm, error) &&
-               CRecordingWishListRecordSet::CreateTable(path, error);
+            CRecordingWishListRecordSet::CreateTable(path, error);
     });
     if (radioReady)
         FillCatalogue(radio, shippedFolder, r);

@@ -3,13 +3,16 @@
 // the indexes it lacks, and an empty radio catalogue is filled from the shipped station files once: the radio
 // file remembers that it was filled, so a catalogue the person emptied later stays empty.
 //
-// A file that is not a database or is damaged is reported and set aside under a new name beside it, never
-// overwritten or deleted; a new file takes its place. A file that cannot be opened for another reason (locked,
+// A file that is not a database or is damaged is set aside under a new name beside it, never overwritten or
+// deleted; a new file takes its place, holding every row still readable in the old one, and the person is told
+// what was rescued. The catalogue is filled from the shipped files only when no station was rescued. A file that cannot be opened for another reason (locked,
 // no permission) is reported and left as it is.
 #pragma once
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include "stations/station_database_rescue.h"
 
 class CStationDatabaseSetup
 {
@@ -18,6 +21,7 @@ public:
     {
         QStringList created;  // database files made now
         QStringList setAside; // damaged files, by the names they were moved to
+        QList<CStationDatabaseRescue::CTableCount> rescued; // rows copied out of them, per table
         bool filled = false;  // the radio catalogue was filled from the shipped files now
         int imported = 0;     // stations written by that fill
         int failed = 0;       // rows of the shipped files the database refused

@@ -77,8 +77,10 @@ void CLangFile::Parse(const QString& text, bool checking, CLangTexts& texts)
             m_inRegions = true;
         } else if (line == u"L_END_REGIONS") {
             m_inRegions = false;
-        } else if (checking) {
-            m_lineErrors << QStringLiteral("Error Line %1\n%2").arg(number).arg(line);
+        } else {
+            ++m_badLines;
+            if (checking)
+                m_lineErrors << QStringLiteral("Error Line %1\n%2").arg(number).arg(line);
         }
     }
     StorePending(texts);

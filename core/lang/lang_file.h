@@ -31,6 +31,8 @@ public:
 
     // "Error Line %d\n%s" for each unparsable line (lines counted from 0, ignored lines included).
     const QStringList& GetLineErrors() const { return m_lineErrors; }
+    // The lines that are neither entries, comments nor section marks, counted in every mode.
+    int GetBadLineCount() const { return m_badLines; }
     // "Duplicate ID: %s\n" for each key met a second time.
     const QString& GetDuplicateReport() const { return m_duplicates; }
 
@@ -55,5 +57,6 @@ private:
     bool m_inCountries = false;
     bool m_inRegions = false;
     QStringList m_lineErrors;
+    int m_badLines = 0;
     QString m_duplicates;
 };

@@ -11,6 +11,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/lang/lang_keys.h"
+#include "core/settings/app_paths.h"
 #include "core/system/error_message.h"
 #include "core/system/message_box.h"
 #include "core/system/wait_cursor.h"
@@ -105,6 +106,50 @@ int CLangManager::Load(const QString& fileName)
     return Load(fileName, IsCtrlHeld());
 }
 
+namespace {
+
+// A zero byte ends the text early: the rest of such a file was never seen. UTF-16 files hold zero bytes by nature.
+bool HoldsZero(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0)
+                return true;
+        return false;
+    }
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero < 0)
+        return false;
+    // Zero padding at the very end cuts nothing off.
+    for (qsizetype i = zero; i < bytes.size(); ++i)
+        if (bytes[i] != 0)
+            return true;
+    return false;
+}
+
+// The shipped English texts every other file falls back to, key by key; null when that file cannot be read.
+std::shared_ptr<const CLangTexts> ReadShippedEnglish()
+{
+    QByteArray bytes;
+    int errorCode = 0;
+    if (!ReadWholeFile(GetProgramLanguagesDir() + u'/' + QString::fromLatin1(kEnglishLanguageFile), &bytes, &errorCode))
+        return nullptr;
+    auto texts = std::make_shared<CLangTexts>();
+    CLangFile file;
+    file.Parse(CLangFile::DecodeText(bytes), false, *texts);
+    return texts;
+}
+
+template <class Table>
+void FillMissing(Table& texts, const Table& fallback)
+{
+    for (auto it = fallback.cbegin(); it != fallback.cend(); ++it)
+        if (!texts.contains(it.key()))
+            texts.insert(it.key(), it.value());
+}
+
+} // namespace
+
 int CLangManager::Load(const QString& fileName, bool checking)
 {
     CWaitCursor wait;
@@ -116,6 +161,13 @@ int CLangManager::Load(const QString& fileName, bool checking)
     QByteArray bytes;
     int errorCode = 0;
     if (!ReadWholeFile(path, &bytes, &errorCode)) {
+        // Nothing was shown yet (the first load of a run): the shipped English texts stand in, so that no window
+        // comes up blank.
+        if (Table()->strings.isEmpty())
+            if (auto english = ReadShippedEnglish()) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_table = std::move(english);
+            }
         ShowErrorMessageBox(errorCode, path);
         return 0;
     }
@@ -132,13 +184,40 @@ int CLangManager::Load(const QString& fileName, bool checking)
     for (const QString& error : file.GetLineErrors())
         ShowTopMostMessageBox(error, EMessageBoxIcon::Warning);
     const int count = int(texts->strings.size());
+
+    // Every key the file lacks (a translation older than the program, or a damaged file) shows its English text.
+    QString damage;
+    if (const auto english = ReadShippedEnglish()) {
+        const qsizetype shipped = english->strings.size();
+        qsizetype missing = 0;
+        for (auto it = english->strings.cbegin(); it != english->strings.cend(); ++it)
+            missing += texts->strings.contains(it.key()) ? 0 : 1;
+        FillMissing(texts->strings, english->strings);
+        FillMissing(texts->prompts, english->prompts);
+        FillMissing(texts->popupCaptions, english->popupCaptions);
+        // Cut off in the middle of a line and lacking most texts: the file was not written to its end.
+        const bool cut = !bytes.endsWith('\n') && !bytes.endsWith('\r') && missing * 2 > shipped;
+        if (HoldsZero(bytes))
+            damage = texts->strings.value(QStringLiteral("L_LANG_DAMAGE_ZERO"));
+        else if (file.GetBadLineCount() > 0)
+            damage = texts->strings.value(QStringLiteral("L_LANG_DAMAGE_LINES")).arg(file.GetBadLineCount());
+        else if (cut)
+            damage = texts->strings.value(QStringLiteral("L_LANG_DAMAGE_SHORT")).arg(missing).arg(shipped);
+    }
+    QString told;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (!damage.isEmpty() && !m_toldDamaged.contains(path)) {
+            m_toldDamaged << path;
+            told = texts->strings.value(QStringLiteral("L_MESS_LANGUAGE_FILE_DAMAGED")).arg(path, damage);
+        }
         m_table = std::move(texts);
         m_currentLanguage = fileName;
     }
     if (!file.GetDuplicateReport().isEmpty())
         ShowTopMostMessageBox(file.GetDuplicateReport(), EMessageBoxIcon::Warning);
+    if (!told.isEmpty())
+        ShowTopMostMessageBox(told, EMessageBoxIcon::Warning);
     return count;
 }
 

@@ -38,7 +38,9 @@ public:
 
     // Loads a language file (".lng" is appended when the name lacks it). Checking mode, which reports unparsable
     // lines and duplicate keys in message boxes, is on while Ctrl is held. Answers the number of texts, 0 when the
-    // file cannot be read; the texts loaded before stay in use then.
+    // file cannot be read; the texts loaded before stay in use then (the shipped English ones when there were
+    // none). Each key the file lacks takes its text from the shipped english.lng; a file that is damaged (a zero
+    // byte, lines that are no entries, or less than half of the texts) is named to the person once a run.
     int Load(const QString& fileName);
     int Load(const QString& fileName, bool checking);
 
@@ -93,6 +95,8 @@ private:
     QString m_currentLanguage;
     QStringList m_languageFiles;
     mutable std::set<QString> m_missedKeys;
+    // The damaged language files the person was told about this run.
+    QStringList m_toldDamaged;
 };
 
 // The one language manager of the process, made on the first call.

@@ -443,6 +443,8 @@ private:
     void ReadWebsites();
     void LoadLanguage();
     bool OpenForSave();
+    // A settings file that cannot be read is renamed aside and the person told, with the reader's reason.
+    void SetDamagedFileAside(const QString& reason);
     bool WriteSecrets();
     void RebuildDatabaseTable();
 

@@ -286,13 +286,14 @@ void CAppSettings::Load()
         for (std::size_t i = 0; i < m_customCompressors.size(); ++i)
             m_customCompressors[i].m_presetId = static_cast<std::uint32_t>(kCompressorHigh + 1 + i);
         m_xml.GetObject(QString::fromUtf16(kSettingMainFont), m_mainFont);
-    } else if (exists) {
-        const CXmlParseError& error = m_xml.GetManager().GetParseError();
-        ReportSettingsError(lk::L_MESS_FAILED_LOAD_SETTINGS, m_settingsFilePath + u'\n' + error.reason);
     }
     ReadLists();
 
     LoadLanguage();
+    // Told once the texts are loaded, so the box says in words what happened; the file goes aside at once, so the
+    // next start does not meet it again and this run saves into a new one.
+    if (exists && !opened)
+        SetDamagedFileAside(m_xml.GetManager().GetParseError().reason);
 
     CAlbumCovers covers;
     if (opened)
@@ -317,6 +318,16 @@ void CAppSettings::Load()
     // The table follows the stored database folder and file at once, so databases and the data files beside
     // them are always in one folder.
     RebuildDatabaseTable();
+}
+
+void CAppSettings::SetDamagedFileAside(const QString& reason)
+{
+    const QString aside = DamagedFilePath(m_settingsFilePath);
+    if (!QFile::rename(m_settingsFilePath, aside)) {
+        ReportSettingsError(lk::L_MESS_FAILED_LOAD_SETTINGS, m_settingsFilePath + u'\n' + reason);
+        return;
+    }
+    ReportSettingsError(lk::L_MESS_DAMAGED_SETTINGS_KEPT, aside + u'\n' + reason);
 }
 
 bool CAppSettings::OpenForSave()

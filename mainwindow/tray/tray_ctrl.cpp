@@ -104,10 +104,11 @@ void CTrayHtmlCtrl::SetContent(const QString& text)
     CHtmlCtrl* html = GetHtml();
     if (!html)
         return;
+    // Neither waits: new songs refresh an open pop-up, and a wait would let the next song re-enter it.
     if (text.contains(QLatin1String("file://"), Qt::CaseInsensitive))
         html->Navigate2(text);
     else
-        html->LoadHtml(text);
+        html->StartHtmlFromStream(text);
 }
 
 bool CTrayHtmlCtrl::MeasureContent(const QString&, QSize& size)

@@ -142,7 +142,7 @@ void CTrayCurrentlyPlayingCtrl::SetContent(const QString& text)
     if (text.contains(QLatin1String("file://"), Qt::CaseInsensitive))
         window->GetHtml()->Navigate2(text);
     else
-        window->GetHtml()->LoadHtml(text);
+        window->GetHtml()->StartHtmlFromStream(text);
 }
 
 } // namespace TRAY_MESSAGE

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -22,7 +21,8 @@ std::array<QPointer<CTrayMessageWnd>, kMaxPopups>& Popups()
     return popups;
 }
 
-// How often a content that cannot tell its size yet is asked again, with the events of the thread run between.
+// How often a content that cannot tell its size yet is asked again. The thread's events run between, from the
+// event loop itself: a nested loop here would let the next song's message re-enter the pop-up being built.
 constexpr int kMeasureRetries = 10;
 constexpr int kMeasureRetryMs = 100;
 
@@ -156,21 +156,39 @@ bool CTrayMessageWnd::Build()
         return false;
     control.SetContent(m_record.text);
     QSize size(m_record.width, m_record.height);
-    bool measured = control.MeasureContent(m_record.text, size) || control.MeasureContent(m_record.text, size);
-    for (int i = 0; !measured && i < kMeasureRetries; ++i) {
-        // A page still loading tells its size later: wait a little with the events running.
-        QEventLoop wait;
-        QTimer::singleShot(kMeasureRetryMs, &wait, &QEventLoop::quit);
-        wait.exec();
-        measured = control.MeasureContent(m_record.text, size);
-    }
-    if (!measured)
-        size = QSize(m_record.width, m_record.height);
-    resize(size);
+    const bool measured = control.MeasureContent(m_record.text, size) || control.MeasureContent(m_record.text, size);
+    resize(measured ? size : QSize(m_record.width, m_record.height));
     ShowAgain(false);
     if (m_record.displayTimeMs != 0)
         SetTimer(kSecondTimer, kSecondMs);
+    // A page still loading tells its size later.
+    if (!measured)
+        MeasureLater(kMeasureRetries);
     return true;
+}
+
+void CTrayMessageWnd::MeasureLater(int left)
+{
+    QTimer::singleShot(kMeasureRetryMs, this, [this, left] {
+        if (m_closing || !m_record.control)
+            return;
+        QSize size(m_record.width, m_record.height);
+        QPointer<CTrayMessageWnd> alive(this);
+        const bool measured = m_record.control->MeasureContent(m_record.text, size);
+        if (!alive || m_closing)
+            return;
+        if (!measured) {
+            if (left > 1)
+                MeasureLater(left - 1);
+            return;
+        }
+        resize(size);
+        // Placed again at the tray's corner for its new size, without a second animation.
+        if (isVisible())
+            tray::ShowTrayWindow(this, 0, 0, true, true);
+        if (!m_record.placementKey.isEmpty())
+            m_record.placement.Restore(m_record.placementKey, this);
+    });
 }
 
 void CTrayMessageWnd::ShowAgain(bool reloadContent)

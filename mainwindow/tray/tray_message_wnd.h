@@ -92,6 +92,8 @@ protected:
 private:
     CTrayMessageWnd();
     bool Build();
+    // Asks a content that could not tell its size yet again later, `left` more times; resizes once it can.
+    void MeasureLater(int left);
     bool CursorInside() const;
 
     CTrayMessage m_record;

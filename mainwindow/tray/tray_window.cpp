@@ -125,6 +125,12 @@ bool ShowTrayWindow(QWidget* window, int effect, int timeMs, bool show, bool cli
         window->setVisible(show);
         return true;
     }
+    // A window shown again while it still slides or fades: the running animation gives way to the new one.
+    for (QPropertyAnimation* running : window->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+        if (running->targetObject() == window) {
+            running->stop();
+            running->deleteLater();
+        }
     QRect target = window->geometry();
     if (show) {
         target = TrayWindowRect(edge, workArea, window->size(), clip);

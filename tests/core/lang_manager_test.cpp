@@ -252,9 +252,13 @@ TEST(LangManager, CheckingModeReportsBrokenLinesAndDuplicates)
     CBoxCatcher boxes;
     CLangManager manager;
     EXPECT_EQ(manager.Load(WriteFile("check.lng", "A|1\nwhat is this\nA|2\nB|x\nB|y\n"), true), 2);
-    EXPECT_EQ(boxes.Texts(), QStringList({"Error Line 1\nwhat is this", "Duplicate ID: A\nDuplicate ID: B\n"}));
+    ASSERT_EQ(boxes.Texts().size(), 3);
+    EXPECT_EQ(boxes.Texts().mid(0, 2),
+              QStringList({"Error Line 1\nwhat is this", "Duplicate ID: A\nDuplicate ID: B\n"}));
+    // A line that is no entry marks the file as damaged: the person is told once which file it is.
+    EXPECT_TRUE(boxes.Texts()[2].contains("check.lng")) << boxes.Texts()[2].toStdString();
     EXPECT_EQ(manager.Load(WriteFile("check.lng", "A|1\nwhat is this\nA|2\n"), false), 1);
-    EXPECT_EQ(boxes.Texts().size(), 2) << "silent without checking mode";
+    EXPECT_EQ(boxes.Texts().size(), 3) << "silent without checking mode, and told once";
 }
 
 TEST(LangManager, CountriesAndRegionsByKeyAndName)

@@ -638,18 +638,34 @@ bool CUIHtmlView::LoadHtml(const QString& html, const QString& fileName)
     return LoadAndWait([this, path] { m_site->load(QUrl::fromLocalFile(path)); });
 }
 
+namespace {
+
+// The engine takes text pages up to 2 MB; the program's generated pages are far smaller.
+bool FitsTextPage(const QString& html)
+{
+    constexpr qsizetype kMaxTextPage = 2 * 1024 * 1024 - 64 * 1024;
+    return html.toUtf8().size() <= kMaxTextPage;
+}
+
+} // namespace
+
 bool CUIHtmlView::LoadHtmlFromStream(const QString& html)
 {
-    if (!m_site)
-        return false;
-    // The engine takes text pages up to 2 MB; the program's generated pages are far smaller.
-    constexpr qsizetype kMaxTextPage = 2 * 1024 * 1024 - 64 * 1024;
-    if (html.toUtf8().size() > kMaxTextPage)
+    if (!m_site || !FitsTextPage(html))
         return false;
     return LoadAndWait([this, html] {
         m_site->ExpectGeneratedPage();
         m_site->setHtml(html, QUrl(kBlankPage));
     });
+}
+
+bool CUIHtmlView::StartHtmlFromStream(const QString& html)
+{
+    if (html.isNull() || !m_site || !FitsTextPage(html))
+        return false;
+    m_site->ExpectGeneratedPage();
+    m_site->setHtml(html, QUrl(kBlankPage));
+    return true;
 }
 
 HRESULT CUIHtmlView::WriteHtmlDocument(const QString& html, const QString& url)

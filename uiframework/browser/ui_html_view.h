@@ -129,6 +129,9 @@ public:
     // (UTF-8 with a byte-order mark) under that name in the temporary folder and the view navigates there.
     virtual bool LoadHtml(const QString& html, const QString& fileName = QString());
     virtual bool LoadHtmlFromStream(const QString& html);
+    // The same text page started without waiting for it: for callers that a message can reach again while a
+    // wait runs (a pop-up that new songs refresh). False when the text is too large to be a page.
+    bool StartHtmlFromStream(const QString& html);
     // Parse text into a document of its own (no script of it runs), which becomes the current document. Wait
     // (kScriptWaitMs). S_OK or E_FAIL.
     virtual HRESULT WriteHtmlDocument(const QString& html, const QString& url = QString());

@@ -314,7 +314,9 @@ TEST(AppSettings, AMalformedFileIsReportedKeptAsideAndTheOtherFilesStay)
     ASSERT_TRUE(WriteAll(DataFolder() + "app_settings_Work.xml", SettingsXml("<Volume>9</Volume>").toUtf8()));
 
     settings.Load();
-    EXPECT_TRUE(reports.Has("L_MESS_FAILED_LOAD_SETTINGS"));
+    // Set aside at once: the next start does not meet it again.
+    EXPECT_TRUE(reports.Has("L_MESS_DAMAGED_SETTINGS_KEPT"));
+    EXPECT_FALSE(QFileInfo::exists(settings.GetSettingsFilePath()));
     EXPECT_EQ(settings.GetVolume(), 0u);
     EXPECT_EQ(settings.GetHotKeys().GetCount(), 14);
     EXPECT_EQ(settings.GetEncoders().size(), 3u);
@@ -322,7 +324,6 @@ TEST(AppSettings, AMalformedFileIsReportedKeptAsideAndTheOtherFilesStay)
 
     ASSERT_TRUE(settings.AddWebsite("News", "http://news.example/", true));
     ASSERT_TRUE(settings.Save());
-    EXPECT_TRUE(reports.Has("L_MESS_DAMAGED_SETTINGS_KEPT"));
     const QStringList aside = QDir(DataFolder()).entryList({"*.damaged"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(ReadAll(DataFolder() + aside.first()), damaged);

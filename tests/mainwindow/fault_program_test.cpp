@@ -1,0 +1,422 @@
+// Faults that must not cost a person a recording or a station, met through the running program: songs of several
+// stations changing at once while their pop-up is open, a crash, and the end signals of a log-out or a `kill`.
+#include <algorithm>
+#include <csignal>
+#include <map>
+#include <sys/types.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include "audio/stream.h"
+#include "core/settings/app_folders.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/now_playing.h"
+#include "mainwindow/tray/tray_message_wnd.h"
+#include "recording/base_wish_list.h"
+#include "stations/recording_wish.h"
+#include "stations/recording_wish_list_record_set.h"
+#include "stations/station_services.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/icecast_fixture.h"
+#include "tests/support/running_program.h"
+#include "uiframework/crash_filter.h"
+#include "uiframework/ui_constants.h"
+
+namespace {
+
+using TRAY_MESSAGE::FindTrayPopup;
+
+// The pids of the processes whose command line holds `word` and whose HOME is `home`.
+QList<pid_t> ProcessesOf(const QString& home, const QByteArray& word)
+{
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+            continue;
+        if (cmdline.readAll().split('\0').contains(word) &&
+            environ.readAll().split('\0').contains("HOME=" + QFile::encodeName(home)))
+            found << pid;
+    }
+    return found;
+}
+
+// The test's own HOME and folders for a process of the program, so that it finds what a run in this process left.
+void ShareThisHome(kvtest::CProgramProcess& process)
+{
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_MUSIC_DIR", "TMPDIR"})
+        if (qEnvironmentVariableIsSet(name))
+            process.Environment().insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+}
+
+// Closes every box the program shows while it lives, keeping what each said: boxes at start come before the
+// program hands its questions to the test.
+class CBoxReader
+{
+public:
+    CBoxReader()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QStringList texts;
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            m_texts << texts.join(QLatin1Char('\n'));
+            box->reject();
+        });
+        m_poll.start(20);
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QTimer m_poll;
+    QStringList m_texts;
+};
+
+// A run in this process leaves the catalogue with the loopback station in the test's HOME, past the first start's
+// questions; answers that station's ID.
+QString PrepareHome(int songs = 2, double seconds = 120)
+{
+    kvtest::CRunningProgram program;
+    if (!program.Start() || !program.StartStation(songs, seconds))
+        return QString();
+    return program.Station().m_id;
+}
+
+} // namespace
+
+TEST(FaultProgramSongs, ThreeStationsChangingSongsInTheSameSecondLeaveOnePopUpShowingTheLast)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) {
+        settings.SetTrayToolTips(true);
+        settings.SetShowTrayOSTip(false);
+    }));
+    CMainFrame* frame = program.Frame();
+    CMainDlg* panel = program.Panel();
+
+    // A refresh of the open pop-up does not wait for its page: a wait runs the events, and the next station's
+    // song would come into the pop-up that is still being refreshed.
+    bool inside = false;
+    bool reentered = false;
+    QTimer::singleShot(0, frame, [&] { reentered = reentered || inside; });
+    inside = true;
+    for (const char* body : {"First", "Second", "Third"}) {
+        CSongNotification note;
+        note.heading = QStringLiteral("Station");
+        note.body = QString::fromLatin1(body);
+        frame->ShowSongNotification(note);
+    }
+    inside = false;
+    EXPECT_FALSE(reentered);
+    ASSERT_NE(FindTrayPopup(frame::kTrayPopupNotification), nullptr);
+    EXPECT_TRUE(FindTrayPopup(frame::kTrayPopupNotification)->Record().text.contains("Third"));
+
+    // Three stations whose songs change within the same second, song after song: three addresses of one source
+    // (the server ignores what follows "?"), so three streams whose titles change together.
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    const std::string mount = "/fault.mp3";
+    constexpr int kSongs = 24;
+    std::vector<kvtest::CIcecastFixture::CToneSong> songs;
+    for (int i = 1; i <= kSongs; ++i)
+        songs.push_back({300 + 20 * i, QStringLiteral("Band"), QStringLiteral("Song %1").arg(i)});
+    ASSERT_TRUE(server->StartToneStation(mount, "MP3", songs, 3));
+    ASSERT_TRUE(server->WaitForMount(mount));
+    std::map<CStream*, QSet<QString>> seen;
+    const auto look = [&] {
+        std::vector<CStream*> streams;
+        panel->GetStreams(streams);
+        int playing = 0;
+        for (CStream* stream : streams)
+            if (stream->IsPlayingNow()) {
+                ++playing;
+                seen[stream].insert(stream->GetCurrentSong().GetTitle());
+            }
+        return playing;
+    };
+    for (const char* which : {"?one", "?two", "?three"}) {
+        const int before = look();
+        win::PostMessage(panel->GetSafeHwnd(), PanelMsg::UM_CONNECT_URL, 0, 0,
+                         QString::fromStdString(server->Url(mount + which)));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return look() == before + 1; }, 60000));
+    }
+    // Each of the three streams goes through many songs while the others change theirs.
+    seen.clear();
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            look();
+            return seen.size() == 3 &&
+                std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s.second.size() >= 8; });
+        },
+        90000));
+    // The program lives, with one pop-up that shows the song of one of them.
+    EXPECT_EQ(look(), 3);
+    TRAY_MESSAGE::CTrayMessageWnd* popup = FindTrayPopup(frame::kTrayPopupNotification);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Record().text.contains(QStringLiteral("Song "))) << popup->Record().text.toStdString();
+    EXPECT_EQ(TRAY_MESSAGE::CountTrayPopups(), 1);
+}
+
+TEST(FaultProgramCrash, ACrashShowsTheTerminatingDialog)
+{
+    const QString stationId = PrepareHome();
+    ASSERT_FALSE(stationId.isEmpty());
+    // Left by the run in this process, the registry would bring that run's window places along.
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/WexlaSoft/registry.json"));
+    kvtest::CProgramProcess process;
+    ShareThisHome(process);
+    ASSERT_TRUE(process.Start());
+    // A second start hands over once the first has its window.
+    ASSERT_TRUE(process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayOnly")}))
+        << process.Output().toStdString();
+    ASSERT_TRUE(process.IsRunning());
+    ::kill(pid_t(process.Process().processId()), SIGSEGV);
+    QList<pid_t> dialogs;
+    const bool shown = kvtest::RunEventsUntil(
+        [&] {
+            dialogs = ProcessesOf(qEnvironmentVariable("HOME"), kFatalErrorDialogArgument);
+            return !dialogs.isEmpty();
+        },
+        30000);
+    for (pid_t pid : dialogs)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(shown) << process.Output().toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !process.IsRunning(); }, 30000));
+}
+
+TEST(FaultProgramSignals, SigtermEndsTheProgramAsExitDoesWithTheRecordingTaggedAndThePlacementSaved)
+{
+    // The catalogue and its loopback station are made by a run in this process; the program then runs as a
+    // process of its own in the same HOME.
+    const QString stationId = PrepareHome();
+    ASSERT_FALSE(stationId.isEmpty());
+    const QString registry = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/WexlaSoft/registry.json");
+    QFile::remove(registry);
+
+    kvtest::CProgramProcess process;
+    ShareThisHome(process);
+    ASSERT_TRUE(process.Start());
+    ASSERT_TRUE(
+        process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayAndRecordSplit")}));
+    const auto recording = [] {
+        for (const QString& file : kvtest::RecordedFiles())
+            if (QFileInfo(file).size() > 40000)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil(recording, 60000)) << process.Output().toStdString();
+
+    ::kill(pid_t(process.Process().processId()), SIGTERM);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !process.IsRunning(); }, 60000));
+    EXPECT_EQ(process.Process().exitStatus(), QProcess::NormalExit) << process.Output().toStdString();
+    EXPECT_EQ(process.Process().exitCode(), 0);
+
+    // The file in progress was finished and tagged as the Exit command finishes it.
+    const QStringList files = kvtest::RecordedFiles();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        TagLib::FileRef tags(QFile::encodeName(file).constData());
+        ASSERT_FALSE(tags.isNull()) << file.toStdString();
+        ASSERT_NE(tags.tag(), nullptr);
+        EXPECT_EQ(QString::fromStdString(tags.tag()->title().to8Bit(true)), QStringLiteral("Tone 1"))
+            << file.toStdString();
+        EXPECT_EQ(QString::fromStdString(tags.tag()->artist().to8Bit(true)), QStringLiteral("Loopback"));
+    }
+    // The window's place is kept for the next start.
+    QFile saved(registry);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(ui::kMainFrameSection));
+}
+
+TEST(FaultProgramDatabase, ADamagedStationDatabaseKeepsEveryReadableStationAndWish)
+{
+    QString stationId;
+    QString path;
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start());
+        path = stations::GetStationServices().databaseFile(kDatabaseStations);
+        // A station of the person's own, besides the catalogue (the loopback one is added again by every start).
+        CStation own;
+        own.m_name = QStringLiteral("Kept Station");
+        own.m_url = QStringLiteral("http://127.0.0.1:1/kept.mp3");
+        own.m_id = MakeStationID(own);
+        stationId = own.m_id;
+        ASSERT_TRUE(CStationsRecordSet1().AddStation(own, false, false));
+        CRecordingWish wish;
+        wish.m_artist = QStringLiteral("Kept Band");
+        ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
+    }
+    // Junk over a stretch of pages in the middle of the catalogue's rows: the tables' first pages come first in the
+    // file, and the person's own rows came last.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize =
+        (quint8(header[16]) << 8 | quint8(header[17])) == 1 ? 65536 : (quint8(header[16]) << 8 | quint8(header[17]));
+    const qint64 pages = file.size() / pageSize;
+    ASSERT_GT(pages, 20) << "the catalogue is too small to damage in its middle";
+    for (qint64 page = pages / 2; page < pages / 2 + 4; ++page) {
+        ASSERT_TRUE(file.seek(page * pageSize));
+        file.write(QByteArray(pageSize, char(0xA5)));
+    }
+    file.close();
+
+    CBoxReader boxes;
+    kvtest::CRunningProgram again;
+    ASSERT_TRUE(again.Start());
+    const QString told = (boxes.Texts() + again.Prompts().m_texts).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(QStringLiteral("is damaged"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("rows of Stations"))) << told.toStdString();
+    CBaseStations<CStation> stations;
+    ASSERT_TRUE(again.App().m_dbStations.GetStationsByID(stations, stationId));
+    EXPECT_EQ(stations.GetSize(), 1);
+    CBaseWishList<CRecordingWish> wishes;
+    ASSERT_TRUE(CRecordingWishListRecordSet().GetWishes(wishes));
+    ASSERT_EQ(wishes.size(), 1u);
+    EXPECT_EQ(wishes[0]->m_artist, QStringLiteral("Kept Band"));
+    // The damaged file stays beside the new one for the person.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("radio_stations2.mdb.damaged-*")}).size(),
+              1);
+}
+
+TEST(FaultProgramLanguage, ADamagedLanguageFileShowsEveryTextInEnglishAndIsNamedOnce)
+{
+    QFile shipped(GetProgramLanguagesDir() + QStringLiteral("/english.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray english = shipped.readAll();
+    QByteArray cut = english.left(english.size() * 3 / 10);
+    while (cut.endsWith('\n') || cut.endsWith('\r'))
+        cut.chop(1);
+    QByteArray junk;
+    for (int i = 1; i <= 3000; ++i)
+        junk += i % 61 == 0 ? '\n' : char(0x80 + (i * 37) % 127);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        // Written to the disk's end of the file, never its end: the second half is missing.
+        {"cut.lng", cut},
+        // A block of zero bytes in the middle, as a crash during a copy leaves.
+        {"zeros.lng", english.left(english.size() / 2) + QByteArray(4096, '\0') + english.mid(english.size() / 2)},
+        // No text at all.
+        {"junk.lng", junk},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        const QString name = QString::fromLatin1(damaged.name);
+        CBoxReader boxes;
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+            QFile file(settings.GetFolders().GetLanguagesFolder() + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged.bytes);
+            settings.SetLanguageFile(name);
+        }));
+        for (QAction* menu : program.Frame()->GetMenuBar()->actions())
+            EXPECT_FALSE(menu->text().isEmpty());
+        EXPECT_FALSE(GetLangManager().GetString(QStringLiteral("L_TITLE_NO_STREAMS_ACTIVE")).isEmpty());
+        // Loaded again (the language menu), the person is not told a second time.
+        GetLangManager().Load(program.App().m_settings.GetLanguageFile(true), false);
+        const QStringList told = (boxes.Texts() + program.Prompts().m_texts).filter(name);
+        ASSERT_EQ(told.size(), 1) << program.Prompts().m_texts.join('\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("is damaged"))) << told[0].toStdString();
+    }
+    GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+}
+
+TEST(FaultProgramSettings, ADamagedSettingsFileIsSetAsideAtStartAndTheBoxSaysSoInWords)
+{
+    QString path;
+    {
+        CAppSettings settings;
+        settings.EnsureFolders();
+        path = settings.GetSettingsFilePath();
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<AppSettings><Volume>3</Vol");
+    }
+    CBoxReader boxes;
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString told = (boxes.Texts() + program.Prompts().m_texts).join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(GetLangManager().GetString(QStringLiteral("L_MESS_DAMAGED_SETTINGS_KEPT"))))
+        << told.toStdString();
+    const QStringList aside =
+        QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + QStringLiteral(".*.damaged")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(told.contains(aside[0])) << told.toStdString();
+}
+
+TEST(FaultProgramDisk, RecordingsStoppedForAFullDiskRecordAgainOnceTheSpaceIsBack)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(2, 120));
+    CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
+    // What the free-space worker reports to the panel: almost full, then room again.
+    const win::HWND panel = program.Panel()->GetSafeHwnd();
+    win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, std::uintmax_t(1024 * 1024));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }));
+    EXPECT_EQ(
+        program.Prompts().m_texts.filter(GetLangManager().GetString("L_MESS_RECORDING_STOPPED_NO_DISK_SPAC")).size(),
+        1);
+    win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, std::uintmax_t(50) * 1024 * 1024 * 1024);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }));
+}
+
+TEST(FaultProgramOutage, AScheduledRecordingKeepsTryingThroughAFortySecondOutageAndRecordsAgain)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetCheckForStationUpdate(false); }));
+    // The reconnect question answers Yes by itself when nobody is there; the test answers as its time-out would.
+    program.Prompts().m_answer = kAnswerYes;
+    ASSERT_TRUE(program.StartStation(1, 900));
+    CMainDlg* panel = program.Panel();
+    const auto recording = [&] {
+        std::vector<CStream*> streams;
+        panel->GetStreams(streams);
+        return std::any_of(streams.begin(), streams.end(), [&](CStream* stream) {
+            return stream->GetStation().m_id == program.Station().m_id && stream->IsRecording();
+        });
+    };
+    // As a scheduled job starts it: four minutes of recording.
+    ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
+                                        QStringLiteral("Duration=4"), QStringLiteral("Action=PlayAndRecordSplit")}));
+    ASSERT_TRUE(kvtest::RunEventsUntil(recording, 60000));
+
+    // The source is gone for forty seconds (the outage itself is the wait), then comes back.
+    auto* server = kvtest::CIcecastFixture::Shared();
+    server->StopSource();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, 40000));
+    kvtest::RunEventsFor(40000);
+    ASSERT_TRUE(program.StartStation(1, 900));
+    EXPECT_TRUE(kvtest::RunEventsUntil(recording, 90000)) << program.Prompts().m_texts.join('\n').toStdString();
+}
