@@ -584,9 +584,10 @@ TEST_F(WindowTexts, EveryWindowShowsItsEnglishTexts)
     EXPECT_TRUE(missed.isEmpty()) << "keys without a text: " << missed.join(QStringLiteral(", ")).toStdString();
 }
 
-// The walk notices a key the language file lacks: a copy of the English file without the fade kinds' first text
-// leaves the sleep timer's first fade item blank.
-TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
+// The walk notices a text that is empty: a copy of the English file whose fade kinds' first text is empty leaves
+// the sleep timer's first fade item blank. (A key a file lacks takes the shipped English text; a key that even the
+// English file lacks is one the program asked for in vain, which the missed keys tell.)
+TEST_F(WindowTexts, AnEmptyTextIsReportedWithItsWindowAndControl)
 {
     QFile english(kEnglish);
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
@@ -594,15 +595,14 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
     const QByteArray line = "L_MESS_FADE_VOLUME_NONE|";
     const qsizetype at = text.indexOf("\n" + line);
     ASSERT_GE(at, 0);
-    text.remove(at + 1, text.indexOf('\n', at + 1) - at);
+    text.remove(at + 1 + line.size(), text.indexOf('\n', at + 1) - (at + 1 + line.size()));
     const QString copy = QDir::homePath() + QStringLiteral("/english.lng");
     QFile out(copy);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
     out.close();
     ASSERT_GT(GetLangManager().Load(copy, false), 0);
-    ASSERT_FALSE(GetLangManager().HasString(QStringLiteral("L_MESS_FADE_VOLUME_NONE")));
-    GetLangManager().ForgetMissedKeys();
+    ASSERT_TRUE(GetLangManager().GetString(QStringLiteral("L_MESS_FADE_VOLUME_NONE")).isEmpty());
 
     for (const CWindowCase& window : kWindows)
         if (QLatin1String(window.name) == QLatin1String("Sleep Timer"))
@@ -610,7 +610,10 @@ TEST_F(WindowTexts, AKeyMissingFromTheFileIsReportedWithItsWindowAndControl)
     const QString expected =
         QStringLiteral("Sleep Timer / QComboBox %1 item 0: empty").arg(CShutdownTimerDlg::kFadeKindId);
     EXPECT_EQ(m_walk.m_findings, QStringList{expected});
-    EXPECT_TRUE(GetLangManager().GetMissedKeys().contains(QStringLiteral("L_MESS_FADE_VOLUME_NONE")));
+
+    GetLangManager().ForgetMissedKeys();
+    EXPECT_TRUE(GetLangManager().GetString(QStringLiteral("WalkKeyOfNoFile")).isEmpty());
+    EXPECT_EQ(GetLangManager().GetMissedKeys(), QStringList{QStringLiteral("WalkKeyOfNoFile")});
     GetLangManager().Load(kEnglish, false);
 }
 
