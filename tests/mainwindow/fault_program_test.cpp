@@ -18,6 +18,7 @@
 
 #include "audio/stream.h"
 #include "core/settings/app_folders.h"
+#include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
@@ -33,6 +34,7 @@
 #include "tests/support/running_program.h"
 #include "uiframework/crash_filter.h"
 #include "uiframework/ui_constants.h"
+#include "platform/win/window_registry.h"
 
 namespace {
 
@@ -96,6 +98,14 @@ private:
 
 // A run in this process leaves the catalogue with the loopback station in the test's HOME, past the first start's
 // questions; answers that station's ID.
+// The program's window, once the started process has it: a second start before that would find no first one and
+// become a program of its own. The process shares this test's runtime folder (ShareThisHome).
+bool WaitForProgramWindow()
+{
+    return kvtest::RunEventsUntil(
+        [] { return win::FindWindow(QString::fromLatin1(app::kWindowClassName), QString()) != nullptr; }, 60000);
+}
+
 QString PrepareHome(int songs = 2, double seconds = 120)
 {
     kvtest::CRunningProgram program;
@@ -188,6 +198,7 @@ TEST(FaultProgramCrash, ACrashShowsTheTerminatingDialog)
     kvtest::CProgramProcess process;
     ShareThisHome(process);
     ASSERT_TRUE(process.Start());
+    ASSERT_TRUE(WaitForProgramWindow()) << process.Output().toStdString();
     // A second start hands over once the first has its window.
     ASSERT_TRUE(process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayOnly")}))
         << process.Output().toStdString();
@@ -218,8 +229,10 @@ TEST(FaultProgramSignals, SigtermEndsTheProgramAsExitDoesWithTheRecordingTaggedA
     kvtest::CProgramProcess process;
     ShareThisHome(process);
     ASSERT_TRUE(process.Start());
+    ASSERT_TRUE(WaitForProgramWindow()) << process.Output().toStdString();
     ASSERT_TRUE(
-        process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayAndRecordSplit")}));
+        process.SecondStart({QStringLiteral("StationID=") + stationId, QStringLiteral("Action=PlayAndRecordSplit")}))
+        << process.Output().toStdString();
     const auto recording = [] {
         for (const QString& file : kvtest::RecordedFiles())
             if (QFileInfo(file).size() > 40000)
