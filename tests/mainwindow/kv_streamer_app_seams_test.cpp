@@ -30,6 +30,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/prompt_log.h"
+#include "tests/support/running_program.h"
 #include "tests/support/qt_printers.h"
 #include "uiframework/widget_prompts.h"
 
@@ -235,14 +236,11 @@ TEST(KvStreamerAppSeams, TheTrayIconShowsThePanelsTooltip)
     auto* server = kvtest::CIcecastFixture::Shared();
     ASSERT_TRUE(server && server->StartToneStation("/tray.mp3", "MP3", {{440, "Tray", "Tone"}}, 40));
     ASSERT_TRUE(server->WaitForMount("/tray.mp3"));
-    auto prompts = std::make_shared<kvtest::CPromptLog>();
-    SetUserPrompts(prompts);
-    CKvStreamerApp app;
-    ASSERT_TRUE(app.InitInstance());
-    SetUserPrompts(prompts);
-    CMainFrame* frame = app.GetMainFrame();
-    CMainDlg* panel = app.GetMainDlg();
-    ASSERT_TRUE(frame && panel);
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    kvtest::CPromptLog* prompts = &program.Prompts();
+    CMainFrame* frame = program.Frame();
+    CMainDlg* panel = program.Panel();
     ASSERT_NE(frame->GetTrayIcon(), nullptr);
 
     CStation station;
@@ -265,8 +263,4 @@ TEST(KvStreamerAppSeams, TheTrayIconShowsThePanelsTooltip)
     // One colon after the volume label, though the dialog's label has its own.
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Volume: "))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("::"))) << tip.toStdString();
-
-    panel->CloseAllStreams();
-    ASSERT_TRUE(frame->close());
-    EXPECT_EQ(app.ExitInstance(), 0);
 }

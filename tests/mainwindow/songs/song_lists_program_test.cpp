@@ -53,14 +53,12 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
                                          7));
     ASSERT_TRUE(server->WaitForMount("/history.mp3"));
 
-    auto prompts = std::make_shared<kvtest::CPromptLog>();
-    SetUserPrompts(prompts);
-    CKvStreamerApp app;
-    ASSERT_TRUE(app.InitInstance());
-    SetUserPrompts(prompts);
-    CMainFrame* frame = app.GetMainFrame();
-    CMainDlg* panel = app.GetMainDlg();
-    ASSERT_TRUE(frame && panel);
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    kvtest::CPromptLog* prompts = &program.Prompts();
+    CKvStreamerApp& app = program.App();
+    CMainFrame* frame = program.Frame();
+    CMainDlg* panel = program.Panel();
 
     CStation station;
     station.m_name = QStringLiteral("Loopback History");
@@ -107,7 +105,4 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
         30000))
         << prompts->m_texts.join('\n').toStdString();
 
-    panel->CloseAllStreams();
-    ASSERT_TRUE(frame->close());
-    EXPECT_EQ(app.ExitInstance(), 0);
 }
