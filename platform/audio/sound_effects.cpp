@@ -51,17 +51,29 @@ void CParamEq::Process(float* samples, std::size_t frames)
     std::lock_guard lock(m_mutex);
     if (m_params.fGain == 0.0f)
         return;
+    // Direct form I with the state in locals: the compiler keeps it in registers and the two channels' chains
+    // overlap, where reading and writing the members for every sample made the band cost several times more.
+    const double b0 = m_b0, b1 = m_b1, b2 = m_b2, a1 = m_a1, a2 = m_a2;
+    double lx1 = m_x1[0], lx2 = m_x2[0], ly1 = m_y1[0], ly2 = m_y2[0];
+    double rx1 = m_x1[1], rx2 = m_x2[1], ry1 = m_y1[1], ry2 = m_y2[1];
     for (std::size_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            const double x = samples[i * 2 + c];
-            const double y = m_b0 * x + m_b1 * m_x1[c] + m_b2 * m_x2[c] - m_a1 * m_y1[c] - m_a2 * m_y2[c];
-            m_x2[c] = m_x1[c];
-            m_x1[c] = x;
-            m_y2[c] = m_y1[c];
-            m_y1[c] = y;
-            samples[i * 2 + c] = static_cast<float>(y);
-        }
+        const double lx = samples[i * 2];
+        const double rx = samples[i * 2 + 1];
+        const double ly = b0 * lx + b1 * lx1 + b2 * lx2 - a1 * ly1 - a2 * ly2;
+        const double ry = b0 * rx + b1 * rx1 + b2 * rx2 - a1 * ry1 - a2 * ry2;
+        lx2 = lx1;
+        lx1 = lx;
+        ly2 = ly1;
+        ly1 = ly;
+        rx2 = rx1;
+        rx1 = rx;
+        ry2 = ry1;
+        ry1 = ry;
+        samples[i * 2] = static_cast<float>(ly);
+        samples[i * 2 + 1] = static_cast<float>(ry);
     }
+    m_x1[0] = lx1, m_x2[0] = lx2, m_y1[0] = ly1, m_y2[0] = ly2;
+    m_x1[1] = rx1, m_x2[1] = rx2, m_y1[1] = ry1, m_y2[1] = ry2;
 }
 
 bool CCompressor::SetParameters(const void* params)
@@ -88,13 +100,18 @@ void CCompressor::Process(float* samples, std::size_t frames)
     const double attack = std::exp(-1.0 / (m_params.fAttack * 0.001 * kOutputRate));
     const double release = std::exp(-1.0 / (m_params.fRelease * 0.001 * kOutputRate));
     const double slope = 1.0 - 1.0 / m_params.fRatio;
+    // Peaks at or under the threshold are over by nothing: they need no logarithm. The gain is 10^(dB / 20),
+    // taken as e^(dB * ln 10 / 20), which costs a fraction of pow.
+    const float threshold = std::pow(10.0f, m_params.fThreshold / 20.0f);
+    constexpr double kDbToNeper = std::numbers::ln10 / 20.0;
     for (std::size_t i = 0; i < frames; ++i) {
-        const double peak = std::max(std::fabs(samples[i * 2]), std::fabs(samples[i * 2 + 1]));
-        const double levelDb = 20.0 * std::log10(std::max(peak, 1e-9));
-        const double over = std::max(0.0, levelDb - m_params.fThreshold) * slope;
+        const float peak = std::max(std::fabs(samples[i * 2]), std::fabs(samples[i * 2 + 1]));
+        double over = 0.0;
+        if (peak > threshold)
+            over = std::max(0.0, 20.0 * std::log10(static_cast<double>(peak)) - m_params.fThreshold) * slope;
         const double coefficient = over > m_envelope ? attack : release;
         m_envelope = coefficient * m_envelope + (1.0 - coefficient) * over;
-        const auto gain = static_cast<float>(std::pow(10.0, (m_params.fGain - m_envelope) / 20.0));
+        const auto gain = static_cast<float>(std::exp((m_params.fGain - m_envelope) * kDbToNeper));
         samples[i * 2] *= gain;
         samples[i * 2 + 1] *= gain;
     }
