@@ -1,8 +1,10 @@
 // What KvStreamer costs while a person does nothing: the CPU seconds a minute of the whole program (every thread),
 // started as scripts/run starts it under a HOME of its own, measured after it settled; idle with nothing playing,
 // and playing one station of the local Icecast server (its address given on the command line, as a person may).
-// Goal for idle: under 0.1 CPU s a minute. Runs on the offscreen platform; the figures are process CPU time, which
-// the machine's load changes less than wall time.
+// Goal for idle: under 0.1 CPU s a minute. The same station played by mpv (its null sound output, no video) is the
+// reference for playing: goal within 1.2x of it. mpv is not among the build's packages: without it (apt-get install
+// mpv) that case is skipped. Runs on the offscreen platform; the figures are process CPU time, which the machine's
+// load changes less than wall time.
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
@@ -50,8 +53,9 @@ double ProcessCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
-// CPU seconds a minute of `program` with `arguments`, measured for kMeasureSeconds after kSettleSeconds.
-double CpuPerMinute(const QString& program, const QStringList& arguments)
+// CPU seconds a minute of `program` with `arguments`, measured for kMeasureSeconds after kSettleSeconds. With
+// `mount`, the program must be the local server's listener of it at the end, or the figure is refused.
+double CpuPerMinute(const QString& program, const QStringList& arguments, const std::string& mount = {})
 {
     QTemporaryDir home;
     QProcess process;
@@ -61,9 +65,13 @@ double CpuPerMinute(const QString& program, const QStringList& arguments)
     if (!process.waitForStarted(30000))
         return -1;
     QThread::sleep(kSettleSeconds);
-    const double before = ProcessCpuSeconds(process.processId());
+    double before = ProcessCpuSeconds(process.processId());
     QThread::sleep(kMeasureSeconds);
     const double after = ProcessCpuSeconds(process.processId());
+    if (!mount.empty() && kvtest::CIcecastFixture::Shared()->Listeners(mount) < 1) {
+        std::printf("%s did not listen to %s\n", qPrintable(program), mount.c_str());
+        before = -1;
+    }
     ::kill(pid_t(process.processId()), SIGTERM);
     if (!process.waitForFinished(20000)) {
         process.kill();
@@ -79,11 +87,18 @@ QString InBenchFolder(const char* name)
     return QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(name);
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments)
+double& PlayingFigure()
+{
+    static double figure = 0;
+    return figure;
+}
+
+void Run(benchmark::State& state, const QString& program, const QStringList& arguments,
+         const std::string& mount = {})
 {
     double cpu = 0;
     for (auto _ : state) {
-        cpu = CpuPerMinute(program, arguments);
+        cpu = CpuPerMinute(program, arguments, mount);
         if (cpu < 0) {
             state.SkipWithError("the program did not run through the measurement");
             return;
@@ -111,8 +126,38 @@ int main(int argc, char** argv)
                 state.SkipWithError("the local Icecast station did not start");
                 return;
             }
-            Run(state, InBenchFolder("KvStreamer"), {QString::fromStdString(icecast->Url("/idle.mp3"))});
+            Run(state, InBenchFolder("KvStreamer"), {QString::fromStdString(icecast->Url("/idle.mp3"))},
+                "/idle.mp3");
+            PlayingFigure() = state.counters["cpu_s_per_min"];
             icecast->StopSource();
+        })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "PlayingCpuPerMinute/mpv",
+        [](benchmark::State& state) {
+            const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+            auto* icecast = kvtest::CIcecastFixture::Shared();
+            if (mpv.isEmpty()) {
+                state.SkipWithError("mpv is not installed");
+                return;
+            }
+            if (!icecast || !icecast->StartToneStation("/mpv.mp3", "MP3", {{440, "Tone", "One"}}, 120)) {
+                state.SkipWithError("the local Icecast station did not start");
+                return;
+            }
+            Run(state, mpv,
+                {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=null"),
+                 QStringLiteral("--really-quiet"), QString::fromStdString(icecast->Url("/mpv.mp3"))},
+                "/mpv.mp3");
+            icecast->StopSource();
+            const double reference = state.counters["cpu_s_per_min"];
+            if (reference > 0 && PlayingFigure() > 0) {
+                state.counters["ratio"] = PlayingFigure() / reference;
+                std::printf("one playing station: KvStreamer %.3f, mpv %.3f CPU s a minute: %.2fx (goal <= 1.2x)\n",
+                            PlayingFigure(), reference, PlayingFigure() / reference);
+            }
         })
         ->UseManualTime()
         ->Iterations(1)

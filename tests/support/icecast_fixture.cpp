@@ -189,6 +189,29 @@ bool CIcecastFixture::AnswersAsOurs() const
     return socket.waitForReadyRead(2000) && socket.readLine().contains(" 200 ");
 }
 
+int CIcecastFixture::Listeners(const std::string& mount) const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+    if (!socket.waitForConnected(2000))
+        return -1;
+    socket.write("GET /admin/stats HTTP/1.0\r\nAuthorization: Basic " + ("admin:" + m_adminPassword).toBase64() +
+                 "\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    if (!reply.contains(" 200 "))
+        return -1;
+    const qsizetype source = reply.indexOf("<source mount=\"" + QByteArray(mount.c_str()) + "\">");
+    if (source < 0)
+        return 0;
+    const qsizetype start = reply.indexOf("<listeners>", source);
+    const qsizetype end = reply.indexOf("</listeners>", start);
+    if (start < 0 || end < 0)
+        return 0;
+    return reply.mid(start + 11, end - start - 11).toInt();
+}
+
 QString CIcecastFixture::MakeWav(const QString& name, double seconds, int hz) const
 {
     const QString path = m_dir->path() + "/" + name + ".wav";

@@ -77,6 +77,9 @@ public:
     // so that a listener of a bursting mount gets a full burst when it connects.
     bool WaitForSourceBytes(const std::string& mount, int bytes, int ms = kMountWaitMs) const;
 
+    // How many listeners the server counts on `mount` now (its admin statistics); -1 when it does not answer.
+    int Listeners(const std::string& mount) const;
+
     // A loopback port where nothing listens.
     static int FreePort();
 
