@@ -12,8 +12,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 #include <benchmark/benchmark.h>
@@ -93,8 +93,7 @@ double& PlayingFigure()
     return figure;
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments,
-         const std::string& mount = {})
+void Run(benchmark::State& state, const QString& program, const QStringList& arguments, const std::string& mount = {})
 {
     double cpu = 0;
     for (auto _ : state) {
@@ -126,8 +125,7 @@ int main(int argc, char** argv)
                 state.SkipWithError("the local Icecast station did not start");
                 return;
             }
-            Run(state, InBenchFolder("KvStreamer"), {QString::fromStdString(icecast->Url("/idle.mp3"))},
-                "/idle.mp3");
+            Run(state, InBenchFolder("KvStreamer"), {QString::fromStdString(icecast->Url("/idle.mp3"))}, "/idle.mp3");
             PlayingFigure() = state.counters["cpu_s_per_min"];
             icecast->StopSource();
         })
