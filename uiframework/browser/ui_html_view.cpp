@@ -206,6 +206,7 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     SetClientEdge(m_clientEdge);
     auto* frameLayout = new QVBoxLayout(m_browserFrame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
+    PrepareBrowserGraphics(); // before the engine's first object
     m_browser = new QWebEngineView(m_browserFrame);
     frameLayout->addWidget(m_browser);
     SetControlId(m_browser, kBrowserWindowId);
