@@ -2,6 +2,7 @@
 // opens that stream's menu, whose commands reach the window that carries them out; the tray's cover window shows
 // its peak-meter menu elsewhere; the add-new icon of a stream outside the catalogue offers the station.
 #include <algorithm>
+#include <functional>
 
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -63,14 +64,29 @@ QString DisplayOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
     return value.toString();
 }
 
-// A person's click with `button` at the element's centre.
+// A person's click with `button` at the element's centre, once the page has settled (a refresh of the panel
+// loads it anew).
 bool ClickElement(CHtmlCurrentlyPlayingCtrl* page, const QString& id, Qt::MouseButton button)
 {
     QPoint at;
-    if (!kvtest::RunEventsUntil([&] { return !(at = CentreOf(page, id)).isNull(); }, kWaitMs))
+    if (!kvtest::RunEventsUntil([&] { return !page->IsBusy() && !(at = CentreOf(page, id)).isNull(); }, kWaitMs))
+        return false;
+    kvtest::RunEventsFor(300);
+    if (page->IsBusy() || (at = CentreOf(page, id)).isNull())
         return false;
     QTest::mouseClick(page->GetBrowserWindow()->focusProxy(), button, {}, at);
     return true;
+}
+
+// The right click on the element, again while no menu came (a page loaded anew meanwhile takes no click);
+// `shown` tells that the menu came.
+bool RightClickUntilMenu(CHtmlCurrentlyPlayingCtrl* page, const QString& id, const std::function<bool()>& shown)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (ClickElement(page, id, Qt::RightButton) && kvtest::RunEventsUntil(shown, 5000))
+            return true;
+    }
+    return false;
 }
 
 // The navigation tree's "Currently playing" node, clicked: the now-playing page shows.
@@ -120,13 +136,13 @@ TEST(NowPlayingMenus, APicturesMenuIsItsStreamsAndItsCommandIsCarriedOut)
         duringMenu = panel->GetStationsList()->GetSelectedStation();
     });
     program.Prompts().m_texts.clear();
-    ASSERT_TRUE(ClickElement(page, "idAlbumArt_" + key, Qt::RightButton));
     // Save Album Cover As: the picture's file is asked for, or the box says there is none yet.
     QString asked;
     kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         asked = modal->objectName();
         QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
+    ASSERT_TRUE(RightClickUntilMenu(page, "idAlbumArt_" + key, [&] { return !items.isEmpty(); }));
     const QString noCover = Text("L_MESS_NO_ALBUM_COVER_FOUND");
     EXPECT_TRUE(kvtest::RunEventsUntil(
         [&] { return asked == "SavePictureDialog" || program.Prompts().m_texts.contains(noCover); }, kWaitMs))
@@ -223,7 +239,7 @@ TEST(NowPlayingMenus, TheCoverWindowsMenuSwitchesItsPeakMeter)
         for (QAction* action : menu->actions())
             items << int(GetActionCommandId(action));
     });
-    ASSERT_TRUE(ClickElement(page, "idControlPanel_Mess", Qt::RightButton));
+    ASSERT_TRUE(RightClickUntilMenu(page, "idControlPanel_Mess", [&] { return !items.isEmpty(); }));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return window->IsMeterShown() != before; }, kWaitMs));
     EXPECT_EQ(items, QList<int>{htmlpanels::ID_SHOW_PEAK_METER});
 }
