@@ -262,6 +262,11 @@ TEST_F(CFrameTrayWindows, ThePanelKeepsTheTrackWindowInStepWithTheStreams)
     m_panel.ShowRecordState(stream, media::kSongPlaying);
     EXPECT_TRUE(attribute("idRecord", "src").endsWith("/images/record.png"));
     EXPECT_EQ(m_frame->GetTrayIconId(), frame::kTrayIconNormal);
+    // A picture the web serves is used as its address, over https as over http.
+    for (const char* web : {"http://pictures.example/stop.png", "https://pictures.example/stop.png"}) {
+        m_frame->SetInfoButtonPicture("idStop", web);
+        EXPECT_EQ(attribute("idStop", "src"), web);
+    }
 
     // A now-playing refresh shows the current stream's station and song; the tick keeps the window shown.
     m_panel.ShowTrayTrack();
