@@ -286,8 +286,6 @@ void CMainFrame::SetTrayTip(const QString& text)
                                    Text(frame::L_NOT_CURRENTLY_PLAYING));
     else
         m_trayIcon->SetTooltipText(text);
-    // A notification area that came (or went) since the start changes what closing does.
-    IsTrayIconShown();
 }
 
 void CMainFrame::MinimizeToTray()
