@@ -6,12 +6,17 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtWebEngineCore/QWebEngineContextMenuRequest>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QMenu>
 
 #include "audio/lastfm_stream.h"
 #include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
+#include "audio/tv_stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/records/html_settings.h"
 #include "core/settings/app_settings.h"
@@ -21,13 +26,20 @@
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_links.h"
 #include "htmlpanels/html_panel_constants.h"
+#include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
 #include "uiframework/browser/html_dom_script.h"
 #include "uiframework/browser/html_text.h"
+#include "uiframework/menus/menu_resources.h"
 #include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
 
 using namespace htmlpanels;
 
@@ -104,12 +116,52 @@ bool IsPlaylistAddress(const QString& url)
     return false;
 }
 
+// The element id's stream key: what follows its first run of "_", in capitals.
+QString KeyOfElement(const QString& elementId)
+{
+    int start = elementId.indexOf(u'_');
+    if (start < 0)
+        return QString();
+    while (start < elementId.size() && elementId[start] == u'_')
+        ++start;
+    return elementId.mid(start).toUpper();
+}
+
+// The first pop-up of a menu resource, filled into `bar`; null for an unknown id.
+QMenu* LoadPopup(int menuId, QMenu& bar)
+{
+    return LoadMenuResource(menuId, bar) ? GetSubMenu(bar, 0) : nullptr;
+}
+
+// Runs `menu` at `global` until it closes; the chosen command, 0 for none.
+int TrackMenu(QMenu& menu, const QPoint& global)
+{
+    QAction* chosen = menu.exec(global);
+    return chosen ? int(GetActionCommandId(chosen)) : 0;
+}
+
 } // namespace
+
+void CHtmlCurrentlyPlayingCtrl::RegisterMenus()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    using Item = CMenuResourceItem;
+    // The main panel fills the placeholder with the Last.fm stream's coming tracks as the menu opens.
+    RegisterMenuResource(
+        PanelMsg::IDR_TRACK_MENU,
+        {Item(0, "Tracks", "", {Item(lastfmui::ID_LASTFM_NO_TRACKS, "No songs found", "L_MESS_NO_SONGS_FOUND")})});
+    RegisterMenuResource(kPeakMeterMenuId,
+                         {Item(0, "Page", "", {Item(ID_SHOW_PEAK_METER, "Show Peak Meter", "ID_SHOW_PEAK_METER")})});
+}
 
 CHtmlCurrentlyPlayingCtrl::CHtmlCurrentlyPlayingCtrl(QWidget* parent)
     : CHtmlBaseCtrl(parent)
     , m_pageName(S(kPlayingPage))
 {
+    RegisterMenus();
     EnableCustomSite(true);
     ShowAddressBar(false);
     SetClientEdge(false);
@@ -543,8 +595,8 @@ void CHtmlCurrentlyPlayingCtrl::RunStatus(const QString& url)
         if (!stream)
             return;
         if (status == kStatusAddNew) {
-            // The new-station dialog is not part of the program yet: the station stays out of the catalogue.
-            streams::StreamLog(QStringLiteral("Now playing: adding a station from a stream is not available"));
+            // Unless the catalogue holds the station already, the new-station dialog offers it, filled in.
+            m_mainPanel->SaveStreamAsStation(stream);
         } else if (status == kStatusRecord) {
             if (stream->IsRecording())
                 m_mainPanel->StopStreamRecording(stream);
@@ -606,6 +658,88 @@ win::LRESULT CHtmlCurrentlyPlayingCtrl::WindowProc(const win::Message& msg)
     return CHtmlBaseCtrl::WindowProc(msg);
 }
 
+// ---- Context menus. ----
+
+HRESULT CHtmlCurrentlyPlayingCtrl::HostShowContextMenu(int id, int x, int y)
+{
+    const QPoint global(x, y);
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    QWebEngineView* browser = GetBrowserWindow();
+    const QWebEngineContextMenuRequest* request = browser ? browser->lastContextMenuRequest() : nullptr;
+    if (!request || request->mediaType() != QWebEngineContextMenuRequest::MediaTypeImage)
+        return ShowPageMenu(id, global, ctrl);
+    // The engine names the picture's address, which blocks may share; the page tells which element it was.
+    const double zoom = browser->zoomFactor() > 0 ? browser->zoomFactor() : 1.0;
+    const QPoint at = request->position();
+    QPointer<CHtmlCurrentlyPlayingCtrl> alive(this);
+    ExecScriptAsync(QStringLiteral("(function(e){return e && e.id ? e.id : '';})(document.elementFromPoint(%1,%2))")
+                        .arg(at.x() / zoom)
+                        .arg(at.y() / zoom),
+                    [alive, global](bool ok, const QVariant& result) {
+                        const QString elementId = ok ? result.toString() : QString();
+                        // The menu runs a loop of its own: not inside the engine's answer.
+                        QTimer::singleShot(0, alive, [alive, elementId, global] {
+                            if (alive && !alive->ShowStreamMenu(elementId, global) && alive)
+                                alive->OnNoStreamMenu(global);
+                        });
+                    });
+    return S_OK;
+}
+
+HRESULT CHtmlCurrentlyPlayingCtrl::ShowPageMenu(int id, const QPoint& global, bool ctrl)
+{
+    if (ctrl)
+        return browser::E_NOTIMPL;
+    return CHtmlBaseCtrl::HostShowContextMenu(id, global.x(), global.y());
+}
+
+bool CHtmlCurrentlyPlayingCtrl::ShowStreamMenu(const QString& elementId, const QPoint& global)
+{
+    CStream* stream = FindStreamByKey(KeyOfElement(elementId));
+    if (!stream)
+        return false;
+    // A local file has no station and no album of its own to offer.
+    if (dynamic_cast<CLocalStream*>(stream))
+        return true;
+    QPointer<CHtmlCurrentlyPlayingCtrl> alive(this);
+    QPointer<CMainDlg> panel = m_mainPanel;
+    QPointer<CStationsListCtrl> list = panel->GetStationsList();
+    m_menuStream = stream;
+    if (list)
+        list->SetFixedStation(&stream->GetStation());
+    QMenu bar;
+    if (dynamic_cast<CTVStream*>(stream)) {
+        // The station's commands, as its row in the stations list offers them.
+        QMenu* popup = LoadPopup(stationlist::kTVMenu, bar);
+        const int command = popup && list ? list->TrackPopupMenu(*popup, global) : 0;
+        if (command && list)
+            list->OnCommand(command);
+    } else if (dynamic_cast<CLastFM*>(stream)) {
+        QMenu* popup = LoadPopup(PanelMsg::IDR_TRACK_MENU, bar);
+        if (popup)
+            panel->OnInitTrackMenu(*popup);
+        const int command = popup ? TrackMenu(*popup, global) : 0;
+        if (command && panel)
+            win::SendMessage(panel->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(command), 0);
+    } else {
+        // The album commands are the frame's, which prepares their states as its own menus'.
+        QPointer<CMainFrame> frame = qobject_cast<CMainFrame*>(panel->window());
+        QMenu* popup = LoadPopup(frame::kAlbumPictureMenuId, bar);
+        if (popup && frame) {
+            frame->PrepareMenu(popup, false);
+            frame->UpdateMenuStates(popup);
+        }
+        const int command = popup && frame ? TrackMenu(*popup, global) : 0;
+        if (command && frame)
+            win::SendMessage(frame->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(command), 0);
+    }
+    if (list)
+        list->SetFixedStation(nullptr);
+    if (alive)
+        m_menuStream = nullptr;
+    return true;
+}
+
 // ---- The tray variant. ----
 
 CHtmlTrayCurrentlyPlayingCtrl::CHtmlTrayCurrentlyPlayingCtrl(QWidget* parent)
@@ -627,6 +761,32 @@ void CHtmlTrayCurrentlyPlayingCtrl::OnPageComplete()
     m_pageLoadedOnce = true;
     if (const win::HWND frame = GetMainWindowHwnd())
         win::PostMessage(frame, UM_NOW_PLAYING_READY, 1, 0);
+}
+
+HRESULT CHtmlTrayCurrentlyPlayingCtrl::ShowPageMenu(int id, const QPoint& global, bool ctrl)
+{
+    // Where the browser's menu would show, or the host has none, the page's own shows instead.
+    if (ctrl || CHtmlCurrentlyPlayingCtrl::ShowPageMenu(id, global, false) != S_OK)
+        ShowPeakMeterMenu(global);
+    return S_OK;
+}
+
+void CHtmlTrayCurrentlyPlayingCtrl::OnNoStreamMenu(const QPoint& global)
+{
+    ShowPeakMeterMenu(global);
+}
+
+void CHtmlTrayCurrentlyPlayingCtrl::ShowPeakMeterMenu(const QPoint& global)
+{
+    // Shown after the engine's question has been answered: the menu runs a loop of its own.
+    QPointer<CHtmlTrayCurrentlyPlayingCtrl> alive(this);
+    QTimer::singleShot(0, this, [alive, global] {
+        QMenu bar;
+        QMenu* popup = alive ? LoadPopup(kPeakMeterMenuId, bar) : nullptr;
+        const int command = popup ? TrackMenu(*popup, global) : 0;
+        if (command && alive)
+            win::SendMessage(alive->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(command), 0);
+    });
 }
 
 win::LRESULT CHtmlTrayCurrentlyPlayingCtrl::WindowProc(const win::Message& msg)

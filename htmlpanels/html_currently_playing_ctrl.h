@@ -8,6 +8,11 @@
 // them do nothing while no page is loaded. Every text that comes from outside (titles, names, paths) is escaped
 // into the page; script arguments are quoted as script strings.
 //
+// A right click on a stream's picture opens that stream's menu (a TV stream's station commands, a Last.fm stream's
+// coming tracks, else the album-picture commands), with the stream's station as the stations list's station for
+// the time of the menu. Elsewhere the host's menu shows, the browser's own with Ctrl held; the tray variant shows
+// its peak-meter menu where no other menu showed.
+//
 // Links are read in the before-navigate hook, cancelled there, and acted on a moment later: the engine is asking
 // the hook, and an action may close a stream, show a box or rebuild this very page. The
 // stream a link names is looked up by its key among the main panel's open streams at that later time, so a
@@ -81,8 +86,18 @@ public:
     void OnBeforeNavigate2(const QString& url, const QString& targetFrame, bool& cancel) override;
     void OnPageLook() override;
 
+    // The menus the page shows (TV 239, Last.fm 246, album picture 169, peak meter 334), registered once.
+    static void RegisterMenus();
+
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    HRESULT HostShowContextMenu(int id, int x, int y) override;
+    // Where no stream's picture is under the mouse: the host's menu, or the browser's own with Ctrl held (not S_OK).
+    virtual HRESULT ShowPageMenu(int id, const QPoint& global, bool ctrl);
+    // A picture of no open stream was right-clicked: nothing shows.
+    virtual void OnNoStreamMenu(const QPoint&) { }
+    // The menu of the stream whose block holds the element `elementId`; false when it names no open stream.
+    bool ShowStreamMenu(const QString& elementId, const QPoint& global);
     // Acts on a recognised link (see the top of this header for when).
     virtual void RunLink(const QString& url);
     CStream* FindStreamByKey(const QString& key) const;
@@ -100,6 +115,8 @@ protected:
     // The classes of the streams of the last build; the streams themselves may be gone by now.
     std::vector<const std::type_info*> m_shownTypes;
     QPointer<CMainDlg> m_mainPanel;
+    // The stream whose picture was right-clicked, while its menu is open.
+    CStream* m_menuStream = nullptr;
 
 private:
     void RunCommand(const QString& url);
@@ -123,7 +140,12 @@ public:
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    HRESULT ShowPageMenu(int id, const QPoint& global, bool ctrl) override;
+    void OnNoStreamMenu(const QPoint& global) override;
 
 private:
+    // The peak-meter menu (334), whose command comes back to this page.
+    void ShowPeakMeterMenu(const QPoint& global);
+
     bool m_pageLoadedOnce = false;
 };

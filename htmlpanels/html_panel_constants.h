@@ -60,5 +60,7 @@ inline constexpr win::UINT UM_CONNECT_URL = 0x8012;       // to the main panel; 
 inline constexpr win::UINT UM_NOW_PLAYING_READY = 0x803C; // to the frame; wParam 1
 inline constexpr win::UINT UM_SHOW_PEAK_METER = 0x804A;   // to the tray panel's parent
 inline constexpr int ID_SHOW_PEAK_METER = 33071;
+// The tray page's own menu, with its one command ID_SHOW_PEAK_METER.
+inline constexpr int kPeakMeterMenuId = 334;
 
 } // namespace htmlpanels

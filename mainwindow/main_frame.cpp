@@ -256,15 +256,25 @@ bool CMainFrame::SetUpTray()
     m_trayIcon->Create(LoadResourceIcon(m_trayIconId), QString(), [this] { return MakeTrayMenu(); });
     SetTrayTip(QString());
     connect(m_trayIcon.get(), &CTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A double click runs the tray menu's first command, showing the window (where the desktop reports one).
+        if (reason == QSystemTrayIcon::DoubleClick)
+            OnCmdMsg(frame::ID_SHOW_MAIN_WINDOW);
         if (reason != QSystemTrayIcon::Trigger)
             return;
         OnCmdMsg(streams::StreamSettings().GetSingleClickMuteVolume() ? frame::ID_MUTE_TOGGLE
                                                                        : frame::ID_SHOW_MAIN_WINDOW);
     });
     connect(m_trayIcon.get(), &CTrayIcon::balloonClicked, this, [this] { OnNotificationClicked(); });
-    if (CKvStreamerApp* app = GetKvStreamerApp())
-        app->m_trayIconShown = true;
+    IsTrayIconShown();
     return true;
+}
+
+bool CMainFrame::IsTrayIconShown() const
+{
+    const bool shown = m_trayIcon && m_trayIcon->IsShown();
+    if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame() == this)
+        app->m_trayIconShown = shown;
+    return shown;
 }
 
 void CMainFrame::SetTrayTip(const QString& text)
@@ -369,9 +379,10 @@ void CMainFrame::changeEvent(QEvent* event)
 {
     CUIFrameWnd::changeEvent(event);
     // Minimised with an icon in the tray: the window leaves the taskbar for the tray.
-    if (event->type() == QEvent::WindowStateChange && m_trayIcon && isMinimized() && !m_hiddenInTray)
+    // Without a notification area the window stays minimised where the window manager shows it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_hiddenInTray && IsTrayIconShown())
         QMetaObject::invokeMethod(this, [this] {
-            if (isMinimized() && !m_hiddenInTray)
+            if (isMinimized() && !m_hiddenInTray && IsTrayIconShown())
                 MinimizeToTray();
         }, Qt::QueuedConnection);
 }

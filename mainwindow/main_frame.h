@@ -95,6 +95,9 @@ public:
     // False (no icon, minimising keeps the window on the taskbar) with the setting off.
     bool SetUpTray();
     CTrayIcon* GetTrayIcon() const { return m_trayIcon.get(); }
+    // The icon is in a notification area now (a desktop without one has nowhere to hide the window to); the
+    // application's mark of it, which closing to the tray reads, follows.
+    bool IsTrayIconShown() const;
     // The hint of the first minimise (once ever, then the setting is off and saved), the placement saved as
     // "MainFrame", the window hidden and marked as hidden in the tray.
     void MinimizeToTray();

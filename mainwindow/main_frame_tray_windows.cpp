@@ -52,6 +52,13 @@ QString TrayWindowTitle(const char* menuKey)
     return Text(menuKey).remove(QLatin1Char('&'));
 }
 
+// A picture the web serves goes to the page as its address; anything else is a file.
+bool IsWebAddress(const QString& picture)
+{
+    return picture.contains(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        picture.contains(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 QString FileAddress(const QString& path)
 {
     return QStringLiteral("file://") + path;
@@ -331,8 +338,7 @@ void CMainFrame::SetInfoButtonPicture(const QString& elementId, const QString& p
     // The user's copy of the page's pictures first, else the program's own, as for the page itself.
     const QString file = streams::StreamSettings().GetFolders().FindHtmlFile(
         kHtmlTrayWindows2, QStringLiteral("images/") + QFileInfo(picture).fileName());
-    html->SetInputSource(elementId,
-                         picture.contains(QLatin1String("http://"), Qt::CaseInsensitive) ? picture : FileAddress(file));
+    html->SetInputSource(elementId, IsWebAddress(picture) ? picture : FileAddress(file));
 }
 
 void CMainFrame::SetInfoDefaultCover()
@@ -411,7 +417,7 @@ void CMainFrame::ShowCoverPicture(const QString& path)
         if (!logo.isEmpty())
             picture = logo;
     }
-    if (!picture.contains(QLatin1String("http://"), Qt::CaseInsensitive))
+    if (!IsWebAddress(picture))
         picture = FileAddress(picture);
     info->SetImageSource(QStringLiteral("albumCover"), picture);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/tray/tray_ctrl.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QLabel>
 
@@ -24,6 +25,11 @@ void CTrayCtrl::SetWindow(QWidget* window)
 bool CTrayCtrl::MeasureContent(const QString&, QSize&)
 {
     return true;
+}
+
+bool CTrayCtrl::MeasureLoaded(std::function<void(const QSize&)>)
+{
+    return false;
 }
 
 bool CTrayCtrl::Create(const QRect& rect, QWidget* parent)
@@ -113,17 +119,28 @@ void CTrayHtmlCtrl::SetContent(const QString& text)
 
 bool CTrayHtmlCtrl::MeasureContent(const QString&, QSize& size)
 {
+    if (!m_measured.isValid())
+        return false;
+    size = m_measured;
+    return true;
+}
+
+bool CTrayHtmlCtrl::MeasureLoaded(std::function<void(const QSize&)> done)
+{
     CHtmlCtrl* html = GetHtml();
-    QVariant result;
-    // Waits a bounded time for the page to answer (the view's own limit); false while nothing is loaded.
-    if (!html || !html->ExecScript(QStringLiteral("document.body ? [document.body.scrollWidth, "
-                                                  "document.body.scrollHeight] : null"),
-                                   QString(), &result))
+    if (!html || !html->HasCurrentDocument())
         return false;
-    const QVariantList values = result.toList();
-    if (values.size() != 2 || values[0].toInt() <= 0 || values[1].toInt() <= 0)
-        return false;
-    size = QSize(values[0].toInt(), values[1].toInt());
+    QPointer<CHtmlCtrl> alive(html);
+    html->ExecScriptAsync(
+        QStringLiteral("document.body ? [document.body.scrollWidth, document.body.scrollHeight] : null"),
+        [this, alive, done](bool ok, const QVariant& result) {
+            const QVariantList values = result.toList();
+            if (!alive || !ok || values.size() != 2 || values[0].toInt() <= 0 || values[1].toInt() <= 0)
+                return;
+            m_measured = QSize(values[0].toInt(), values[1].toInt());
+            if (done)
+                done(m_measured);
+        });
     return true;
 }
 
@@ -165,6 +182,17 @@ bool CTrayHtmlInfoCtrl::MeasureContent(const QString& text, QSize& size)
     return measured;
 }
 
+bool CTrayHtmlInfoCtrl::MeasureLoaded(std::function<void(const QSize&)> done)
+{
+    return CTrayHtmlCtrl::MeasureLoaded([this, done](const QSize& size) {
+        RunPageStep();
+        if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainFrame())
+            app->GetMainFrame()->activateWindow();
+        if (done)
+            done(size);
+    });
+}
+
 void CTrayHtmlInfoCtrl::RunPageStep()
 {
     CHtmlCtrl* html = GetHtml();
@@ -173,7 +201,7 @@ void CTrayHtmlInfoCtrl::RunPageStep()
     const CLangManager& lang = GetLangManager();
     for (const QString& script : PageStepScripts(lang.GetString(QStringLiteral("L_MESS_TOGGLE_EXPAND")),
                                                  lang.GetString(QStringLiteral("L_MESS_PLAYING"))))
-        html->ExecScript(script, QStringLiteral("JavaScript"));
+        html->ExecScriptAsync(script, nullptr);
 }
 
 bool CTrayHtmlToolTipCtrl::MeasureContent(const QString& text, QSize& size)

@@ -4,12 +4,13 @@
 // any other text as HTML; static controls show plain text, the HTML static control rich text. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QPointer>
 
 class CHtmlCtrl;
 class QLabel;
@@ -21,8 +22,11 @@ class CTrayCtrl
 {
 public:
     virtual ~CTrayCtrl();
-    // The base wants no size of its own.
+    // The base wants no size of its own. Never waits: a content that cannot tell its size yet answers false.
     virtual bool MeasureContent(const QString& text, QSize& size);
+    // Measures a content that has just finished loading, without waiting for it: `done` gets the size once known.
+    // False when there is nothing to measure that way.
+    virtual bool MeasureLoaded(std::function<void(const QSize& size)> done);
     virtual bool Create(const QRect& rect, QWidget* parent);
     virtual void SetContent(const QString& text);
     QWidget* GetWindow() const { return m_window; }
@@ -56,11 +60,16 @@ class CTrayHtmlCtrl : public CTrayCtrl
 {
 public:
     CTrayHtmlCtrl();
-    // The scroll size of the loaded document's body; false while no document is loaded.
+    // The scroll size of the document's body as last measured; false before the page has been measured.
     bool MeasureContent(const QString& text, QSize& size) override;
+    // Asks the loaded page for its body's scroll size.
+    bool MeasureLoaded(std::function<void(const QSize& size)> done) override;
     bool Create(const QRect& rect, QWidget* parent) override;
     void SetContent(const QString& text) override;
     CHtmlCtrl* GetHtml() const;
+
+private:
+    QSize m_measured;
 };
 
 // The track-information window's page: after each measure, once the page is there, its expand link and status
@@ -69,6 +78,7 @@ class CTrayHtmlInfoCtrl : public CTrayHtmlCtrl
 {
 public:
     bool MeasureContent(const QString& text, QSize& size) override;
+    bool MeasureLoaded(std::function<void(const QSize& size)> done) override;
     // The scripts of the page step, their texts quoted as script strings.
     static QStringList PageStepScripts(const QString& toggleText, const QString& statusText);
     // Puts the texts of the current language into the loaded page; nothing while it loads.
@@ -80,12 +90,14 @@ class CTrayHtmlToolTipCtrl : public CTrayHtmlCtrl
 {
 public:
     bool MeasureContent(const QString& text, QSize& size) override;
+    bool MeasureLoaded(std::function<void(const QSize&)>) override { return false; }
 };
 
 class CTrayHtmlCurrentlyPlayingCtrl : public CTrayHtmlCtrl
 {
 public:
     bool MeasureContent(const QString& text, QSize& size) override;
+    bool MeasureLoaded(std::function<void(const QSize&)>) override { return false; }
 };
 
 } // namespace TRAY_MESSAGE

@@ -31,7 +31,12 @@ bool CTrayIcon::Create(const QIcon& icon, const QString& tip, std::function<QMen
     SetTooltipText(tip);
     m_icon.show();
     m_created = true;
-    return true;
+    return IsShown();
+}
+
+bool CTrayIcon::IsTrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void CTrayIcon::SetIcon(const QIcon& icon)
@@ -46,7 +51,7 @@ void CTrayIcon::SetTooltipText(const QString& text)
 
 bool CTrayIcon::CanShowBalloons()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+    return IsTrayAvailable() && QSystemTrayIcon::supportsMessages();
 }
 
 bool CTrayIcon::ShowBalloon(const QString& text, const QString& title)

@@ -10,6 +10,7 @@
 #include <QtGui/QWindow>
 
 #include "mainwindow/tray/tray_window.h"
+#include "uiframework/browser/browser_constants.h"
 
 namespace TRAY_MESSAGE {
 
@@ -20,11 +21,6 @@ std::array<QPointer<CTrayMessageWnd>, kMaxPopups>& Popups()
     static std::array<QPointer<CTrayMessageWnd>, kMaxPopups> popups;
     return popups;
 }
-
-// How often a content that cannot tell its size yet is asked again. The thread's events run between, from the
-// event loop itself: a nested loop here would let the next song's message re-enter the pop-up being built.
-constexpr int kMeasureRetries = 10;
-constexpr int kMeasureRetryMs = 100;
 
 std::unique_ptr<CTrayCtrl> MakeControl(int kind)
 {
@@ -155,39 +151,31 @@ bool CTrayMessageWnd::Build()
     if (!control.Create(rect(), this))
         return false;
     control.SetContent(m_record.text);
+    // A page still loading shows at the record's size and is measured when it reports that it has loaded; the
+    // creation never waits for it (a wait would let the next song's message re-enter the pop-up being built).
     QSize size(m_record.width, m_record.height);
-    const bool measured = control.MeasureContent(m_record.text, size) || control.MeasureContent(m_record.text, size);
+    const bool measured = control.MeasureContent(m_record.text, size);
     resize(measured ? size : QSize(m_record.width, m_record.height));
     ShowAgain(false);
     if (m_record.displayTimeMs != 0)
         SetTimer(kSecondTimer, kSecondMs);
-    // A page still loading tells its size later.
-    if (!measured)
-        MeasureLater(kMeasureRetries);
     return true;
 }
 
-void CTrayMessageWnd::MeasureLater(int left)
+void CTrayMessageWnd::OnContentLoaded()
 {
-    QTimer::singleShot(kMeasureRetryMs, this, [this, left] {
-        if (m_closing || !m_record.control)
+    if (m_closing || !m_record.control)
+        return;
+    QPointer<CTrayMessageWnd> alive(this);
+    m_record.control->MeasureLoaded([alive](const QSize& size) {
+        if (!alive || alive->m_closing)
             return;
-        QSize size(m_record.width, m_record.height);
-        QPointer<CTrayMessageWnd> alive(this);
-        const bool measured = m_record.control->MeasureContent(m_record.text, size);
-        if (!alive || m_closing)
-            return;
-        if (!measured) {
-            if (left > 1)
-                MeasureLater(left - 1);
-            return;
-        }
-        resize(size);
+        alive->resize(size);
         // Placed again at the tray's corner for its new size, without a second animation.
-        if (isVisible())
-            tray::ShowTrayWindow(this, 0, 0, true, true);
-        if (!m_record.placementKey.isEmpty())
-            m_record.placement.Restore(m_record.placementKey, this);
+        if (alive->isVisible())
+            tray::ShowTrayWindow(alive, 0, 0, true, true);
+        if (!alive->m_record.placementKey.isEmpty())
+            alive->m_record.placement.Restore(alive->m_record.placementKey, alive);
     });
 }
 
@@ -255,6 +243,9 @@ win::LRESULT CTrayMessageWnd::WindowProc(const win::Message& msg)
             OnHoverCheck();
     } else if (msg.message == win::WM_CLOSE) {
         close();
+    } else if (msg.message == browser::WM_UIHTML_DOCUMENTCOMPLETE) {
+        // Answered 0: the main window hears of the page too.
+        OnContentLoaded();
     }
     return 0;
 }

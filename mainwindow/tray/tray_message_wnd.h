@@ -92,8 +92,8 @@ protected:
 private:
     CTrayMessageWnd();
     bool Build();
-    // Asks a content that could not tell its size yet again later, `left` more times; resizes once it can.
-    void MeasureLater(int left);
+    // The content's page has loaded: measured without waiting, then the popup takes the size it tells.
+    void OnContentLoaded();
     bool CursorInside() const;
 
     CTrayMessage m_record;

@@ -3,14 +3,21 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
+#include "audio/tv_stream.h"
 #include "core/system/file_paths.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/running_program.h"
 
 namespace {
 
@@ -233,6 +240,59 @@ TEST_F(NowPlayingPanel, ShowsTwoStreamsUpdatesTitlesInPlaceAndLinksReachTheMainP
     Click(page, "idPlaying_102");
     ASSERT_TRUE(WaitFor([&] { return Panel().GetStreamCount() == 0; }));
     EXPECT_TRUE(m_prompts->m_lines.isEmpty()) << m_prompts->m_lines.join(u'\n').toStdString();
+}
+
+// A TV stream that counts as playing, without a picture to show.
+class CShownTVStream : public CTVStream
+{
+public:
+    bool IsActive() override { return true; }
+};
+
+// A right click on a TV stream's picture opens the station commands of its row, for that stream's station while
+// the menu is open; the stations list is its own again afterwards.
+TEST_F(NowPlayingPanel, ATVStreamsPictureOpensItsStationsMenuForItsStation)
+{
+    CHtmlCurrentlyPlayingCtrl* page = MakePanel<CHtmlCurrentlyPlayingCtrl>(QRect(0, 0, 640, 360));
+    Panel().SetNowPlayingPanel(page);
+    auto owned = std::make_unique<CShownTVStream>();
+    CShownTVStream* tv = owned.get();
+    CStation station = Station("TV1", "http://127.0.0.1:9/tv");
+    owned->SetStation(station);
+    Panel().AddStream(std::move(owned));
+    page->RefreshNowPlaying(false);
+    QPoint at;
+    ASSERT_TRUE(WaitFor([&] {
+        QVariant value;
+        page->ExecScript(
+            "(function(e){if(!e)return '';var r=e.getBoundingClientRect();"
+            "return (r.left+r.width/2)+','+(r.top+r.height/2);})(document.getElementById('idAlbumArt_TV1'))",
+            QString(), &value);
+        const QStringList parts = value.toString().split(u',');
+        if (parts.size() == 2)
+            at = QPoint(int(parts[0].toDouble()), int(parts[1].toDouble()));
+        return parts.size() == 2;
+    }));
+    CStationsListCtrl* list = Panel().GetStationsList();
+    ASSERT_NE(list, nullptr);
+
+    QList<int> commands;
+    const CStation* during = nullptr;
+    kvtest::CRunningProgram::ChooseInNextMenu(-1, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                commands << int(GetActionCommandId(action));
+        during = list->GetSelectedStation();
+    });
+    QTest::mouseClick(page->GetBrowserWindow()->focusProxy(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return !commands.isEmpty() && !QApplication::activePopupWidget(); }));
+    using namespace stationlist;
+    EXPECT_EQ(commands,
+              (QList<int>{ID_S_WATCHEXTERNALLY, ID_STATION_GO_WEBSITE, ID_ADD_TO_FAVS, ID_STATION_ADD_LOGO,
+                          ID_DELETE_STATION, ID_STATION_PROPERTIES}));
+    EXPECT_EQ(during, &tv->GetStation());
+    EXPECT_NE(list->GetSelectedStation(), &tv->GetStation());
+    Panel().SetNowPlayingPanel(nullptr);
 }
 
 } // namespace

@@ -195,36 +195,31 @@ TEST(FirstStart, TheWebBrowserCommandShowsABrowserOrIsGreyed)
     EXPECT_EQ(program.Prompts().m_texts, QStringList());
 }
 
-TEST(FirstStart, MinimisedTheWindowGoesToTheTrayWithItsHintOnceAndTheIconBringsItBack)
+// Offscreen there is no notification area, as on a desktop without a tray: the icon does not count as shown,
+// minimising only minimises (the window stays where the window manager shows it, without the tray's hint), and
+// closing with close-to-tray on closes rather than hiding the window for good.
+TEST(FirstStart, WithoutATrayMinimisingOnlyMinimisesAndClosingCloses)
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start([](CAppSettings& settings) {
         settings.SetTrayIcon(true);
         settings.SetToolTipMinimize(true);
-        settings.SetSingleClickMuteVolume(false); // a click brings the window back rather than muting
-        settings.SetShowTrayOSTip(true);          // no balloons offscreen: the program's own popup stands in
+        settings.SetCloseToTray(true);
     }));
     CMainFrame* frame = program.Frame();
-    CTrayIcon* icon = frame->GetTrayIcon();
-    ASSERT_NE(icon, nullptr);
-    const auto hint = [] { return TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification); };
+    ASSERT_NE(frame->GetTrayIcon(), nullptr);
+    ASSERT_FALSE(CTrayIcon::IsTrayAvailable());
+    EXPECT_FALSE(frame->IsTrayIconShown());
 
     frame->showMinimized();
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return frame->IsHiddenInTray(); }));
-    EXPECT_FALSE(frame->isVisible());
-    ASSERT_NE(hint(), nullptr);
-    EXPECT_TRUE(hint()->Record().text.contains("is still running"));
-    delete hint();
-
-    emit icon->GetIcon().activated(QSystemTrayIcon::Trigger);
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return frame->isVisible(); }));
+    kvtest::RunEventsFor(300);
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->IsHiddenInTray());
-    // The hint came once: the next minimise hides the window without it, also after a restart.
-    frame->showMinimized();
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return frame->IsHiddenInTray(); }));
-    EXPECT_EQ(hint(), nullptr);
-    program.Stop();
-    CAppSettings saved;
-    saved.Load();
-    EXPECT_FALSE(saved.GetToolTipMinimize());
+    EXPECT_EQ(TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification), nullptr);
+    EXPECT_TRUE(program.App().m_settings.GetToolTipMinimize()); // the hint is kept for a desktop with a tray
+
+    frame->showNormal();
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(program.App().GetMainWnd(), nullptr);
 }

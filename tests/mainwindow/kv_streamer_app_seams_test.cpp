@@ -229,38 +229,3 @@ TEST(KvStreamerAppSeams, TheProgramsPromptsAskForAFolderWithAChooser)
     EXPECT_FALSE(prompts.AskFolder("Recording", "Choose another folder", folder));
     EXPECT_EQ(folder, chosen);
 }
-
-// The tray icon's tooltip, as the panel composes it for the stream that plays.
-TEST(KvStreamerAppSeams, TheTrayIconShowsThePanelsTooltip)
-{
-    auto* server = kvtest::CIcecastFixture::Shared();
-    ASSERT_TRUE(server && server->StartToneStation("/tray.mp3", "MP3", {{440, "Tray", "Tone"}}, 40));
-    ASSERT_TRUE(server->WaitForMount("/tray.mp3"));
-    kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start());
-    kvtest::CPromptLog* prompts = &program.Prompts();
-    CMainFrame* frame = program.Frame();
-    CMainDlg* panel = program.Panel();
-    ASSERT_NE(frame->GetTrayIcon(), nullptr);
-
-    CStation station;
-    station.m_name = QStringLiteral("Loopback Tray");
-    station.m_url = QString::fromStdString(server->Url("/tray.mp3"));
-    station.m_id = MakeStationID(station);
-    CStream* stream = panel->StartStation(&station, true, false);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_TRUE(
-        kvtest::RunEventsUntil([&] { return stream->GetMetaInfo().Title == QStringLiteral("Tray - Tone"); }, 60000))
-        << prompts->m_texts.join('\n').toStdString();
-    panel->UpdateTrayToolTip(stream);
-    const QString tip = frame->GetTrayIcon()->GetTooltipText();
-    EXPECT_TRUE(tip.contains(FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_TT_STREAM")),
-                                              {QStringLiteral("DulvoRadio"), QStringLiteral("1")})))
-        << tip.toStdString();
-    EXPECT_TRUE(tip.contains(
-        FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_TT_ACTIVE")), {QStringLiteral("Tray - Tone")})))
-        << tip.toStdString();
-    // One colon after the volume label, though the dialog's label has its own.
-    EXPECT_TRUE(tip.startsWith(QStringLiteral("Volume: "))) << tip.toStdString();
-    EXPECT_FALSE(tip.contains(QStringLiteral("::"))) << tip.toStdString();
-}

@@ -248,7 +248,7 @@ TEST_F(CFrameTrayWindows, ThePanelKeepsTheTrackWindowInStepWithTheStreams)
     station.SetURL("http://127.0.0.1:9/r1");
     stream->SetStation(station);
     CSong song;
-    song.SetArtist("Artist");
+    song.SetArtist("AC/DC & Co");
     song.SetTitle("Title");
     stream->SetCurrentSong(song);
     m_panel.AddStream(std::move(owned));
@@ -262,12 +262,20 @@ TEST_F(CFrameTrayWindows, ThePanelKeepsTheTrackWindowInStepWithTheStreams)
     m_panel.ShowRecordState(stream, media::kSongPlaying);
     EXPECT_TRUE(attribute("idRecord", "src").endsWith("/images/record.png"));
     EXPECT_EQ(m_frame->GetTrayIconId(), frame::kTrayIconNormal);
+    // A picture the web serves is used as its address, over https as over http.
+    for (const char* web : {"http://pictures.example/stop.png", "https://pictures.example/stop.png"}) {
+        m_frame->SetInfoButtonPicture("idStop", web);
+        EXPECT_EQ(attribute("idStop", "src"), web);
+    }
 
     // A now-playing refresh shows the current stream's station and song; the tick keeps the window shown.
     m_panel.ShowTrayTrack();
     EXPECT_EQ(info->windowTitle(), "Radio One");
     EXPECT_EQ(html->GetElementText("trackName"), "Title");
-    EXPECT_EQ(html->GetElementText("artistName"), "Artist");
+    EXPECT_EQ(html->GetElementText("artistName"), "AC/DC & Co");
+    // The artist is one part of the wiki link's path, whatever it holds.
+    EXPECT_TRUE(attribute("idArtistURL", "href").endsWith("/AC%2FDC%20%26%20Co/+wiki"))
+        << attribute("idArtistURL", "href").toStdString();
     info->hide();
     m_panel.KeepTrayWindowsShown();
     EXPECT_TRUE(info->isVisible());

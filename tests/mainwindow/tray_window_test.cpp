@@ -1,12 +1,14 @@
 // The tray popups' building blocks: animation flags per effect and edge, the corner a popup opens at, the registry
 // of ten popups, and a popup's life (reuse by kind, closing by its timers, keeping while hovered, persistence).
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "mainwindow/tray/tray_window.h"
-#include <QtCore/QCoreApplication>
+#include "tests/support/event_loop.h"
 
 using namespace tray;
 using namespace TRAY_MESSAGE;
@@ -136,4 +138,24 @@ TEST(TrayWindow, APopupClosesWhenItsTimeIsOverUnlessTheCursorRestsOnIt)
     stays->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(stays.isNull());
+}
+
+// A popup with a page is made without waiting for the page: nothing else runs while it is made, it shows at its
+// record's size (as its animation opens it), and it takes the size the page measures once the page has loaded.
+TEST(TrayWindow, APagePopupIsMadeWithoutWaitingAndTakesItsPagesSizeOnceLoaded)
+{
+    CTrayMessage record;
+    record.controlKind = 1;
+    record.text = QStringLiteral("<html><body style=\"margin:0\"><div style=\"width:321px;height:123px\"></div>"
+                                 "</body></html>");
+    record.width = 200;
+    record.height = 200;
+    bool otherEventsRan = false;
+    QTimer::singleShot(0, [&] { otherEventsRan = true; });
+    CTrayMessageWnd* popup = CTrayMessageWnd::Create(record);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(otherEventsRan);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return popup->size() == QSize(321, 123); }, 30000))
+        << popup->width() << "x" << popup->height();
+    delete popup;
 }

@@ -1,9 +1,12 @@
 // The skip-to button and its track menu: with a Last.fm stream open (against the stand-in service on loopback)
 // the menu shows the stream's coming tracks each time it opens; a menu that is not the track menu is left alone.
 #include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 
 #include "audio/lastfm_stream.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
 #include "media/lastfm.h"
 #include "media/lastfm_session.h"
@@ -11,6 +14,7 @@
 #include "tests/media/fake_lastfm.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_lastfm_radio.h"
+#include "tests/support/running_program.h"
 #include "uiframework/controls/app_button.h"
 #include "uiframework/widget_ids.h"
 
@@ -65,4 +69,44 @@ TEST_F(MainPanelTrackMenu, TheSkipToButtonListsTheComingTracksOfTheLastFmStream)
     SetActionCommandId(other.addAction(QStringLiteral("Other")), 5);
     Panel().OnInitTrackMenu(other);
     EXPECT_EQ(Commands(other), QList<int>{5});
+}
+
+// The now-playing page: a right click on the Last.fm stream's picture opens the same track menu, with the stream's
+// coming tracks, whose pick goes to the panel as the skip-to button's does.
+TEST_F(MainPanelTrackMenu, TheNowPlayingPicturesMenuOfALastFmStreamListsItsTracks)
+{
+    QWidget window;
+    window.resize(640, 400);
+    window.show();
+    CHtmlCurrentlyPlayingCtrl page;
+    ASSERT_TRUE(page.Create(&window, QRect(0, 0, 640, 400), 1000));
+    Panel().SetNowPlayingPanel(&page);
+
+    const CStation station = Station(QStringLiteral("artist"), QStringLiteral("lastfm://artist/"));
+    auto* stream = dynamic_cast<CLastFM*>(Panel().StartStation(&station, true, false));
+    ASSERT_NE(stream, nullptr) << m_prompts->m_lines.join(u'\n').toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsPlayingNow(); }));
+    page.RefreshNowPlaying(false);
+    const QString picture = QStringLiteral("idAlbumArt_") + CHtmlCurrentlyPlayingCtrl::GetStreamKey(*stream);
+    QPoint at;
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        QVariant value;
+        page.ExecScript(QStringLiteral("(function(e){if(!e)return '';var r=e.getBoundingClientRect();"
+                                       "return (r.left+r.width/2)+','+(r.top+r.height/2);})"
+                                       "(document.getElementById('%1'))")
+                            .arg(picture),
+                        QString(), &value);
+        const QStringList parts = value.toString().split(u',');
+        if (parts.size() == 2)
+            at = QPoint(int(parts[0].toDouble()), int(parts[1].toDouble()));
+        return parts.size() == 2;
+    }));
+
+    QList<int> commands;
+    kvtest::CRunningProgram::ChooseInNextMenu(PanelMsg::ID_LASTFM_TRACK_FIRST + 2,
+                                              [&](QMenu* menu) { commands = Commands(*menu); });
+    QTest::mouseClick(page.GetBrowserWindow()->focusProxy(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !commands.isEmpty() && !QApplication::activePopupWidget(); }));
+    EXPECT_EQ(commands, (QList<int>{PanelMsg::ID_LASTFM_TRACK_FIRST + 1, PanelMsg::ID_LASTFM_TRACK_FIRST + 2}));
+    Panel().SetNowPlayingPanel(nullptr);
 }

@@ -1,0 +1,245 @@
+// The now-playing page's menus and its add-new icon in the running program: a right click on a stream's picture
+// opens that stream's menu, whose commands reach the window that carries them out; the tray's cover window shows
+// its peak-meter menu elsewhere; the add-new icon of a stream outside the catalogue offers the station.
+#include <algorithm>
+#include <functional>
+
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtTest/QTest>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+
+#include <gtest/gtest.h>
+
+#include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_panel_constants.h"
+#include "mainwindow/go_url_dlg.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/tray/tray_currently_playing_wnd.h"
+#include "mainwindow/tray/tray_message_wnd.h"
+#include "mainwindow/url_combo_box.h"
+#include "stations/db_stations.h"
+#include "tests/support/running_program.h"
+#include "uiframework/controls/app_button.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+QString Text(const char* key)
+{
+    return GetLangManager().GetString(QLatin1String(key));
+}
+
+// The element's centre in the page's widget, once the page holds the element; an invalid point before.
+QPoint CentreOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
+{
+    QVariant value;
+    if (!page->ExecScript(QStringLiteral("(function(e){if(!e)return '';var r=e.getBoundingClientRect();"
+                                         "return (r.left+r.width/2)+','+(r.top+r.height/2);})"
+                                         "(document.getElementById('%1'))")
+                              .arg(id),
+                          QStringLiteral("JavaScript"), &value))
+        return {};
+    const QStringList parts = value.toString().split(u',');
+    if (parts.size() != 2)
+        return {};
+    const double zoom = page->GetBrowserWindow()->zoomFactor();
+    return QPoint(int(parts[0].toDouble() * zoom), int(parts[1].toDouble() * zoom));
+}
+
+QString DisplayOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
+{
+    QVariant value;
+    page->ExecScript(QStringLiteral("(function(e){return e ? e.style.display : 'missing';})"
+                                    "(document.getElementById('%1'))")
+                         .arg(id),
+                     QStringLiteral("JavaScript"), &value);
+    return value.toString();
+}
+
+// A person's click with `button` at the element's centre, once the page has settled (a refresh of the panel
+// loads it anew).
+bool ClickElement(CHtmlCurrentlyPlayingCtrl* page, const QString& id, Qt::MouseButton button)
+{
+    QPoint at;
+    if (!kvtest::RunEventsUntil([&] { return !page->IsBusy() && !(at = CentreOf(page, id)).isNull(); }, kWaitMs))
+        return false;
+    kvtest::RunEventsFor(300);
+    if (page->IsBusy() || (at = CentreOf(page, id)).isNull())
+        return false;
+    QTest::mouseClick(page->GetBrowserWindow()->focusProxy(), button, {}, at);
+    return true;
+}
+
+// The right click on the element, again while no menu came (a page loaded anew meanwhile takes no click);
+// `shown` tells that the menu came.
+bool RightClickUntilMenu(CHtmlCurrentlyPlayingCtrl* page, const QString& id, const std::function<bool()>& shown)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (ClickElement(page, id, Qt::RightButton) && kvtest::RunEventsUntil(shown, 5000))
+            return true;
+    }
+    return false;
+}
+
+// The navigation tree's "Currently playing" node, clicked: the now-playing page shows.
+CHtmlCurrentlyPlayingCtrl* ShowNowPlayingView(CMainDlg* panel)
+{
+    CGenreTreeCtrl* tree = panel->GetGenreTree();
+    HTREEITEM node = tree->GetRootItem();
+    while (node && tree->GetNodeKind(node) != navtree::kKindCurrentlyPlaying)
+        node = tree->GetNextSiblingItem(node);
+    if (!node)
+        return nullptr;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->GetItemRect(node).center());
+    kvtest::RunEventsUntil([panel] { return panel->GetPlayingHtmlView() != nullptr; }, kWaitMs);
+    return panel->GetPlayingHtmlView();
+}
+
+} // namespace
+
+// The picture of a catalogue station opens the album-picture menu: the frame's commands in the frame's states, the
+// stream's station standing for the stations list's station while it is open; the chosen command is carried out.
+TEST(NowPlayingMenus, APicturesMenuIsItsStreamsAndItsCommandIsCarriedOut)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(4, 30));
+    ASSERT_NE(program.Play(), nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    CMainDlg* panel = program.Panel();
+    CHtmlCurrentlyPlayingCtrl* page = ShowNowPlayingView(panel);
+    ASSERT_NE(page, nullptr);
+    const QString key = program.Station().m_id;
+    // A catalogue station is no new station.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return DisplayOf(page, "idAddNew_" + key) == "none"; }, kWaitMs))
+        << DisplayOf(page, "idAddNew_" + key).toStdString();
+
+    QList<int> items;
+    QList<int> greyed;
+    const CStation* streamStation = &panel->GetCurrentStream()->GetStation();
+    const CStation* duringMenu = nullptr;
+    kvtest::CRunningProgram::ChooseInNextMenu(frame::ID_SAVE_PICTURE_AS, [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            items << int(GetActionCommandId(action));
+            if (!action->isEnabled())
+                greyed << items.back();
+        }
+        duringMenu = panel->GetStationsList()->GetSelectedStation();
+    });
+    program.Prompts().m_texts.clear();
+    // Save Album Cover As: the picture's file is asked for, or the box says there is none yet.
+    QString asked;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        asked = modal->objectName();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(RightClickUntilMenu(page, "idAlbumArt_" + key, [&] { return !items.isEmpty(); }));
+    const QString noCover = Text("L_MESS_NO_ALBUM_COVER_FOUND");
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] { return asked == "SavePictureDialog" || program.Prompts().m_texts.contains(noCover); }, kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(items,
+              (QList<int>{frame::ID_SHOW_ALL_ALBUMS, frame::ID_SAVE_PICTURE_AS, frame::ID_REFRESH_PICTURE,
+                          frame::ID_STOP_ALBUM_DOWNLOAD, frame::ID_ALBUM_PAGE}));
+    EXPECT_TRUE(greyed.contains(frame::ID_ALBUM_PAGE));
+    EXPECT_EQ(duringMenu, streamStation);
+    // Once the menu has gone, the stations list's station is its own selection's again.
+    EXPECT_NE(panel->GetStationsList()->GetSelectedStation(), streamStation);
+
+    // A right click beside the pictures is the browser's, not the stream's.
+    bool streamMenu = false;
+    kvtest::CRunningProgram::ChooseInNextMenu(-1, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            streamMenu = streamMenu || int(GetActionCommandId(action)) == frame::ID_SAVE_PICTURE_AS;
+    });
+    QTest::mouseClick(page->GetBrowserWindow()->focusProxy(), Qt::RightButton, {},
+                      QPoint(page->width() - 5, page->height() - 5));
+    kvtest::RunEventsFor(500);
+    EXPECT_FALSE(streamMenu);
+}
+
+// A stream opened from a typed address shows the add-new icon; a click on it offers the station to the catalogue
+// (the new-station dialog, or its refusal while the program has none).
+TEST(NowPlayingMenus, TheAddNewIconOffersATypedAddressAsAStation)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(4, 30));
+    QGuiApplication::clipboard()->setText(QString());
+    // The station's address with a query the server does not read: outside the catalogue.
+    const QString typed = program.Station().m_url + QStringLiteral("?page.php");
+    program.Prompts().m_answer = kAnswerNo; // "play it as a station anyway"
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<CGoURLDlg*>(modal);
+        QLineEdit* edit = dialog->GetAddressBox()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_RADIO_STATION);
+        kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
+    });
+    ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
+    CMainDlg* panel = program.Panel();
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return panel->GetCurrentStream() && panel->GetCurrentStream()->IsPlayingNow(); }, 60000));
+    CStream* stream = panel->GetCurrentStream();
+    const QString key = CHtmlCurrentlyPlayingCtrl::GetStreamKey(*stream);
+    ASSERT_FALSE(key.isEmpty());
+
+    CHtmlCurrentlyPlayingCtrl* page = ShowNowPlayingView(panel);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return DisplayOf(page, "idAddNew_" + key) == "block"; }, kWaitMs))
+        << DisplayOf(page, "idAddNew_" + key).toStdString();
+    program.Prompts().m_texts.clear();
+    QString dialog;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        dialog = QString::fromLatin1(modal->metaObject()->className());
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(ClickElement(page, "idAddNew_" + key, Qt::LeftButton));
+    const QString refused = Text("L_MESS_NA_NEW_STATION_DIALOG");
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            return !dialog.isEmpty() ||
+                std::any_of(program.Prompts().m_texts.begin(), program.Prompts().m_texts.end(),
+                            [&](const QString& text) { return text.contains(refused); });
+        },
+        kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    // Nothing was added without the person's OK.
+    EXPECT_FALSE(CDBStations().StationExists(stream->GetStation(), false));
+}
+
+// The tray's cover window: beside the pictures its own menu shows, and Show Peak Meter switches the meter.
+TEST(NowPlayingMenus, TheCoverWindowsMenuSwitchesItsPeakMeter)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(4, 30));
+    ASSERT_NE(program.Play(), nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    CMainFrame* frame = program.Frame();
+    ASSERT_TRUE(program.Choose(frame::ID_COVER_ART_WINDOW));
+    CHtmlTrayCurrentlyPlayingCtrl* page = frame->GetCoverHtml();
+    ASSERT_NE(page, nullptr);
+    auto* window = qobject_cast<CTrayCurrentlyPlayingWnd*>(page->parentWidget());
+    ASSERT_NE(window, nullptr);
+    const bool before = window->IsMeterShown();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !CentreOf(page, "idControlPanel_Mess").isNull(); }, kWaitMs));
+
+    QList<int> items;
+    kvtest::CRunningProgram::ChooseInNextMenu(htmlpanels::ID_SHOW_PEAK_METER, [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            items << int(GetActionCommandId(action));
+    });
+    ASSERT_TRUE(RightClickUntilMenu(page, "idControlPanel_Mess", [&] { return !items.isEmpty(); }));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return window->IsMeterShown() != before; }, kWaitMs));
+    EXPECT_EQ(items, QList<int>{htmlpanels::ID_SHOW_PEAK_METER});
+}

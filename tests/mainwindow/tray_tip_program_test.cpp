@@ -1,0 +1,122 @@
+// The tray icon's tip in the running program: stations started from the stations list with Enter, the tip rebuilt
+// on each now-playing refresh (volume, the number of open stations, each station's title with the active one
+// marked), a new title followed, and Close All Streams leaving a tip of no open station.
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+
+#include <gtest/gtest.h>
+
+#include "audio/global_stream_volume.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tray/tray_icon.h"
+#include "stations/stations_record_set1.h"
+#include "tests/support/running_program.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+QString Lang(const char* key)
+{
+    return GetLangManager().GetString(QLatin1String(key));
+}
+
+QString TipOf(kvtest::CRunningProgram& program)
+{
+    return program.Frame()->GetTrayIcon()->GetTooltipText();
+}
+
+// The station listed by its name, its row clicked and Enter pressed, as a person starts it.
+bool StartFromList(kvtest::CRunningProgram& program, const QString& name)
+{
+    CStationsListCtrl* list = program.Panel()->GetStationsList();
+    program.Panel()->ShowStationsList();
+    list->ShowStationsListedByName(name);
+    if (!kvtest::RunEventsUntil([&] { return list->GetItemCount() == 1; }, kWaitMs))
+        return false;
+    CUIODListTreeView* view = list->GetTreeView();
+    const int column = std::max(list->GetHeader()->logicalIndexAt(10), 0);
+    const QPoint row = view->visualRect(list->GetModel()->index(0, column)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+    if (list->GetFirstSelectedItem() != 0)
+        return false;
+    QTest::keyClick(view, Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
+TEST(TrayTipProgram, TheTipFollowsTheOpenStationsTheirTitlesAndCloseAll)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetTrayIcon(true); }));
+    ASSERT_TRUE(program.StartStation(6, 15));
+    // A second catalogue station on the same source: the server reads no query.
+    CStation second;
+    second.m_name = QStringLiteral("Loopback Second");
+    second.m_url = program.Station().m_url + QStringLiteral("?second");
+    second.m_id = MakeStationID(second);
+    ASSERT_TRUE(CStationsRecordSet1().AddStation(second, false, false));
+    program.Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));
+    // Once the start has shown what it shows first in the list.
+    kvtest::RunEventsFor(1500);
+    CMainDlg* panel = program.Panel();
+    ASSERT_NE(program.Frame()->GetTrayIcon(), nullptr);
+
+    const QString volume = QStringLiteral("Volume: %1%\n").arg(GetGlobalStreamVolume());
+    const auto active = [](const QString& title) { return FormatPrintfText(Lang("L_TT_ACTIVE"), {title}); };
+
+    // One station: its title, marked as the active one.
+    ASSERT_TRUE(StartFromList(program, program.Station().m_name));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentStream() != nullptr; }, kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return panel->GetCurrentStream() && !panel->GetCurrentStream()->GetMetaInfo().Title.isEmpty(); },
+        kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    CStream* first = panel->GetCurrentStream();
+    QString title = first->GetMetaInfo().Title;
+    const QString one =
+        FormatPrintfText(Lang("L_TT_STREAM"), {QStringLiteral("DulvoRadio"), QStringLiteral("1")}) + u'\n';
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return TipOf(program) == volume + one + active(title); }, kWaitMs))
+        << TipOf(program).toStdString();
+
+    // The next song's title follows without a hand on the program.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return !first->GetMetaInfo().Title.isEmpty() && first->GetMetaInfo().Title != title; }, kWaitMs));
+    title = first->GetMetaInfo().Title;
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return TipOf(program).endsWith(active(title)); }, kWaitMs))
+        << TipOf(program).toStdString();
+
+    // A second station: two open, the new one active, the first one's title plain.
+    ASSERT_TRUE(StartFromList(program, second.m_name));
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            CStream* current = panel->GetCurrentStream();
+            return panel->GetStreamCount() == 2 && current != first && !current->GetMetaInfo().Title.isEmpty();
+        },
+        kWaitMs))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    const QString two =
+        FormatPrintfText(Lang("L_TT_STREAMS"), {QStringLiteral("DulvoRadio"), QStringLiteral("2")}) + u'\n';
+    // In the list's order: the first station, then the second one, active.
+    const auto both = [&] {
+        return volume + two + first->GetMetaInfo().Title + u'\n' +
+            active(panel->GetCurrentStream()->GetMetaInfo().Title);
+    };
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return TipOf(program) == both(); }, kWaitMs))
+        << TipOf(program).toStdString() << "\nnot\n"
+        << both().toStdString();
+
+    // Play > Close All Streams: no station open.
+    ASSERT_TRUE(program.Choose(frame::ID_CLOSE_ALL_STREAMS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
+    const QString none =
+        FormatPrintfText(Lang("L_TT_STREAMS"), {QStringLiteral("DulvoRadio"), QStringLiteral("0")}) + u'\n';
+    EXPECT_EQ(TipOf(program), volume + none);
+}
