@@ -199,6 +199,10 @@ bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    // A key let go elsewhere (the focus left while it was held) or a click ends the wait as its release does.
+    if ((event->type() == QEvent::FocusOut && (watched == m_tree || watched == m_iconView)) ||
+        (event->type() == QEvent::MouseButtonPress && watched == m_tree->viewport()))
+        m_heldKey = 0;
     if (event->type() == QEvent::KeyRelease && (watched == m_tree || watched == m_iconView)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat() && key->key() == m_heldKey)

@@ -537,6 +537,20 @@ TEST_F(ListNotices, AHeldArrowKeyIsToldOnceWhenItIsLetGo)
     }));
     EXPECT_EQ(m_parentSelections[1].first, 3) << "one notice, for the row the selection came to rest on";
     EXPECT_FALSE(m_list.IsKeyTimerRunning());
+
+    // Held again, and the focus leaves before the key is let go: the release never comes, the wait still ends.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(view, &press);
+        Pump();
+    }
+    QFocusEvent away(QEvent::FocusOut);
+    QApplication::sendEvent(view, &away);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        win::PumpPendingMessages();
+        return m_parentSelections.size() == 4;
+    }));
+    EXPECT_EQ(m_parentSelections[3].first, 1);
 }
 
 // A list with an item menu of its own (the view menu's "View" popup stands in for one).
