@@ -16,6 +16,7 @@
 #include "core/system/file_paths.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
+#include "platform/audio/played_position.h"
 #include "recording/record_folder.h"
 #include "recording/recording_constants.h"
 #include "recording/split_meta_data_file_cue.h"
@@ -185,10 +186,19 @@ CSong CStream::StopRecording(bool /*stopInput*/, bool notify)
 {
     if (!IsRecording())
         return CSong();
-    // A stop at a title change ends a native file exactly where the song ended.
+    // A native file holds the station's bytes as they arrive, seconds ahead of the sound: a stop at a title change
+    // ends it exactly where the song ended, any other stop where the sound heard now came from (an encoder is fed
+    // what is heard and needs no cut).
     std::optional<std::uint64_t> cutAt;
-    if (m_changePlace && m_changePlace->download != CStreamPlace::kUnknown && m_encoderHandle == 0 && m_wmaEncoder == 0)
-        cutAt = m_changePlace->download;
+    if (m_encoderHandle == 0 && m_wmaEncoder == 0) {
+        if (m_changePlace && m_changePlace->download != CStreamPlace::kUnknown)
+            cutAt = m_changePlace->download;
+        else if (const DWORD handle = m_hChannel) {
+            const QWORD heardEnd = audio::StreamGetHeardFileEnd(handle);
+            if (heardEnd != QWORD(-1))
+                cutAt = heardEnd;
+        }
+    }
     WriteTrackListEntry();
     m_trackListFile.clear();
     m_splitCountdown = 0;

@@ -18,6 +18,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/records/encoder.h"
 #include "core/registry/registry.h"
+#include "core/settings/storage_problems.h"
 #include "core/system/folder_tree.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
@@ -175,6 +176,8 @@ bool CKvStreamerApp::InitInstance()
 
     if (!m_settings.MoveOldSettings())
         m_settings.Load();
+    // Said before anything a person changes in this run fails to be kept.
+    TellStorageProblems(m_settings);
     ConnectServices();
     StartTrackProcessing();
 
@@ -480,6 +483,7 @@ int CKvStreamerApp::ExitInstance()
     });
     // After the windows, whose streams hand over their last songs; the streams' seams are emptied first.
     GuardedStep(*this, "track queue", [this] { m_trackProcessing.reset(); });
+    StopTellingStorageProblems();
     DisconnectServices();
     return CUIApp::ExitInstance();
 }

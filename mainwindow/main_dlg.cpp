@@ -16,6 +16,7 @@
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/stations_list_adapter.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -509,6 +510,7 @@ bool CMainDlg::OnCommand(int id)
 {
     using namespace PanelMsg;
     switch (id) {
+    case frame::ID_COPY: return m_stationsList && m_stationsList->CopySelectedStations();
     case ID_STOP: CloseCurrentStream(); return true;
     case ID_PLAY: OnPlayCommand(); return true;
     case ID_RECORD_BUTTON:

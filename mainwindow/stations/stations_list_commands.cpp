@@ -208,10 +208,8 @@ win::LRESULT CStationsListCtrl::WindowProc(const win::Message& msg)
         std::vector<int> rows;
         for (const int* item = items; *item >= 0; ++item)
             rows.push_back(*item);
-        const QString text = PrepareDragText(rows);
-        if (text.isEmpty())
+        if (!FillStationData(rows, *data))
             return 0;
-        CacheClipboardObject(data, CCF_Text(text), dragdrop::CF_INDEX_TEXT);
         return dragdrop::DROPEFFECT_COPY | dragdrop::DROPEFFECT_MOVE;
     }
     case dragdrop::UM_DD_DROP: return 0; // nothing is dropped onto a station list
@@ -1173,6 +1171,35 @@ bool CStationsListCtrl::CanDeleteItem(int item)
         return m_db.DeleteTVStation(tv);
     CStationsRecordSet set;
     return set.DeleteStation(*station);
+}
+
+bool CStationsListCtrl::FillStationData(const std::vector<int>& rows, QMimeData& data) const
+{
+    const QString text = PrepareDragText(rows);
+    if (text.isEmpty())
+        return false;
+    CacheClipboardObject(&data, CCF_Text(text), dragdrop::CF_INDEX_TEXT);
+    QList<QUrl> urls;
+    for (const int row : rows)
+        if (const CStation* station = GetListedStationAt(row))
+            if (const QUrl url(station->GetFirstURL()); url.isValid() && !url.isRelative())
+                urls << url;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    return true;
+}
+
+bool CStationsListCtrl::CopySelectedStations()
+{
+    std::vector<int> rows;
+    for (int item = GetFirstSelectedItem(); item >= 0; item = GetNextSelectedItem(item))
+        if (!IsGroupRow(item))
+            rows.push_back(item);
+    auto data = std::make_unique<QMimeData>();
+    if (!FillStationData(rows, *data))
+        return false;
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
 }
 
 QString CStationsListCtrl::PrepareDragText(const std::vector<int>& rows) const

@@ -264,6 +264,11 @@ public:
     bool PasteLogoFromImage(const QImage& image);
     // "{ID|Country|Name|FirstURL|}" per station of the rows; empty when none has a station.
     QString PrepareDragText(const std::vector<int>& rows) const;
+    // What a drag or a copy of the rows carries: the text above, and the stations' addresses as a URI list for
+    // other programs. False when no row has a station.
+    bool FillStationData(const std::vector<int>& rows, QMimeData& data) const;
+    // Ctrl+C: the selected stations go to the clipboard as a drag carries them.
+    bool CopySelectedStations();
     // Folder look-ups: -1 for an unknown name, 0 when the folders cannot be read.
     int GetFavoriteFolderID(const QString& name) const;
     bool FavoriteFolderExists(int id) const;

@@ -525,6 +525,15 @@ QWORD StreamGetPlayedFilePosition(HSTREAM handle)
     return position == QWORD(-1) ? Fail(ERROR_NOTFILE, position) : position;
 }
 
+QWORD StreamGetHeardFileEnd(HSTREAM handle)
+{
+    auto channel = FindChannel(handle);
+    if (!channel)
+        return QWORD(-1);
+    const QWORD position = channel->HeardFileEnd();
+    return position == QWORD(-1) ? Fail(ERROR_NOTFILE, position) : position;
+}
+
 DWORD ChannelIsActive(HCHANNEL handle)
 {
     auto channel = FindChannel(handle);

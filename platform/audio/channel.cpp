@@ -419,8 +419,7 @@ void CChannel::DecodeLoop()
         if (!m_isUrl)
             m_fileBytePos = m_decoder->BytePosition();
         const QWORD chunkStart = m_decodedFrames;
-        if (!m_isUrl)
-            NotePacketPlaces(chunkStart);
+        NotePacketPlaces(chunkStart);
         TakeDecoderTags(chunkStart);
         PlaceTagEvents(chunkStart, chunk.size() / kOutputChannels);
         std::size_t done = 0;
@@ -962,7 +961,7 @@ void CChannel::NotePacketPlaces(QWORD chunkStart)
 
 QWORD CChannel::PlayedFilePosition() const
 {
-    if (m_isUrl || m_fileSize < 0)
+    if (!m_isUrl && m_fileSize < 0)
         return QWORD(-1);
     const QWORD played = m_playedFrames;
     std::lock_guard lock(m_packetPlaceMutex);
@@ -973,6 +972,18 @@ QWORD CChannel::PlayedFilePosition() const
         position = static_cast<QWORD>(byte);
     }
     return position;
+}
+
+QWORD CChannel::HeardFileEnd() const
+{
+    if (!m_isUrl && m_fileSize < 0)
+        return QWORD(-1);
+    const QWORD played = m_playedFrames;
+    std::lock_guard lock(m_packetPlaceMutex);
+    for (const auto& [frame, byte] : m_packetPlaces)
+        if (frame > played)
+            return static_cast<QWORD>(byte);
+    return QWORD(-1);
 }
 
 QWORD CChannel::Length() const

@@ -91,8 +91,12 @@ public:
     bool IsSliding(DWORD attrib) const;
 
     QWORD FilePosition(DWORD mode) const;
-    // File streams: the file byte of the packet being heard; QWORD(-1) when unknown.
+    // The file byte of the packet being heard (a URL stream: its download byte, as the download callback counts
+    // them); QWORD(-1) when unknown.
     QWORD PlayedFilePosition() const;
+    // Where the first packet not heard yet begins, counted as PlayedFilePosition counts; QWORD(-1) when every packet
+    // decoded so far has been heard.
+    QWORD HeardFileEnd() const;
     QWORD Length() const; // bytes of decoded sound, QWORD(-1) for live streams
     QWORD Position() const;
     // In a sync callback of this channel running on the calling thread: the place of its event

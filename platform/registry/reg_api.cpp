@@ -211,6 +211,60 @@ bool ValueFromJson(const QJsonValue& json, CRegValue* value, QString* problem)
     return ok;
 }
 
+// Problems of the registry file on their way to the program: kept until a handler takes them, each told once.
+class CProblemReports
+{
+public:
+    static CProblemReports& Instance()
+    {
+        static CProblemReports reports;
+        return reports;
+    }
+
+    void Add(RegFileProblem problem)
+    {
+        std::lock_guard lock(m_lock);
+        const QString key = QString::number(int(problem.kind)) + u'|' + problem.path;
+        if (m_told.contains(key))
+            return;
+        m_told.insert(key);
+        m_pending.push_back(std::move(problem));
+    }
+
+    void SetHandler(std::function<void(const RegFileProblem&)> handler)
+    {
+        std::lock_guard lock(m_lock);
+        m_handler = std::move(handler);
+    }
+
+    // Outside every lock: a handler may post, show or log.
+    void Deliver()
+    {
+        std::function<void(const RegFileProblem&)> handler;
+        std::vector<RegFileProblem> problems;
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_handler)
+                return;
+            handler = m_handler;
+            problems.swap(m_pending);
+        }
+        for (const RegFileProblem& problem : problems)
+            handler(problem);
+    }
+
+private:
+    std::mutex m_lock;
+    std::function<void(const RegFileProblem&)> m_handler;
+    std::vector<RegFileProblem> m_pending;
+    QSet<QString> m_told;
+};
+
+void ReportProblem(RegFileProblem::EKind kind, const QString& path, const QString& reason, const QString& aside = {})
+{
+    CProblemReports::Instance().Add({kind, path, reason, aside});
+}
+
 class CRegistryStore
 {
 public:
@@ -297,11 +351,13 @@ public:
         QSaveFile file(m_path);
         if (!file.open(QIODevice::WriteOnly)) {
             qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
+            ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
             return ERROR_REGISTRY_IO_FAILED;
         }
         file.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
         if (!file.commit()) {
             qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
+            ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
             return ERROR_REGISTRY_IO_FAILED;
         }
         return ERROR_SUCCESS;
@@ -324,6 +380,7 @@ private:
             return;
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning("Registry file %s cannot be read: %s", qPrintable(path), qPrintable(file.errorString()));
+            ReportProblem(RegFileProblem::EKind::NotRead, path, file.errorString());
             return;
         }
         QJsonParseError error;
@@ -353,9 +410,15 @@ private:
     void KeepAside(const QString& path, const QString& reason)
     {
         const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
-        QFile::rename(path, aside);
+        if (!QFile::rename(path, aside)) {
+            qWarning("Registry file %s is not readable (%s) and cannot be kept aside; starting empty", qPrintable(path),
+                     qPrintable(reason));
+            ReportProblem(RegFileProblem::EKind::NotRead, path, reason);
+            return;
+        }
         qWarning("Registry file %s is not readable (%s); kept as %s, starting empty", qPrintable(path),
                  qPrintable(reason), qPrintable(aside));
+        ReportProblem(RegFileProblem::EKind::SetAside, path, reason, aside);
     }
 
     QJsonObject NodeToJson(const CRegNode& node) const
@@ -435,17 +498,22 @@ private:
 };
 
 // Runs `body` with the store loaded and locked, and the key resolved.
+// Problems of the file met meanwhile go to the program's handler after the lock is let go.
 template <typename Body>
 LSTATUS WithKey(HKEY key, Body body)
 {
-    CRegistryStore& store = CRegistryStore::Instance();
-    std::lock_guard<std::mutex> lock(store.Lock());
-    store.EnsureLoaded();
-    CRegistryStore::CTarget target;
-    const LSTATUS status = store.Resolve(key, &target);
-    if (status != ERROR_SUCCESS)
-        return status;
-    return body(store, target);
+    LSTATUS status = ERROR_SUCCESS;
+    {
+        CRegistryStore& store = CRegistryStore::Instance();
+        std::lock_guard<std::mutex> lock(store.Lock());
+        store.EnsureLoaded();
+        CRegistryStore::CTarget target;
+        status = store.Resolve(key, &target);
+        if (status == ERROR_SUCCESS)
+            status = body(store, target);
+    }
+    CProblemReports::Instance().Deliver();
+    return status;
 }
 
 // Copies a value's bytes into a caller's buffer with the original platform's size rules.
@@ -747,6 +815,12 @@ LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE
         target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
         return store.Save();
     });
+}
+
+void RegSetProblemHandler(std::function<void(const RegFileProblem&)> handler)
+{
+    CProblemReports::Instance().SetHandler(std::move(handler));
+    CProblemReports::Instance().Deliver();
 }
 
 } // namespace win

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QtCore/QString>
 
@@ -91,5 +92,24 @@ LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE
 // The file that holds HKEY_CURRENT_USER: $XDG_CONFIG_HOME/WexlaSoft/registry.json. It is looked up on every call,
 // so a changed XDG_CONFIG_HOME (a test's own home) takes effect at once.
 QString RegistryFilePath();
+
+// What went wrong with the registry file, for the program to tell the person in words; the calls themselves only
+// answer their error codes.
+struct RegFileProblem
+{
+    enum class EKind {
+        SetAside,   // damaged: kept as `aside`, the store started empty
+        NotRead,    // could not be opened: the store started empty, the file is left as it is
+        NotWritten, // a change could not be saved
+    };
+    EKind kind = EKind::NotWritten;
+    QString path;
+    QString reason; // the system's or the reader's words
+    QString aside;
+};
+// `handler` learns of each problem once a run (each kind once per file), on the thread that met it and without
+// the registry's lock held, so it may not wait for anything; problems met before a handler was set are handed to
+// it as it is set. An empty handler keeps the problems again for the next one.
+void RegSetProblemHandler(std::function<void(const RegFileProblem&)> handler);
 
 } // namespace win

@@ -2,12 +2,14 @@
 // stations changing at once while their pop-up is open, a crash, and the end signals of a log-out or a `kill`.
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <sys/types.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
@@ -24,17 +26,21 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/tray/tray_message_wnd.h"
+#include "platform/registry/reg_api.h"
+#include "platform/win/window_registry.h"
 #include "recording/base_wish_list.h"
 #include "stations/recording_wish.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/station_services.h"
+#include "tests/support/decoded_sound.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/running_program.h"
+#include "uiframework/controls/app_button.h"
 #include "uiframework/crash_filter.h"
 #include "uiframework/ui_constants.h"
-#include "platform/win/window_registry.h"
 
 namespace {
 
@@ -112,6 +118,39 @@ QString PrepareHome(int songs = 2, double seconds = 120)
     if (!program.Start() || !program.StartStation(songs, seconds))
         return QString();
     return program.Station().m_id;
+}
+
+// A folder the system refuses to write to for every user, its owner and root included (as a read-only disk
+// refuses): immutable while the object lives. Root ignores permission bits, so they would prove nothing here.
+class CLockedFolder
+{
+public:
+    explicit CLockedFolder(const QString& folder)
+        : m_folder(folder)
+    {
+        m_locked = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    }
+    ~CLockedFolder()
+    {
+        if (m_locked)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
+    }
+    // True once a file really cannot be made in it.
+    bool Refuses() const
+    {
+        QFile probe(m_folder + QStringLiteral("/probe"));
+        return m_locked && !probe.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QString m_folder;
+    bool m_locked = false;
+};
+
+// The boxes of the program that contain `text`.
+QStringList BoxesSaying(const kvtest::CRunningProgram& program, const QString& text)
+{
+    return program.Prompts().m_texts.filter(text);
 }
 
 } // namespace
@@ -432,4 +471,113 @@ TEST(FaultProgramOutage, AScheduledRecordingKeepsTryingThroughAFortySecondOutage
     kvtest::RunEventsFor(40000);
     ASSERT_TRUE(program.StartStation(1, 900));
     EXPECT_TRUE(kvtest::RunEventsUntil(recording, 90000)) << program.Prompts().m_texts.join('\n').toStdString();
+}
+
+TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatWasDownloaded)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    // Two songs of 14 s: near the end of the first, its next seconds and the second's start are already downloaded.
+    ASSERT_TRUE(program.StartStation(2, 14));
+    CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
+    const auto heardSeconds = [&] {
+        const audio::QWORD bytes = audio::ChannelGetPosition(stream->GetHandle(), audio::POS_BYTE);
+        return bytes == audio::QWORD(-1) ? 0.0 : static_cast<double>(bytes) / (44100.0 * 2 * sizeof(float));
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return heardSeconds() >= 11.5; }, 60000));
+    ASSERT_EQ(stream->GetCurrentSong().GetTitle(), QStringLiteral("Tone 1"));
+
+    // The person stops the recording with the strip's button.
+    const double heard = heardSeconds();
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(program.App().GetTopPanel()->GetButton(CTopPanelDlg::kRecordId)));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, 30000));
+
+    // The file began with the channel (the ring held it) and ends where the person stopped listening: the first
+    // song's tone to its last tenth of a second, nothing of the second song after it.
+    const QStringList files = kvtest::RecordedFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    QString error;
+    const std::vector<float> sound = kvtest::DecodeLeftChannel(files[0], &error);
+    ASSERT_FALSE(sound.empty()) << error.toStdString();
+    EXPECT_NEAR(kvtest::Duration(sound), heard, 0.6);
+    EXPECT_NEAR(kvtest::ToneAt(sound, kvtest::Duration(sound) - 0.2), 440, 20);
+}
+
+TEST(FaultProgramStorage, DataFoldersThatCannotBeWrittenAreSaidAtStartInOneBox)
+{
+    QString dataFolder;
+    QString databaseFolder;
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start());
+        dataFolder = QDir::cleanPath(program.App().m_settings.GetDataFolder());
+        databaseFolder = QFileInfo(stations::GetStationServices().databaseFile(kDatabaseStations)).absolutePath();
+    }
+    ASSERT_NE(dataFolder, databaseFolder);
+    CLockedFolder lockedData(dataFolder);
+    CLockedFolder lockedDatabases(databaseFolder);
+    if (!lockedData.Refuses() || !lockedDatabases.Refuses())
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+
+    kvtest::CRunningProgram program;
+    program.Start(); // its own writes fail; what matters is what the person is told first
+    const QStringList told = program.Prompts().m_texts;
+    ASSERT_FALSE(told.isEmpty());
+    const QString heading = GetLangManager().GetString(QStringLiteral("L_MESS_DATA_FOLDERS_NOT_WRITABLE"));
+    EXPECT_TRUE(told[0].startsWith(heading)) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(dataFolder)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(databaseFolder)) << told[0].toStdString();
+    EXPECT_EQ(told.filter(heading).size(), 1);
+}
+
+TEST(FaultProgramStorage, RegistryFileProblemsAreSaidOnceEachInWords)
+{
+    // The registry is read once a run, at its first use: each case is a start in a config folder of its own.
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    struct CRestore
+    {
+        QByteArray value;
+        ~CRestore() { qputenv("XDG_CONFIG_HOME", value); }
+    } restore{configHome};
+    struct
+    {
+        const char* name;
+        std::function<void(const QString& registry)> damage;
+        QStringList keys; // the boxes the start and a station played bring, one each
+    } cases[] = {
+        {"junk in the file",
+         [](const QString& registry) {
+             QFile file(registry);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("{\"format\": \"KvStreamer registry 1\", \"HKEY_CURRENT_USER\": {\"keys\": [");
+         },
+         {QStringLiteral("L_MESS_REGISTRY_SET_ASIDE")}},
+        // The file cannot be opened, nor replaced by a new one: every write of the run fails.
+        {"a folder where the file should be",
+         [](const QString& registry) { ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/inside"))); },
+         {QStringLiteral("L_MESS_REGISTRY_NOT_READ"), QStringLiteral("L_MESS_REGISTRY_NOT_WRITTEN")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(QDir::homePath() + QStringLiteral("/config-") +
+                                  QString::fromLatin1(c.name).replace(u' ', u'-')));
+        const QString registry = win::RegistryFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(registry).absolutePath()));
+        c.damage(registry);
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.StartStation(2, 60));
+        // Playing writes the open streams into the registry again and again.
+        ASSERT_NE(program.Play(), nullptr);
+        kvtest::RunEventsFor(500);
+        const QStringList told = BoxesSaying(program, registry);
+        ASSERT_EQ(told.size(), c.keys.size()) << program.Prompts().m_texts.join(u'\n').toStdString();
+        for (int i = 0; i < c.keys.size(); ++i) {
+            const QString text = GetLangManager().GetString(c.keys[i]);
+            EXPECT_TRUE(told[i].startsWith(text.left(text.indexOf(QStringLiteral("%1"))))) << told[i].toStdString();
+        }
+    }
 }

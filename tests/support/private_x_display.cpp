@@ -135,6 +135,22 @@ void CPrivateXDisplay::Wheel(int x, int y, bool up, bool ctrl)
     XSync(d, False);
 }
 
+void CPrivateXDisplay::PointerTo(int x, int y)
+{
+    if (Display* d = m_connection ? m_connection->display : nullptr) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+        XSync(d, False);
+    }
+}
+
+void CPrivateXDisplay::Button(int button, bool press)
+{
+    if (Display* d = m_connection ? m_connection->display : nullptr) {
+        XTestFakeButtonEvent(d, static_cast<unsigned int>(button), press ? True : False, CurrentTime);
+        XSync(d, False);
+    }
+}
+
 void CPrivateXDisplay::Key(unsigned long keysym, std::initializer_list<unsigned long> modifiers)
 {
     Display* d = m_connection ? m_connection->display : nullptr;

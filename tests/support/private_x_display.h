@@ -31,6 +31,10 @@ public:
     void DestroyWindow(unsigned long window);
     // A wheel turn (up or down) at the screen point, with Ctrl held when asked.
     void Wheel(int x, int y, bool up, bool ctrl = false);
+    // The pointer moved to the screen point, and a button (1 left, 3 right) pressed or released there, as a hand
+    // does: a drag is a press, moves in steps and a release.
+    void PointerTo(int x, int y);
+    void Button(int button, bool press);
     // A key press and release of the keysym with the modifier keysyms held.
     void Key(unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
     // Holds the key combination as another program would, so that nobody else can grab it; false when refused.

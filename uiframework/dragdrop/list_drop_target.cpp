@@ -1,5 +1,6 @@
 #include "uiframework/dragdrop/list_drop_target.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QWidget>
 
@@ -41,8 +42,21 @@ void CListDropTarget::OnDrop(QDropEvent* event)
     CDD_OleDropTargetInfo over(hwnd, point, event->mimeData());
     over.m_keys = m_lastKeys;
     over.m_effect = EffectOf(event->proposedAction());
-    const win::DWORD effect = (SendDropMessage(window, UM_DD_DRAGOVER, win::WPARAM(&over), 0) ? over.m_effect : 0) &
-        EffectOf(event->possibleActions());
+    // A list highlights the row the drop lands on while it handles the drop, and lets it go after.
+    auto* list = dynamic_cast<CUIODListCtrl*>(window);
+    struct CHighlightEnd
+    {
+        QPointer<CUIODListCtrl> list;
+        ~CHighlightEnd()
+        {
+            if (list)
+                list->UpdateDropHighlight(nullptr);
+        }
+    } highlightEnd{list};
+    const win::DWORD asked = list
+        ? list->UpdateDropHighlight(&over)
+        : (SendDropMessage(window, UM_DD_DRAGOVER, win::WPARAM(&over), 0) ? over.m_effect : 0);
+    const win::DWORD effect = asked & EffectOf(event->possibleActions());
     if (effect == 0) {
         event->ignore();
         return;
@@ -51,13 +65,8 @@ void CListDropTarget::OnDrop(QDropEvent* event)
     CDD_OleDropTargetInfo drop(hwnd, point, event->mimeData());
     drop.m_effect = effect;
     drop.m_keys = m_lastKeys;
-    if (auto* list = dynamic_cast<CUIODListCtrl*>(window)) {
-        int item = -1;
-        int column = -1;
-        list->HitTestCell(point, nullptr, &item, &column);
-        drop.m_listItem = item;
-        drop.m_listSubItem = column;
-    }
+    drop.m_listItem = over.m_listItem;
+    drop.m_listSubItem = over.m_listSubItem;
     win::DWORD reported = 0;
     if (!hwnd || win::SendMessage(hwnd, UM_DD_DROP, win::WPARAM(&drop), 0) == 0) {
         const win::HWND parent = HwndOf(window->parentWidget());

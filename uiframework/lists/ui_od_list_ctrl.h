@@ -475,6 +475,9 @@ public:
     virtual void ShowContextMenu(int item, int column, const QPoint& global);
     virtual bool ShowItemMenu(int item, int column, QMenu* viewMenu, const QPoint& global);
     virtual int GetItemMenuId(int first, int column, int next) const;
+    // An item menu or one of its sub-menus is about to show (`index`: its place in the menu resource): a list
+    // greys and checks its commands here. The default does nothing.
+    virtual void OnInitItemMenuPopup(QMenu& menu, int index, bool systemMenu);
     virtual void ShowHeaderMenu(const QPoint& global, int column);
     // Greys what the header menu cannot do for the header context column.
     void InitHeaderMenu(QMenu& menu);
@@ -493,7 +496,15 @@ public:
     // the first one's text, the button and the list go into the data; the list, then its parent, is asked with
     // UM_DD_BEGINDRAG, and only an answer with drop effects runs the drag. Answers the effect of the drop.
     virtual win::DWORD BeginDrag(bool rightButton);
+    // The drop target's call at a drop: with the drop's information the row under the point is highlighted when
+    // the list (or its parent) takes the drop, and the effect they answered is returned (0 when neither answered);
+    // with none the highlight goes. Nothing is highlighted while a drag only moves over the list.
+    virtual win::DWORD UpdateDropHighlight(CDD_OleDropTargetInfo* info);
+    int GetDropHighlightItem() const { return m_dropHighlightItem; }
     int GetLastKey() const { return m_lastKey; }
+    // While Up or Down is held, selection notices wait for the key's release (one notice for the row the
+    // selection came to rest on), so that a key held over a long list does not run the parent's work per row.
+    bool IsKeyTimerRunning() const { return m_keyTimer.isActive(); }
 
     // ---- In-place editing
     void EditCell(int item, int column);
@@ -589,6 +600,11 @@ private:
     int FindNextDataRow(int from) const;
     int FindPrevDataRow(int from) const;
     int m_lastKey = 0;
+    int m_heldKey = 0; // Up or Down while it repeats
+    QTimer m_keyTimer;
+    void OnKeyTimer();
+    int m_dropHighlightItem = -1;
+    void SetDropHighlight(int item);
     QPoint m_dragPressPoint;
     Qt::MouseButton m_dragPressButton = Qt::NoButton;
     // The row under the press (-1: empty space); a drag starts from it once the view has selected it.

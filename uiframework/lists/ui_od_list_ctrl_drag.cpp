@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
@@ -11,6 +12,8 @@
 #include "uiframework/dragdrop/qk_clipboard_data.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/ui_functions.h"
 
 using namespace lists;
 
@@ -76,4 +79,36 @@ win::DWORD CUIODListCtrl::BeginDrag(bool rightButton)
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
     return win::DWORD(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)) & DROPEFFECT_ALL;
+}
+
+void CUIODListCtrl::SetDropHighlight(int item)
+{
+    const int previous = std::exchange(m_dropHighlightItem, item);
+    for (const int row : {previous, item}) {
+        if (row >= 0 && row < GetItemCount())
+            m_tree->viewport()->update(m_tree->visualRect(m_model->index(row, 0)).adjusted(-10000, 0, 10000, 0));
+    }
+}
+
+win::DWORD CUIODListCtrl::UpdateDropHighlight(CDD_OleDropTargetInfo* info)
+{
+    using namespace dragdrop;
+    SetDropHighlight(-1);
+    if (!info)
+        return 0;
+    int item = -1;
+    int column = -1;
+    HitTestCell(info->m_point, nullptr, &item, &column);
+    info->m_listItem = item;
+    info->m_listSubItem = column;
+    win::LRESULT answer = win::SendMessage(GetSafeHwnd(), UM_DD_DRAGOVER, win::WPARAM(info), 0);
+    if (answer == 0) {
+        if (const win::HWND parent = HwndOf(parentWidget()))
+            answer = win::SendMessage(parent, UM_DD_DRAGOVER, win::WPARAM(info), 0);
+    }
+    if (answer == 0)
+        return 0;
+    if (info->m_effect != 0 && item >= 0)
+        SetDropHighlight(item);
+    return info->m_effect;
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <QtCore/QCollator>
@@ -94,19 +96,38 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
         return;
     }
     // The user's collation, one key per value made once, and only the places sorted: comparing keys rather than
-    // texts is what keeps 100,000 values quick. Equal keys keep the rows' order.
-    QCollator collator;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(entries.size());
-    for (const CColumnValueEntry& entry : entries)
-        keys.push_back(collator.sortKey(entry.text));
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
+    // texts is what keeps 100,000 values quick. Equal keys keep the rows' order. A long column is keyed and sorted
+    // in parts on the machine's cores (a collator of their own each), then the sorted parts are merged.
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    std::vector<std::optional<QCollatorSortKey>> keys(count);
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < count; ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
+    const auto less = [&keys](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a]->compare(*keys[b]);
         return c != 0 ? c < 0 : a < b;
-    });
+    };
+    const std::uint32_t parts =
+        std::clamp<std::uint32_t>(count / kValuesPerSortPart, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const std::uint32_t part = (count + parts - 1) / parts;
+    const auto sortPart = [&](std::uint32_t from) {
+        const QCollator collator;
+        const std::uint32_t to = std::min(count, from + part);
+        for (std::uint32_t i = from; i < to; ++i)
+            keys[i] = collator.sortKey(entries[i].text);
+        std::sort(order.begin() + from, order.begin() + to, less);
+    };
+    std::vector<std::thread> helpers;
+    for (std::uint32_t from = part; from < count; from += part)
+        helpers.emplace_back(sortPart, from);
+    sortPart(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (std::uint32_t width = part; width < count; width *= 2) {
+        for (std::uint32_t from = 0; from + width < count; from += 2 * width)
+            std::inplace_merge(order.begin() + from, order.begin() + from + width,
+                               order.begin() + std::min(count, from + 2 * width), less);
+    }
     std::vector<CColumnValueEntry> sorted;
     sorted.reserve(entries.size());
     for (const std::uint32_t i : order)

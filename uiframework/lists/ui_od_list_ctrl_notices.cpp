@@ -86,6 +86,21 @@ void CUIODListCtrl::InitNotices()
     });
     m_dropTarget = std::make_unique<CListDropTarget>();
     m_dropTarget->Register(this, m_tree->viewport());
+    m_keyTimer.setInterval(kKeyTimerMs);
+    connect(&m_keyTimer, &QTimer::timeout, this, [this] { OnKeyTimer(); });
+}
+
+void CUIODListCtrl::OnKeyTimer()
+{
+    if (m_heldKey != 0)
+        return; // still held: the selection is still moving
+    m_keyTimer.stop();
+    m_lastKey = 0;
+    const int item = GetFirstSelectedItem();
+    if (item < 0)
+        return;
+    PostToParent(UM_LIST_ITEM_SELECTED, win::WPARAM(item), win::LPARAM(GetSafeHwnd()));
+    win::PostMessage(GetSafeHwnd(), UM_LIST_ITEM_SELECTED, win::WPARAM(item), 0);
 }
 
 void CUIODListCtrl::OnRowsSelected(const QItemSelection& selected)
@@ -107,6 +122,11 @@ void CUIODListCtrl::OnRowsSelected(const QItemSelection& selected)
         SkipGroupRow(row);
     if (notice < 0)
         return;
+    if (m_heldKey != 0) {
+        if (!m_keyTimer.isActive())
+            m_keyTimer.start();
+        return;
+    }
     // Posted, not sent: the parent learns of the selection once the view has finished changing it.
     PostToParent(UM_LIST_ITEM_SELECTED, win::WPARAM(notice), win::LPARAM(GetSafeHwnd()));
     win::PostMessage(GetSafeHwnd(), UM_LIST_ITEM_SELECTED, win::WPARAM(notice), 0);
@@ -179,10 +199,23 @@ bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    // A key let go elsewhere (the focus left while it was held) or a click ends the wait as its release does.
+    if ((event->type() == QEvent::FocusOut && (watched == m_tree || watched == m_iconView)) ||
+        (event->type() == QEvent::MouseButtonPress && watched == m_tree->viewport()))
+        m_heldKey = 0;
+    if (event->type() == QEvent::KeyRelease && (watched == m_tree || watched == m_iconView)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && key->key() == m_heldKey)
+            m_heldKey = 0;
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || (watched != m_tree && watched != m_iconView))
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     m_lastKey = key->key();
+    // A repeating Up or Down is a key held down: its selections are told once it is let go (OnKeyTimer).
+    const bool upOrDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    m_heldKey = upOrDown && key->isAutoRepeat() ? key->key() : 0;
     if (m_inPlaceEditor)
         return false;
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -472,11 +505,22 @@ bool CUIODListCtrl::ShowItemMenu(int item, int column, QMenu*, const QPoint& glo
     QMenu* menu = GetSubMenu(bar, m_itemSubMenu);
     if (!menu)
         return next >= 0;
+    OnInitItemMenuPopup(*menu, m_itemSubMenu, false);
+    // Its sub-menus are made ready as each opens, as the item menu itself was.
+    const QList<QAction*> actions = menu->actions();
+    for (int index = 0; index < actions.size(); ++index) {
+        if (QMenu* sub = actions[index]->menu())
+            connect(sub, &QMenu::aboutToShow, this, [this, sub, index] { OnInitItemMenuPopup(*sub, index, false); });
+    }
     if (const int command = TrackPopupMenu(*menu, global)) {
         if (!OnCommand(command))
             PostToParent(win::WM_COMMAND, win::WPARAM(command), 0);
     }
     return true;
+}
+
+void CUIODListCtrl::OnInitItemMenuPopup(QMenu&, int, bool)
+{
 }
 
 int CUIODListCtrl::GetItemMenuId(int, int, int next) const

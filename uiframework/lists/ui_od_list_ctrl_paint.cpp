@@ -160,7 +160,9 @@ void CUIODListCtrl::RemeasureRows()
 bool CUIODListCtrl::GetItemDrawState(int item, bool* selected, bool* focused) const
 {
     const bool hasFocus = HasFocus();
-    const bool isSelected = IsItemSelected(item) && (hasFocus || (m_style & LVS_SHOWSELALWAYS));
+    // The row a drop is landing on shows as selected while the drop is handled.
+    const bool isSelected = (IsItemSelected(item) && (hasFocus || (m_style & LVS_SHOWSELALWAYS))) ||
+        (item >= 0 && item == m_dropHighlightItem);
     if (focused)
         *focused = hasFocus;
     if (selected)

@@ -374,7 +374,9 @@ TEST_F(StreamConnect, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten)
     ASSERT_TRUE(failed);
     EXPECT_FALSE(stream.IsRecording());
     EXPECT_TRUE(stream.IsPlayingNow()); // the stream plays on
-    EXPECT_EQ(QFileInfo(file).size(), static_cast<qint64>(limit.rlim_cur));
+    // What was written stays, up to the sound heard when the write failed (the rest was not heard yet).
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_LE(QFileInfo(file).size(), static_cast<qint64>(limit.rlim_cur));
     EXPECT_TRUE(
         owner.Texts(StreamMsg::UM_RECORDING_FAILED).front().startsWith(StreamText(streams::L_MESS_FAILED_SAVE_DATA)));
 }

@@ -1,3 +1,4 @@
+#include <QtCore/QCollator>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
@@ -80,6 +81,26 @@ TEST_F(ListFilter, DistinctValuesKeepEverySpellingAndOrderByColumnType)
     m_list.CollectColumnValues(1, values);
     for (const auto& v : values)
         EXPECT_EQ(v.selected, v.text == "rock") << v.text.toStdString();
+}
+
+// A long column is sorted in parts at once and merged: the order is the collation's, equal spellings apart.
+TEST_F(ListFilter, ManyDistinctValuesComeInTheUsersCollationOrder)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 45000; ++i) {
+        const int k = int((std::int64_t(i) * 7919) % 45000);
+        const QString name =
+            (k % 3 == 0 ? QStringLiteral("station ") : QStringLiteral("Station ")) + QString::number(k);
+        rows.push_back({name, name, QStringLiteral("1")});
+    }
+    m_list.m_data = rows;
+    m_list.Fill();
+    std::vector<CColumnValueEntry> values;
+    m_list.CollectColumnValues(1, values);
+    ASSERT_EQ(values.size(), 45000u);
+    const QCollator collator;
+    for (size_t i = 1; i < values.size(); ++i)
+        ASSERT_LE(collator.compare(values[i - 1].text, values[i].text), 0) << i;
 }
 
 // The value drop-down refills the list at every tick; unticking the last value shows every row again, and closing

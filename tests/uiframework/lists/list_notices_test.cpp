@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
@@ -51,7 +52,14 @@ public:
     {
         m_dropText = info.m_data ? info.m_data->text() : QString();
         m_dropItem = info.m_listItem;
+        m_highlightAtDrop = GetDropHighlightItem();
         return true;
+    }
+    void OnInitItemMenuPopup(QMenu& menu, int index, bool) override
+    {
+        m_menuInits.push_back(index);
+        if (QAction* action = FindMenuCommand(menu, ID_VIEW_LIST))
+            action->setEnabled(false);
     }
 
     std::vector<int> m_selChanged;
@@ -60,6 +68,8 @@ public:
     QPoint m_overPoint;
     QString m_dropText;
     int m_dropItem = -2;
+    int m_highlightAtDrop = -2;
+    std::vector<int> m_menuInits;
 };
 
 class ListNotices : public testing::Test
@@ -225,6 +235,9 @@ TEST_F(ListNotices, ADropAsksTheListOnlyWhenTheButtonIsReleased)
     QApplication::sendEvent(target, &drop);
     EXPECT_EQ(m_list.m_dragOvers, 1);
     EXPECT_EQ(m_list.m_dropText, "{Jazz FM|http://jazz.example/|Jazz|UK|}");
+    EXPECT_EQ(m_list.m_dropItem, 3);
+    EXPECT_EQ(m_list.m_highlightAtDrop, 3) << "the row the drop lands on is highlighted while it is handled";
+    EXPECT_EQ(m_list.GetDropHighlightItem(), -1) << "and no longer once the drop is done";
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction) << "a list that handled the drop reports no effect";
 }
@@ -493,4 +506,86 @@ TEST_F(ListDragByHand, WithoutDragAndDropARightClickThatMovesStillOpensTheMenu)
     EXPECT_TRUE(m_drags.empty());
     EXPECT_EQ(m_list.m_menus, std::vector<int>({m_list.GetTreeView()->indexAt(end).row()}))
         << "the menu of the row under the release";
+}
+
+TEST_F(ListNotices, AHeldArrowKeyIsToldOnceWhenItIsLetGo)
+{
+    CUIODListTreeView* view = m_list.GetTreeView();
+    view->setFocus();
+    m_list.SelectItem(0);
+    Pump();
+    m_parentSelections.clear();
+    // A key held down: the first press, then the keyboard's repeats.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(view, &press);
+        Pump();
+    }
+    EXPECT_EQ(m_list.GetFirstSelectedItem(), 3);
+    ASSERT_EQ(m_parentSelections.size(), 1u) << "the first press is told at once, the repeats wait";
+    EXPECT_EQ(m_parentSelections[0].first, 1);
+    EXPECT_TRUE(m_list.IsKeyTimerRunning());
+    QTest::qWait(3 * kKeyTimerMs);
+    Pump();
+    EXPECT_EQ(m_parentSelections.size(), 1u) << "nothing while the key is still down";
+
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        win::PumpPendingMessages();
+        return m_parentSelections.size() == 2;
+    }));
+    EXPECT_EQ(m_parentSelections[1].first, 3) << "one notice, for the row the selection came to rest on";
+    EXPECT_FALSE(m_list.IsKeyTimerRunning());
+
+    // Held again, and the focus leaves before the key is let go: the release never comes, the wait still ends.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(view, &press);
+        Pump();
+    }
+    QFocusEvent away(QEvent::FocusOut);
+    QApplication::sendEvent(view, &away);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        win::PumpPendingMessages();
+        return m_parentSelections.size() == 4;
+    }));
+    EXPECT_EQ(m_parentSelections[3].first, 1);
+}
+
+// A list with an item menu of its own (the view menu's "View" popup stands in for one).
+class CItemMenuList : public CNoticeList
+{
+public:
+    using CNoticeList::CNoticeList;
+    void ShowContextMenu(int item, int column, const QPoint& global) override
+    {
+        CUIODListCtrl::ShowContextMenu(item, column, global);
+    }
+};
+
+TEST_F(ListNotices, AnItemMenuIsMadeReadyByTheListBeforeItShows)
+{
+    CItemMenuList list(&m_parent);
+    kvtest::SetUpList(list, {{"Name", 150}});
+    kvtest::FillRows(list, {{"Radio One"}, {"Smooth"}});
+    list.SetViewMenu(false);
+    list.SetItemMenu(kViewMenuId, 0);
+    list.show();
+    Pump();
+    bool listGreyed = false;
+    QTimer::singleShot(100, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        if (QAction* action = FindMenuCommand(*menu, ID_VIEW_LIST))
+            listGreyed = !action->isEnabled();
+        menu->close();
+    });
+    QWidget* viewport = list.GetTreeView()->viewport();
+    const QPoint at = list.GetTreeView()->visualRect(list.GetModel()->index(1, 0)).center();
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    Pump();
+    EXPECT_EQ(list.m_menuInits, std::vector<int>({0}));
+    EXPECT_TRUE(listGreyed) << "what the list greyed is greyed in the menu shown";
 }
