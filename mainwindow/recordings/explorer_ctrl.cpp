@@ -117,17 +117,6 @@ void CExplorerCtrl::resizeEvent(QResizeEvent* event)
     m_view->setGeometry(0, kBarHeight, width(), std::max(0, height() - kBarHeight));
 }
 
-void CExplorerCtrl::keyPressEvent(QKeyEvent* event)
-{
-    // Keys that reach the control go to the view's list first.
-    if (QAbstractItemView* list = m_view->GetListWindow()) {
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-        if (QCoreApplication::sendEvent(list, &copy) && copy.isAccepted())
-            return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void CExplorerCtrl::OnCommand(int id)
 {
     switch (id) {

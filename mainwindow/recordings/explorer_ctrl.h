@@ -1,7 +1,8 @@
 // The main panel's file-explorer view of the recording folder: a small bar (Up, the address box, Go and the
 // recording-folder button) over the folder view. It browses like a file manager and hands the selected file to
 // the panel as a song (GetSelectedSong); the item menu leads with the panel's Play (command 1063, sent to the
-// panel). The address box follows the folder shown (UM_FOLDER_CHANGED from the view). UI thread.
+// panel). The address box follows the folder shown (UM_FOLDER_CHANGED from the view). Keys reach the view's list,
+// which has the focus; what it leaves goes up to the panel. UI thread.
 #pragma once
 
 #include <QtWidgets/QWidget>
@@ -68,7 +69,6 @@ public:
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnCommand(int id);

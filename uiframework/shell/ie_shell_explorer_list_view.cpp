@@ -351,6 +351,11 @@ bool CIEShellExplorerListView::BrowseTo(const CShellFolderPtr& parent, const CIt
                             m_filtering ? FilterPatterns(m_filterInForce) : QStringList(), m_includeSubFolders);
     view->setRootIndex(root);
     RestoreViewState(view);
+    // The model has just taken the folder's items: they are sorted now, by the header's column in details.
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        m_model->sort(tree->header()->sortIndicatorSection(), tree->header()->sortIndicatorOrder());
+    else
+        m_model->sort(0, Qt::AscendingOrder);
     m_layout->addWidget(view);
     view->show();
     if (old && old->hasFocus())
@@ -799,6 +804,14 @@ win::LRESULT CIEShellExplorerListView::WindowProc(const win::Message& msg)
 
 bool CIEShellExplorerListView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The view's own keys win over the frame's shortcuts (Shift+Delete is also Cut there).
+    if (m_view && watched == m_view && event->type() == QEvent::ShortcutOverride && !IsEditingLabel()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Backspace || key == Qt::Key_F2 || key == Qt::Key_F5 || key == Qt::Key_Delete) {
+            event->accept();
+            return true;
+        }
+    }
     if (m_view && watched == m_view && event->type() == QEvent::KeyPress && !IsEditingLabel()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool alt = key->modifiers() & Qt::AltModifier;

@@ -72,15 +72,23 @@ protected:
     QString Path(const char* name) const { return m_folder + u'/' + QString::fromUtf8(name); }
 
     // View > Recordings, and the explorer once it lists the folder.
-    CExplorerCtrl* OpenExplorer(int rows = 5)
+    CExplorerCtrl* OpenExplorer(int rows = 6)
     {
+        // The start ends by selecting the tree's first node, whose view is posted: choosing before it shows is
+        // undone by it.
+        CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+        kvtest::RunEventsUntil([&] { return tree->GetSelectedItem() != nullptr; }, kWaitMs);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         if (!m_program.Choose(frame::ID_VIEW_RECORDINGS))
             return nullptr;
         CExplorerCtrl* explorer = m_program.Panel()->FindExplorer();
         if (!explorer || m_program.Panel()->GetCurrentView() != explorer)
             return nullptr;
-        if (!kvtest::RunEventsUntil([&] { return Model(explorer)->ItemCount() == rows; }, kWaitMs))
+        if (!kvtest::RunEventsUntil([&] { return Model(explorer)->ItemCount() == rows; }, kWaitMs)) {
+            ADD_FAILURE() << Rows(explorer).join(',').toStdString() << " in " << Address(explorer).toStdString();
             return nullptr;
+        }
         return explorer;
     }
 
@@ -115,7 +123,7 @@ protected:
         return kvtest::RunEventsUntil([&] { return Address(explorer) == text; }, kWaitMs);
     }
 
-    QStringList Rows(CExplorerCtrl* explorer) const
+    static QStringList Rows(CExplorerCtrl* explorer)
     {
         QStringList names;
         CShellItemModel* model = Model(explorer);
@@ -131,14 +139,17 @@ protected:
 
 } // namespace
 
-// View > Recordings shows the folder (no dot file), its path in the address box; Enter on a folder, Backspace, a
-// typed folder with Go, Up from "/" to Computer and the desktop, and the recording-folder button each move it.
+// View > Recordings shows the folder (the program's CoverArt folder beside ours, no dot file), its path in the address
+// box; Enter on a folder, Backspace, a typed folder with Go, Up from "/" to Computer and the desktop, and the
+// recording-folder button each move it.
 TEST_F(ExplorerProgram, BrowsesTheRecordingFolderLikeAFileManager)
 {
     CExplorerCtrl* explorer = OpenExplorer();
     ASSERT_TRUE(explorer);
     EXPECT_EQ(Address(explorer), m_folder);
-    EXPECT_EQ(Rows(explorer), QStringList({"Jazz", "link.mp3", "other.mp3", "run.sh", "song.mp3"}));
+    const QStringList listed{"CoverArt", "Jazz", "link.mp3", "other.mp3", "run.sh", "song.mp3"};
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Rows(explorer) == listed; }, kWaitMs))
+        << Rows(explorer).join(',').toStdString();
     EXPECT_FALSE(m_program.Panel()->GetGenreTree()->isVisibleTo(m_program.Panel()));
 
     ASSERT_TRUE(ClickItem(explorer, Path("Jazz")));
@@ -185,7 +196,7 @@ TEST_F(ExplorerProgram, RenamesAndTrashesKeepingEveryFileSafe)
     EXPECT_EQ(editor->selectedText(), u"song");
     QTest::keyClicks(editor, QStringLiteral("tune"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QFile::exists(Path("tune.mp3")));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return QFile::exists(Path("tune.mp3")); }, kWaitMs));
     EXPECT_FALSE(QFile::exists(Path("song.mp3")));
 
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Model(explorer)->IndexOf(Path("tune.mp3")).isValid(); }, kWaitMs));
@@ -199,9 +210,9 @@ TEST_F(ExplorerProgram, RenamesAndTrashesKeepingEveryFileSafe)
         kWaitMs));
     QTest::keyClicks(editor, QStringLiteral("tune"));
     QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_program.Prompts().m_texts.isEmpty(); }, kWaitMs));
     EXPECT_TRUE(QFile::exists(Path("tune.mp3")));
     EXPECT_TRUE(QFile::exists(Path("other.mp3")));
-    ASSERT_FALSE(m_program.Prompts().m_texts.isEmpty());
     EXPECT_TRUE(m_program.Prompts().m_texts.last().contains(QStringLiteral("already taken")));
 
     const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash");
