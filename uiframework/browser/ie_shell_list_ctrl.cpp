@@ -33,7 +33,7 @@ constexpr char kInitialFolderEntry[] = "InitialFolder";
 constexpr char kHistorySection[] = "ShellListCtrl";
 constexpr int kBuiltInColumns = 4;
 constexpr const char* kBuiltInNameKeys[kBuiltInColumns] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE,
-                                                          L_SHELL_COL_MODIFIED};
+                                                           L_SHELL_COL_MODIFIED};
 
 bool IsRealFilter(const QString& filter)
 {
@@ -132,7 +132,8 @@ bool CIEShellListCtrl::GoToParentFolder()
     if (m_currentList.IsNull())
         return false;
     const int count = m_currentList.Count();
-    return BrowseToItemIDList(count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1));
+    return BrowseToItemIDList(count < 2 ? CItemIdList::Empty()
+                                        : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1));
 }
 
 bool CIEShellListCtrl::GoBack()
@@ -193,7 +194,8 @@ bool CIEShellListCtrl::SetCurrentFolder(const CShellFolderPtr& parent, const CIt
     m_parentFolder = parent;
     m_folder = folder;
     if (auto* target = dynamic_cast<win::CMessageTarget*>(parentWidget())) {
-        if (win::SendMessage(target->GetSafeHwnd(), UM_FOLDER_CHANGED, 0, 0, text) == 0 && parentWidget()->parentWidget())
+        if (win::SendMessage(target->GetSafeHwnd(), UM_FOLDER_CHANGED, 0, 0, text) == 0 &&
+            parentWidget()->parentWidget())
             if (auto* grand = dynamic_cast<win::CMessageTarget*>(parentWidget()->parentWidget()))
                 win::SendMessage(grand->GetSafeHwnd(), UM_FOLDER_CHANGED, 0, 0, text);
     }
@@ -244,7 +246,8 @@ bool CIEShellListCtrl::EnumerateFolder()
     }
     if (folders && m_parentRow && !m_currentList.IsEmpty()) {
         const int count = m_currentList.Count();
-        const CItemIdList parent = count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1);
+        const CItemIdList parent =
+            count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1);
         InsertRow({nullptr, CItemIdList(), parent, SFGAO_FOLDER});
     }
     if (m_filterOnce) {
@@ -333,10 +336,10 @@ void CIEShellListCtrl::InsertColumns()
                                                 L_SHELL_COL_MODIFIED};
         static const char* const kComputerKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_TYPE, L_SHELL_COL_TOTAL,
                                                     L_SHELL_COL_FREE};
-        const QString heading = record.kind < 4 ? LangText(computer ? kComputerKeys[record.kind] : kFileKeys[record.kind])
-                                                : record.name;
-        record.listColumn = AddColumn(heading, record.format == LVCFMT_RIGHT ? lists::LVCFMT_RIGHT : lists::LVCFMT_LEFT,
-                                      record.width);
+        const QString heading =
+            record.kind < 4 ? LangText(computer ? kComputerKeys[record.kind] : kFileKeys[record.kind]) : record.name;
+        record.listColumn =
+            AddColumn(heading, record.format == LVCFMT_RIGHT ? lists::LVCFMT_RIGHT : lists::LVCFMT_LEFT, record.width);
     }
 }
 
@@ -588,12 +591,12 @@ QString CIEShellListCtrl::NewItem(bool folder)
         return {};
     CWaitCursor wait;
     QString error;
-    const QString path =
-        CreateNewShellItem(current, LangText(folder ? L_SHELL_NEW_FOLDER_NAME_KEY : L_SHELL_NEW_FILE_NAME_KEY), folder, &error);
+    const QString path = CreateNewShellItem(
+        current, LangText(folder ? L_SHELL_NEW_FOLDER_NAME_KEY : L_SHELL_NEW_FILE_NAME_KEY), folder, &error);
     if (path.isEmpty()) {
-        ShowUserMessageBox(QString(),
-                           error + u'\n' + LangText(folder ? L_MESS_SHELL_NEW_FOLDER_FAILED : L_MESS_SHELL_NEW_FILE_FAILED),
-                           EMessageBoxIcon::Error);
+        ShowUserMessageBox(
+            QString(), error + u'\n' + LangText(folder ? L_MESS_SHELL_NEW_FOLDER_FAILED : L_MESS_SHELL_NEW_FILE_FAILED),
+            EMessageBoxIcon::Error);
         return {};
     }
     SetStatusText(LangText(folder ? L_MESS_SHELL_NEW_FOLDER_CREATED : L_MESS_SHELL_NEW_FILE_CREATED));
@@ -659,9 +662,7 @@ bool CIEShellListCtrl::OnCommand(int id)
 win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
-    case lists::UM_KEY_DELETE:
-        DeleteSelection(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-        return 0;
+    case lists::UM_KEY_DELETE: DeleteSelection(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); return 0;
     case lists::UM_KEY_PROPERTIES:
         for (const QString& path : SelectedPaths())
             CShellPropertiesDlg(path, this).exec();
@@ -735,8 +736,12 @@ bool CIEShellListCtrl::OnDragOver(CDD_OleDropTargetInfo& info)
 {
     CShellFolderPtr folder;
     CItemIdList item;
-    CShellDropInfo drop{this, info.m_point, bool(info.m_keys & dragdrop::MK_CONTROL),
-                        bool(info.m_keys & dragdrop::MK_SHIFT), info.m_data, 0};
+    CShellDropInfo drop{this,
+                        info.m_point,
+                        bool(info.m_keys & dragdrop::MK_CONTROL),
+                        bool(info.m_keys & dragdrop::MK_SHIFT),
+                        info.m_data,
+                        0};
     if (DropTarget(info, folder, item))
         CIEShellDragDrop().DragOver(drop, folder, item);
     info.m_effect = drop.effect;
@@ -747,8 +752,12 @@ bool CIEShellListCtrl::OnDrop(CDD_OleDropTargetInfo& info)
 {
     CShellFolderPtr folder;
     CItemIdList item;
-    CShellDropInfo drop{this, info.m_point, bool(info.m_keys & dragdrop::MK_CONTROL),
-                        bool(info.m_keys & dragdrop::MK_SHIFT), info.m_data, 0};
+    CShellDropInfo drop{this,
+                        info.m_point,
+                        bool(info.m_keys & dragdrop::MK_CONTROL),
+                        bool(info.m_keys & dragdrop::MK_SHIFT),
+                        info.m_data,
+                        0};
     if (!DropTarget(info, folder, item))
         return false;
     m_refreshEnabled = false;

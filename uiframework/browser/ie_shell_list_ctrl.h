@@ -117,8 +117,7 @@ public:
 
     void Refresh() override;
 
-protected:
-    win::LRESULT WindowProc(const win::Message& msg) override;
+    // The base's operations, as the list answers them.
     bool OnCommand(int id) override;
     void OnItemActivate(int item) override;
     void OnBackspace(int item) override;
@@ -130,6 +129,9 @@ protected:
     bool OnDragOver(CDD_OleDropTargetInfo& info) override;
     bool OnDrop(CDD_OleDropTargetInfo& info) override;
     win::DWORD CanBeginDrag(const int* items, QMimeData& data) override;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
     static int CompareRows(const CBaseUIListCtrlData* a, const CBaseUIListCtrlData* b,
