@@ -19,6 +19,7 @@
 #include "uiframework/shell/shell_file_operations.h"
 #include "uiframework/shell/shell_icons.h"
 #include "uiframework/shell/shell_properties_dlg.h"
+#include "uiframework/shell/ui_dlg_filter.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/widget_ids.h"
 
@@ -261,6 +262,21 @@ void CIEShellListCtrl::SetFilter(const QString& filter)
 {
     m_filter = filter;
     Refresh();
+}
+
+bool CIEShellListCtrl::ShowFilterDialog(const CItemIdList& absolute)
+{
+    CUIDlgFilter dlg(this);
+    dlg.m_filter = m_filter.isEmpty() ? QStringLiteral("*.*") : m_filter;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_filter = dlg.m_filter;
+    m_filterOnce = true;
+    if (absolute.IsNull())
+        Refresh();
+    else
+        BrowseToItemIDList(absolute);
+    return true;
 }
 
 bool CIEShellListCtrl::PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const

@@ -84,6 +84,9 @@ public:
     void SetContentFlags(unsigned flags) { m_contentFlags = flags; }
     void SetParentRow(bool on) { m_parentRow = on; }
     void SetFilter(const QString& filter);
+    // The filter dialog on the current filter (or "*.*"); on OK the folder (the current one for a null list) is
+    // filled with the new filter, which then goes back to "*.*": a filter holds for one fill.
+    bool ShowFilterDialog(const CItemIdList& absolute = {});
     QString GetFilter() const { return m_filter; }
     bool PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const;
     // The row's record; null for a row out of range.
