@@ -20,6 +20,7 @@
 #include "audio/stream_services.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/recordings/explorer_ctrl.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
@@ -71,15 +72,20 @@ protected:
 
     QString Path(const char* name) const { return m_folder + u'/' + QString::fromUtf8(name); }
 
-    // View > Recordings, and the explorer once it lists the folder.
-    CExplorerCtrl* OpenExplorer(int rows = 6)
+    // The start ends by selecting the tree's first node, whose view is posted: a view chosen before it shows
+    // would be undone by it.
+    void Settle()
     {
-        // The start ends by selecting the tree's first node, whose view is posted: choosing before it shows is
-        // undone by it.
         CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
         kvtest::RunEventsUntil([&] { return tree->GetSelectedItem() != nullptr; }, kWaitMs);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+
+    // View > Recordings, and the explorer once it lists the folder.
+    CExplorerCtrl* OpenExplorer(int rows = 6)
+    {
+        Settle();
         if (!m_program.Choose(frame::ID_VIEW_RECORDINGS))
             return nullptr;
         CExplorerCtrl* explorer = m_program.Panel()->FindExplorer();
@@ -175,6 +181,23 @@ TEST_F(ExplorerProgram, BrowsesTheRecordingFolderLikeAFileManager)
         static_cast<QToolButton*>(GetDlgItem(explorer->GetBar(), CExplorerBar::ID_RECORDING_FOLDER))));
     EXPECT_TRUE(WaitForAddress(explorer, m_folder));
     EXPECT_TRUE(m_program.Prompts().m_texts.isEmpty()) << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// The tree's Recordings node shows the explorer too, on the recording folder.
+TEST_F(ExplorerProgram, TheTreesRecordingsNodeShowsTheExplorer)
+{
+    Settle();
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    const HTREEITEM node = tree->GetFixedNode(navtree::kKindRecordings);
+    ASSERT_TRUE(node);
+    tree->SelectItem(node);
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            CExplorerCtrl* explorer = m_program.Panel()->FindExplorer();
+            return explorer && m_program.Panel()->GetCurrentView() == static_cast<QWidget*>(explorer);
+        },
+        kWaitMs));
+    EXPECT_TRUE(WaitForAddress(m_program.Panel()->FindExplorer(), m_folder));
 }
 
 // F2 selects the name without its extension and renames; a taken name is refused with both files kept; Delete
