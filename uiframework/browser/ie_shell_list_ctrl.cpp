@@ -493,7 +493,16 @@ int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUILis
     // The list column is mapped to the shell's column by the layout, so hidden columns do not shift it.
     const int kind = list ? list->GetColumnKind(info.m_primaryColumn) : 0;
     int order = 0;
-    if (kind < 0) {
+    if (kind == 0 && first->parent == second->parent) {
+        // By name, folders first: the row's own attributes and name, without asking the file system again.
+        const bool folderA = first->attributes & SFGAO_FOLDER;
+        const bool folderB = second->attributes & SFGAO_FOLDER;
+        const QString& nameA = first->item.Last();
+        const QString& nameB = second->item.Last();
+        order = folderA != folderB ? (folderA ? -1 : 1) : nameA.compare(nameB, Qt::CaseInsensitive);
+        if (order == 0)
+            order = nameA.compare(nameB);
+    } else if (kind < 0) {
         QString nameA;
         QString nameB;
         first->parent->GetDisplayNameOf(first->item, SHGDN_FORPARSING, nameA);
