@@ -4,9 +4,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QMimeData>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 
 #include "core/system/user_prompts.h"
@@ -14,6 +17,7 @@
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_image_list.h"
 #include "uiframework/shell/ie_shell_drag_drop.h"
 #include "uiframework/shell/shell_constants.h"
 #include "uiframework/shell/shell_file_operations.h"
@@ -78,7 +82,10 @@ CIEShellListCtrl::CIEShellListCtrl(QWidget* parent)
     });
 }
 
-CIEShellListCtrl::~CIEShellListCtrl() = default;
+CIEShellListCtrl::~CIEShellListCtrl()
+{
+    StopThumbnails();
+}
 
 void CIEShellListCtrl::InitControl()
 {
@@ -519,6 +526,8 @@ int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUILis
 
 void CIEShellListCtrl::BeginFill()
 {
+    // The rows go: no picture may arrive for a row that is no longer there.
+    StopThumbnails();
     m_fillOpen = true;
     DeleteAllItems();
     StartChangeWatch();
@@ -528,6 +537,8 @@ void CIEShellListCtrl::EndFill()
 {
     m_fillOpen = false;
     Resort();
+    if (IsThumbnailView())
+        EnterThumbnailView();
 }
 
 void CIEShellListCtrl::StartChangeWatch()
@@ -728,6 +739,106 @@ void CIEShellListCtrl::ShowContextMenu(int item, int column, const QPoint& globa
 void CIEShellListCtrl::SetThumbnailView()
 {
     SetThumbnailView(true);
+}
+
+void CIEShellListCtrl::EnterThumbnailView()
+{
+    StopThumbnails();
+    CUIODListCtrl::EnterThumbnailView();
+    if (!IsThumbnailView())
+        return;
+    static const QMimeDatabase database;
+    // Each job names its row by the row's record, which a refresh replaces: a late picture finds no row.
+    std::vector<std::pair<const void*, QString>> jobs;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const CShellRow* record = GetRow(row);
+        if (!record || record->item.IsNull() || IsFolderLike(record->attributes))
+            continue;
+        const QString path = CShellPidl::GetPathFromIDList(record->absolute);
+        const QString lower = path.toLower();
+        if (lower.endsWith(u".htm") || lower.endsWith(u"html"))
+            continue;
+        if (database.mimeTypeForFile(QFileInfo(path).fileName(), QMimeDatabase::MatchExtension)
+                .name()
+                .startsWith(u"image/"))
+            jobs.emplace_back(record, path);
+    }
+    if (jobs.empty())
+        return;
+    m_thumbStop = std::make_shared<std::atomic<bool>>(false);
+    m_thumbDone = std::make_shared<std::atomic<bool>>(false);
+    SetBusyCursor(true);
+    QPointer<CIEShellListCtrl> self(this);
+    const QSize size = GetThumbnailSize();
+    m_thumbThread = std::thread([self, jobs = std::move(jobs), size, stop = m_thumbStop, done = m_thumbDone] {
+        for (const auto& [record, path] : jobs) {
+            if (stop->load())
+                break;
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QSize full = reader.size();
+            if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
+                reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (image.isNull())
+                continue;
+            // The picture goes to the UI thread as a value; only there is the list touched.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, stop, record = record, image] {
+                    if (!self || stop->load())
+                        return;
+                    self->SetThumbnailImage(record, image);
+                },
+                Qt::QueuedConnection);
+        }
+        done->store(true);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->SetBusyCursor(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CIEShellListCtrl::SetThumbnailImage(const void* record, const QImage& image)
+{
+    CListImageList* thumbnails = GetThumbnailImageList();
+    if (!thumbnails)
+        return;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (GetRow(row) != record)
+            continue;
+        const QSize size = thumbnails->GetImageSize();
+        QPixmap cell(size);
+        cell.fill(Qt::transparent);
+        {
+            QPainter painter(&cell);
+            const QImage fitted = image.size().boundedTo(size) == image.size()
+                ? image
+                : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter.drawImage((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2, fitted);
+        }
+        GetItemBaseRecord(row)->m_thumbnailImage = thumbnails->Add(cell);
+        RedrawItem(row);
+        return;
+    }
+}
+
+void CIEShellListCtrl::LeaveThumbnailView()
+{
+    StopThumbnails();
+    CUIODListCtrl::LeaveThumbnailView();
+}
+
+void CIEShellListCtrl::StopThumbnails()
+{
+    m_thumbStop->store(true);
+    if (m_thumbThread.joinable())
+        m_thumbThread.join();
+    SetBusyCursor(false);
 }
 
 // ---- Drag and drop

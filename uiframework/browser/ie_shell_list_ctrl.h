@@ -11,8 +11,10 @@
 // column kinds, so hidden columns never shift the sort. UI thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/shell/shell_pidl.h"
@@ -117,6 +119,13 @@ public:
     bool IsRefreshEnabled() const { return m_refreshEnabled; }
     void SetThumbnailView();
     using CUIODListCtrl::SetThumbnailView;
+    // The thumbnail view: the rows' icons at once, then the pictures' own thumbnails, read on a worker thread
+    // (QImageReader, scaled while reading) and handed to the UI thread one by one; HTML pages keep their icon.
+    void EnterThumbnailView() override;
+    void LeaveThumbnailView() override;
+    // Asks the worker to stop after the picture it reads and waits for it.
+    void StopThumbnails();
+    bool IsExtractingThumbnails() const { return m_thumbThread.joinable() && !m_thumbDone->load(); }
 
     void Refresh() override;
 
@@ -151,6 +160,7 @@ private:
     void StartChangeWatch();
     bool DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const;
     QStringList SelectedPaths() const;
+    void SetThumbnailImage(const void* record, const QImage& image);
 
     CShellPidl m_pidl;
     CShellDetails m_details;
@@ -174,4 +184,7 @@ private:
     bool m_refreshEnabled = true;
     bool m_fillOpen = false;
     QFileSystemWatcher* m_watcher;
+    std::thread m_thumbThread;
+    std::shared_ptr<std::atomic<bool>> m_thumbStop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_thumbDone = std::make_shared<std::atomic<bool>>(true);
 };

@@ -7,6 +7,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "uiframework/browser/ui_html_view.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/list_image_list.h"
 #include "uiframework/shell/shell_constants.h"
 
 using namespace browser;
@@ -153,4 +155,31 @@ TEST_F(ShellFolderList, RefreshNewFilesAndDrops)
     WriteFile(outside.path() + QStringLiteral("/copied.mp3"), 99);
     drop(outside.path() + QStringLiteral("/copied.mp3"), dragdrop::MK_CONTROL, list->FindRow(m_folder + "/Inner"));
     EXPECT_EQ(QFile(m_folder + QStringLiteral("/Inner/copied.mp3")).size(), 10);
+}
+
+// In the thumbnail view (the browser view turns it on) a picture's thumbnail is read on the worker and replaces
+// its icon; an HTML page keeps its icon; closing the view stops the worker.
+TEST_F(ShellFolderList, ThumbnailsOfPicturesComeFromTheWorker)
+{
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString saved = QDir::cleanPath(CDlgFavorites::GetFavoritesFolder() + QStringLiteral("/Saved"));
+    QDir().mkpath(saved);
+    ASSERT_TRUE(red.save(saved + QStringLiteral("/picture.png")));
+    ASSERT_TRUE(red.save(saved + QStringLiteral("/page.html"), "PNG")); // a picture by its bytes, a page by its name
+    CIEShellListCtrl* list = OpenSaved();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->IsThumbnailView());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !list->IsExtractingThumbnails(); }, 10000));
+    QCoreApplication::processEvents();
+    const auto centre = [&](const QString& name) {
+        const int row = list->FindRow(saved + u'/' + name);
+        const int image = row >= 0 ? list->GetItemBaseRecord(row)->m_thumbnailImage : -1;
+        const QImage cell = image >= 0 ? list->GetThumbnailImageList()->GetImage(image).toImage() : QImage();
+        return cell.isNull() ? QColor() : cell.pixelColor(cell.width() / 2, cell.height() / 2);
+    };
+    EXPECT_EQ(centre(QStringLiteral("picture.png")), QColor(Qt::red));
+    EXPECT_NE(centre(QStringLiteral("page.html")), QColor(Qt::red));
+    list->StopThumbnails();
+    EXPECT_FALSE(list->IsExtractingThumbnails());
 }
