@@ -92,7 +92,9 @@ void CIEShellListCtrl::InitControl()
     if (IsInitialised())
         return;
     CUIODListCtrl::InitControl();
-    SetCellEditing(false);
+    // The base edits cells only with its cell editing on; the name column's edit is the rename, and no other
+    // cell takes a text (CanSetCellText).
+    SetCellEditing(true);
     SetEditLabels(true);
     SetMultiSelect(true);
     SetFullRowSelection(true);
@@ -658,6 +660,11 @@ bool CIEShellListCtrl::RenameFile(const QString& oldPath, const QString& newName
     if (!renamed.isEmpty())
         Refresh();
     return !renamed.isEmpty();
+}
+
+bool CIEShellListCtrl::CanSetCellText(int, int, const QString&)
+{
+    return false;
 }
 
 bool CIEShellListCtrl::OnEndLabelEdit(int item, int column, const QString* text)

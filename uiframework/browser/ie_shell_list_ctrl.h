@@ -135,6 +135,7 @@ public:
     void OnBackspace(int item) override;
     void OnSelChanged(int item) override;
     bool OnEndLabelEdit(int item, int column, const QString* text) override;
+    bool CanSetCellText(int item, int column, const QString& text) override;
     void ShowContextMenu(int item, int column, const QPoint& global) override;
     CompareFunction GetCompareFunction() const override;
     bool OnDragEnter(CDD_OleDropTargetInfo& info) override;

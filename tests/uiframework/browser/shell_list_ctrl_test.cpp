@@ -20,6 +20,7 @@
 #include "uiframework/browser/ui_html_view.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/list_image_list.h"
 #include "uiframework/shell/shell_constants.h"
 
@@ -123,12 +124,18 @@ TEST_F(ShellFolderList, RefreshNewFilesAndDrops)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->FindRow(m_folder + "/added.txt") >= 0; }, 10000));
     EXPECT_EQ(list->GetFirstSelectedItem(), 2);
 
+    // Names are edited in the details view (the browser view opens the folder in thumbnails): View > Details.
+    list->SetThumbnailView(false);
+    list->SetViewType(lists::kViewDetails);
     WriteFile(m_folder + QStringLiteral("/New File"), 0);
     WriteFile(m_folder + QStringLiteral("/New File2"), 0);
     win::SendMessage(list->GetSafeHwnd(), win::WM_COMMAND, shellui::ID_NEW_FILE, 0);
     EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/New File3")));
     EXPECT_EQ(QFile(m_folder + QStringLiteral("/New File")).size(), 0);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->FindRow(m_folder + "/New File3") >= 0; }, 10000));
+    // A moment later the new row's name is being edited.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->GetInPlaceEditor() != nullptr; }, 10000));
+    EXPECT_TRUE(list->IsItemSelected(list->FindRow(m_folder + "/New File3")));
 
     QTemporaryDir outside;
     WriteFile(outside.path() + QStringLiteral("/moved.mp3"), 10);
@@ -182,4 +189,19 @@ TEST_F(ShellFolderList, ThumbnailsOfPicturesComeFromTheWorker)
     EXPECT_NE(centre(QStringLiteral("page.html")), QColor(Qt::red));
     list->StopThumbnails();
     EXPECT_FALSE(list->IsExtractingThumbnails());
+}
+
+// The folders visited are kept in the order of the visits, most recent first, and come back in that order.
+TEST_F(ShellFolderList, FolderHistoryKeepsItsOrder)
+{
+    CIEShellListCtrl* list = OpenSaved();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->BrowseToPath(m_folder + QStringLiteral("/Inner")));
+    ASSERT_TRUE(list->BrowseToPath(QDir::homePath()));
+    ASSERT_TRUE(list->GoBack());
+    EXPECT_EQ(list->GetFolder(), m_folder + QStringLiteral("/Inner"));
+    list->SaveFolderHistory();
+    CIEShellListCtrl again;
+    again.LoadFolderHistory(10);
+    EXPECT_EQ(again.GetFolderHistory(), QStringList({m_folder + QStringLiteral("/Inner"), QDir::homePath(), m_folder}));
 }
