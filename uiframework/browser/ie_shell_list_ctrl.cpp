@@ -7,6 +7,7 @@
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
@@ -37,6 +38,7 @@ constexpr char kHistoryPrefix[] = "MRUFolderHistory";
 constexpr char kInitialFolderEntry[] = "InitialFolder";
 constexpr char kHistorySection[] = "ShellListCtrl";
 constexpr int kBuiltInColumns = 4;
+constexpr char kCopiedFilesFormat[] = "x-special/gnome-copied-files";
 constexpr const char* kBuiltInNameKeys[kBuiltInColumns] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE,
                                                            L_SHELL_COL_MODIFIED};
 
@@ -697,6 +699,10 @@ bool CIEShellListCtrl::OnCommand(int id)
         NewItem(id == ID_NEW_FOLDER);
         return true;
     }
+    if (id == ID_PASTE) {
+        Paste();
+        return true;
+    }
     if (id >= kColumnCommandFirst && id <= kColumnCommandLast)
         return ToggleColumn(id);
     return CUIODListCtrl::OnCommand(id);
@@ -721,7 +727,8 @@ void CIEShellListCtrl::ShowContextMenu(int item, int column, const QPoint& globa
         // The list's own menu on the empty area: New Folder, New File, then the view.
         QMenu menu(this);
         const std::pair<int, const char*> items[] = {{ID_NEW_FOLDER, L_SHELL_NEW_FOLDER_NAME_KEY},
-                                                     {ID_NEW_FILE, L_SHELL_NEW_FILE_NAME_KEY}};
+                                                     {ID_NEW_FILE, L_SHELL_NEW_FILE_NAME_KEY},
+                                                     {ID_PASTE, L_SHELL_PASTE}};
         for (const auto& [id, key] : items) {
             QAction* action = menu.addAction(LangText(key));
             SetActionCommandId(action, win::UINT(id));
@@ -911,28 +918,92 @@ bool CIEShellListCtrl::OnDrop(CDD_OleDropTargetInfo& info)
     return drop.effect != 0;
 }
 
-win::DWORD CIEShellListCtrl::CanBeginDrag(const int* items, QMimeData& data)
+void CIEShellListCtrl::FillFileData(const QStringList& paths, QMimeData& data, bool cut) const
 {
     QList<QUrl> urls;
-    QByteArray copied = "copy";
+    QByteArray copied = cut ? "cut" : "copy";
     QString text;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+        copied += '\n' + QUrl::fromLocalFile(path).toEncoded();
+        text += path + u'\n';
+    }
+    data.setUrls(urls);
+    data.setText(text);
+    data.setData(QString::fromLatin1(kCopiedFilesFormat), copied);
+}
+
+win::DWORD CIEShellListCtrl::CanBeginDrag(const int* items, QMimeData& data)
+{
+    QStringList paths;
     unsigned effects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     for (const int* row = items; row && *row >= 0; ++row) {
         const CShellRow* record = GetRow(*row);
         if (!record || record->item.IsNull())
             continue;
-        const QString path = CShellPidl::GetPathFromIDList(record->absolute);
-        urls.append(QUrl::fromLocalFile(path));
-        copied += '\n' + QUrl::fromLocalFile(path).toEncoded();
-        text += path + u'\n';
+        paths.append(CShellPidl::GetPathFromIDList(record->absolute));
         effects = m_pidl.GetDropEffects(record->parent, record->item);
     }
-    if (urls.isEmpty())
+    if (paths.isEmpty())
         return 0;
-    data.setUrls(urls);
-    data.setText(text);
-    data.setData(QStringLiteral("x-special/gnome-copied-files"), copied);
+    FillFileData(paths, data, false);
     return effects;
+}
+
+bool CIEShellListCtrl::CopyToClipboard()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return false;
+    auto* data = new QMimeData;
+    FillFileData(paths, *data, false);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool CIEShellListCtrl::Cut()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return false;
+    auto* data = new QMimeData;
+    FillFileData(paths, *data, true);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+int CIEShellListCtrl::Paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString folder = GetFolder();
+    if (!data || folder.isEmpty())
+        return 0;
+    QStringList paths;
+    bool cut = false;
+    const QByteArray copied = data->data(QString::fromLatin1(kCopiedFilesFormat));
+    if (!copied.isEmpty()) {
+        const QList<QByteArray> lines = copied.split('\n');
+        cut = lines.value(0).trimmed() == "cut";
+        for (int i = 1; i < lines.size(); ++i) {
+            const QUrl url = QUrl::fromEncoded(lines.at(i).trimmed());
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        }
+    } else if (data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return 0;
+    m_refreshEnabled = false;
+    const int done = TransferShellItems(paths, folder, cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+    m_refreshEnabled = true;
+    // Files once cut are where they belong now; the clipboard no longer names them.
+    if (cut && done > 0)
+        QGuiApplication::clipboard()->clear();
+    Refresh();
+    return done;
 }
 
 // ---- History

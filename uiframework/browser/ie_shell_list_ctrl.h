@@ -112,6 +112,11 @@ public:
 
     // Commands.
     QString NewItem(bool folder);
+    // The clipboard: the selected files as file URLs with the desktop's copied-files marker ("copy" or "cut");
+    // Paste copies them into the folder shown, or moves them when they were cut. Nothing is overwritten.
+    bool CopyToClipboard();
+    bool Cut();
+    int Paste();
     bool RenameFile(const QString& oldPath, const QString& newName);
     void DeleteSelection(bool forGood);
     bool ExecuteItem(int row);
@@ -161,6 +166,7 @@ private:
     void StartChangeWatch();
     bool DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const;
     QStringList SelectedPaths() const;
+    void FillFileData(const QStringList& paths, QMimeData& data, bool cut) const;
     void SetThumbnailImage(const void* record, const QImage& image);
 
     CShellPidl m_pidl;

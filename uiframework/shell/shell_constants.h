@@ -136,5 +136,6 @@ constexpr char L_SHELL_PARENT_FOLDER_TIP[] = "L_SHELL_PARENT_FOLDER_TIP";
 constexpr char L_SHELL_FILTER_TITLE[] = "L_SHELL_FILTER_TITLE";
 constexpr char L_SHELL_FILTER_LABEL[] = "L_SHELL_FILTER_LABEL";
 constexpr char L_SHELL_TITLE_LABEL[] = "L_SHELL_TITLE_LABEL";
+constexpr char L_SHELL_PASTE[] = "L_SHELL_PASTE";
 
 } // namespace shellui

@@ -7,6 +7,8 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
@@ -204,4 +206,30 @@ TEST_F(ShellFolderList, FolderHistoryKeepsItsOrder)
     CIEShellListCtrl again;
     again.LoadFolderHistory(10);
     EXPECT_EQ(again.GetFolderHistory(), QStringList({m_folder + QStringLiteral("/Inner"), QDir::homePath(), m_folder}));
+}
+
+// Copy and Cut put the files on the clipboard with the desktop's marker; Paste in another folder copies or moves
+// them there, and a taken name is refused with the file kept.
+TEST_F(ShellFolderList, ClipboardCopiesAndMovesWithoutOverwriting)
+{
+    CIEShellListCtrl* list = OpenSaved();
+    ASSERT_TRUE(list);
+    list->SelectItem(list->FindRow(m_folder + "/exact.txt"));
+    ASSERT_TRUE(list->CopyToClipboard());
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files").startsWith("copy\n"));
+    ASSERT_TRUE(list->OpenFolderItem(list->FindRow(m_folder + "/Inner")));
+    EXPECT_EQ(list->Paste(), 1);
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/Inner/exact.txt")));
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/exact.txt")));
+    EXPECT_EQ(list->Paste(), 0); // taken now
+    EXPECT_EQ(QFile(m_folder + QStringLiteral("/Inner/exact.txt")).size(), 1024);
+
+    ASSERT_TRUE(list->GoToParentFolder());
+    list->SelectItem(list->FindRow(m_folder + "/empty.txt"));
+    ASSERT_TRUE(list->Cut());
+    ASSERT_TRUE(list->GoBack());
+    EXPECT_EQ(list->GetFolder(), m_folder + QStringLiteral("/Inner"));
+    win::SendMessage(list->GetSafeHwnd(), win::WM_COMMAND, shellui::ID_PASTE, 0);
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/Inner/empty.txt")));
+    EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/empty.txt")));
 }
