@@ -15,6 +15,7 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_paths.h"
+#include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "recording/recording_files.h"
 #include "tests/support/prompt_log.h"
@@ -99,12 +100,18 @@ TEST_F(ShellViews, ItemMenuVerbsHelpTextsAndEscape)
     EXPECT_FALSE(menu.InvokeCommand(kLastVerbId));
     EXPECT_EQ(menu.GetPaths(), QStringList({Path("a.mp3")}));
 
-    QTimer::singleShot(100, [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* open = qobject_cast<QMenu*>(window); open && open->isVisible())
-                QTest::keyClick(open, Qt::Key_Escape);
+    // Hovering Rename puts its help text into the status bar; Escape then closes the menu.
+    QString status;
+    const StatusTextHandler before = SetMainStatusTextHandler([&](const QString& text, int) { status = text; });
+    QTimer::singleShot(100, [&popup] {
+        for (QAction* action : popup.actions())
+            if (GetActionCommandId(action) == win::UINT(kFirstVerbId + kVerbRename))
+                popup.setActiveAction(action);
+        QTest::keyClick(&popup, Qt::Key_Escape);
     });
     EXPECT_EQ(menu.TrackMenu(&popup, nullptr, QPoint(10, 10)), 0);
+    SetMainStatusTextHandler(before);
+    EXPECT_EQ(status, GetLangManager().GetPrompt(QString::fromLatin1(L_SHELL_VERB_RENAME)));
     EXPECT_TRUE(QFile::exists(Path("a.mp3")));
     EXPECT_TRUE(m_prompts->m_texts.isEmpty());
 
