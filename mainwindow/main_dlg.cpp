@@ -27,6 +27,7 @@
 #include "media/lastfm_session.h"
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
+#include "recording/recording_files.h"
 #include "stations/station.h"
 #include "uiframework/controls/custom_draw_slider_ctrl.h"
 #include "uiframework/widget_ids.h"
@@ -127,6 +128,15 @@ bool CMainDlg::OnInitDialog()
     InstallCoverWorkers();
     InstallStreamKinds();
     InstallLastFmPrompts();
+    // The file views ask before they move a file the panel records into.
+    SetRecordingFilesQuery([this] {
+        std::vector<CStream*> streams;
+        GetStreams(streams);
+        QStringList files;
+        for (const CStream* stream : streams)
+            files.append(stream->GetRecordFileName());
+        return files;
+    });
     if (Settings().IsGradientMeters())
         m_metersMode = 0;
     InitEffects();
@@ -186,6 +196,7 @@ void CMainDlg::OnDestroy()
         RemoveStreamKinds();
         RemoveCoverWorkers();
         RemoveLastFmPrompts();
+        SetRecordingFilesQuery({});
         if (m_audioStarted)
             audio::Free();
         m_audioStarted = false;

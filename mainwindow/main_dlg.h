@@ -52,6 +52,7 @@ class CRealPlayerStream;
 class CMainFrame;
 class CPlayListCtrl;
 class CRecordingsListCtrl;
+class CExplorerCtrl;
 class CStationCategoryListCtrl;
 class CSpectrumWnd;
 class CXGradientZoneBar;
@@ -423,6 +424,8 @@ public:
     CStationCategoryListCtrl* FindCategoryList(int index) const;
     // The recordings list (codes 38 and 39, searches in the recordings), made on its first showing.
     CRecordingsListCtrl* FindRecordingsList() const { return m_recordingsList; }
+    // The recordings explorer (codes 9 and 21 while ShowRecordingsExplorer is on), made on its first showing.
+    CExplorerCtrl* FindExplorer() const { return m_explorer; }
     // The song history list (view code 37), made and filled on its first showing; null until then.
     CSongHistoryListCtrl* FindSongHistory() const { return m_songHistory; }
     // The tray icon's tooltip: the volume, the number of open streams and a line per stream, the given one marked
@@ -572,6 +575,7 @@ private:
     void TellMainWindowOfView(win::WPARAM change);
     CStationCategoryListCtrl* GetCategoryList(int index);
     CRecordingsListCtrl* GetRecordingsList();
+    CExplorerCtrl* GetExplorer();
     void RefillPlayingList();
     void StartTimers();
     void StopTimers();
@@ -811,6 +815,7 @@ protected:
     CSongHistoryListCtrl* m_songHistory = nullptr;
     CStationCategoryListCtrl* m_categoryLists[kCategoryListCount] = {};
     CRecordingsListCtrl* m_recordingsList = nullptr;
+    CExplorerCtrl* m_explorer = nullptr;
     CPanelSplitter m_treeSplitter{CPanelSplitter::kVertical};
     CPanelSplitter m_pictureSplitter{CPanelSplitter::kVertical};
     CPanelSplitter m_songListSplitter{CPanelSplitter::kHorizontal, panellayout::kSongListBarMinimum};

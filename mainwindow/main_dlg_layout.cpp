@@ -12,6 +12,7 @@
 #include "mainwindow/panel/panel_layout.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
@@ -219,7 +220,8 @@ void CMainDlg::ShowView(QWidget* view)
     const bool stationsView = view == m_stationsList || (m_stationList && view == m_stationList->GetWindow());
     const bool takesTreePlace = view == static_cast<QWidget*>(m_playlist) ||
         view == static_cast<QWidget*>(m_playingList) || view == static_cast<QWidget*>(m_recordingsList) ||
-        view == static_cast<QWidget*>(m_categoryLists[1]) || view == static_cast<QWidget*>(m_playingPage);
+        view == static_cast<QWidget*>(m_categoryLists[1]) || view == static_cast<QWidget*>(m_playingPage) ||
+        view == static_cast<QWidget*>(m_explorer);
     const bool showsTree = stationsView || view == static_cast<QWidget*>(m_songHistory) ||
         view == static_cast<QWidget*>(m_categoryLists[0]);
     if (takesTreePlace) {
@@ -286,6 +288,16 @@ CRecordingsListCtrl* CMainDlg::GetRecordingsList()
         m_recordingsList->InitControl();
     }
     return m_recordingsList;
+}
+
+CExplorerCtrl* CMainDlg::GetExplorer()
+{
+    if (!m_explorer) {
+        m_explorer = new CExplorerCtrl(this, GetSafeHwnd());
+        SetControlId(m_explorer, PanelMsg::IDC_RECORDINGS_LIST);
+        m_explorer->hide();
+    }
+    return m_explorer;
 }
 
 void CMainDlg::RefillPlayingList()

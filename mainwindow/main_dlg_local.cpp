@@ -37,6 +37,7 @@
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/song_map.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "media/album_cover_worker.h"
 #include "media/media_constants.h"
@@ -315,6 +316,8 @@ bool CMainDlg::PlaySelectedSong(const CSong* song, bool makeCurrent)
     } else if (m_recordingsList && m_currentView == static_cast<QWidget*>(m_recordingsList)) {
         const int row = m_recordingsList->GetNextSelectedItem(-1);
         selected = row >= 0 ? m_recordingsList->GetSong(row) : nullptr;
+    } else if (m_explorer && m_currentView == static_cast<QWidget*>(m_explorer)) {
+        selected = m_explorer->GetSelectedSong();
     } else {
         return false;
     }

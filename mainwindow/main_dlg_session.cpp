@@ -28,6 +28,7 @@
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
 #include "stations/db_stations.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
@@ -371,7 +372,8 @@ void CMainDlg::OnPlayCommand()
     }
     // The file views play their selected file, beside a radio stream that is heard.
     if ((m_playlist && m_currentView == static_cast<QWidget*>(m_playlist)) ||
-        (m_recordingsList && m_currentView == static_cast<QWidget*>(m_recordingsList)))
+        (m_recordingsList && m_currentView == static_cast<QWidget*>(m_recordingsList)) ||
+        (m_explorer && m_currentView == static_cast<QWidget*>(m_explorer)))
         win::SendMessage(GetSafeHwnd(), CPlayListCtrl::UM_OPEN_WITH_CURRENT, 0, 1);
 }
 

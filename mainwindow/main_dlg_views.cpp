@@ -25,6 +25,7 @@
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/recordings/station_category_list_ctrl.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
@@ -227,8 +228,9 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
     }
     case 9:
     case 21:
-        // The recordings explorer is no view of this panel yet: with it chosen, the current view stays.
-        if (!Settings().IsShowRecordingsExplorer()) {
+        if (Settings().IsShowRecordingsExplorer()) {
+            ShowView(GetExplorer());
+        } else {
             CStationCategoryListCtrl* folders = GetCategoryList(1);
             ShowView(folders);
             folders->DeleteAllItems();

@@ -30,6 +30,9 @@
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
+#include "uiframework/shell/shell_properties_dlg.h"
+#include "uiframework/shell/ui_dlg_filter.h"
 #include "kv_source_paths.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
@@ -470,6 +473,14 @@ const CWindowCase kWindows[] = {
      "top_panel_english.png",
      {"title", "CAppFlatButton 1010", "CAppFlatButton 1032"},
      900},
+    // The explorer's bar buttons show their pictures; the address box holds the folder shown.
+    {"Recordings explorer",
+     Dialog<CExplorerCtrl>(),
+     nullptr,
+     nullptr,
+     {"title", "QToolButton 1452", "QToolButton 1466", "QToolButton 1467"}},
+    {"Shell list filter", Dialog<CUIDlgFilter>()},
+    {"Shell properties", Dialog<CShellPropertiesDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng"))},
     {"Open URL", Dialog<CGoURLDlg>(), nullptr, "go_url_dlg_english.png", {"CAppButton 1538", "CAppButton 1540"}},
     // A page is named in the settings window's tree, not by a title of its own.
     {"Last.fm settings page", Dialog<CLastFMSettingsPage>(), nullptr, nullptr, {"title"}},

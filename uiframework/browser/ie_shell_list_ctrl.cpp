@@ -1,25 +1,1035 @@
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 
-#include <QtGui/QFileSystemModel>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QMimeData>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
 
-CIEShellListCtrl::CIEShellListCtrl(QWidget* parent)
-    : QListView(parent)
-    , m_model(new QFileSystemModel(this))
+#include "core/system/user_prompts.h"
+#include "core/system/wait_cursor.h"
+#include "uiframework/dragdrop/dd_ole_drop_target_info.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/list_constants.h"
+#include "uiframework/lists/list_image_list.h"
+#include "uiframework/shell/ie_shell_drag_drop.h"
+#include "uiframework/shell/shell_constants.h"
+#include "uiframework/shell/shell_file_operations.h"
+#include "uiframework/shell/shell_icons.h"
+#include "uiframework/shell/shell_properties_dlg.h"
+#include "uiframework/shell/ui_dlg_filter.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/widget_ids.h"
+
+using namespace shell;
+using namespace shellui;
+
+namespace {
+
+constexpr char kFileSystemLayoutKey[] = "/";
+constexpr char kHistoryPrefix[] = "MRUFolderHistory";
+constexpr char kInitialFolderEntry[] = "InitialFolder";
+constexpr char kHistorySection[] = "ShellListCtrl";
+constexpr int kBuiltInColumns = 4;
+constexpr char kCopiedFilesFormat[] = "x-special/gnome-copied-files";
+constexpr const char* kBuiltInNameKeys[kBuiltInColumns] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE,
+                                                           L_SHELL_COL_MODIFIED};
+
+bool IsRealFilter(const QString& filter)
 {
-    setModel(m_model);
+    return !filter.isEmpty() && filter != u"*.*" && filter != u"*";
 }
 
-CIEShellListCtrl::~CIEShellListCtrl() = default;
+bool IsFolderLike(unsigned attributes)
+{
+    return (attributes & (SFGAO_FOLDER | SFGAO_REMOVABLE | SFGAO_BROWSABLE)) || attributes == SFGAO_CANLINK;
+}
+
+const CIEShellListCtrl::CShellRow* RowOf(const CBaseUIListCtrlData* record)
+{
+    return record ? static_cast<const CIEShellListCtrl::CShellRow*>(record->GetUserData()) : nullptr;
+}
+
+} // namespace
+
+CIEShellListCtrl::CIEShellListCtrl(QWidget* parent)
+    : CUIODListCtrl(true, parent)
+    , m_watcher(new QFileSystemWatcher(this))
+{
+    for (const char* key : kBuiltInNameKeys)
+        m_columnNames.append(LangText(key));
+    m_menu.SetVerbHandler([this](int verb, const QStringList& paths) {
+        if (verb == kVerbRename && paths.size() == 1) {
+            const int row = FindRow(paths.front());
+            if (row >= 0)
+                EditCell(row, 0);
+            return true;
+        }
+        if (verb == kVerbDelete) {
+            DeleteSelection(false);
+            return true;
+        }
+        return false;
+    });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (m_refreshEnabled)
+            Refresh();
+    });
+}
+
+CIEShellListCtrl::~CIEShellListCtrl()
+{
+    StopThumbnails();
+}
+
+void CIEShellListCtrl::InitControl()
+{
+    if (IsInitialised())
+        return;
+    CUIODListCtrl::InitControl();
+    // The base edits cells only with its cell editing on; the name column's edit is the rename, and no other
+    // cell takes a text (CanSetCellText).
+    SetCellEditing(true);
+    SetEditLabels(true);
+    SetMultiSelect(true);
+    SetFullRowSelection(true);
+    SetHeaderMenu(false);
+    m_settings.Read();
+}
+
+// ---- Browsing
+
+bool CIEShellListCtrl::BrowseTo(const CShellFolderPtr& parent, const CItemIdList& item, const CItemIdList& absolute)
+{
+    CShellFolderPtr folder;
+    if (parent && !item.IsNull() && !item.IsEmpty()) {
+        if (!Succeeded(parent->BindToObject(item, folder)))
+            return false;
+    } else {
+        folder = m_pidl.BindToFolder(absolute);
+    }
+    if (!folder)
+        return false;
+    return SetCurrentFolder(parent, folder->GetIDList(), folder);
+}
+
+bool CIEShellListCtrl::BrowseToItemIDList(const CItemIdList& absolute)
+{
+    return BrowseTo(nullptr, CItemIdList(), absolute.IsNull() ? CItemIdList::Empty() : absolute);
+}
+
+bool CIEShellListCtrl::BrowseToPath(const QString& path)
+{
+    CItemIdList list;
+    if (!Succeeded(m_pidl.ParseDisplayName(path, list)))
+        return false;
+    return BrowseToItemIDList(list);
+}
+
+bool CIEShellListCtrl::GoToSpecialFolder(int csidl)
+{
+    const CItemIdList list = CShellPidl::GetSpecialFolderLocation(csidl);
+    return !list.IsNull() && BrowseToItemIDList(list);
+}
+
+bool CIEShellListCtrl::GoToParentFolder()
+{
+    if (m_currentList.IsNull())
+        return false;
+    const int count = m_currentList.Count();
+    return BrowseToItemIDList(count < 2 ? CItemIdList::Empty()
+                                        : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1));
+}
+
+bool CIEShellListCtrl::GoBack()
+{
+    if (m_previous.IsNull())
+        return false;
+    const CItemIdList target = m_previous;
+    const CItemIdList left = m_currentList;
+    const bool done = BrowseToItemIDList(target);
+    m_next = left;
+    m_previous.Clear();
+    return done;
+}
+
+bool CIEShellListCtrl::GoForward()
+{
+    if (m_next.IsNull())
+        return false;
+    const CItemIdList target = m_next;
+    m_next.Clear();
+    return BrowseToItemIDList(target);
+}
+
+bool CIEShellListCtrl::OpenFolderItem(int row)
+{
+    const CShellRow* record = GetRow(row);
+    if (!record)
+        return false;
+    if (record->item.IsNull())
+        return BrowseToItemIDList(record->absolute);
+    return BrowseTo(record->parent, record->item, record->absolute);
+}
 
 void CIEShellListCtrl::ShowFolder(const QString& folder)
 {
+    InitControl();
+    BrowseToPath(folder);
+}
+
+QString CIEShellListCtrl::GetFolder() const
+{
+    return m_folder ? m_folder->GetPath() : QString();
+}
+
+bool CIEShellListCtrl::SetCurrentFolder(const CShellFolderPtr& parent, const CItemIdList& absolute,
+                                        const CShellFolderPtr& folder)
+{
+    if (!m_shown.IsNull())
+        m_previous = m_shown;
+    m_currentList = absolute;
+    QString text;
+    folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_FORPARSING, text);
+    if (text.startsWith(u"::"))
+        folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_NORMAL, text);
+    m_history.removeAll(text);
+    m_history.prepend(text);
+    m_shown = absolute;
+    m_parentFolder = parent;
     m_folder = folder;
-    setRootIndex(m_model->setRootPath(folder));
+    if (auto* target = dynamic_cast<win::CMessageTarget*>(parentWidget())) {
+        if (win::SendMessage(target->GetSafeHwnd(), UM_FOLDER_CHANGED, 0, 0, text) == 0 &&
+            parentWidget()->parentWidget())
+            if (auto* grand = dynamic_cast<win::CMessageTarget*>(parentWidget()->parentWidget()))
+                win::SendMessage(grand->GetSafeHwnd(), UM_FOLDER_CHANGED, 0, 0, text);
+    }
+    Refill();
+    return true;
+}
+
+void CIEShellListCtrl::Refill()
+{
+    CWaitCursor wait;
+    Populate();
+}
+
+bool CIEShellListCtrl::Populate()
+{
+    InitControl();
+    m_details.Attach(m_folder ? m_folder : m_pidl.GetDesktopFolder());
+    BuildColumns();
+    InsertColumns();
+    if (!m_folder)
+        return true;
+    const bool opened = !m_fillOpen;
+    if (opened)
+        BeginFill();
+    const bool filled = EnumerateFolder();
+    if (opened)
+        EndFill();
+    return filled;
+}
+
+bool CIEShellListCtrl::EnumerateFolder()
+{
+    const bool folders = m_contentFlags & kListFolders;
+    unsigned flags = folders ? ((m_contentFlags & kListFiles) ? SHCONTF_FOLDERS | SHCONTF_NONFOLDERS : SHCONTF_FOLDERS)
+                             : SHCONTF_NONFOLDERS;
+    if (m_settings.ShowAllObjects() || m_settings.ShowSysFiles())
+        flags |= SHCONTF_INCLUDEHIDDEN;
+    std::vector<CItemIdList> items;
+    if (!Succeeded(m_folder->EnumObjects(flags, items)))
+        return false;
+    for (const CItemIdList& item : items) {
+        unsigned attributes = 0xFE0FC037u;
+        if (!Succeeded(m_folder->GetAttributesOf(item, attributes)))
+            attributes = 0;
+        if (!(attributes & SFGAO_FOLDER) && !PassesFilter(m_folder, item))
+            continue;
+        InsertRow({m_folder, item, m_folder->GetAbsolute(item), attributes});
+    }
+    if (folders && m_parentRow && !m_currentList.IsEmpty()) {
+        const int count = m_currentList.Count();
+        const CItemIdList parent =
+            count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1);
+        InsertRow({nullptr, CItemIdList(), parent, SFGAO_FOLDER});
+    }
+    if (m_filterOnce) {
+        m_filterOnce = false;
+        m_filter = QStringLiteral("*.*");
+    }
+    return true;
+}
+
+void CIEShellListCtrl::SetFilter(const QString& filter)
+{
+    m_filter = filter;
+    Refresh();
+}
+
+bool CIEShellListCtrl::ShowFilterDialog(const CItemIdList& absolute)
+{
+    CUIDlgFilter dlg(this);
+    dlg.m_filter = m_filter.isEmpty() ? QStringLiteral("*.*") : m_filter;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_filter = dlg.m_filter;
+    m_filterOnce = true;
+    if (absolute.IsNull())
+        Refresh();
+    else
+        BrowseToItemIDList(absolute);
+    return true;
+}
+
+bool CIEShellListCtrl::PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const
+{
+    if (!IsRealFilter(m_filter))
+        return true;
+    QString name;
+    folder->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FORPARSING, name);
+    for (const QString& pattern : m_filter.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (match.match(name).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// ---- Columns
+
+void CIEShellListCtrl::BuildColumns()
+{
+    const bool fileSystem = m_folder && m_folder->GetKind() == CShellFolder::EKind::FileSystem;
+    QString key = QString::fromLatin1(kFileSystemLayoutKey);
+    if (!fileSystem && m_folder)
+        m_folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_FORPARSING, key);
+    if (auto found = m_layouts.find(key); found != m_layouts.end()) {
+        m_layout = &found->second;
+        return;
+    }
+    CColumnLayout layout;
+    for (int column = 0;; ++column) {
+        SHELLDETAILS details;
+        bool shown = true;
+        if (!Succeeded(m_details.GetDetailsOf(nullptr, column, details, &shown)))
+            break;
+        if (details.str.isEmpty())
+            continue;
+        CColumnRecord record;
+        record.name = details.str;
+        record.kind = column;
+        record.format = details.fmt;
+        record.commandId = kColumnCommandFirst + column;
+        record.visible = shown;
+        record.shownByDefault = shown;
+        layout.push_back(record);
+    }
+    if (layout.empty()) {
+        for (int kind = 0; kind < kBuiltInColumns; ++kind) {
+            CColumnRecord record;
+            record.name = m_columnNames.value(kind);
+            record.kind = kind;
+            record.format = kind == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+            record.commandId = kColumnCommandFirst + kind;
+            record.visible = false;
+            layout.push_back(record);
+        }
+    }
+    m_layout = &(m_layouts[key] = std::move(layout));
+}
+
+void CIEShellListCtrl::InsertColumns()
+{
+    DeleteAllColumns();
+    if (!m_layout)
+        return;
+    const bool computer = m_folder && m_folder->GetKind() == CShellFolder::EKind::Computer;
+    for (CColumnRecord& record : *m_layout) {
+        record.listColumn = -1;
+        if (!record.visible)
+            continue;
+        // The headings are the program's texts for the shell's columns.
+        static const char* const kFileKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE,
+                                                L_SHELL_COL_MODIFIED};
+        static const char* const kComputerKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_TYPE, L_SHELL_COL_TOTAL,
+                                                    L_SHELL_COL_FREE};
+        const QString heading =
+            record.kind < 4 ? LangText(computer ? kComputerKeys[record.kind] : kFileKeys[record.kind]) : record.name;
+        record.listColumn =
+            AddColumn(heading, record.format == LVCFMT_RIGHT ? lists::LVCFMT_RIGHT : lists::LVCFMT_LEFT, record.width);
+    }
+}
+
+int CIEShellListCtrl::GetColumnKind(int listColumn) const
+{
+    if (!m_layout)
+        return -1;
+    for (const CColumnRecord& record : *m_layout) {
+        if (record.listColumn == listColumn && listColumn >= 0)
+            return record.kind;
+    }
+    return -1;
+}
+
+QString CIEShellListCtrl::GetColumnName(int index) const
+{
+    return m_columnNames.value(index);
+}
+
+void CIEShellListCtrl::SetColumnName(int index, const QString& text)
+{
+    if (index >= 0 && index < m_columnNames.size())
+        m_columnNames[index] = text;
+}
+
+bool CIEShellListCtrl::ToggleColumn(int commandId)
+{
+    if (!m_layout)
+        return false;
+    for (CColumnRecord& record : *m_layout) {
+        if (record.commandId == commandId) {
+            record.visible = !record.visible;
+            Refresh();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CIEShellListCtrl::GetColumnText(const CShellRow& row, int kind) const
+{
+    if (row.item.IsNull()) // the parent row
+        return kind == 0 ? QStringLiteral("..") : QString();
+    SHELLDETAILS details;
+    if (kind == 0) {
+        QString name;
+        row.parent->GetDisplayNameOf(row.item, SHGDN_NORMAL, name);
+        if (!m_settings.ShowExtensions() && !(row.attributes & SFGAO_FOLDER) && name.lastIndexOf(u'.') > 0)
+            name.truncate(name.lastIndexOf(u'.'));
+        return name;
+    }
+    if (!Succeeded(row.parent->GetDetailsOf(&row.item, kind, details)))
+        return {};
+    if (details.str == u"System Folder")
+        return LangText(L_SHELL_SYSTEM_FOLDER);
+    return details.str;
+}
+
+int CIEShellListCtrl::InsertRow(const CShellRow& row)
+{
+    const int index = AddItem();
+    if (index < 0)
+        return index;
+    auto* record = new CShellRow(row);
+    SetItemUserData(index, record, true);
+    if (m_layout) {
+        for (const CColumnRecord& column : *m_layout) {
+            if (column.listColumn >= 0)
+                SetCellText(index, column.listColumn, GetColumnText(*record, column.kind));
+        }
+    }
+    QIcon icon = row.item.IsNull() ? style()->standardIcon(QStyle::SP_FileDialogToParent) : ShellItemIcon(row.absolute);
+    SetCellIconHandle(index, 0, ShellOverlayIcon(icon, row.attributes & (SFGAO_LINK | SFGAO_GHOSTED)), false);
+    if (row.item.IsNull())
+        SetItemToolTip(index, LangText(L_SHELL_PARENT_FOLDER_TIP));
+    return index;
+}
+
+const CIEShellListCtrl::CShellRow* CIEShellListCtrl::GetRow(int row) const
+{
+    if (row < 0 || row >= GetItemCount())
+        return nullptr;
+    return static_cast<const CShellRow*>(GetItemUserData(row));
+}
+
+int CIEShellListCtrl::FindRow(const QString& path) const
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const CShellRow* record = GetRow(row);
+        if (record && !record->item.IsNull() && CShellPidl::GetPathFromIDList(record->absolute) == path)
+            return row;
+    }
+    return -1;
+}
+
+bool CIEShellListCtrl::GetSelectedPath(QString& path, bool* isFolder) const
+{
+    const CShellRow* record = GetRow(GetFirstSelectedItem());
+    path = record ? CShellPidl::GetPathFromIDList(record->absolute) : QString();
+    if (isFolder)
+        *isFolder = record && IsFolderLike(record->attributes);
+    return !path.isEmpty();
+}
+
+int CIEShellListCtrl::AddFile(const QString& path)
+{
+    const QFileInfo info(path);
+    CShellFolderPtr folder = m_pidl.BindToFolderByPath(info.absolutePath());
+    CItemIdList item;
+    if (!folder || !Succeeded(folder->ParseDisplayName(info.fileName(), item)))
+        return -1;
+    unsigned attributes = 0xF40FC037u;
+    folder->GetAttributesOf(item, attributes);
+    return InsertRow({folder, item, folder->GetAbsolute(item), attributes});
+}
+
+// ---- Sorting
+
+CUIODListCtrl::CompareFunction CIEShellListCtrl::GetCompareFunction() const
+{
+    return &CIEShellListCtrl::CompareRows;
+}
+
+int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUIListCtrlData* b,
+                                  const CUIODListCtrlSortInfo& info)
+{
+    const CShellRow* first = RowOf(a);
+    const CShellRow* second = RowOf(b);
+    if (!first || !second)
+        return 0;
+    // The parent row leads whichever way the list is sorted.
+    if (first->item.IsNull() || second->item.IsNull())
+        return first->item.IsNull() == second->item.IsNull() ? 0 : (first->item.IsNull() ? -1 : 1);
+    const auto* list = static_cast<const CIEShellListCtrl*>(info.m_list);
+    // The list column is mapped to the shell's column by the layout, so hidden columns do not shift it.
+    const int kind = list ? list->GetColumnKind(info.m_primaryColumn) : 0;
+    int order = 0;
+    if (kind == 0 && first->parent == second->parent) {
+        // By name, folders first: the row's own attributes and name, without asking the file system again.
+        const bool folderA = first->attributes & SFGAO_FOLDER;
+        const bool folderB = second->attributes & SFGAO_FOLDER;
+        const QString& nameA = first->item.Last();
+        const QString& nameB = second->item.Last();
+        order = folderA != folderB ? (folderA ? -1 : 1) : nameA.compare(nameB, Qt::CaseInsensitive);
+        if (order == 0)
+            order = nameA.compare(nameB);
+    } else if (kind < 0) {
+        QString nameA;
+        QString nameB;
+        first->parent->GetDisplayNameOf(first->item, SHGDN_FORPARSING, nameA);
+        second->parent->GetDisplayNameOf(second->item, SHGDN_FORPARSING, nameB);
+        order = nameA.compare(nameB, Qt::CaseInsensitive);
+    } else {
+        const HRESULT hr = first->parent->CompareIDs(kind, first->item, second->item);
+        order = Succeeded(hr) ? CompareCode(hr) : 0;
+    }
+    return info.m_primaryAscending ? order : -order;
+}
+
+// ---- Refresh and watching
+
+void CIEShellListCtrl::BeginFill()
+{
+    // The rows go: no picture may arrive for a row that is no longer there.
+    StopThumbnails();
+    m_fillOpen = true;
+    DeleteAllItems();
+    StartChangeWatch();
+}
+
+void CIEShellListCtrl::EndFill()
+{
+    m_fillOpen = false;
+    Resort();
+    if (IsThumbnailView())
+        EnterThumbnailView();
+}
+
+void CIEShellListCtrl::StartChangeWatch()
+{
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    const QString path = GetFolder();
+    if (!path.isEmpty())
+        m_watcher->addPath(path);
+}
+
+void CIEShellListCtrl::EnableChangeWatch(bool on)
+{
+    if (on)
+        StartChangeWatch();
+    else if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+}
+
+void CIEShellListCtrl::Refresh()
+{
+    if (!m_folder)
+        return;
+    m_refreshEnabled = false;
+    SetRedraw(false);
+    const int selected = GetFirstSelectedItem();
+    Refill();
+    if (selected >= 0 && selected < GetItemCount())
+        SelectItem(selected);
+    SetRedraw(true);
+    m_refreshEnabled = true;
+}
+
+// ---- Commands
+
+void CIEShellListCtrl::OnItemActivate(int item)
+{
+    const CShellRow* record = GetRow(item);
+    if (!record)
+        return;
+    if (auto* target = dynamic_cast<win::CMessageTarget*>(parentWidget())) {
+        if (win::SendMessage(target->GetSafeHwnd(), UM_DEFAULT_COMMAND, win::WPARAM(item), 0) == 1)
+            return;
+    }
+    if (IsFolderLike(record->attributes))
+        OpenFolderItem(item);
+    else
+        ExecuteItem(item);
+}
+
+void CIEShellListCtrl::OnBackspace(int)
+{
+    GoToParentFolder();
+}
+
+bool CIEShellListCtrl::ExecuteItem(int row)
+{
+    const CShellRow* record = GetRow(row);
+    const QString path = record ? CShellPidl::GetPathFromIDList(record->absolute) : QString();
+    return !path.isEmpty() && OpenShellItem(path);
+}
+
+void CIEShellListCtrl::OnSelChanged(int item)
+{
+    CUIODListCtrl::OnSelChanged(item);
+    if (const CShellRow* record = GetRow(item))
+        SetStatusText(CShellPidl::GetPathFromIDList(record->absolute));
+}
+
+QStringList CIEShellListCtrl::SelectedPaths() const
+{
+    QStringList paths;
+    for (int row = GetNextSelectedItem(-1); row >= 0; row = GetNextSelectedItem(row)) {
+        const CShellRow* record = GetRow(row);
+        if (record && !record->item.IsNull())
+            paths.append(CShellPidl::GetPathFromIDList(record->absolute));
+    }
+    paths.removeAll(QString());
+    return paths;
+}
+
+QString CIEShellListCtrl::NewItem(bool folder)
+{
+    const QString current = GetFolder();
+    if (current.isEmpty())
+        return {};
+    CWaitCursor wait;
+    QString error;
+    const QString path = CreateNewShellItem(
+        current, LangText(folder ? L_SHELL_NEW_FOLDER_NAME_KEY : L_SHELL_NEW_FILE_NAME_KEY), folder, &error);
+    if (path.isEmpty()) {
+        ShowUserMessageBox(
+            QString(), error + u'\n' + LangText(folder ? L_MESS_SHELL_NEW_FOLDER_FAILED : L_MESS_SHELL_NEW_FILE_FAILED),
+            EMessageBoxIcon::Error);
+        return {};
+    }
+    SetStatusText(LangText(folder ? L_MESS_SHELL_NEW_FOLDER_CREATED : L_MESS_SHELL_NEW_FILE_CREATED));
+    // The watcher's refresh brings the row; its name is edited once it is there.
+    QPointer<CIEShellListCtrl> self(this);
+    QTimer::singleShot(kRenameDelayMs, this, [self, path] {
+        if (!self)
+            return;
+        if (self->FindRow(path) < 0)
+            self->Refresh();
+        const int row = self->FindRow(path);
+        if (row >= 0) {
+            self->SelectItem(row);
+            self->EditCell(row, 0);
+        }
+    });
+    return path;
+}
+
+bool CIEShellListCtrl::RenameFile(const QString& oldPath, const QString& newName)
+{
+    const QString renamed = RenameShellItem(oldPath, newName, !m_settings.ShowExtensions());
+    if (!renamed.isEmpty())
+        Refresh();
+    return !renamed.isEmpty();
+}
+
+bool CIEShellListCtrl::CanSetCellText(int, int, const QString&)
+{
+    return false;
+}
+
+bool CIEShellListCtrl::OnEndLabelEdit(int item, int column, const QString* text)
+{
+    if (column != 0 || item < 0)
+        return CUIODListCtrl::OnEndLabelEdit(item, column, text);
+    CUIODListCtrl::OnEndLabelEdit(-2, column, nullptr);
+    const CShellRow* record = GetRow(item);
+    if (text && record && !record->item.IsNull() && *text != GetItemText(item, 0))
+        RenameFile(CShellPidl::GetPathFromIDList(record->absolute), *text);
+    // The label itself never changes: the refresh shows the new name.
+    return false;
+}
+
+void CIEShellListCtrl::DeleteSelection(bool forGood)
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return;
+    m_refreshEnabled = false;
+    DeleteShellItems(paths, forGood);
+    // Refreshes come back after every delete, and the list shows what is left.
+    m_refreshEnabled = true;
+    Refresh();
+}
+
+bool CIEShellListCtrl::OnCommand(int id)
+{
+    if (id == ID_NEW_FILE || id == ID_NEW_FOLDER) {
+        NewItem(id == ID_NEW_FOLDER);
+        return true;
+    }
+    if (id == ID_PASTE) {
+        Paste();
+        return true;
+    }
+    if (id >= kColumnCommandFirst && id <= kColumnCommandLast)
+        return ToggleColumn(id);
+    return CUIODListCtrl::OnCommand(id);
+}
+
+win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
+{
+    switch (msg.message) {
+    case lists::UM_KEY_DELETE: DeleteSelection(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); return 0;
+    case lists::UM_KEY_PROPERTIES:
+        for (const QString& path : SelectedPaths())
+            CShellPropertiesDlg(path, this).exec();
+        return 0;
+    default: return CUIODListCtrl::WindowProc(msg);
+    }
+}
+
+void CIEShellListCtrl::ShowContextMenu(int item, int column, const QPoint& global)
+{
+    const CShellRow* record = GetRow(item);
+    if (column != 0 || !record || record->item.IsNull()) {
+        // The list's own menu on the empty area: New Folder, New File, then the view.
+        QMenu menu(this);
+        const std::pair<int, const char*> items[] = {{ID_NEW_FOLDER, L_SHELL_NEW_FOLDER_NAME_KEY},
+                                                     {ID_NEW_FILE, L_SHELL_NEW_FILE_NAME_KEY},
+                                                     {ID_PASTE, L_SHELL_PASTE}};
+        for (const auto& [id, key] : items) {
+            QAction* action = menu.addAction(LangText(key));
+            SetActionCommandId(action, win::UINT(id));
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+        if (!record)
+            menu.exec(global);
+        return;
+    }
+    std::vector<CItemIdList> items;
+    for (int row = GetNextSelectedItem(-1); row >= 0; row = GetNextSelectedItem(row)) {
+        if (const CShellRow* selected = GetRow(row); selected && !selected->item.IsNull())
+            items.push_back(selected->item);
+    }
+    if (items.empty())
+        return;
+    QMenu popup(this);
+    m_menu.QueryMenu(QString(), items, record->parent, &popup, 0);
+    m_menu.TrackMenu(&popup, this, global);
 }
 
 void CIEShellListCtrl::SetThumbnailView()
 {
-    setViewMode(QListView::IconMode);
-    setIconSize(QSize(64, 64));
-    setResizeMode(QListView::Adjust);
+    SetThumbnailView(true);
+}
+
+void CIEShellListCtrl::EnterThumbnailView()
+{
+    StopThumbnails();
+    CUIODListCtrl::EnterThumbnailView();
+    if (!IsThumbnailView())
+        return;
+    static const QMimeDatabase database;
+    // Each job names its row by the row's record, which a refresh replaces: a late picture finds no row.
+    std::vector<std::pair<const void*, QString>> jobs;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const CShellRow* record = GetRow(row);
+        if (!record || record->item.IsNull() || IsFolderLike(record->attributes))
+            continue;
+        const QString path = CShellPidl::GetPathFromIDList(record->absolute);
+        const QString lower = path.toLower();
+        if (lower.endsWith(u".htm") || lower.endsWith(u"html"))
+            continue;
+        if (database.mimeTypeForFile(QFileInfo(path).fileName(), QMimeDatabase::MatchExtension)
+                .name()
+                .startsWith(u"image/"))
+            jobs.emplace_back(record, path);
+    }
+    if (jobs.empty())
+        return;
+    m_thumbStop = std::make_shared<std::atomic<bool>>(false);
+    m_thumbDone = std::make_shared<std::atomic<bool>>(false);
+    SetBusyCursor(true);
+    QPointer<CIEShellListCtrl> self(this);
+    const QSize size = GetThumbnailSize();
+    m_thumbThread = std::thread([self, jobs = std::move(jobs), size, stop = m_thumbStop, done = m_thumbDone] {
+        for (const auto& [record, path] : jobs) {
+            if (stop->load())
+                break;
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QSize full = reader.size();
+            if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
+                reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (image.isNull())
+                continue;
+            // The picture goes to the UI thread as a value; only there is the list touched.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, stop, record = record, image] {
+                    if (!self || stop->load())
+                        return;
+                    self->SetThumbnailImage(record, image);
+                },
+                Qt::QueuedConnection);
+        }
+        done->store(true);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->SetBusyCursor(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CIEShellListCtrl::SetThumbnailImage(const void* record, const QImage& image)
+{
+    CListImageList* thumbnails = GetThumbnailImageList();
+    if (!thumbnails)
+        return;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (GetRow(row) != record)
+            continue;
+        const QSize size = thumbnails->GetImageSize();
+        QPixmap cell(size);
+        cell.fill(Qt::transparent);
+        {
+            QPainter painter(&cell);
+            const QImage fitted = image.size().boundedTo(size) == image.size()
+                ? image
+                : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter.drawImage((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2, fitted);
+        }
+        GetItemBaseRecord(row)->m_thumbnailImage = thumbnails->Add(cell);
+        RedrawItem(row);
+        return;
+    }
+}
+
+void CIEShellListCtrl::LeaveThumbnailView()
+{
+    StopThumbnails();
+    CUIODListCtrl::LeaveThumbnailView();
+}
+
+void CIEShellListCtrl::StopThumbnails()
+{
+    m_thumbStop->store(true);
+    if (m_thumbThread.joinable())
+        m_thumbThread.join();
+    SetBusyCursor(false);
+}
+
+// ---- Drag and drop
+
+bool CIEShellListCtrl::DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const
+{
+    const CShellRow* record = GetRow(info.m_listItem);
+    if (record) {
+        if (record->item.IsNull()) {
+            folder = m_pidl.BindToFolder(record->absolute);
+            item = CItemIdList();
+        } else {
+            folder = record->parent;
+            item = record->item;
+        }
+        return folder != nullptr;
+    }
+    if (info.m_listItem >= 0)
+        return false; // a row without a record takes nothing
+    folder = m_folder;
+    item = CItemIdList();
+    return folder != nullptr;
+}
+
+bool CIEShellListCtrl::OnDragEnter(CDD_OleDropTargetInfo& info)
+{
+    return OnDragOver(info);
+}
+
+bool CIEShellListCtrl::OnDragOver(CDD_OleDropTargetInfo& info)
+{
+    CShellFolderPtr folder;
+    CItemIdList item;
+    CShellDropInfo drop{this,
+                        info.m_point,
+                        bool(info.m_keys & dragdrop::MK_CONTROL),
+                        bool(info.m_keys & dragdrop::MK_SHIFT),
+                        info.m_data,
+                        0};
+    if (DropTarget(info, folder, item))
+        CIEShellDragDrop().DragOver(drop, folder, item);
+    info.m_effect = drop.effect;
+    return drop.effect != 0;
+}
+
+bool CIEShellListCtrl::OnDrop(CDD_OleDropTargetInfo& info)
+{
+    CShellFolderPtr folder;
+    CItemIdList item;
+    CShellDropInfo drop{this,
+                        info.m_point,
+                        bool(info.m_keys & dragdrop::MK_CONTROL),
+                        bool(info.m_keys & dragdrop::MK_SHIFT),
+                        info.m_data,
+                        0};
+    if (!DropTarget(info, folder, item))
+        return false;
+    m_refreshEnabled = false;
+    CIEShellDragDrop().Drop(drop, folder, item);
+    m_refreshEnabled = true;
+    info.m_effect = drop.effect;
+    Refresh();
+    return drop.effect != 0;
+}
+
+void CIEShellListCtrl::FillFileData(const QStringList& paths, QMimeData& data, bool cut) const
+{
+    QList<QUrl> urls;
+    QByteArray copied = cut ? "cut" : "copy";
+    QString text;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+        copied += '\n' + QUrl::fromLocalFile(path).toEncoded();
+        text += path + u'\n';
+    }
+    data.setUrls(urls);
+    data.setText(text);
+    data.setData(QString::fromLatin1(kCopiedFilesFormat), copied);
+}
+
+win::DWORD CIEShellListCtrl::CanBeginDrag(const int* items, QMimeData& data)
+{
+    QStringList paths;
+    unsigned effects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    for (const int* row = items; row && *row >= 0; ++row) {
+        const CShellRow* record = GetRow(*row);
+        if (!record || record->item.IsNull())
+            continue;
+        paths.append(CShellPidl::GetPathFromIDList(record->absolute));
+        effects = m_pidl.GetDropEffects(record->parent, record->item);
+    }
+    if (paths.isEmpty())
+        return 0;
+    FillFileData(paths, data, false);
+    return effects;
+}
+
+bool CIEShellListCtrl::CopyToClipboard()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return false;
+    auto* data = new QMimeData;
+    FillFileData(paths, *data, false);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool CIEShellListCtrl::Cut()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return false;
+    auto* data = new QMimeData;
+    FillFileData(paths, *data, true);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+int CIEShellListCtrl::Paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString folder = GetFolder();
+    if (!data || folder.isEmpty())
+        return 0;
+    QStringList paths;
+    bool cut = false;
+    const QByteArray copied = data->data(QString::fromLatin1(kCopiedFilesFormat));
+    if (!copied.isEmpty()) {
+        const QList<QByteArray> lines = copied.split('\n');
+        cut = lines.value(0).trimmed() == "cut";
+        for (int i = 1; i < lines.size(); ++i) {
+            const QUrl url = QUrl::fromEncoded(lines.at(i).trimmed());
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        }
+    } else if (data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return 0;
+    m_refreshEnabled = false;
+    const int done = TransferShellItems(paths, folder, cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+    m_refreshEnabled = true;
+    // Files once cut are where they belong now; the clipboard no longer names them.
+    if (cut && done > 0)
+        QGuiApplication::clipboard()->clear();
+    Refresh();
+    return done;
+}
+
+// ---- History
+
+void CIEShellListCtrl::LoadFolderHistory(int count)
+{
+    const QString section = QString::fromLatin1(kHistorySection);
+    m_history.clear();
+    for (int n = 1; n <= count; ++n) {
+        const QString value = CUIProfile::GetProfileString(section, QStringLiteral("%1%2").arg(kHistoryPrefix).arg(n));
+        if (value.isEmpty())
+            break;
+        m_history.append(value);
+    }
+    m_initialFolder = CUIProfile::GetProfileString(section, QString::fromLatin1(kInitialFolderEntry));
+}
+
+void CIEShellListCtrl::SaveFolderHistory()
+{
+    const QString section = QString::fromLatin1(kHistorySection);
+    CUIProfile::DeleteProfileSection(section);
+    // In the order the folders were visited, most recent first.
+    for (int n = 0; n < m_history.size(); ++n)
+        CUIProfile::WriteProfileString(section, QStringLiteral("%1%2").arg(kHistoryPrefix).arg(n + 1), m_history.at(n));
+    QString current;
+    if (m_folder)
+        m_folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_FORPARSING, current);
+    CUIProfile::WriteProfileString(section, QString::fromLatin1(kInitialFolderEntry), current);
 }

@@ -1,24 +1,197 @@
-// The list of a folder's items that a browser view can show in the place of its page (a favourites folder, for
-// one). Items are files and folders of the local file system, shown with the desktop's icons.
+// The list of one shell folder's contents that a browser view shows in the place of its page (a favourites folder,
+// for one): an owner-drawn list with the folder's detail columns (Name, Size, Type, Modified; Computer: Name,
+// Type, Total Size, Free Space), sorted by the column's own order with the row that leads to the parent folder
+// first both ways, a one-step back and forward, a history of visited folders, a file-name filter that lasts one
+// fill, and the items' commands: open, the item menu, New File / New Folder, rename, trash, properties, dragging
+// the files out and dropping files in (copy, move or link by the keys).
+//
+// The list follows the folder's changes (QFileSystemWatcher) and keeps the selected row index when it refreshes;
+// refreshes are held while a delete runs and allowed again after it, whatever its outcome. A layout of columns is
+// kept per folder kind (every file-system folder shares one) and the sort maps list columns to the layout's
+// column kinds, so hidden columns never shift the sort. UI thread.
 #pragma once
 
-#include <QtWidgets/QListView>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
-class QFileSystemModel;
+#include "platform/shell/shell_pidl.h"
+#include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/shell/shell_context_menu.h"
+#include "uiframework/shell/shell_details.h"
+#include "uiframework/shell/shell_settings.h"
 
-class CIEShellListCtrl : public QListView
+class CBookmarks;
+class QFileSystemWatcher;
+
+class CIEShellListCtrl : public CUIODListCtrl
 {
     Q_OBJECT
 public:
+    // Content flags.
+    static constexpr unsigned kListFolders = 0x1;
+    static constexpr unsigned kListFiles = 0x2;
+    static constexpr int kColumnCommandFirst = 42000;
+    static constexpr int kColumnCommandLast = 42100;
+    static constexpr int kRenameDelayMs = 1000;
+
+    // One row: the folder that listed it, the item in that folder (null for the parent row), its absolute list and
+    // its attributes.
+    struct CShellRow
+    {
+        CShellFolderPtr parent;
+        CItemIdList item;
+        CItemIdList absolute;
+        unsigned attributes = 0;
+    };
+
+    // One column of a layout: the shell's column number is its kind; `listColumn` is -1 while it is hidden.
+    struct CColumnRecord
+    {
+        QString name;
+        int kind = 0;
+        int listColumn = -1;
+        int format = 0;
+        int width = 150;
+        int commandId = 0;
+        bool visible = true;
+        bool shownByDefault = true;
+    };
+    using CColumnLayout = std::vector<CColumnRecord>;
+
     explicit CIEShellListCtrl(QWidget* parent = nullptr);
     ~CIEShellListCtrl() override;
 
+    void InitControl() override;
+
+    // Browsing.
+    bool BrowseTo(const CShellFolderPtr& parent, const CItemIdList& item, const CItemIdList& absolute);
+    bool BrowseToItemIDList(const CItemIdList& absolute);
+    bool BrowseToPath(const QString& path);
+    bool GoToSpecialFolder(int csidl);
+    bool GoToMyComputer() { return GoToSpecialFolder(shell::CSIDL_DRIVES); }
+    bool GoToParentFolder();
+    bool GoBack();
+    bool GoForward();
+    bool OpenFolderItem(int row);
+    // The folder a browser view shows; the same as BrowseToPath.
     void ShowFolder(const QString& folder);
-    QString GetFolder() const { return m_folder; }
-    // Large pictures side by side.
+    QString GetFolder() const;
+    const CItemIdList& GetCurrentFolder() const { return m_currentList; }
+    void Refill();
+
+    // Contents.
+    void SetContentFlags(unsigned flags) { m_contentFlags = flags; }
+    void SetParentRow(bool on) { m_parentRow = on; }
+    void SetFilter(const QString& filter);
+    // The filter dialog on the current filter (or "*.*"); on OK the folder (the current one for a null list) is
+    // filled with the new filter, which then goes back to "*.*": a filter holds for one fill.
+    bool ShowFilterDialog(const CItemIdList& absolute = {});
+    QString GetFilter() const { return m_filter; }
+    bool PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const;
+    // The row's record; null for a row out of range.
+    const CShellRow* GetRow(int row) const;
+    int FindRow(const QString& path) const;
+    bool GetSelectedPath(QString& path, bool* isFolder = nullptr) const;
+    int AddFile(const QString& path);
+
+    // Columns.
+    const CColumnLayout* GetColumnLayout() const { return m_layout; }
+    QString GetColumnName(int index) const;
+    void SetColumnName(int index, const QString& text);
+    int GetColumnKind(int listColumn) const;
+    // Shows or hides the current layout's column of that command id.
+    bool ToggleColumn(int commandId);
+
+    // History.
+    void LoadFolderHistory(int count);
+    void SaveFolderHistory();
+    QStringList GetFolderHistory() const { return m_history; }
+
+    // Commands.
+    QString NewItem(bool folder);
+    // The clipboard: the selected files as file URLs with the desktop's copied-files marker ("copy" or "cut");
+    // Paste copies them into the folder shown, or moves them when they were cut. Nothing is overwritten.
+    bool CopyToClipboard();
+    bool Cut();
+    int Paste();
+    bool RenameFile(const QString& oldPath, const QString& newName);
+    void DeleteSelection(bool forGood);
+    bool ExecuteItem(int row);
+    void EnableChangeWatch(bool on);
+    bool IsRefreshEnabled() const { return m_refreshEnabled; }
     void SetThumbnailView();
+    using CUIODListCtrl::SetThumbnailView;
+    // The thumbnail view: the rows' icons at once, then the pictures' own thumbnails, read on a worker thread
+    // (QImageReader, scaled while reading) and handed to the UI thread one by one; HTML pages keep their icon.
+    void EnterThumbnailView() override;
+    void LeaveThumbnailView() override;
+    // Asks the worker to stop after the picture it reads and waits for it.
+    void StopThumbnails();
+    bool IsExtractingThumbnails() const { return m_thumbThread.joinable() && !m_thumbDone->load(); }
+
+    void Refresh() override;
+
+    // The base's operations, as the list answers them.
+    bool OnCommand(int id) override;
+    void OnItemActivate(int item) override;
+    void OnBackspace(int item) override;
+    void OnSelChanged(int item) override;
+    bool OnEndLabelEdit(int item, int column, const QString* text) override;
+    bool CanSetCellText(int item, int column, const QString& text) override;
+    void ShowContextMenu(int item, int column, const QPoint& global) override;
+    CompareFunction GetCompareFunction() const override;
+    bool OnDragEnter(CDD_OleDropTargetInfo& info) override;
+    bool OnDragOver(CDD_OleDropTargetInfo& info) override;
+    bool OnDrop(CDD_OleDropTargetInfo& info) override;
+    win::DWORD CanBeginDrag(const int* items, QMimeData& data) override;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
-    QFileSystemModel* m_model = nullptr;
-    QString m_folder;
+    static int CompareRows(const CBaseUIListCtrlData* a, const CBaseUIListCtrlData* b,
+                           const CUIODListCtrlSortInfo& info);
+    bool SetCurrentFolder(const CShellFolderPtr& parent, const CItemIdList& absolute, const CShellFolderPtr& folder);
+    bool Populate();
+    bool EnumerateFolder();
+    void BuildColumns();
+    void InsertColumns();
+    int InsertRow(const CShellRow& row);
+    QString GetColumnText(const CShellRow& row, int kind) const;
+    void BeginFill();
+    void EndFill();
+    void StartChangeWatch();
+    bool DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const;
+    QStringList SelectedPaths() const;
+    void FillFileData(const QStringList& paths, QMimeData& data, bool cut) const;
+    void SetThumbnailImage(const void* record, const QImage& image);
+
+    CShellPidl m_pidl;
+    CShellDetails m_details;
+    CShellSettings m_settings;
+    CShellContextMenu m_menu;
+    CShellFolderPtr m_parentFolder;
+    CShellFolderPtr m_folder;
+    CItemIdList m_currentList;
+    CItemIdList m_previous;
+    CItemIdList m_next;
+    CItemIdList m_shown;
+    std::map<QString, CColumnLayout> m_layouts;
+    CColumnLayout* m_layout = nullptr;
+    QStringList m_columnNames;
+    QString m_filter;
+    bool m_filterOnce = false;
+    QStringList m_history;
+    QString m_initialFolder;
+    unsigned m_contentFlags = kListFiles;
+    bool m_parentRow = false;
+    bool m_refreshEnabled = true;
+    bool m_fillOpen = false;
+    QFileSystemWatcher* m_watcher;
+    std::thread m_thumbThread;
+    std::shared_ptr<std::atomic<bool>> m_thumbStop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_thumbDone = std::make_shared<std::atomic<bool>>(true);
 };

@@ -1168,6 +1168,9 @@ void CUIHtmlView::ShowFolder(const QString& folder)
 {
     if (!m_folderList) {
         m_folderList = new CIEShellListCtrl(this);
+        // A favourites folder is browsed: its sub-folders and the way back up are rows too.
+        m_folderList->SetContentFlags(CIEShellListCtrl::kListFolders | CIEShellListCtrl::kListFiles);
+        m_folderList->SetParentRow(true);
         m_folderList->hide();
     }
     SwitchView(m_folderList, this);

@@ -11,6 +11,7 @@
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
 #include "mainwindow/playlist/playlist_dlg.h"
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
@@ -184,7 +185,7 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         {39, QStringLiteral("x"), "recordings", {}},
         {12, {}, "list", {}},
         // Views that are not installed leave the current view: the recordings explorer (chosen by default) too.
-        {9, {}, "same", {}},
+        {9, {}, "explorer", {}},
         {3, {}, "same", {}},
         {5, QStringLiteral("NPR"), "same", {}},
         {64, {}, "page", {}},
@@ -213,6 +214,9 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
             expected = Panel().FindCategoryList(2);
         } else if (view == u"recordings") {
             expected = Panel().FindRecordingsList();
+            tree = false;
+        } else if (view == u"explorer") {
+            expected = static_cast<QWidget*>(Panel().FindExplorer());
             tree = false;
         } else if (view == u"page") {
             expected = Panel().GetPlayingHtmlView();

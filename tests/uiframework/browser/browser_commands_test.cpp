@@ -161,7 +161,7 @@ TEST_F(BrowserCommands, FolderTakesThePagesPlaceUntilTheNextNavigation)
     EXPECT_EQ(view->GetShownWindow(), view->GetFolderList());
     EXPECT_TRUE(view->GetFolderList()->isVisible());
     EXPECT_FALSE(page->isVisible());
-    EXPECT_EQ(view->GetFolderList()->viewMode(), QListView::IconMode);
+    EXPECT_TRUE(view->GetFolderList()->IsThumbnailView());
 
     ASSERT_TRUE(view->LoadHtml("<p>back</p>"));
     EXPECT_EQ(view->GetShownWindow(), page);

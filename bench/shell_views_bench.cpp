@@ -1,0 +1,99 @@
+// What the shell views cost on a folder of 10,000 files: the recordings explorer's folder view and the browser
+// view's folder list showing it, against a bare QDir listing of the same names (the floor: both list, sort and
+// name every file). Goal: each view within 3x of the listing. The explorer reads the folder on QFileSystemModel's
+// thread; its counter "longest_stall_ms" is the longest time the UI thread did not get back to its event loop
+// while the folder came in. The folder list fills on the UI thread: its whole fill is its stall.
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
+#include "uiframework/browser/ie_shell_list_ctrl.h"
+#include "uiframework/shell/ie_shell_explorer_list_view.h"
+#include "uiframework/shell/shell_item_model.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+const QString& Folder()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(dir.path() + QStringLiteral("/recording %1.mp3").arg(i, 5, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+        }
+    }
+    static const QString path = dir.path();
+    return path;
+}
+
+void BM_BareQDirListing(benchmark::State& state)
+{
+    kvbench::EnsureApplication("shell_views_bench", true);
+    const QString folder = Folder();
+    for (auto _ : state) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                                 QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+        qint64 bytes = 0;
+        for (const QFileInfo& entry : entries)
+            bytes += entry.size() + entry.fileName().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BareQDirListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExplorerShows10000Files(benchmark::State& state)
+{
+    kvbench::EnsureApplication("shell_views_bench", true);
+    const QString folder = Folder();
+    double longest = 0;
+    for (auto _ : state) {
+        CIEShellExplorerListView view;
+        view.SetBrowseOnCreate(false);
+        view.resize(800, 600);
+        view.show();
+        view.Create();
+        QElapsedTimer gap;
+        gap.start();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        tick.start(0);
+        view.BrowseToPath(folder);
+        while (view.GetModel()->ItemCount() < kFiles)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_ExplorerShows10000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FolderListShows10000Files(benchmark::State& state)
+{
+    kvbench::EnsureApplication("shell_views_bench", true);
+    const QString folder = Folder();
+    for (auto _ : state) {
+        CIEShellListCtrl list;
+        list.SetContentFlags(CIEShellListCtrl::kListFolders | CIEShellListCtrl::kListFiles);
+        list.resize(800, 600);
+        list.show();
+        list.ShowFolder(folder);
+        if (list.GetItemCount() != kFiles)
+            state.SkipWithError("the folder list did not show every file");
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FolderListShows10000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
