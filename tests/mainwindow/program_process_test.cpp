@@ -7,14 +7,9 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QtEndian>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -35,20 +30,14 @@ constexpr int kClockPaneWidth = 80;
 // Listeners the loopback server counts on `mount`; -1 when it does not answer.
 int Listeners(const std::string& mount)
 {
-    kvtest::CIcecastFixture* server = kvtest::CIcecastFixture::Shared();
-    QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply> reply(
-        network.get(QNetworkRequest(QUrl(QString::fromStdString(server->Url("/status-json.xsl"))))));
-    if (!kvtest::RunEventsUntil([&] { return reply->isFinished(); }, 5000) || reply->error() != QNetworkReply::NoError)
-        return -1;
-    const QJsonValue sources = QJsonDocument::fromJson(reply->readAll()).object()["icestats"].toObject()["source"];
-    const QJsonArray list = sources.isArray() ? sources.toArray() : QJsonArray{sources};
-    for (const QJsonValue& source : list) {
-        const QJsonObject entry = source.toObject();
-        if (entry["listenurl"].toString().endsWith(QString::fromStdString(mount)))
-            return entry["listeners"].toInt();
-    }
-    return 0;
+    return kvtest::CIcecastFixture::Shared()->Listeners(mount);
+}
+
+// True when the running program has loaded an OpenGL driver (the one the X server offers: Mesa's, on Xvfb).
+bool HasGraphicsDriver(kvtest::CProgramProcess& process)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.Process().processId()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libGLX_mesa");
 }
 
 // True once the started program's main window listens for second starts (its socket in the runtime folder).
@@ -319,6 +308,9 @@ TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPe
     const QRect statusBar(window.left(), window.bottom() - kStatusBarHeight + 1, window.width(), kStatusBarHeight);
     const QRect clock(statusBar.right() - kClockPaneWidth + 1, statusBar.top(), kClockPaneWidth, statusBar.height());
     EXPECT_EQ(RedPixels(screen, statusBar), 0);
+    // No page has been shown yet, so the browser has made no graphics context: the driver (and on Xvfb the whole
+    // software renderer) is not loaded before the window shows.
+    EXPECT_FALSE(HasGraphicsDriver(process));
 
     // A station of the catalogue plays and records per song.
     const QString id =
@@ -340,6 +332,8 @@ TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPe
         30000))
         << process.Output().toStdString();
     recording.save(kvtest::PicturePath(QStringLiteral("xvfb_recording.png")));
+    // The playing station's panel page made it.
+    EXPECT_TRUE(HasGraphicsDriver(process));
     recording.copy(statusBar).save(kvtest::PicturePath(QStringLiteral("xvfb_recording_status_bar.png")));
     const QTime recordingShown = QTime::currentTime();
 
