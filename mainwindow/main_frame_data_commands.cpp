@@ -339,7 +339,7 @@ void CMainFrame::OnSavePlaylist()
 {
     CMainDlg* panel = GetPanel();
     CPlayListCtrl* playlist = panel ? panel->FindPlaylistView() : nullptr;
-    CSongs songs;
+    CSongs songs(false); // the list's own songs
     if (playlist)
         playlist->GetSongs(songs);
     if (songs.GetSize() == 0) {

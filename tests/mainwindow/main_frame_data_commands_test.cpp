@@ -4,6 +4,7 @@
 // paste, the clock and the message boxes' buttons in the chosen language.
 #include <set>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -552,11 +553,14 @@ TEST_F(FrameDataCommands, PasteChangesTheSelectedStationsLogo)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !storedLogo().isEmpty(); }, kWaitMs));
     const QString fromPicture = storedLogo();
 
-    // A logo file's path as text.
-    const QString file = QDir::home().filePath(QStringLiteral("logo.png"));
+    // A logo's address as text: the logo is fetched.
+    kvtest::CLocalHttpServer server;
+    QByteArray png;
+    QBuffer buffer(&png);
     picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(file));
-    QGuiApplication::clipboard()->setText(file);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    server.Route("/blue_logo.png", kvtest::CHttpReply::Text(png, "image/png"));
+    QGuiApplication::clipboard()->setText(server.Url(QStringLiteral("/blue_logo.png")));
     SelectStation();
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return storedLogo() != fromPicture; }, kWaitMs));
