@@ -1001,7 +1001,9 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
 
 void CMainFrame::UpdateCommandStates()
 {
-    // Every command the bars and keys offer, also those without an update rule: one nothing carries out is greyed.
+    for (const auto& [commandId, enabled] : m_updateHandlers)
+        CommandAction(commandId)->setEnabled(IsCommandEnabled(commandId));
+    // Every other command the bars and keys offer: one that nothing carries out is greyed.
     for (QAction* action : actions()) {
         bool isCommand = false;
         const int id = action->data().toInt(&isCommand);
