@@ -2,6 +2,7 @@
 // the tool bar's arrows and the status panes. Every command offered runs or is greyed; searches, the playlist
 // file, the histories, the kept streams, profiles, the Help pages, the update check, the about box, scrobbling,
 // paste, the clock and the message boxes' buttons in the chosen language.
+#include <algorithm>
 #include <set>
 
 #include <QtCore/QBuffer>
@@ -44,6 +45,7 @@
 #include "mainwindow/recordings/split_music_files_dlg.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
+#include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/service_hosts.h"
 #include "media/songs.h"
@@ -609,26 +611,38 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
 
 TEST_F(FrameDataCommands, FavouritesFollowChangesAndTheArrowsOpenTheirMenus)
 {
-    // Added to the favourites from the stations list: the Favorites arrow's menu has it at once.
-    SelectStation();
-    Panel()->GetStationsList()->OnCommand(frame::ID_ADD_TO_FAVS);
     auto* bar = dynamic_cast<CFlatToolBar*>(Frame()->GetMainToolBar());
     ASSERT_NE(bar, nullptr);
-    for (const int arrow : {frame::ID_VIEW_FAVORITES, frame::ID_VIEW_HISTORY}) {
-        SCOPED_TRACE(arrow);
+    Frame()->show();
+    const auto arrowMenu = [&](int arrow) {
         QStringList seen;
-        kvtest::RunEventsUntil([] { return false; }, 50); // the added favourite's message arrives
         ReadNextMenu(seen);
         auto* button = qobject_cast<QToolButton*>(bar->GetButtonWidget(arrow));
-        ASSERT_NE(button, nullptr);
-        Frame()->show();
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return seen;
         QTimer::singleShot(0, button, [button] { button->showMenu(); });
-        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !seen.isEmpty(); }, kWaitMs));
-        if (arrow == frame::ID_VIEW_FAVORITES)
-            EXPECT_TRUE(seen.contains(m_program.Station().m_name));
-        else
-            EXPECT_EQ(seen.size(), 3) << seen.join(u',').toStdString();
-    }
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !seen.isEmpty(); }, kWaitMs));
+        return seen;
+    };
+    // One favourite: the Favorites arrow's menu lists it and keeps it.
+    CStation other;
+    other.m_name = QStringLiteral("Other Favourite");
+    other.m_url = QStringLiteral("http://127.0.0.1:9/other");
+    other.m_id = MakeStationID(other);
+    ASSERT_TRUE(CDBStations().AddStation(other, true));
+    QStringList seen = arrowMenu(frame::ID_VIEW_FAVORITES);
+    EXPECT_EQ(seen, QStringList{other.m_name});
+    // Added to the favourites from the stations list: the menu has it at once.
+    SelectStation();
+    Panel()->GetStationsList()->OnCommand(frame::ID_ADD_TO_FAVS);
+    kvtest::RunEventsUntil([] { return false; }, 100); // the list's message reaches the frame
+    seen = arrowMenu(frame::ID_VIEW_FAVORITES);
+    EXPECT_TRUE(seen.contains(m_program.Station().m_name)) << seen.join(u',').toStdString();
+    EXPECT_TRUE(seen.contains(other.m_name));
+    // The History arrow: the history, the top ten and the song history.
+    seen = arrowMenu(frame::ID_VIEW_HISTORY);
+    EXPECT_EQ(seen.size(), 3) << seen.join(u',').toStdString();
 }
 
 TEST_F(FrameDataCommands, ThreeHundredFavouritesEndInMore)
@@ -652,6 +666,44 @@ TEST_F(FrameDataCommands, ThreeHundredFavouritesEndInMore)
     EXPECT_EQ(items.last()->text(), LangText(frame::L_MENU_MORE));
     Frame()->OnCmdMsg(int(GetActionCommandId(items.last())));
     EXPECT_EQ(Panel()->GetLastViewCode(), frame::kViewFavorites);
+}
+
+TEST_F(FrameDataCommands, PresetButtonsFollowThePresetsAtOnce)
+{
+    SelectStation();
+    CStationsListCtrl* list = Panel()->GetStationsList();
+    CToolBarEx* bar = Frame()->GetMainToolBar();
+    std::vector<CToolButtonRecord> buttons = bar->GetShownButtons();
+    CToolButtonRecord preset;
+    preset.commandId = frame::ID_FIRST_PRESET;
+    buttons.push_back(preset);
+    bar->SetShownButtons(buttons);
+    const auto hasPresetButton = [bar] {
+        const std::vector<int> ids = bar->GetShownIds();
+        return std::find(ids.begin(), ids.end(), frame::ID_FIRST_PRESET) != ids.end();
+    };
+    // Added to the presets from the stations list: the frame knows the preset, its button stays.
+    list->OnCommand(stationlist::ID_ADD_PRESET);
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false) != nullptr; }, kWaitMs));
+    EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false)->m_name, m_program.Station().m_name);
+    EXPECT_TRUE(hasPresetButton());
+    // Taken out of the presets: the button goes.
+    SelectStation();
+    list->OnCommand(stationlist::ID_DELETE_PRESET);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !hasPresetButton(); }, kWaitMs));
+    EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false), nullptr);
+}
+
+TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
+{
+    // Greyed without the window.
+    EXPECT_FALSE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
+    Frame()->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->GetCoverHtml() != nullptr; }, kWaitMs));
+    const bool shown = Frame()->GetCoverMeter() != nullptr;
+    ASSERT_TRUE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return (Frame()->GetCoverMeter() != nullptr) != shown; }, kWaitMs));
 }
 
 #include "main_frame_data_commands_test.moc"
