@@ -15,6 +15,7 @@
 #include "platform/audio/audio_engine.h"
 #include "uiframework/browser/html_ctrl.h"
 #include "uiframework/browser/image_display.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -99,7 +100,8 @@ bool CAboutDlg::OnInitDialog()
         m_html = nullptr;
     }
     CAppSettings& settings = streams::StreamSettings();
-    const QString skin = settings.GetSkinFolder();
+    // The person's own Default skin when there is one, else the program's.
+    const QString skin = GetSkinFolder(QString::fromUtf16(kDefaultSkinName));
     const QString logo = skin + (skin.endsWith(u'/') ? QString() : QStringLiteral("/")) + QLatin1String(kLogoFile);
     // A logo that loads takes its own size; a missing one leaves the control as it is, empty.
     if (m_logo->LoadPicture(logo) && m_logo->HasPicture())

@@ -472,28 +472,41 @@ TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)
 
 TEST_F(FrameDataCommands, TheAboutBoxShowsVersionAndLanguageLines)
 {
-    QImage shot;
-    bool logoEmpty = false;
-    QSize logoSize;
-    QString page;
-    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<CAboutDlg*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        QTest::qWait(300);
-        shot = dialog->grab().toImage();
-        logoEmpty = !dialog->GetLogo()->HasPicture();
-        logoSize = dialog->GetLogo()->size();
-        page = dialog->GetPage();
-        dialog->accept();
-    });
-    ASSERT_TRUE(m_program.Choose(app::ID_APP_ABOUT));
-    ASSERT_FALSE(shot.isNull());
-    shot.save(kvtest::PicturePath("about_dlg.png"));
-    EXPECT_TRUE(page.contains(QStringLiteral("Version 2.24 Build 1 Audio ") + CAboutDlg::AudioVersionText()));
-    EXPECT_TRUE(page.contains(LangText("L_ABOUT_BOX_LINE1")));
-    // The shipped skin has no logo: the control keeps its own size, empty.
-    EXPECT_TRUE(logoEmpty);
-    EXPECT_EQ(logoSize, QSize(300, 70));
+    struct CShown
+    {
+        QImage shot;
+        bool logo = false;
+        QSize logoSize;
+        QString page;
+    };
+    const auto openAbout = [&] {
+        CShown shown;
+        kvtest::CRunningProgram::OnNextModal([&shown](QWidget* modal) {
+            auto* dialog = qobject_cast<CAboutDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::qWait(300);
+            shown.shot = dialog->grab().toImage();
+            shown.logo = dialog->GetLogo()->HasPicture();
+            shown.logoSize = dialog->GetLogo()->size();
+            shown.page = dialog->GetPage();
+            dialog->accept();
+        });
+        EXPECT_TRUE(m_program.Choose(app::ID_APP_ABOUT));
+        return shown;
+    };
+    const CShown about = openAbout();
+    ASSERT_FALSE(about.shot.isNull());
+    about.shot.save(kvtest::PicturePath("about_dlg.png"));
+    EXPECT_TRUE(about.page.contains(QStringLiteral("Version 2.24 Build 1 Audio ") + CAboutDlg::AudioVersionText()));
+    EXPECT_TRUE(about.page.contains(LangText("L_ABOUT_BOX_LINE1")));
+    // The skin's logo, at its own size.
+    EXPECT_TRUE(about.logo);
+    EXPECT_EQ(about.logoSize, QSize(240, 64));
+    // A Default skin of the person's own without it: the control keeps its size, empty.
+    ASSERT_TRUE(QDir().mkpath(m_program.App().m_settings.GetFolders().GetSkinsRoot() + QStringLiteral("Default")));
+    const CShown bare = openAbout();
+    EXPECT_FALSE(bare.logo);
+    EXPECT_EQ(bare.logoSize, QSize(300, 70));
 
     // A language file's line 4 names the file (as text, never markup) and puts its own version in.
     const QString file = QDir::home().filePath(QStringLiteral("about_test.lng"));
