@@ -719,4 +719,13 @@ TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return (Frame()->GetCoverMeter() != nullptr) != shown; }, kWaitMs));
 }
 
+
+TEST_F(FrameDataCommands, TheWaitCursorShowsWhileTheProgramIsBusy)
+{
+    m_program.App().m_busy = true;
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->cursor().shape() == Qt::WaitCursor; }, kWaitMs));
+    m_program.App().m_busy = false;
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->cursor().shape() != Qt::WaitCursor; }, kWaitMs));
+}
+
 #include "main_frame_data_commands_test.moc"
