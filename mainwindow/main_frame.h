@@ -43,6 +43,10 @@
 // The View menu's languages popup lists the language files when it opens; picking one switches the program's
 // language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
 //
+// A command that nothing carries out (no handler installed) is greyed wherever it is offered: menu item, tool-bar
+// button and key. The dialog and data commands, the Help pages, the about box, the scrobbling and clock panes and
+// the menus of the tool bar's arrows are in main_frame_data_commands.cpp.
+//
 // The hot keys of the settings (HotKeysEnabled) are system-wide keys of the frame: each WM_HOTKEY id runs its
 // action (13 and 14 step the volume by one, 20 opens the tray menu); a key another program holds is reported with
 // its command and key text, and the others are still registered. UI thread only.
