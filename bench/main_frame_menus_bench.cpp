@@ -30,7 +30,7 @@ CMainFrame* g_frame = nullptr;
 
 void Generate()
 {
-    std::vector<int> folders{stations::kRootFavFolder};
+    std::vector<int> folders{stations::kRootFavoriteValue};
     CFavFoldersRecordSet set;
     for (int i = 1; i < kFolders; ++i) {
         const QString name = QStringLiteral("Folder %1").arg(i);
@@ -88,11 +88,13 @@ void FolderMenu(benchmark::State& state, bool cached)
         state.PauseTiming();
         if (!cached)
             g_frame->ClearFavoriteMenus();
+        // The sub-menus of the last opening go, as the event loop would take them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Placeholder(folders, frame::ID_FAVORITE_FOLDERS);
         g_frame->PrepareMenu(&folders, false);
         // The third entry: the first folder of the person's own (after the root and the presets).
-        QMenu* subMenu = g_frame->GetFavoriteMenuFolders().size() > 2 ? g_frame->GetFavoriteMenuFolders()[2].subMenu
-                                                                       : nullptr;
+        QMenu* subMenu =
+            g_frame->GetFavoriteMenuFolders().size() > 2 ? g_frame->GetFavoriteMenuFolders()[2].subMenu : nullptr;
         if (!subMenu) {
             state.SkipWithError("no folder");
             return;
@@ -128,13 +130,17 @@ int main(int argc, char** argv)
     g_frame = &frame;
 
     benchmark::RegisterBenchmark("Favorites menu from SQLite", [](benchmark::State& s) { FavoritesMenu(s, false); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
     benchmark::RegisterBenchmark("Favorites menu from the cache", [](benchmark::State& s) { FavoritesMenu(s, true); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
     benchmark::RegisterBenchmark("Folder sub-menu from SQLite", [](benchmark::State& s) { FolderMenu(s, false); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
     benchmark::RegisterBenchmark("Folder sub-menu from the cache", [](benchmark::State& s) { FolderMenu(s, true); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
