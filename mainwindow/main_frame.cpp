@@ -182,6 +182,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     InstallTopPanelCommands();
     InstallMenuCommands();
     InstallUpdateHandlers();
+    InstallDataCommands();
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
     CToolBarMain::SetSource(m_toolBarSource.get());
@@ -191,6 +192,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     connect(m_commandStateTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             UpdateCommandStates();
+        UpdateBusyCursor();
     });
     m_commandStateTimer->start();
     // The desktop asks whether the session may end (log-out, shut-down): the frame never holds it up.
@@ -599,7 +601,7 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
         return 1;
     }
     default:
-        if (win::LRESULT result = 0; OnTopPanelMessage(msg, result))
+        if (win::LRESULT result = 0; OnTopPanelMessage(msg, result) || OnDataMessage(msg, result))
             return result;
         return CUIFrameWnd::WindowProc(msg);
     }
@@ -1002,6 +1004,8 @@ void CMainFrame::InstallUpdateHandlers()
 
 bool CMainFrame::IsCommandEnabled(int commandId) const
 {
+    if (!HasCommandHandler(commandId))
+        return false;
     auto it = m_updateHandlers.find(commandId);
     return it == m_updateHandlers.end() || it->second();
 }
@@ -1009,7 +1013,14 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
 void CMainFrame::UpdateCommandStates()
 {
     for (const auto& [commandId, enabled] : m_updateHandlers)
-        CommandAction(commandId)->setEnabled(enabled());
+        CommandAction(commandId)->setEnabled(IsCommandEnabled(commandId));
+    // Every other command the bars and keys offer: one that nothing carries out is greyed.
+    for (QAction* action : actions()) {
+        bool isCommand = false;
+        const int id = action->data().toInt(&isCommand);
+        if (isCommand && id != 0)
+            action->setEnabled(IsCommandEnabled(id));
+    }
 }
 
 void CMainFrame::UpdateMenuStates(QMenu* menu) const
@@ -1022,7 +1033,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) const
             continue;
         }
         const int id = int(GetActionCommandId(action));
-        if (id != 0 && m_updateHandlers.count(id) && !frame::HasBuilderState(action))
+        if (id != 0 && (m_updateHandlers.count(id) || !HasCommandHandler(id)) && !frame::HasBuilderState(action))
             action->setEnabled(IsCommandEnabled(id));
         if (id == frame::ID_VIEW_TOP_PANEL) {
             action->setCheckable(true);
@@ -1279,6 +1290,7 @@ void CMainFrame::SetUpToolBar(QToolBar* toolbar)
         if (auto* bar = qobject_cast<CFlatToolBar*>(toolbar))
             for (const frame::CDropDown& dropDown : frame::kToolBarDropDowns)
                 bar->SetButtonDropDown(dropDown.commandId, dropDown.menuId, !dropDown.wholeButton, this);
+        ConnectDropDownMenus(toolbar);
     }
     m_nextUserBandId = toolbars::kFirstUserBandId;
     for (const QString& name : UserToolBarNames())

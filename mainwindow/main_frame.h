@@ -43,6 +43,10 @@
 // The View menu's languages popup lists the language files when it opens; picking one switches the program's
 // language at once and keeps it in the settings. While Ctrl is held it also offers the translation tool.
 //
+// A command that nothing carries out (no handler installed) is greyed wherever it is offered: menu item, tool-bar
+// button and key. The dialog and data commands, the Help pages, the about box, the scrobbling and clock panes and
+// the menus of the tool bar's arrows are in main_frame_data_commands.cpp.
+//
 // The hot keys of the settings (HotKeysEnabled) are system-wide keys of the frame: each WM_HOTKEY id runs its
 // action (13 and 14 step the volume by one, 20 opens the tray menu); a key another program holds is reported with
 // its command and key text, and the others are still registered. UI thread only.
@@ -139,7 +143,8 @@ public:
     CMainDlg* GetPanel() const;
 
     // ---- Command states ----
-    // Whether the frame's update handler enables the command now; true for a command without one.
+    // Whether the command can run now: it has a handler, and its update handler (if any) enables it. A command
+    // nothing carries out is greyed wherever it is offered.
     bool IsCommandEnabled(int commandId) const;
     // Every command with an update handler gets its state (tool bar buttons and keys share the router's actions).
     void UpdateCommandStates();
@@ -327,6 +332,25 @@ public:
     // Called once the frame accepted its close and is gone as a window.
     void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
+    // ---- Dialog and data commands (main_frame_data_commands.cpp) ----
+    // The file a playlist is saved to: a ".wpl" or ".m3u" name as chosen, any other with ".m3u" appended.
+    static QString SavedPlaylistName(const QString& chosen);
+    // 33004: the search dialog; OK searches the catalogue into the stations list and refreshes the tree's keywords.
+    void OnSearch();
+    // 33102: the playlist's songs to a WPL or M3U file (a question before an existing one is replaced).
+    void OnSavePlaylist();
+    // 33072 and 33073: the profile dialogs, then the profile opened or the settings saved under the name.
+    void OnOpenProfileDialog();
+    void OnSaveProfileDialog();
+    // 32863: the update check with its dialog; Yes opens the downloads page.
+    void OnCheckForUpdates();
+    // 59147: menu 339 at the cursor.
+    void OnScrobblePane();
+    // 33110: the current stream's station scrobbles, or no longer does (kept in the catalogue).
+    void OnStartScrobbling();
+    // 0x802E: the presets read again, the preset buttons of stations gone removed, the others renamed.
+    void OnPresetsChanged();
+
     // The command runs the queued command line `index` (0x804B); public for the tests.
     void RunCommandLine(int index);
     // The volume message for a key: UM_VOLUME_DOWN or UM_VOLUME_UP with wParam 1 for Ctrl, 0 for Shift; false
@@ -350,6 +374,13 @@ private:
     };
 
     void InstallAccelerators();
+    void InstallDataCommands();
+    // The messages of main_frame_data_commands.cpp: favourites and presets changed, message-box button texts.
+    bool OnDataMessage(const win::Message& msg, win::LRESULT& result);
+    // The tool-bar arrows' menus are built as they open.
+    void ConnectDropDownMenus(QToolBar* toolbar);
+    // The wait cursor while the application is busy.
+    void UpdateBusyCursor();
     void InstallCommands();
     // The commands and messages of main_frame_top_panel.cpp.
     void InstallTopPanelCommands();
@@ -431,6 +462,7 @@ private:
     QTimer* m_commandStateTimer = nullptr;
     bool m_hiddenInTray = false;
     bool m_inHelp = false;
+    bool m_busyCursor = false;
     // The tray windows: their page set up since the last opening, the rectangles they opened with and whether
     // each is expanded.
     bool m_trayPageSetUp = false;

@@ -17,6 +17,7 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/main_frame_data_constants.h"
 #include "mainwindow/main_frame_menu_items.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -252,11 +253,14 @@ void CMainFrame::BuildFavoritesMenu(QMenu* popup, bool ctrlHeld)
     for (size_t i = 0; i < m_favoriteStations.size(); ++i) {
         CMenuStation& entry = m_favoriteStations[i];
         const int id = frame::ID_FIRST_FAVORITE + int(i);
-        // Past the favourites' range an id would be a tray stream's: such a station is shown without a command.
+        // Past the favourites' range an id would be a tray stream's: the rest are reached through the favourites
+        // view.
         entry.commandId = id <= frame::ID_LAST_FAVORITE ? id : 0;
-        QAction* item = AddItem(popup, entry.station->GetName(true), entry.commandId);
-        item->setEnabled(entry.commandId != 0);
+        if (entry.commandId != 0)
+            AddItem(popup, entry.station->GetName(true), entry.commandId);
     }
+    if (m_favoriteStations.size() > size_t(frame::ID_LAST_FAVORITE - frame::ID_FIRST_FAVORITE + 1))
+        AddCommand(popup, frame::L_MENU_MORE, frame::ID_FAVORITES_MORE);
 }
 
 void CMainFrame::BuildFavoriteFoldersMenu(QMenu* popup, bool ctrlHeld)
@@ -317,13 +321,20 @@ bool CMainFrame::BuildFolderStationsMenu(QMenu* popup, bool ctrlHeld)
         entry->stations = std::move(stations);
     }
     if (entry->stations->empty()) {
-        AddPlaceholder(popup, frame::L_TITLE_NO_FAVS_FOUND, frame::ID_FIRST_FOLDER_STATION);
+        // No command: 3000 may be another folder's first station.
+        AddPlaceholder(popup, frame::L_TITLE_NO_FAVS_FOUND, 0);
         return true;
     }
-    for (const CMenuStation& station : *entry->stations)
+    bool more = false;
+    for (const CMenuStation& station : *entry->stations) {
         if (station.commandId != 0)
             AddItem(popup, station.station->GetName(true), station.commandId,
                     station.station->IsTVStation() ? frame::kIconTVStation : frame::kIconRadioStation);
+        more = more || station.commandId == 0;
+    }
+    // Stations past the folders' id range are reached through the favourites view.
+    if (more)
+        AddCommand(popup, frame::L_MENU_MORE, frame::ID_FAVORITES_MORE);
     return true;
 }
 

@@ -59,6 +59,7 @@ public:
     // click, 0 for menus, buttons and keys.
     int GetCommandCode() const { return m_commandCode; }
     void SetCommandHandler(int commandId, std::function<void()> handler);
+    bool HasCommandHandler(int commandId) const { return m_handlers.count(commandId) != 0; }
     QAction* CommandAction(int commandId);
     virtual void AddAccelerator(Qt::KeyboardModifiers modifiers, int key, int commandId);
     virtual bool ReplaceAccelerator(Qt::KeyboardModifiers modifiers, int key, int commandId);

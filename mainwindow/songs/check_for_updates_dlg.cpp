@@ -126,6 +126,9 @@ void CMyCheckForUpdatesDlg::OnChecked(CUpdateCheck::EResult result, const QStrin
     }
     if (result == CUpdateCheck::EResult::Newer) {
         m_status->setText(Text("L_MESS_NEWER_VERSION", "There is a newer version available."));
+        // The person's way to the new version: Yes (OK) lets the caller open the downloads page.
+        m_yes->show();
+        m_no->show();
     } else {
         m_yes->hide();
         m_no->hide();

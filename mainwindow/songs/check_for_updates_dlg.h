@@ -1,7 +1,8 @@
 // The update check the person asks for: the dialog shows "Checking for updates..." while the page is fetched on a
-// worker thread (the dialog stays responsive and can be cancelled), then the outcome: a newer version (with
-// "More Information...", which opens the maker's what's-new page), up to date (only the Cancel button, reading
-// "OK"), or a failure. Ending it without OK remembers the latest version as VersionChecked.
+// worker thread (the dialog stays responsive and can be cancelled), then the outcome: a newer version (with Yes,
+// which lets the caller fetch it, No, and "More Information...", which opens the maker's what's-new page), up to
+// date (only the Cancel button, reading "OK"), or a failure. Ending it without OK remembers the latest version as
+// VersionChecked.
 #pragma once
 
 #include <memory>

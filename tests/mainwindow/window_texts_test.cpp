@@ -34,6 +34,7 @@
 #include "uiframework/shell/shell_properties_dlg.h"
 #include "uiframework/shell/ui_dlg_filter.h"
 #include "kv_source_paths.h"
+#include "mainwindow/about_dlg.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/effects/sound_spectrum_bars_dlg.h"
@@ -49,6 +50,7 @@
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/playlist/playlist_dlg.h"
+#include "mainwindow/profile_dlg.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
 #include "mainwindow/recordings/split_music_files_dlg.h"
@@ -385,6 +387,9 @@ const CWindowCase kWindows[] = {
     {"Excluded Tag", Dialog<CExcludeTagsDlg>()},
     {"Excluded Tags List", Dialog<CExcludeTagsListDlg>()},
     {"New Toolbar", Dialog<CNewToolBarDlg>()},
+    {"Open Profile", Dialog<COpenProfileDlg>(static_cast<const CProfiles*>(nullptr))},
+    {"Save Profile", Dialog<CSaveProfileDlg>(static_cast<const CProfiles*>(nullptr))},
+    {"About", Dialog<CAboutDlg>()},
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},

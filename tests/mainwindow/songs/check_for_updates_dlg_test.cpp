@@ -77,8 +77,9 @@ TEST_F(CheckForUpdatesDialog, StaysResponsiveWhileTheSiteIsSlowAndShowsTheOutcom
         EXPECT_EQ(dialog.HasNewerVersion(), c.result == CUpdateCheck::EResult::Newer);
         EXPECT_EQ(dialog.GetStatusText(), QString::fromLatin1(c.status));
         EXPECT_EQ(Button(dialog, CMyCheckForUpdatesDlg::kMoreInfoId)->isVisible(), c.moreInfo);
-        EXPECT_FALSE(Button(dialog, CBaseDlg::kOkId)->isVisible());
-        EXPECT_FALSE(Button(dialog, CMyCheckForUpdatesDlg::kNoId)->isVisible());
+        // Yes and No only for a newer version: Yes is the way to its downloads page.
+        EXPECT_EQ(Button(dialog, CBaseDlg::kOkId)->isVisible(), c.result == CUpdateCheck::EResult::Newer);
+        EXPECT_EQ(Button(dialog, CMyCheckForUpdatesDlg::kNoId)->isVisible(), c.result == CUpdateCheck::EResult::Newer);
         EXPECT_EQ(Button(dialog, CBaseDlg::kCancelId)->text(), QString::fromLatin1(c.cancelText));
         Button(dialog, CBaseDlg::kCancelId)->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);

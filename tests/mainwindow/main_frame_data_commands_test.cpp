@@ -1,0 +1,731 @@
+// The frame's dialog and data commands as a person reaches them in the running program: the menu bar, the keys,
+// the tool bar's arrows and the status panes. Every command offered runs or is greyed; searches, the playlist
+// file, the histories, the kept streams, profiles, the Help pages, the update check, the about box, scrobbling,
+// paste, the clock and the message boxes' buttons in the chosen language.
+#include <algorithm>
+#include <set>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "audio/playlist_file.h"
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
+#include "mainwindow/about_dlg.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/frame_web_pages.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/main_frame_data_constants.h"
+#include "mainwindow/main_frame_resources.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/search_combo_box.h"
+#include "mainwindow/navtree/search_dlg.h"
+#include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/profile_dlg.h"
+#include "mainwindow/recordings/split_music_files_dlg.h"
+#include "mainwindow/songs/check_for_updates_dlg.h"
+#include "mainwindow/songs/song_history_list_ctrl.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "media/service_hosts.h"
+#include "media/songs.h"
+#include "stations/db_stations.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_mp3.h"
+#include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/bars/flat_tool_bar.h"
+#include "uiframework/bars/tool_bar_ex.h"
+#include "uiframework/browser/image_display.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_profile.h"
+#include "uiframework/widget_ids.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+QString LangText(const char* key)
+{
+    return GetLangManager().GetString(QLatin1String(key));
+}
+
+// Every address the desktop is asked to open, instead of opening it.
+class CUrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    CUrlRecorder()
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~CUrlRecorder() override
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList m_opened;
+
+public slots:
+    void Open(const QUrl& url) { m_opened << url.toString(); }
+};
+
+// Commands whose windows are still being built elsewhere; greyed until their handlers come. Cut, undo and the
+// pane keys are left to the text box that has the focus.
+const std::set<int> kWaitingCommands = {
+    32790, 32904, 33001, 32847, 32888, 33112, 33048,                                           // station dialogs
+    33062, 33063, 33069, 33070, 33015, 32887, 33055, 33056, 33057, 32874, 33028, 32880, 32881, // station extras
+    33052, 33012,                                                                              //
+    33008, 33033, 33081, 33094, 33095, 57670,                                                  // HTML panels
+    33042, 33005, 57601, 32875, 33092,                                                         // main frame
+    57635, 57643, 57680, 57681,                                                                // text keys
+};
+
+class FrameDataCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_program.Start()); }
+
+    CMainFrame* Frame() const { return m_program.Frame(); }
+    CMainDlg* Panel() const { return m_program.Panel(); }
+    QStringList& Prompts() const { return m_program.Prompts().m_texts; }
+    bool Said(const char* key) const { return Prompts().contains(LangText(key)); }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers)
+    {
+        Frame()->show();
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        Frame()->UpdateCommandStates();
+        QTest::keyClick(Frame(), Qt::Key(key), modifiers);
+    }
+
+    // The loopback station in the stations list, selected.
+    void SelectStation()
+    {
+        CStationsListCtrl* list = Panel()->GetStationsList();
+        ASSERT_TRUE(Panel()->SearchFromDialog(PanelMsg::CSearchItem{PanelMsg::kSearchName, "Loopback Radio"}, 0, 0));
+        ASSERT_GE(list->GetItemCount(), 1);
+        list->SelectItem(0);
+        ASSERT_NE(list->GetSelectedStation(), nullptr);
+    }
+
+    mutable kvtest::CRunningProgram m_program;
+};
+
+// The shipped English file with some texts changed, written to `path`.
+bool WriteLanguageFile(const QString& path, std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    QFile english(GetProgramLanguagesDir() + QStringLiteral("/english.lng"));
+    if (!english.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines = QString::fromUtf8(english.readAll()).split(u'\n');
+    for (QString& line : lines)
+        for (const auto& [key, text] : texts)
+            if (line.startsWith(QLatin1String(key) + u'|'))
+                line = QLatin1String(key) + u'|' + QString::fromUtf8(text);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(lines.join(u'\n').toUtf8()) > 0;
+}
+
+// The items of the next menu that pops up (a button's menu runs its own loop), which is then closed.
+void ReadNextMenu(QStringList& seen)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator())
+                    seen << item->text();
+            menu->close();
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start(20);
+}
+
+// Menu items by command, each popup opened first as a person opens it.
+void CollectItems(const QList<QAction*>& actions, std::vector<QAction*>& items)
+{
+    for (QAction* action : actions) {
+        if (QMenu* popup = action->menu()) {
+            emit popup->aboutToShow();
+            CollectItems(popup->actions(), items);
+        } else if (!action->isSeparator() && GetActionCommandId(action) != 0) {
+            items.push_back(action);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(FrameDataCommands, EveryOfferedCommandRunsAndOnlyWaitingOnesAreGreyed)
+{
+    std::vector<QAction*> items;
+    CollectItems(Frame()->GetMenuBar()->actions(), items);
+    ASSERT_GT(items.size(), 80u);
+    std::set<int> commands;
+    for (QAction* item : items) {
+        const int id = int(GetActionCommandId(item));
+        SCOPED_TRACE(id);
+        commands.insert(id);
+        if (item->isEnabled()) {
+            EXPECT_TRUE(Frame()->HasCommandHandler(id)) << item->text().toStdString() << " is offered but dead";
+        }
+        if (!Frame()->HasCommandHandler(id)) {
+            EXPECT_FALSE(item->isEnabled());
+            EXPECT_TRUE(kWaitingCommands.count(id)) << item->text().toStdString() << " waits for nothing";
+        }
+    }
+    // The tool bar's buttons and the keys share the frame's command actions.
+    Frame()->show();
+    Frame()->UpdateCommandStates();
+    std::vector<int> barAndKeys = Frame()->m_toolBarButtons;
+    for (const frame::CAccelerator& key : frame::kAccelerators)
+        barAndKeys.push_back(key.commandId);
+    for (const int id : barAndKeys) {
+        if (id == 0)
+            continue;
+        SCOPED_TRACE(id);
+        QAction* action = Frame()->CommandAction(id);
+        if (action->isEnabled()) {
+            EXPECT_TRUE(Frame()->HasCommandHandler(id)) << "offered but dead";
+        }
+        if (!Frame()->HasCommandHandler(id)) {
+            EXPECT_FALSE(action->isEnabled());
+            EXPECT_TRUE(kWaitingCommands.count(id)) << "waits for nothing";
+        }
+    }
+    // The menu's own leftovers: the web site entry is there, the tools' properties are not.
+    EXPECT_TRUE(commands.count(frame::ID_HELP_WEBSITE));
+    EXPECT_FALSE(commands.count(33039));
+}
+
+TEST_F(FrameDataCommands, SearchFromTheEditMenuAndCtrlFFillsTheStationsList)
+{
+    CStation station = m_program.Station();
+    CBaseStations<CStation> found;
+    ASSERT_TRUE(m_program.App().m_dbStations.GetStationsByID(found, station.m_id) && found.GetSize() == 1);
+    CStation stored = *found[0];
+    stored.m_genre = QStringLiteral("Loopgenre");
+    ASSERT_TRUE(CDBStations().UpdateStation(stored));
+
+    const auto search = [](const QString& text, unsigned field) {
+        kvtest::CRunningProgram::OnNextModal([text, field](QWidget* modal) {
+            auto* dialog = qobject_cast<CSearchDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetFieldList().setCurrentIndex(dialog->GetFieldList().findData(field));
+            dialog->GetTextBox().setEditText(text);
+            dialog->accept();
+        });
+    };
+    search(QStringLiteral("Loopgenre"), CSearchItem::kFieldGenre);
+    ASSERT_TRUE(m_program.Choose(frame::ID_EDIT_SEARCH));
+    CStationsListCtrl* list = Panel()->GetStationsList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetStationAt(0)->m_name, station.m_name);
+    // The search is kept: the tree's keywords list it.
+    CGenreTreeCtrl* tree = Panel()->GetGenreTree();
+    bool listed = false;
+    for (const CSearchItem* saved : tree->GetSearchDlg().LoadSavedSearches())
+        listed = listed || saved->m_text == QStringLiteral("Loopgenre");
+    EXPECT_TRUE(listed);
+
+    // Ctrl+F: a search that finds nothing empties the list.
+    search(QStringLiteral("no such genre"), CSearchItem::kFieldGenre);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return list->GetItemCount() == 0; }, kWaitMs));
+}
+
+TEST_F(FrameDataCommands, SavePlaylistKeepsItsExtensionAsksBeforeReplacingAndSaysWhenEmpty)
+{
+    // The name the file gets.
+    const std::pair<const char*, const char*> names[] = {
+        {"/m/a.wpl", "/m/a.wpl"},
+        {"/m/a.M3U", "/m/a.M3U"},
+        {"/m/a", "/m/a.m3u"},
+        {"/m/a.txt", "/m/a.txt.m3u"},
+        {"/m/a.wpl.bak", "/m/a.wpl.bak.m3u"},
+    };
+    for (const auto& [chosen, saved] : names)
+        EXPECT_EQ(CMainFrame::SavedPlaylistName(QString::fromLatin1(chosen)), QString::fromLatin1(saved)) << chosen;
+
+    ASSERT_TRUE(m_program.Choose(frame::ID_FILE_SAVE_PLAYLIST));
+    EXPECT_TRUE(Said(frame::L_MESS_PLAYLIST_EMPTY));
+
+    CPlayListCtrl* playlist = Panel()->GetPlaylistView();
+    for (const char* name : {"one.mp3", "two.mp3", "three.mp3"}) {
+        const QString path = QDir::home().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(kvtest::MakeTestMp3(path, 2, true));
+        playlist->AddFile(path);
+    }
+    ASSERT_EQ(playlist->GetItemCount(), 3);
+    const QString target = QDir::home().filePath(QStringLiteral("a.wpl"));
+    const auto pick = [target] {
+        kvtest::CRunningProgram::OnNextModal([target](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    pick();
+    Key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QFile::exists(target); }, kWaitMs));
+    CSongs songs;
+    ASSERT_TRUE(ReadWplFile(target, songs));
+    EXPECT_EQ(songs.GetSize(), 3);
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".m3u")));
+
+    // Again: the person is asked, and No keeps the file.
+    QFile::resize(target, 0);
+    const qsizetype asked = Prompts().size();
+    pick();
+    ASSERT_TRUE(m_program.Choose(frame::ID_FILE_SAVE_PLAYLIST));
+    ASSERT_GT(Prompts().size(), asked);
+    EXPECT_TRUE(Prompts().last().contains(QStringLiteral("a.wpl")));
+    EXPECT_EQ(QFileInfo(target).size(), 0);
+}
+
+TEST_F(FrameDataCommands, SplitFileOpensTheSplitter)
+{
+    QString opened;
+    kvtest::CRunningProgram::OnNextModal([&opened](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_SPLIT_FILE));
+    EXPECT_EQ(opened, QStringLiteral("CSplitMusicFilesDlg"));
+}
+
+TEST_F(FrameDataCommands, HistoriesKeptStreamsTreeScheduleAndViews)
+{
+    // Songs: the song history's rows go.
+    Panel()->ShowViewByCode({}, frame::kViewSongHistory);
+    ASSERT_NE(Panel()->FindSongHistory(), nullptr);
+    ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_SONGS));
+    EXPECT_EQ(Panel()->FindSongHistory()->GetItemCount(), 0);
+
+    // Stations: asked first; No leaves it.
+    ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
+    EXPECT_TRUE(Said(frame::L_MESS_CLEAR_HISTORY));
+
+    // The streams kept for the next start are forgotten, and the person is told.
+    const QString section = QString::fromLatin1(PanelMsg::kOpenStreamsSection);
+    ASSERT_TRUE(CUIProfile::WriteProfileString(section, QStringLiteral("Stream1"), m_program.Station().m_id));
+    ASSERT_TRUE(m_program.Choose(frame::ID_EDIT_CLEAR_SESSION));
+    EXPECT_TRUE(CUIProfile::GetProfileString(section, QStringLiteral("Stream1")).isEmpty());
+    EXPECT_TRUE(Said(frame::L_MESS_SESSION_CLEARED));
+
+    // F5 rebuilds the tree: its fixed nodes are made anew.
+    CGenreTreeCtrl* tree = Panel()->GetGenreTree();
+    const int before = tree->model()->rowCount();
+    ASSERT_GT(before, 0);
+    Key(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(tree->model()->rowCount(), before);
+
+    // Ctrl+Shift+S: without a station the person is told, with one the schedule dialog opens.
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Said(frame::L_MESS_SCHEDULE_STATION));
+    SelectStation();
+    QString opened;
+    kvtest::CRunningProgram::OnNextModal([&opened](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(opened, QStringLiteral("CScheduleDlg"));
+
+    // View > Playlist (Ctrl+Y) and the tool bar's Currently Playing.
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_NE(Panel()->FindPlaylistView(), nullptr);
+    EXPECT_EQ(Panel()->GetCurrentView(), Panel()->FindPlaylistView());
+    Frame()->CommandAction(frame::ID_CURRENTLY_PLAYING)->trigger();
+    EXPECT_NE(dynamic_cast<CHtmlCurrentlyPlayingCtrl*>(Panel()->GetCurrentView()), nullptr);
+}
+
+TEST_F(FrameDataCommands, ProfilesAreSavedOpenedAndChecked)
+{
+    const auto name = [](const QString& text) {
+        kvtest::CRunningProgram::OnNextModal([text](QWidget* modal) {
+            auto* dialog = qobject_cast<CProfileDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetNameBox()->setEditText(text);
+            dialog->accept();
+        });
+    };
+    name(QStringLiteral("work"));
+    ASSERT_TRUE(m_program.Choose(app::ID_SAVE_PROFILE));
+    CAppSettings& settings = m_program.App().m_settings;
+    EXPECT_TRUE(QFile::exists(settings.GetDataFolder() + QStringLiteral("app_settings_work.xml")));
+    EXPECT_EQ(settings.GetProfiles().GetCurrent().m_name, QStringLiteral("work"));
+
+    // Another profile, then back to "work" by its dialog, which lists both and preselects the current one.
+    name(QStringLiteral("home"));
+    ASSERT_TRUE(m_program.Choose(app::ID_SAVE_PROFILE));
+    ASSERT_EQ(settings.GetProfiles().GetCurrent().m_name, QStringLiteral("home"));
+    QStringList listed;
+    QString preselected;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CProfileDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->GetNameBox()->count(); ++i)
+            listed << dialog->GetNameBox()->itemText(i);
+        preselected = dialog->GetNameBox()->currentText();
+        dialog->GetNameBox()->setEditText(QStringLiteral("work"));
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(app::ID_OPEN_PROFILE));
+    EXPECT_TRUE(listed.contains(QStringLiteral("work")) && listed.contains(QStringLiteral("home")));
+    EXPECT_EQ(preselected, QStringLiteral("home"));
+    EXPECT_EQ(settings.GetProfiles().GetCurrent().m_name, QStringLiteral("work"));
+
+    // The Open Profile popup checks it.
+    QMenu popup;
+    popup.addAction(QStringLiteral("Profiles"));
+    SetActionCommandId(popup.actions().first(), frame::ID_FIRST_PROFILE);
+    Frame()->PrepareMenu(&popup, false);
+    QStringList checked;
+    for (QAction* item : popup.actions())
+        if (item->isChecked())
+            checked << item->text();
+    EXPECT_EQ(checked, QStringList{QStringLiteral("work")});
+
+    // OK without a name keeps the dialog open.
+    CSaveProfileDlg dialog;
+    dialog.OnInitDialog();
+    dialog.GetNameBox()->setEditText(QString());
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)
+{
+    CUrlRecorder recorder;
+    kvtest::CLocalHttpServer server;
+    server.Route("/downloads.aspx", kvtest::CHttpReply::Text("<version>9.1</version>"));
+    ASSERT_TRUE(media::SetServiceSetting(media::kMakerSite, server.Url(QString())));
+    ASSERT_TRUE(media::SetServiceSetting(frame::kDownloadsPage, QStringLiteral("https://downloads.test/get")));
+
+    const std::pair<int, QString> pages[] = {
+        {frame::ID_HELP_ONLINE, media::ServiceSetting(frame::kOnlineHelpPage)},
+        {frame::ID_HELP_ONLINE_DATABASE, media::ServiceSetting(frame::kDirectoryPage)},
+        {frame::ID_HELP_SUPPORT_FORUM, media::ServiceSetting(frame::kForumPage)},
+        {frame::ID_HELP_WEBSITE, LangText(frame::L_HELP_WEBSITE)},
+    };
+    for (const auto& [command, page] : pages) {
+        SCOPED_TRACE(command);
+        recorder.m_opened.clear();
+        ASSERT_TRUE(m_program.Choose(command));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recorder.m_opened.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(QUrl(recorder.m_opened.first()), QUrl(page));
+    }
+
+    // A newer version: its dialog, and Yes opens the downloads page.
+    recorder.m_opened.clear();
+    bool newer = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CMyCheckForUpdatesDlg*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsChecking())
+            return;
+        answer.stop();
+        newer = dialog->HasNewerVersion();
+        auto* yes = qobject_cast<QPushButton*>(GetDlgItem(dialog, CBaseDlg::kOkId));
+        if (yes && yes->isVisible())
+            yes->click();
+        else
+            dialog->reject();
+    });
+    answer.start(50);
+    ASSERT_TRUE(m_program.Choose(frame::ID_CHECK_UPDATES));
+    EXPECT_TRUE(newer);
+    EXPECT_EQ(recorder.m_opened, QStringList{QStringLiteral("https://downloads.test/get")});
+}
+
+TEST_F(FrameDataCommands, TheAboutBoxShowsVersionAndLanguageLines)
+{
+    struct CShown
+    {
+        QImage shot;
+        bool logo = false;
+        QSize logoSize;
+        QString page;
+    };
+    const auto openAbout = [&] {
+        CShown shown;
+        kvtest::CRunningProgram::OnNextModal([&shown](QWidget* modal) {
+            auto* dialog = qobject_cast<CAboutDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::qWait(300);
+            shown.shot = dialog->grab().toImage();
+            shown.logo = dialog->GetLogo()->HasPicture();
+            shown.logoSize = dialog->GetLogo()->size();
+            shown.page = dialog->GetPage();
+            dialog->accept();
+        });
+        EXPECT_TRUE(m_program.Choose(app::ID_APP_ABOUT));
+        return shown;
+    };
+    const CShown about = openAbout();
+    ASSERT_FALSE(about.shot.isNull());
+    about.shot.save(kvtest::PicturePath("about_dlg.png"));
+    EXPECT_TRUE(about.page.contains(QStringLiteral("Version 2.24 Build 1 Audio ") + CAboutDlg::AudioVersionText()));
+    EXPECT_TRUE(about.page.contains(LangText("L_ABOUT_BOX_LINE1")));
+    // The skin's logo, at its own size.
+    EXPECT_TRUE(about.logo);
+    EXPECT_EQ(about.logoSize, QSize(240, 64));
+    // A Default skin of the person's own without it: the control keeps its size, empty.
+    ASSERT_TRUE(QDir().mkpath(m_program.App().m_settings.GetFolders().GetSkinsRoot() + QStringLiteral("Default")));
+    const CShown bare = openAbout();
+    EXPECT_FALSE(bare.logo);
+    EXPECT_EQ(bare.logoSize, QSize(300, 70));
+
+    // A language file's line 4 names the file (as text, never markup) and puts its own version in.
+    const QString file = QDir::home().filePath(QStringLiteral("about_test.lng"));
+    ASSERT_TRUE(WriteLanguageFile(file, {{"L_ABOUT_BOX_LINE4", "File %s, #VERSION#"}, {"VERSION", "7.5 test"}}));
+    ASSERT_GT(GetLangManager().Load(file, false), 0);
+    const QString made = CAboutDlg::MakePage(QStringLiteral("my<b>.lng"));
+    GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+    EXPECT_TRUE(made.contains(QStringLiteral("File my&lt;b&gt;.lng, 7.5 test")));
+}
+
+TEST_F(FrameDataCommands, StartScrobblingFromItsPaneInItsThreeCases)
+{
+    const auto startFromPane = [&] {
+        kvtest::CRunningProgram::ChooseInNextMenu(frame::ID_SCROBBLE_START);
+        Frame()->OnCmdMsg(app::kPaneScrobble);
+    };
+    // Scrobbling off in the settings: only the help.
+    m_program.App().m_settings.SetLastFMScrobbling(false);
+    startFromPane();
+    EXPECT_TRUE(Said(frame::L_MESS_HELP_SCROBBLE));
+    // On, nothing playing.
+    m_program.App().m_settings.SetLastFMScrobbling(true);
+    startFromPane();
+    EXPECT_TRUE(Said(frame::L_MESS_NO_ACTIVE_STREAMS));
+    // On, the station playing: its mark flips and is kept in the catalogue.
+    ASSERT_TRUE(m_program.StartStation(2, 60));
+    CStream* stream = m_program.Play();
+    ASSERT_NE(stream, nullptr);
+    const bool before = stream->GetStation().GetScrobble();
+    startFromPane();
+    EXPECT_NE(stream->GetStation().GetScrobble(), before);
+    CBaseStations<CStation> found;
+    ASSERT_TRUE(m_program.App().m_dbStations.GetStationsByID(found, m_program.Station().m_id));
+    ASSERT_EQ(found.GetSize(), 1);
+    EXPECT_EQ(found[0]->GetScrobble(), !before);
+
+    // Ctrl+Shift+P shows the playing station's addresses.
+    QString opened;
+    kvtest::CRunningProgram::OnNextModal([&opened](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !opened.isEmpty(); }, kWaitMs));
+}
+
+TEST_F(FrameDataCommands, PasteChangesTheSelectedStationsLogo)
+{
+    SelectStation();
+    const auto storedLogo = [&] {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByID(found, m_program.Station().m_id);
+        return found.GetSize() == 1 ? found[0]->m_logo : QString();
+    };
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !storedLogo().isEmpty(); }, kWaitMs));
+    const QString fromPicture = storedLogo();
+
+    // A logo's address as text: the logo is fetched.
+    kvtest::CLocalHttpServer server;
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    server.Route("/blue_logo.png", kvtest::CHttpReply::Text(png, "image/png"));
+    QGuiApplication::clipboard()->setText(server.Url(QStringLiteral("/blue_logo.png")));
+    SelectStation();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return storedLogo() != fromPicture; }, kWaitMs));
+}
+
+TEST_F(FrameDataCommands, TheClockPaneFlipsItsFormat)
+{
+    CAppSettings& settings = m_program.App().m_settings;
+    const bool before = settings.GetHour24Clock();
+    Frame()->OnCmdMsg(app::kPaneClock);
+    EXPECT_NE(settings.GetHour24Clock(), before);
+    EXPECT_EQ(Frame()->GetPaneText(app::kPaneClock),
+              CKvStreamerApp::FormatClockText(m_program.App().m_clockTime.time(), !before));
+    CAppSettings stored;
+    stored.Load();
+    EXPECT_NE(stored.GetHour24Clock(), before) << "saved";
+}
+
+TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
+{
+    const auto button = [&](int id, const QString& callerText) {
+        QString text = callerText;
+        win::SendMessage(Frame()->GetSafeHwnd(), ui::UM_GET_MSGBOX_BUTTON_TEXT, win::WPARAM(id),
+                         reinterpret_cast<win::LPARAM>(&text));
+        return text;
+    };
+    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Yes"));
+    // A second language file, picked from View > Language.
+    const QString folder = m_program.App().m_settings.GetFolders().GetLanguagesFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), folder + "/english.lng"));
+    const QString second = folder + QStringLiteral("/zz_test.lng");
+    ASSERT_TRUE(
+        WriteLanguageFile(second, {{"L_MESS_YES", "Jawohl"}, {"L_MESS_NO", "Nein"}, {"IDCANCEL", "Abbrechen"}}));
+    QMenu scratch;
+    Frame()->BuildLanguageMenu(&scratch, false);
+    const int index = GetLangManager().FindLanguageIndex(second);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(m_program.Choose(frame::ID_LANGUAGE_FIRST + index));
+    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Jawohl"));
+    EXPECT_EQ(button(frame::kButtonNo, QString()), QStringLiteral("Nein"));
+    EXPECT_EQ(button(frame::kButtonCancel, QString()), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(button(1, QStringLiteral("OK")), QStringLiteral("OK")) << "other buttons keep the caller's text";
+    GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+}
+
+TEST_F(FrameDataCommands, FavouritesFollowChangesAndTheArrowsOpenTheirMenus)
+{
+    auto* bar = dynamic_cast<CFlatToolBar*>(Frame()->GetMainToolBar());
+    ASSERT_NE(bar, nullptr);
+    Frame()->show();
+    const auto arrowMenu = [&](int arrow) {
+        QStringList seen;
+        ReadNextMenu(seen);
+        auto* button = qobject_cast<QToolButton*>(bar->GetButtonWidget(arrow));
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return seen;
+        QTimer::singleShot(0, button, [button] { button->showMenu(); });
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !seen.isEmpty(); }, kWaitMs));
+        return seen;
+    };
+    // One favourite: the Favorites arrow's menu lists it and keeps it.
+    CStation other;
+    other.m_name = QStringLiteral("Other Favourite");
+    other.m_url = QStringLiteral("http://127.0.0.1:9/other");
+    other.m_id = MakeStationID(other);
+    ASSERT_TRUE(CDBStations().AddStation(other, true));
+    QStringList seen = arrowMenu(frame::ID_VIEW_FAVORITES);
+    EXPECT_EQ(seen, QStringList{other.m_name});
+    // Added to the favourites from the stations list: the menu has it at once.
+    SelectStation();
+    Panel()->GetStationsList()->OnCommand(frame::ID_ADD_TO_FAVS);
+    kvtest::RunEventsUntil([] { return false; }, 100); // the list's message reaches the frame
+    seen = arrowMenu(frame::ID_VIEW_FAVORITES);
+    EXPECT_TRUE(seen.contains(m_program.Station().m_name)) << seen.join(u',').toStdString();
+    EXPECT_TRUE(seen.contains(other.m_name));
+    // The History arrow: the history, the top ten and the song history.
+    seen = arrowMenu(frame::ID_VIEW_HISTORY);
+    EXPECT_EQ(seen.size(), 3) << seen.join(u',').toStdString();
+}
+
+TEST_F(FrameDataCommands, ThreeHundredFavouritesEndInMore)
+{
+    CDBStations db;
+    for (int i = 0; i < 300; ++i) {
+        CStation station;
+        station.m_name = QStringLiteral("Fav %1").arg(i, 3, 10, QLatin1Char('0'));
+        station.m_url = QStringLiteral("http://127.0.0.1:9/fav%1").arg(i);
+        station.m_id = MakeStationID(station);
+        ASSERT_TRUE(db.AddStation(station, true));
+    }
+    win::SendMessage(Frame()->GetSafeHwnd(), 0x802D, 0, 0);
+    QMenu popup;
+    popup.addAction(QStringLiteral("Favorites"));
+    SetActionCommandId(popup.actions().first(), frame::ID_FIRST_FAVORITE);
+    Frame()->PrepareMenu(&popup, false);
+    const QList<QAction*> items = popup.actions();
+    ASSERT_EQ(items.size(), frame::ID_LAST_FAVORITE - frame::ID_FIRST_FAVORITE + 2);
+    EXPECT_EQ(int(GetActionCommandId(items.last())), frame::ID_FAVORITES_MORE);
+    EXPECT_EQ(items.last()->text(), LangText(frame::L_MENU_MORE));
+    Frame()->OnCmdMsg(int(GetActionCommandId(items.last())));
+    EXPECT_EQ(Panel()->GetLastViewCode(), frame::kViewFavorites);
+}
+
+TEST_F(FrameDataCommands, PresetButtonsFollowThePresetsAtOnce)
+{
+    SelectStation();
+    CStationsListCtrl* list = Panel()->GetStationsList();
+    CToolBarEx* bar = Frame()->GetMainToolBar();
+    std::vector<CToolButtonRecord> buttons = bar->GetShownButtons();
+    CToolButtonRecord preset;
+    preset.commandId = frame::ID_FIRST_PRESET;
+    buttons.push_back(preset);
+    bar->SetShownButtons(buttons);
+    const auto hasPresetButton = [bar] {
+        const std::vector<int> ids = bar->GetShownIds();
+        return std::find(ids.begin(), ids.end(), frame::ID_FIRST_PRESET) != ids.end();
+    };
+    // Added to the presets from the stations list: the frame knows the preset, its button stays.
+    list->OnCommand(stationlist::ID_ADD_PRESET);
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false) != nullptr; }, kWaitMs));
+    EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false)->m_name, m_program.Station().m_name);
+    EXPECT_TRUE(hasPresetButton());
+    // Taken out of the presets: the button goes.
+    SelectStation();
+    list->OnCommand(stationlist::ID_DELETE_PRESET);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !hasPresetButton(); }, kWaitMs));
+    EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false), nullptr);
+}
+
+TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
+{
+    // Greyed without the window.
+    EXPECT_FALSE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
+    Frame()->OnCmdMsg(frame::ID_COVER_ART_WINDOW);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->GetCoverHtml() != nullptr; }, kWaitMs));
+    const bool shown = Frame()->GetCoverMeter() != nullptr;
+    ASSERT_TRUE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return (Frame()->GetCoverMeter() != nullptr) != shown; }, kWaitMs));
+}
+
+
+TEST_F(FrameDataCommands, TheWaitCursorShowsWhileTheProgramIsBusy)
+{
+    m_program.App().m_busy = true;
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->cursor().shape() == Qt::WaitCursor; }, kWaitMs));
+    m_program.App().m_busy = false;
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Frame()->cursor().shape() != Qt::WaitCursor; }, kWaitMs));
+}
+
+#include "main_frame_data_commands_test.moc"
