@@ -65,6 +65,7 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -391,6 +392,7 @@ const CWindowCase kWindows[] = {
     {"Compressor", Dialog<CBassCompressorPropertiesDlg>()},
     {"Station search", Dialog<CSearchDlg>()},
     {"Custom tag", Dialog<CCustomTagDlg>()},
+    {"Enter Date", Dialog<CDateFromDlg>()},
     {"Artist information", Dialog<CArtistInfoDlg>()},
     {"Play list", Dialog<CPlaylistDlg>()},
     {"Split music files",
