@@ -3,10 +3,13 @@
 // usage report of a station that plays, the online favourites, and the station files the export commands write.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -58,19 +61,38 @@ QStringList ShownNames(CStationsListCtrl& list)
     return names;
 }
 
-// Saves through the program's save dialog under `path`, with the filter whose text starts with `filter`.
+// Saves through the program's save dialog under `path`, with the filter whose text starts with `filter`. The
+// dialog may still be reading its folder when it shows, and then empties the name: the name is typed and OK
+// pressed until it closes.
 void SaveNextFileAs(const QString& path, const QString& filter = QString())
 {
-    kvtest::CRunningProgram::OnNextModal([path, filter](QWidget* modal) {
-        auto* chooser = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(chooser, nullptr);
-        for (const QString& offered : chooser->nameFilters()) {
-            if (!filter.isEmpty() && offered.startsWith(filter))
-                chooser->selectNameFilter(offered);
+    auto* poll = new QTimer;
+    const QDeadlineTimer deadline(60000);
+    auto seen = std::make_shared<QPointer<QFileDialog>>();
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, filter, deadline, seen, started] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!*started && chooser && chooser->isVisible()) {
+            *seen = chooser;
+            *started = true;
+            for (const QString& offered : chooser->nameFilters()) {
+                if (!filter.isEmpty() && offered.startsWith(filter))
+                    chooser->selectNameFilter(offered);
+            }
+            chooser->setDirectory(QFileInfo(path).absolutePath());
         }
-        chooser->selectFile(path);
-        static_cast<QDialog*>(chooser)->accept();
+        QFileDialog* mine = *seen;
+        if (mine && mine->isVisible()) {
+            // The name typed as a person types it: the dialog empties its box while it reads the folder.
+            if (auto* name = mine->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).fileName());
+            static_cast<QDialog*>(mine)->accept();
+        } else if (*started || deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+        }
     });
+    poll->start(50);
 }
 
 class StationExtrasProgram : public ::testing::Test
