@@ -380,6 +380,9 @@ private:
     void OnImportOnlineFavorites();
     void OnSaveFavoritesOnline();
     void OnBackupFavorites();
+    // 33069, 33070.
+    void OnSaveSession();
+    void OnOpenSession();
     // 32887 and 33015: the save dialog, then the stations (and the favourite folders) as text or XML.
     void ExportFavoritesFolder(const CBaseStations<CStation>& stations, bool includeFolders);
     // 59143: the current stream's next dynamic boost level, past custom presets that set nothing, then off.

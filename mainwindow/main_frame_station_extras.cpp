@@ -1,14 +1,16 @@
 // The frame's commands on the station catalogue beyond playing: the online directory's lists (popular, updated,
-// new stations, the check for new stations), the user's online favourites in both directions, and the import of
-// station files (0x8043, and the older database the application offers at start).
+// new stations, the check for new stations), the user's online favourites in both directions, saved sessions of
+// open stations, and the export and import of station files (0x8043).
 //
 // The pick dialog that lets the user choose what an import takes is the station import dialog; until it is part of
 // the program an import that must ask says "Not available" and imports nothing.
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QFileDialog>
 
+#include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
@@ -23,6 +25,7 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/stations/online_directory.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -31,6 +34,7 @@
 #include "stations/fav_folders_record_set.h"
 #include "stations/online_database_thread.h"
 #include "stations/station_list_file.h"
+#include "stations/station_session.h"
 #include "stations/stations_record_set.h"
 #include "stations/tv_stations_record_set.h"
 #include "stations/xml_stations.h"
@@ -46,6 +50,8 @@ constexpr int ID_POPULAR_STATIONS_ONLINE = 33056;
 constexpr int ID_NEW_STATIONS = 33057;
 constexpr int ID_VIEW_FAVORITES = 32782;
 constexpr int ID_EXPORT_CURRENT_LIST = 32887;
+constexpr int ID_SAVE_SESSION = 33069;
+constexpr int ID_OPEN_SESSION = 33070;
 constexpr int ID_EXPORT_FAVORITES = 33015;
 
 QString Text(const char* key)
@@ -110,6 +116,8 @@ void CMainFrame::InstallStationExtrasCommands()
         }
         ExportFavoritesFolder(shown, false);
     });
+    SetCommandHandler(ID_SAVE_SESSION, [this] { OnSaveSession(); });
+    SetCommandHandler(ID_OPEN_SESSION, [this] { OnOpenSession(); });
     SetCommandHandler(ID_EXPORT_FAVORITES, [this] {
         CBaseStations<CStation> favorites(true);
         {
@@ -118,6 +126,57 @@ void CMainFrame::InstallStationExtrasCommands()
         }
         ExportFavoritesFolder(favorites, true);
     });
+}
+
+namespace {
+
+QString SessionsKey()
+{
+    return CKvStreamerApp::GetRegistryKeyPath(QString::fromLatin1(PanelMsg::kOpenStreamsSection));
+}
+
+QString SessionsFolder()
+{
+    return QDir(streams::StreamSettings().GetDataFolder()).filePath(QStringLiteral("Sessions"));
+}
+
+} // namespace
+
+void CMainFrame::OnSaveSession()
+{
+    CMainDlg* panel = GetPanel();
+    if (!panel || !panel->GetCurrentStream()) {
+        Tell(Text("L_MESS_SAVE_SESSION"));
+        return;
+    }
+    CStationSessions sessions;
+    sessions.Load(SessionsKey(), SessionsFolder());
+    CStationSession session;
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    for (CStream* stream : streams) {
+        if (!stream->HasNoStation() && !IsLocalFile(stream))
+            session.m_stations.Add(stream->GetStation().Clone());
+    }
+    CSaveSessionDlg dialog(sessions, session, SessionsKey(), SessionsFolder(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        session.Save(SessionsKey(), SessionsFolder());
+}
+
+void CMainFrame::OnOpenSession()
+{
+    CStationSessions sessions;
+    sessions.Load(SessionsKey(), SessionsFolder());
+    COpenSessionDlg dialog(sessions, SessionsKey(), SessionsFolder(), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.GetResult())
+        return;
+    QStringList addresses;
+    for (const CStationSessionItem& item : dialog.GetResult()->m_items) {
+        if (!item.url.isEmpty())
+            addresses << item.url;
+    }
+    if (CMainDlg* panel = GetPanel())
+        panel->OpenSession(addresses);
 }
 
 void CMainFrame::ExportFavoritesFolder(const CBaseStations<CStation>& stations, bool includeFolders)

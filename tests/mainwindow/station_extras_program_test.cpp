@@ -7,9 +7,11 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/service_hosts.h"
@@ -39,6 +42,8 @@ constexpr int ID_EXPORT_FAVORITES = 33015;
 constexpr int ID_STATIONS_UPDATED_ONLINE = 33055;
 constexpr int ID_POPULAR_STATIONS_ONLINE = 33056;
 constexpr int ID_NEW_STATIONS = 33057;
+constexpr int ID_SAVE_SESSION = 33069;
+constexpr int ID_OPEN_SESSION = 33070;
 
 QString Text(const char* key)
 {
@@ -280,4 +285,52 @@ TEST_F(StationExtrasProgram, FavouritesAndListsAreWrittenAsTextAndXmlThatReadBac
     EXPECT_EQ(fromText[0]->m_bitrate, 192);
     EXPECT_EQ(program.Prompts().m_texts.last(),
               FormatPrintfText(Text("L_MESS_STATIONS_SAVED"), {QStringLiteral("1"), text}));
+}
+
+// The open stations are saved as a named session and opened again; unticked stations stay closed.
+TEST_F(StationExtrasProgram, ASavedSessionOpensItsTickedStationsAgain)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    program.Prompts().m_texts.clear();
+    ASSERT_TRUE(program.Choose(ID_SAVE_SESSION));
+    EXPECT_EQ(program.Prompts().m_texts, QStringList(Text("L_MESS_SAVE_SESSION")));
+
+    ASSERT_TRUE(program.StartStation());
+    ASSERT_NE(program.Play(), nullptr);
+    kvtest::CRunningProgram::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CSaveSessionDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->GetStationsList()->count(), 1);
+        dialog->GetSessionsBox()->setEditText(QStringLiteral("Evening/Late"));
+        dialog->accept();
+    });
+    ASSERT_TRUE(program.Choose(ID_SAVE_SESSION));
+    QFile saved(QDir(program.App().m_settings.GetDataFolder()).filePath("Sessions/EveningLate.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), (program.Station().m_url + u'|' + program.Station().m_id + u'\n').toUtf8());
+
+    program.Panel()->CloseAllStreams();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.Panel()->CountActiveStreams() == 0; }));
+    // Every tick cleared: nothing opens.
+    kvtest::CRunningProgram::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<COpenSessionDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->GetSessionsBox()->currentText(), QStringLiteral("EveningLate"));
+        ASSERT_EQ(dialog->GetStationsList()->count(), 1);
+        dialog->GetStationsList()->item(0)->setCheckState(Qt::Unchecked);
+        dialog->accept();
+    });
+    ASSERT_TRUE(program.Choose(ID_OPEN_SESSION));
+    kvtest::RunEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(program.Panel()->GetCurrentStream(), nullptr);
+    // Ticked, the station plays again.
+    kvtest::CRunningProgram::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    ASSERT_TRUE(program.Choose(ID_OPEN_SESSION));
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            CStream* stream = program.Panel()->GetCurrentStream();
+            return stream && stream->GetStation().GetFirstURL() == program.Station().m_url;
+        },
+        60000));
 }

@@ -66,6 +66,7 @@
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -393,6 +394,19 @@ const CWindowCase kWindows[] = {
     {"Station search", Dialog<CSearchDlg>()},
     {"Custom tag", Dialog<CCustomTagDlg>()},
     {"Enter Date", Dialog<CDateFromDlg>()},
+    {"Open Session",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static CStationSessions sessions;
+         return std::make_unique<COpenSessionDlg>(sessions, QStringLiteral("Software\\Walk"), QDir::homePath(),
+                                                  context.parent);
+     }},
+    {"Save Session",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static CStationSessions sessions;
+         static CStationSession session;
+         return std::make_unique<CSaveSessionDlg>(sessions, session, QStringLiteral("Software\\Walk"),
+                                                  QDir::homePath(), context.parent);
+     }},
     {"Artist information", Dialog<CArtistInfoDlg>()},
     {"Play list", Dialog<CPlaylistDlg>()},
     {"Split music files",
