@@ -224,7 +224,11 @@ void CMainDlg::OnSelectStation(const CStation& station)
         return;
     }
     // Nothing plays: the picture shows the station's logo.
-    m_nowPlaying.m_pictureFile = station.FindLogoFile();
+    // A logo the person removed shows the default picture; no logo at all shows none.
+    CStation shown(station);
+    m_nowPlaying.m_pictureFile = station.m_logo == u"deleted"
+        ? shown.GetLogoFile(false, GetSkinFolder(QString::fromUtf16(kDefaultSkinName)))
+        : station.FindLogoFile();
 }
 
 void CMainDlg::OnStopStation(const CStation& station)
