@@ -97,7 +97,8 @@ constexpr win::DWORD kWhite = 0x00FFFFFF;
 
 // Where Go to Website searches for a station without a web site, and where station logos are looked up.
 constexpr char kWebSearchBase[] = "https://www.google.com/search?hl=en&q=";
-constexpr char kLogoStoreBase[] = "https://www.wexlasoft.com/images/logos/";
+// The logo store's folder on its host (a service setting).
+constexpr char kLogoStorePath[] = "/images/logos/";
 
 // The online station directory's recent updates the list shows: those of the last seven days.
 constexpr int kDirectoryUpdatedDays = 7;
