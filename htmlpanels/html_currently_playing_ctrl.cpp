@@ -66,7 +66,7 @@ QString DefaultSkinFile(const char* file)
 
 QString LogoFileOf(const CStation& station)
 {
-    return station.m_logoPath.isEmpty() ? station.m_logo : station.m_logoPath;
+    return station.FindLogoFile();
 }
 
 // Where a path goes into a quoted attribute of the page.

@@ -141,6 +141,7 @@ CKvStreamerApp::~CKvStreamerApp()
     // Threads end before the objects they use; the windows before the application that they call.
     FreePlugins();
     m_onlineDatabaseThread.StopOnlineDatabaseThread();
+    COnlineDatabaseThread::SetApp(nullptr);
     m_updateThread.Stop(CCheckUpdatesThread::kStopWaitMs);
     m_docTemplate.CloseAllDocuments();
     SetMainWnd(nullptr);
@@ -234,8 +235,10 @@ bool CKvStreamerApp::InitInstance()
 
     const QString address = GetClientAddress(true);
     m_onlineDatabaseThread.SetClientAddressProvider([address](bool) { return address; });
-    if (GetMainFrame())
-        m_onlineDatabaseThread.SetNotifyWindow(GetMainFrame()->GetSafeHwnd());
+    // The directory's answers to queued requests are the main panel's to show.
+    if (CMainDlg* panel = GetMainDlg())
+        m_onlineDatabaseThread.SetNotifyWindow(panel->GetSafeHwnd());
+    COnlineDatabaseThread::SetApp(&m_onlineDatabaseThread);
     m_onlineDatabaseThread.Start();
     LoadFtpSettings();
     if (m_firstInstance && m_settings.GetMouseWheelChangesVolume() != 0)

@@ -5,62 +5,21 @@
 #include <memory>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
-#include "core/net/http_transfer.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/panel/main_dlg_seams.h"
-#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/online_directory.h"
 #include "media/song.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/station_constants.h"
 #include "stations/station_services.h"
-
-namespace {
-
-// How long a form sent to the station directory may take to connect and to go quiet.
-constexpr int kDirectoryConnectMs = 15000;
-constexpr int kDirectoryIdleMs = 30000;
-
-struct CDirectoryReply
-{
-    bool ok = false;
-    QByteArray body;
-    QString error;
-};
-
-CDirectoryReply PostForm(const QString& url, const QByteArray& formBody)
-{
-    CDirectoryReply reply;
-    CHttpTransfer transfer;
-    transfer.SetUrl(url);
-    transfer.SetPost(formBody);
-    transfer.AddHeader("Content-Type: application/x-www-form-urlencoded");
-    transfer.SetConnectTimeout(kDirectoryConnectMs);
-    transfer.SetIdleTimeout(kDirectoryIdleMs);
-    transfer.SetDataHandler([&reply](const char* data, qsizetype size) {
-        reply.body.append(data, size);
-        return true;
-    });
-    const CHttpTransfer::EResult result = transfer.Perform();
-    if (result != CHttpTransfer::EResult::Ok) {
-        reply.error = transfer.ErrorText();
-    } else if (transfer.StatusCode() >= 400) {
-        reply.error = QStringLiteral("HTTP %1").arg(transfer.StatusCode());
-    } else {
-        reply.ok = true;
-    }
-    return reply;
-}
-
-} // namespace
 
 void CKvStreamerApp::ConnectSeams()
 {
@@ -112,23 +71,6 @@ void CKvStreamerApp::ConnectSeams()
     stations.writeSecret = [](const QString& key, const QString& secret) {
         return secret.isEmpty() ? CSecretStore().Remove(key) : CSecretStore().Write(key, secret);
     };
-    // The form goes out on a worker while the person sees the wait cursor and the window keeps drawing.
-    stations.postDirectoryForm = [](const QString& page, const QByteArray& formBody, QByteArray& reply,
-                                    QString& error) {
-        const QString url = QString::fromLatin1(stationlist::kDirectoryBase) + page;
-        CDirectoryReply result;
-        std::unique_ptr<QThread> worker(
-            QThread::create([&result, url, formBody] { result = PostForm(url, formBody); }));
-        QEventLoop loop;
-        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        worker->start();
-        // Only this wait runs in the loop: no input reaches the windows until the reply is in.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        QApplication::restoreOverrideCursor();
-        worker->wait();
-        reply = result.body;
-        error = result.error;
-        return result.ok;
-    };
+    // The form goes out under the progress window, which offers Cancel.
+    onlinedir::InstallDirectoryFormPoster();
 }

@@ -28,6 +28,7 @@
 #include "media/media_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "recording/recording_files.h"
+#include "stations/online_database_thread.h"
 #include "stations/station.h"
 #include "uiframework/controls/custom_draw_slider_ctrl.h"
 #include "uiframework/widget_ids.h"
@@ -471,10 +472,14 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
             OnRefreshCurrent(*station);
         return 0;
     case UM_CHECK_STATION_UPDATE:
-        // The person asked for the station's online update check after a failed connect; the check needs the
-        // online station directory, which the program does not reach, so the answer says so instead of nothing.
-        RefuseStreamKind(QStringLiteral("online station directory"));
+        if (const auto* id = std::any_cast<QString>(&msg.data))
+            CheckStationUpdate(*id);
         return 0;
+    case onlinedb::UM_DIRECTORY_REPLY: {
+        const auto* text = std::any_cast<QString>(&msg.data);
+        OnDirectoryReply(msg.wParam, msg.lParam, text ? *text : QString());
+        return 0;
+    }
     case UM_SHOW_STREAM_METADATA: {
         // The station's own stream, else the current one; nothing without any.
         const CStation* station = StationOf(msg);

@@ -616,6 +616,10 @@ private:
     void OnStationChanged(const CStation& station);
     void OnStationLogoChanged(const CStation& station, bool show);
     void OnRefreshCurrent(const CStation& station);
+    // The online directory's answer to a queued request (0x8047): a box (wParam not 0) or the status bar.
+    void OnDirectoryReply(win::WPARAM wParam, win::LPARAM lParam, const QString& text);
+    // The online update check of the station with this ID (0x8074).
+    void CheckStationUpdate(const QString& id);
     // The open stream of a station; with `localFallback` the first local-file stream when none matches.
     CStream* FindStreamForStation(const CStation& station, bool localFallback) const;
     // A stream kind this panel cannot open yet: the person is told, nothing is opened.

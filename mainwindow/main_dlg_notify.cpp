@@ -224,14 +224,11 @@ void CMainDlg::OnSelectStation(const CStation& station)
         return;
     }
     // Nothing plays: the picture shows the station's logo.
-    const QString logo = station.m_logoPath;
-    const QString fallback = GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + QStringLiteral("/RadioStation.jpg");
-    if (logo == u"deleted")
-        m_nowPlaying.m_pictureFile = fallback;
-    else if (logo == fallback)
-        m_nowPlaying.m_pictureFile.clear();
-    else
-        m_nowPlaying.m_pictureFile = logo;
+    // A logo the person removed shows the default picture; no logo at all shows none.
+    CStation shown(station);
+    m_nowPlaying.m_pictureFile = station.m_logo == u"deleted"
+        ? shown.GetLogoFile(false, GetSkinFolder(QString::fromUtf16(kDefaultSkinName)))
+        : station.FindLogoFile();
 }
 
 void CMainDlg::OnStopStation(const CStation& station)

@@ -39,7 +39,7 @@ QString DefaultSkinFile(const char16_t* file)
 // The station's logo file, the picture the panel shows for it.
 QString LogoFileOf(const CStation& station)
 {
-    return station.m_logoPath.isEmpty() ? station.m_logo : station.m_logoPath;
+    return station.FindLogoFile();
 }
 
 } // namespace

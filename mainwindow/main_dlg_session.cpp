@@ -60,10 +60,11 @@ bool CMainDlg::SetCurrentStationLogo(const QString& picture)
     QString logo = picture;
     if (m_seams.NewStationLogo(logo) != kAnswerOk || logo.isEmpty())
         return false;
+    // The picture is copied into the logos folder: the dropped file may go away.
     CStation& station = m_currentStream->GetStation();
-    station.m_logo = logo;
-    station.m_logoPath = logo;
-    station.m_logoChanged = true;
+    if (!station.SetLogo(logo, true))
+        return false;
+    logo = station.GetLogoFile(false, QString());
     if (!station.IsNew() && !CDBStations().SetStationLogo(station))
         return false;
     SetLogo(m_currentStream, logo);

@@ -180,6 +180,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
     InstallTopPanelCommands();
+    InstallStationExtrasCommands();
     InstallMenuCommands();
     InstallUpdateHandlers();
     InstallDataCommands();
@@ -602,6 +603,8 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
     }
     default:
         if (win::LRESULT result = 0; OnTopPanelMessage(msg, result) || OnDataMessage(msg, result))
+            return result;
+        if (win::LRESULT result = 0; OnStationExtrasMessage(msg, result))
             return result;
         return CUIFrameWnd::WindowProc(msg);
     }

@@ -72,8 +72,11 @@ class CHtmlCtrl;
 class CHtmlTrayCurrentlyPlayingCtrl;
 class CSpectrumWnd;
 class CKvStreamerDoc;
+class CFavFolders;
 class CMainDlg;
 class CStation;
+template <class T>
+class CBaseStations;
 class CStream;
 class CToolBarMain;
 class IToolBarMainSource;
@@ -209,6 +212,22 @@ public:
     static QString HotKeyText(const CHotKey& hotKey);
     // The text the volume tip showed last.
     QString GetVolumeTipText() const { return m_volumeTip; }
+
+    // ---- Station files (main_frame_station_extras.cpp) ----
+    // Imports a station file: XML (by its final extension), an older database (".mdb": its favourites and folders,
+    // then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when nothing
+    // was imported.
+    bool ImportStationFile(const QString& path, bool ask, int mode);
+    // Answers the stations imported, -1 when the pick was cancelled or refused.
+    int ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
+                       CFavFolders* folders, int mode);
+    // The station import dialog: lets the user pick from `stations` (those not picked are removed); false on
+    // Cancel. Until it is set an import that asks is refused with "Not available".
+    using CImportStationsPicker = std::function<bool(CBaseStations<CStation>& stations, const QString& title,
+                                                     int flag, int mode, bool folderOption)>;
+    void SetImportStationsPicker(CImportStationsPicker picker);
+    // The favourites text file: the "*Action|..." header, then one "insert" line per station (UTF-8).
+    static bool WriteFavoritesFile(const QString& path, const CBaseStations<CStation>& stations);
 
     // ---- Operations the main panel calls ----
     // The current stream's record state (song state 9: recording) reaches the top panel's record button.
@@ -385,6 +404,21 @@ private:
     // The commands and messages of main_frame_top_panel.cpp.
     void InstallTopPanelCommands();
     bool OnTopPanelMessage(const win::Message& msg, win::LRESULT& result);
+    // The commands and messages of main_frame_station_extras.cpp: the online directory, sessions, station files,
+    // backup and restore.
+    void InstallStationExtrasCommands();
+    bool OnStationExtrasMessage(const win::Message& msg, win::LRESULT& result);
+    bool PickImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, int mode,
+                            bool folderOption);
+    // 32881, 33052, 32880.
+    void OnImportOnlineFavorites();
+    void OnSaveFavoritesOnline();
+    void OnBackupFavorites();
+    // 33069, 33070.
+    void OnSaveSession();
+    void OnOpenSession();
+    // 32887 and 33015: the save dialog, then the stations (and the favourite folders) as text or XML.
+    void ExportFavoritesFolder(const CBaseStations<CStation>& stations, bool includeFolders);
     // 59143: the current stream's next dynamic boost level, past custom presets that set nothing, then off.
     void OnNextBoostLevel();
     // 59145: the current DSP and visualisation plug-ins are each offered to be stopped.
@@ -442,6 +476,7 @@ private:
 
     CKvStreamerDoc* m_document;
     CMainDlg* m_panel = nullptr;
+    CImportStationsPicker m_importStationsPicker;
     std::unique_ptr<CAppCommandLineReceiver> m_commandLine;
     std::vector<CUserBand> m_userBands;
     int m_nextUserBandId = 0;

@@ -401,7 +401,7 @@ void CMainFrame::UpdateCoverWindows(CStream* stream, bool showPicture)
         SetInfoDefaultCover();
     } else {
         const CStation& station = stream->GetStation();
-        ShowCoverPicture(station.m_logoPath.isEmpty() ? station.m_logo : station.m_logoPath);
+        ShowCoverPicture(station.FindLogoFile());
     }
 }
 
@@ -413,7 +413,7 @@ void CMainFrame::ShowCoverPicture(const QString& path)
     QString picture = path;
     if (CStream* stream = CurrentStream(); stream && picture == CMainDlg::DefaultPictureFile()) {
         const CStation& station = stream->GetStation();
-        const QString logo = station.m_logoPath.isEmpty() ? station.m_logo : station.m_logoPath;
+        const QString logo = station.FindLogoFile();
         if (!logo.isEmpty())
             picture = logo;
     }

@@ -1,4 +1,4 @@
-// The addresses of the outside services the songs' covers, lyrics and the update check use, each a setting with
+// The addresses of the outside services the songs' covers, lyrics, the update check and the station directory use, each a setting with
 // one default (https where the service offers it), kept as text values of the registry key
 // "Software\WexlaSoft\WexlaRadioPro\Services". Tests and users point them elsewhere by setting the values; the
 // catalogue's access key is a setting of the same key.
@@ -27,6 +27,12 @@ inline constexpr CServiceSetting kImageSearchHost = {u"ImageSearchHost", u"https
 inline constexpr CServiceSetting kImageThumbnailHost = {u"ImageThumbnailHost", u"https://tbn0.google.com"};
 inline constexpr CServiceSetting kLyricsHost = {u"LyricsHost", u"https://lyricwiki.org"};
 inline constexpr CServiceSetting kMakerSite = {u"MakerSite", u"https://www.wexlasoft.com"};
+// The online station directory, the station logo store ("/images/logos/") and the top-ten page.
+inline constexpr CServiceSetting kDirectoryHost = {u"DirectoryHost", u"https://www.wexlasoft.com"};
+inline constexpr CServiceSetting kLogoStoreHost = {u"LogoStoreHost", u"https://www.wexlasoft.com"};
+inline constexpr CServiceSetting kTopTenHost = {u"TopTenHost", u"https://www.wexlasoft.com"};
+// The user's e-mail address, by which the directory keeps the online favourites; none by default.
+inline constexpr CServiceSetting kUserEmail = {u"UserEmail", u""};
 // The artist pages the song lists open ("/artist/<name>").
 inline constexpr CServiceSetting kArtistInfoHost = {u"ArtistInfoHost", u"https://www.last.fm/music"};
 

@@ -167,32 +167,62 @@ namespace stations {
 
 QString EncodeFormText(const QString& text)
 {
+    // ASCII only on the wire: every other character goes as its UTF-8 bytes.
+    static constexpr char kHex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isLetter() || c.isDigit() || c.unicode() > 0xFF)
-            out += c;
-        else if (c.isSpace())
+    for (const char byte : text.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out += QLatin1Char(char(c));
+        } else if (c == ' ') {
             out += u'+';
-        else
-            out += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            out += u'%';
+            out += QLatin1Char(kHex[c >> 4]);
+            out += QLatin1Char(kHex[c & 0xF]);
+        }
     }
     return out;
 }
 
 QString DecodePercentEscapes(const QString& text)
 {
+    // Escaped bytes are read as UTF-8 where they form it, else one character each (files of the 8-bit era).
     auto isHex = [](QChar c) { return std::isxdigit(c.unicode() < 0x80 ? c.toLatin1() : 'g') != 0; };
     QString out;
     out.reserve(text.size());
+    QByteArray bytes;
+    const auto flush = [&] {
+        if (bytes.isEmpty())
+            return;
+        for (qsizetype i = 0; i < bytes.size();) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            const int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
+            bool whole = lead < 0x80 || (length > 1 && i + length <= bytes.size());
+            for (int k = 1; whole && k < length; ++k)
+                whole = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+            const QString piece = whole ? QString::fromUtf8(bytes.mid(i, length)) : QString();
+            if (whole && !piece.contains(QChar::ReplacementCharacter)) {
+                out += piece;
+                i += length;
+            } else {
+                out += QChar(char16_t(lead));
+                ++i;
+            }
+        }
+        bytes.clear();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
-            out += QChar(char16_t(text.mid(i + 1, 2).toUShort(nullptr, 16)));
+            bytes += char(text.mid(i + 1, 2).toUShort(nullptr, 16));
             i += 2;
         } else {
+            flush();
             out += text[i];
         }
     }
+    flush();
     return out;
 }
 

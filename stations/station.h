@@ -160,6 +160,27 @@ public:
     // Sets the password alone (from the secret store), keeping the comment.
     void SetPasswordFromStore(const QString& password) { m_password = password; }
 
+    // ---- Logos (station_logo.cpp): pictures in the logos folder named after the station's ID ----
+    // The full path of the picture to show: the Logo file (a name in the logos folder, or a path), else ID + ".jpg"
+    // or ".gif" there, else the default picture of `defaultFolder` ("RadioStation.jpg", for TV "TVStation.png");
+    // Logo "deleted" always shows the radio default. A Logo whose file vanished is forgotten, also in the table.
+    QString GetLogoFile(bool defaultMarker, const QString& defaultFolder);
+    // The station's own picture by the same rules, or empty where a default would show (for windows with a default
+    // picture of their own).
+    QString FindLogoFile() const;
+    // Sets Logo: without `copy` to `source` as it stands; with it the picture (a file or an http(s) address) is
+    // copied into the logos folder under the ID made safe for a file name; false when nothing was taken.
+    bool SetLogo(const QString& source, bool copy);
+    // Fetches ID + `suffix` from the logo store into the logos folder and stores it; with `outPath` only into the
+    // temporary folder. False for a station without a real ID.
+    bool DownloadLogoByID(const QString& suffix, QString* outPath = nullptr);
+    // Fetches an http(s) picture into the logos folder as the safe ID + the address's extension.
+    bool DownloadLogoFromURL(const QString& url, QString& outPath);
+    // The logos folder, ending in "/".
+    static QString LogosFolder();
+    // Steps of GetLogoFile before the defaults: the Logo file, else the ID-named files; empty for none.
+    QString OwnLogoFile();
+
     // Option tokens in the DSP plug-in text.
     bool GetScrobble() const;
     void SetScrobble(bool on);

@@ -6,7 +6,6 @@
 #include "audio/stream.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
-#include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/kv_streamer_app.h"
@@ -16,6 +15,7 @@
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "stations/online_database_thread.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ QString NotAvailable(const char* what)
 void RefuseWindow(const char* what)
 {
     ShowUserMessageBox(QString(), NotAvailable(what), EMessageBoxIcon::Information);
-}
-
-// The panel reached a service by itself: a box each time would be in the way.
-void RefuseService(const char* what)
-{
-    SetMainStatusText(NotAvailable(what), 1);
 }
 
 } // namespace
@@ -95,5 +89,8 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
     seams.metadataDialog = [](CStream&, int) { RefuseWindow("L_MESS_NA_METADATA_DIALOG"); };
     seams.browserDialog = [](const QString&) { RefuseWindow("L_MESS_NA_BROWSER_PAGE"); };
     seams.showFrameBrowser = [] { RefuseWindow("L_MESS_NA_WEB_BROWSER"); };
-    panel.SetDirectoryReporter([](const CStation&, int) { RefuseService("L_MESS_NA_DIRECTORY_REPORT"); });
+    // Usage reports are queued for the directory's worker; its answers come back as 0x8047.
+    panel.SetDirectoryReporter([](const CStation& station, int action) {
+        COnlineDatabaseThread::App().AddRequest(station, unsigned(action), true, false);
+    });
 }

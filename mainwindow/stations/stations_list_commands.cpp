@@ -35,7 +35,8 @@
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
-#include "mainwindow/stations/station_directory_client.h"
+#include "mainwindow/stations/online_directory.h"
+#include "stations/online_database_thread.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "platform/audio/audio_engine.h"
@@ -713,23 +714,12 @@ bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
 {
     if (station.m_favorite == 0 || station.GetFavUploaded() || !IsRealID(station.GetID()))
         return false;
-    CStationDirectoryClient directory(m_directoryBase);
-    // A submission that never reached the directory is told too: the favourite is not stored online.
-    if (!directory.StoreFavorite(station)) {
-        ShowUserMessageBox(Text("L_TITLE_ERROR"), directory.GetReply(), EMessageBoxIcon::Error);
+    // The worker tells the outcome and marks the stored row; the shown copy follows the same rule.
+    QString reply;
+    if (!COnlineDatabaseThread::App().AddRequest(station, onlinedb::kActionFavorite, false, true, nullptr, &reply))
         return false;
-    }
-    const QString error = CStationDirectoryClient::ReplyError(directory.GetReply());
-    const bool known = error.contains(QLatin1String(kDirectoryFavoriteKnown));
-    if (!error.isEmpty() && !known) {
-        const QString inner = CStationDirectoryClient::ReplyError(error);
-        ShowUserMessageBox(Text("L_TITLE_ERROR"), inner.isEmpty() ? error : inner, EMessageBoxIcon::Error);
-        return false;
-    }
-    Tell(Text(known ? "L_MESS_FAVORITE_EXIST" : "L_MESS_FAV_STORED_ONLINE"));
-    CStation stored(station);
-    stored.SetFavUploaded(true);
-    if (!CStationsRecordSet().SetDSPPlugin(stored))
+    const QString error = onlinedb::ReplyError(reply);
+    if (!error.isEmpty() && !error.contains(QLatin1String(onlinedb::kFavoriteKnown)))
         return false;
     station.SetFavUploaded(true);
     return true;
@@ -737,24 +727,8 @@ bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
 
 bool CStationsListCtrl::CheckForUpdates(CStation& station)
 {
-    CBaseStations<CStation> online(true);
-    CStationDirectoryClient directory(m_directoryBase);
-    if (!directory.FetchOnlineStations(station.GetID(), online))
+    if (!onlinedir::CheckOnlineForUpdate(station, m_hooks.reviewOnlineUpdate, this))
         return false;
-    if (online.IsEmpty()) {
-        Tell(Text("L_MENU_NOTHING_FOUND"));
-        return false;
-    }
-    if (station.CompareWith(online.GetAt(0)) == -1) {
-        Tell(Text("L_MESS_NO_CHANGES_FOUND"));
-        return false;
-    }
-    CStation edited(station);
-    if (!m_hooks.reviewOnlineUpdate || !m_hooks.reviewOnlineUpdate(edited, *online.GetAt(0)))
-        return false;
-    if (!edited.IsNew() && !CStationsRecordSet().UpdateStation(edited, true))
-        return false;
-    station = edited;
     TakeTagFormatFromComment(station);
     return true;
 }

@@ -97,17 +97,11 @@ constexpr win::DWORD kWhite = 0x00FFFFFF;
 
 // Where Go to Website searches for a station without a web site, and where station logos are looked up.
 constexpr char kWebSearchBase[] = "https://www.google.com/search?hl=en&q=";
-constexpr char kLogoStoreBase[] = "https://www.wexlasoft.com/images/logos/";
+// The logo store's folder on its host (a service setting).
+constexpr char kLogoStorePath[] = "/images/logos/";
 
-// The online station directory: its address and what the list asks of it.
-constexpr char kDirectoryBase[] = "https://www.wexlasoft.com";
-constexpr char kDirectoryPopularQuery[] = "/stations.aspx?popular=1";
-constexpr char kDirectoryStationQuery[] = "/stations.aspx?station_id=";
-constexpr char kDirectoryUpdatedQuery[] = "/stations.aspx?updated=7";
-constexpr char kDirectorySubmitPage[] = "/addstation.aspx";
-constexpr int kDirectoryFavoriteRequest = 512;
-// A directory refusal that only says the favourite is stored already.
-constexpr char kDirectoryFavoriteKnown[] = "pk_Favorites";
+// The online station directory's recent updates the list shows: those of the last seven days.
+constexpr int kDirectoryUpdatedDays = 7;
 
 // Star pictures of the rating column: one per rating 1 to 5 (higher ratings show five).
 constexpr int kRatingStars = 5;

@@ -23,7 +23,8 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
-#include "mainwindow/stations/station_directory_client.h"
+#include "mainwindow/stations/online_directory.h"
+#include "media/service_hosts.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "recording/encoder_command.h"
 #include "stations/country_code.h"
@@ -141,8 +142,7 @@ int EncoderIcon(const CEncoder& encoder)
 
 CStationsListCtrl::CStationsListCtrl(QWidget* parent)
     : CBaseListCtrl(true, parent)
-    , m_logoStoreBase(QString::fromLatin1(kLogoStoreBase))
-    , m_directoryBase(QString::fromLatin1(kDirectoryBase))
+    , m_logoStoreBase(media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath))
 {
     SetHeaderMenu(true);
     SetMenuOnSubItems(true);
@@ -1068,7 +1068,7 @@ void CStationsListCtrl::ShowPopularOnline()
 {
     CWaitCursor wait;
     CBaseStations<CStation> fetched(true);
-    CStationDirectoryClient(m_directoryBase).FetchPopularStations(fetched);
+    onlinedir::DownloadPopularStations(fetched, this);
     ClearStations();
     m_stations.Swap(fetched);
     m_groupViewRestore = IsGroupViewShown();
@@ -1095,7 +1095,7 @@ void CStationsListCtrl::ShowUpdatedOnline(int queryLimit, int bitrateLimit)
 {
     CWaitCursor wait;
     CBaseStations<CStation> fetched(true);
-    CStationDirectoryClient(m_directoryBase).FetchOnlineStations(QString(), fetched);
+    onlinedir::DownloadStationUpdates(QString(), fetched, kDirectoryUpdatedDays, this);
     ShowQuery([&](auto& list, int) { list.Swap(fetched); }, m_colName, bitrateLimit, queryLimit);
 }
 

@@ -84,8 +84,6 @@ public:
     void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
     // Where station logos are looked up: the address that the station ID and ".jpg" or ".gif" follow.
     void SetLogoStoreBase(const QString& base) { m_logoStoreBase = base; }
-    // The online station directory's address (no trailing "/").
-    void SetDirectoryBase(const QString& base) { m_directoryBase = base; }
 
     // ---- Set-up, language, settings
     void InitControl() override;
@@ -485,7 +483,6 @@ protected:
     QHash<qint64, QString> m_dateTexts;
     win::HWND m_mainPanel = nullptr;
     QString m_logoStoreBase;
-    QString m_directoryBase;
     QIcon m_ratingStars[stationlist::kRatingStars];
     CDBStations m_db;
 };

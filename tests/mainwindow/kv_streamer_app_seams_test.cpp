@@ -169,7 +169,7 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     for (const char* name : kNotAvailableSeams)
         awaiting << QString::fromLatin1(name);
     EXPECT_EQ(awaiting,
-              QStringList({"newStationDialog", "metadataDialog", "browserDialog", "showFrameBrowser", "directoryReporter"}));
+              QStringList({"newStationDialog", "metadataDialog", "browserDialog", "showFrameBrowser"}));
     SetUserPrompts(prompts);
     const QString notAvailable = GetLangManager().GetString("L_MESS_NOT_AVAILABLE").section(u'%', 0, 0);
     ASSERT_FALSE(notAvailable.isEmpty());
@@ -184,10 +184,6 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     ASSERT_EQ(prompts->m_texts.size(), 4) << prompts->m_texts.join('\n').toStdString();
     for (const QString& text : prompts->m_texts)
         EXPECT_TRUE(text.startsWith(notAvailable)) << text.toStdString();
-    prompts->m_texts.clear();
-    panel->GetDirectoryReporter()(station, 0);
-    EXPECT_TRUE(app.GetMainFrame()->GetPaneText(app::kPaneText).startsWith(notAvailable));
-    EXPECT_TRUE(prompts->m_texts.isEmpty()) << prompts->m_texts.join('\n').toStdString();
 
     SetUserPrompts(prompts);
     ASSERT_TRUE(app.GetMainFrame()->close());

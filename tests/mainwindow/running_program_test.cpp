@@ -457,10 +457,14 @@ TEST_F(CJoinedProgram, ADroppedAddressIsOfferedAndPlaysWithoutBeingStored)
         dialog->accept();
     });
     win::PostMessage(m_panel->GetSafeHwnd(), PanelMsg::UM_OPEN_FILES, 0, 0, QStringList{picture});
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_panel->GetLogoFile() == picture; }))
-        << m_panel->GetLogoFile().toStdString();
+    // The logo is a copy in the logos folder: the dropped file may go away.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        return m_panel->GetLogoFile() == CStation::LogosFolder() + m_panel->GetCurrentStream()->GetStation().m_logo;
+    })) << m_panel->GetLogoFile().toStdString();
     EXPECT_TRUE(previewed);
-    EXPECT_EQ(m_panel->GetCurrentStream()->GetStation().m_logo, picture);
+    EXPECT_TRUE(m_panel->GetCurrentStream()->GetStation().m_logo.endsWith(".png"));
+    ASSERT_TRUE(QFile::remove(picture));
+    EXPECT_TRUE(QFileInfo::exists(m_panel->GetLogoFile()));
 }
 
 TEST_F(CJoinedProgram, AFailedTagSaveMarksItsSongInTheSongList)

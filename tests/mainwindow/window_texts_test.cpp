@@ -70,6 +70,8 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -399,6 +401,20 @@ const CWindowCase kWindows[] = {
     {"Compressor", Dialog<CBassCompressorPropertiesDlg>()},
     {"Station search", Dialog<CSearchDlg>()},
     {"Custom tag", Dialog<CCustomTagDlg>()},
+    {"Enter Date", Dialog<CDateFromDlg>()},
+    {"Open Session",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static CStationSessions sessions;
+         return std::make_unique<COpenSessionDlg>(sessions, QStringLiteral("Software\\Walk"), QDir::homePath(),
+                                                  context.parent);
+     }},
+    {"Save Session",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         static CStationSessions sessions;
+         static CStationSession session;
+         return std::make_unique<CSaveSessionDlg>(sessions, session, QStringLiteral("Software\\Walk"),
+                                                  QDir::homePath(), context.parent);
+     }},
     {"Artist information", Dialog<CArtistInfoDlg>()},
     {"Play list", Dialog<CPlaylistDlg>()},
     {"Split music files",

@@ -217,8 +217,11 @@ TEST(Station, ColumnsReadAndWriteText)
     s.SetFieldByCaption(QStringLiteral("col_name"), QStringLiteral("ignored"));
     EXPECT_EQ(s.m_name, QStringLiteral("Jazz FM+1"));
     EXPECT_EQ(s.GetFieldText(CStation::ColName, true), QStringLiteral("Jazz+FM%2B1"));
+    // Form text is ASCII: other letters go as their UTF-8 bytes, and read back whole.
     s.m_name = QStringLiteral("Радио 1");
-    EXPECT_EQ(s.GetFieldText(CStation::ColName, true), QStringLiteral("Радио+1"));
+    EXPECT_EQ(s.GetFieldText(CStation::ColName, true), QStringLiteral("%D0%A0%D0%B0%D0%B4%D0%B8%D0%BE+1"));
+    s.SetFieldByCaption(QStringLiteral("COL_NAME"), QStringLiteral("%D0%A0%D0%B0%D0%B4%D0%B8%D0%BE%20%E9"), true);
+    EXPECT_EQ(s.m_name, QStringLiteral("Радио é"));
 
     s.SetFieldText(CStation::ColDateAdded, QStringLiteral("1/15/2007 3:45:00 PM"));
     EXPECT_EQ(s.m_dateAdded, QDateTime(QDate(2007, 1, 15), QTime(15, 45)));

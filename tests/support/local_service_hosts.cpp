@@ -10,7 +10,8 @@ bool PointServiceHostsAt(const QString& base)
     bool ok = true;
     for (const media::CServiceSetting& site : media::kCatalogueSites)
         ok = media::SetServiceSetting(site, base) && ok;
-    for (const media::CServiceSetting& host : {media::kImageSearchHost, media::kLyricsHost, media::kMakerSite})
+    for (const media::CServiceSetting& host : {media::kImageSearchHost, media::kLyricsHost, media::kMakerSite,
+                                               media::kDirectoryHost, media::kLogoStoreHost, media::kTopTenHost})
         ok = media::SetServiceSetting(host, base) && ok;
     ok = media::SetServiceSetting(media::kImageThumbnailHost, base + QStringLiteral("/thumbs")) && ok;
     ok = media::SetServiceSetting(media::kArtistInfoHost, base + QStringLiteral("/music")) && ok;

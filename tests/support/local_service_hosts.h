@@ -1,5 +1,6 @@
 // Points every outside web service the program knows (the cover catalogue's six sites and its key, the image
-// search, the lyrics site, the maker's site and the artist pages) at one local address, so that no test reaches a
+// search, the lyrics site, the maker's site, the artist pages, the station directory, the logo store and the
+// top-ten page) at one local address, so that no test reaches a
 // real host: these hosts are unreachable from the test machines and must never be asked anyway. The main of the
 // window tests points them, for each test's own HOME, at a local server that answers 404 to everything; a test
 // that wants pages routes them on a server of its own and points the services there.

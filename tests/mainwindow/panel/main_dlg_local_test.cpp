@@ -3,6 +3,7 @@
 // file made by sox and lame, and saving and opening the shown picture.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -217,8 +218,11 @@ TEST_F(MainPanelLocal, ADroppedPictureBecomesTheCurrentStationsLogo)
     CBaseStations<CStation> stored;
     ASSERT_TRUE(CDBStations().GetStationsByID(stored, station.GetID()));
     ASSERT_EQ(stored.GetSize(), 1);
-    EXPECT_EQ(stored[0]->m_logo, picture);
-    EXPECT_EQ(Panel().GetLogoFile(), picture);
+    // Stored as a copy in the logos folder, named after the station: the dropped file may go away.
+    EXPECT_EQ(stored[0]->m_logo, station.GetID() + QStringLiteral(".png"));
+    EXPECT_EQ(Panel().GetLogoFile(), CStation::LogosFolder() + stored[0]->m_logo);
+    ASSERT_TRUE(QFile::remove(picture));
+    EXPECT_TRUE(QFileInfo::exists(Panel().GetLogoFile()));
 }
 
 // A local file plays; dragging the thumb only changes the label, letting it go seeks, and a seek step moves the

@@ -323,18 +323,6 @@ TEST_F(MainPanelSound, TheLastFmLogInCommandLogsInAndMayAskForTheAccount)
     EXPECT_EQ(session->asks, QList<bool>{true});
 }
 
-// Asked after a failed connect to check the station for an update, the panel answers that the online directory
-// is not available rather than nothing.
-TEST_F(MainPanelSound, AStationUpdateCheckSaysTheDirectoryIsNotAvailable)
-{
-    win::PostMessage(Panel().GetSafeHwnd(), StreamMsg::UM_CHECK_STATION_UPDATE, 0, 0, QStringLiteral("42"));
-    kvtest::RunEventsUntil([&] { return !m_prompts->m_lines.isEmpty(); });
-    EXPECT_EQ(m_prompts->m_lines,
-              QStringList(QStringLiteral("box: ") +
-                          FormatPrintfText(StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE")),
-                                           {QStringLiteral("online station directory")})));
-}
-
 // A local file pauses and resumes from the panel's pause command; a radio stream does not pause.
 TEST_F(MainPanelSound, ALocalFilePausesAndResumes)
 {

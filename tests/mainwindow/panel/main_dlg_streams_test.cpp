@@ -386,7 +386,7 @@ TEST_F(MainPanel, MessagesNamingAStationSelectStopAndRestyleItsStream)
     // Without open streams a selected station shows its logo; a deleted logo the default picture.
     Panel().CloseAllStreams();
     CStation deleted = Station(QStringLiteral("103"), MountUrl());
-    deleted.m_logoPath = QStringLiteral("deleted");
+    deleted.m_logo = QStringLiteral("deleted");
     post(PanelMsg::UM_SELECT_STATION, deleted, 0);
     ASSERT_TRUE(
         kvtest::RunEventsUntil([&] { return Panel().GetNowPlaying().m_pictureFile.endsWith(u"RadioStation.jpg"); }));

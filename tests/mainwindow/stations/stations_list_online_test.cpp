@@ -2,11 +2,14 @@
 // stations, store log-ins, schedule devices and offer logos for upload, on a real catalogue.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
 
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/online_directory.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "media/service_hosts.h"
 #include "stations/device_station.h"
 #include "stations/station_id.h"
 #include "tests/mainwindow/stations/stations_list_test_support.h"
@@ -29,7 +32,10 @@ protected:
         m_list->resize(800, 400);
         m_list->InitControl();
         m_list->SetMainPanel(m_panel.GetSafeHwnd());
-        m_list->SetDirectoryBase(m_server.Url(QString()));
+        media::SetServiceSetting(media::kDirectoryHost, m_server.Url(QString()));
+        media::SetServiceSetting(media::kUserEmail, QStringLiteral("me@example.org"));
+        // The program's own poster: the directory's forms under the progress window.
+        onlinedir::InstallDirectoryFormPoster();
     }
     void TearDown() override
     {
@@ -99,8 +105,21 @@ TEST_F(StationsListOnline, FavouriteIsMarkedStoredOnlineOnlyWhenTheDirectoryTook
         EXPECT_EQ(m_list->GetSelectedStation()->GetFavUploaded(), c.marked);
         const kvtest::CHttpRequestRecord sent = m_server.Requests().back();
         EXPECT_EQ(sent.method, "POST");
-        EXPECT_EQ(sent.body, "station_id=" + station.GetID().toLatin1() + "&action=512");
+        // Only letters and digits go as they are.
+        EXPECT_EQ(sent.body, "station_id=" + station.GetID().toLatin1() + "&action=512&user_email=me%40example%2Eorg");
     }
+    // Without an e-mail address the directory cannot know whose favourite it is: nothing is sent, a message says so.
+    media::SetServiceSetting(media::kUserEmail, QString());
+    CStation unsent = AddStation("No Mail");
+    unsent.m_favorite = -1;
+    ASSERT_TRUE(CStationsRecordSet().AddToFavorites(unsent, false));
+    ShowOnly(unsent);
+    const int before = m_server.RequestCount("/addstation.aspx");
+    m_prompts->m_texts.clear();
+    m_list->OnCommand(ID_STATION_STORE_FAV_ONLINE);
+    EXPECT_EQ(m_server.RequestCount("/addstation.aspx"), before);
+    EXPECT_EQ(m_prompts->m_texts, QStringList(stations::StationText("L_MESS_NO_USER_EMAIL")));
+    EXPECT_FALSE(Stored(unsent.GetID()).GetFavUploaded());
     // A station that is no favourite is not sent.
     const int sent = m_server.RequestCount("/addstation.aspx");
     ShowOnly(AddStation("Plain"));
@@ -184,7 +203,12 @@ TEST_F(StationsListOnline, RecentlyUpdatedStationsAreMarkedAsListedFromTheDirect
                                                               "B2|Own|http://b.example/|7\n",
                                                               "text/plain"));
     m_list->ShowUpdatedOnline(0, 0);
-    EXPECT_EQ(m_server.Requests().back().target, "/stations.aspx?updated=7");
+    // Seven days back, in the US English form whatever the user's language.
+    const QByteArray target = m_server.Requests().back().target;
+    EXPECT_TRUE(target.startsWith("/stations.aspx?updated=7&DateAdded=")) << target.toStdString();
+    const QDateTime since = CStation::ParseUSDate(
+        QUrl::fromPercentEncoding(target.mid(target.indexOf("DateAdded=") + 10)));
+    EXPECT_NEAR(double(since.secsTo(QDateTime::currentDateTime())), 7 * 86400.0, 120.0);
     ASSERT_EQ(m_list->GetItemCount(), 2);
     EXPECT_EQ(m_list->FindStationByID("B1")->GetUserID(), QStringLiteral("1"));
     EXPECT_EQ(m_list->FindStationByID("B2")->GetUserID(), QStringLiteral("7"));

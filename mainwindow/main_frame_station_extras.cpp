@@ -1,0 +1,433 @@
+// The frame's commands on the station catalogue beyond playing: the online directory's lists (popular, updated,
+// new stations, the check for new stations), the user's online favourites in both directions, saved sessions of
+// open stations, and the export and import of station files (0x8043).
+//
+// The pick dialog that lets the user choose what an import takes is the station import dialog; until it is part of
+// the program an import that must ask says "Not available" and imports nothing.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+#include <QtWidgets/QFileDialog>
+
+#include "audio/stream.h"
+#include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_settings.h"
+#include "core/system/status_text.h"
+#include "core/system/user_prompts.h"
+#include "core/system/wait_cursor.h"
+#include "core/text/printf_text.h"
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/open_session_dlg.h"
+#include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/stations/online_directory.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "stations/db_stations.h"
+#include "stations/fav_folders.h"
+#include "stations/fav_folders_record_set.h"
+#include "stations/online_database_thread.h"
+#include "stations/station_list_file.h"
+#include "stations/station_session.h"
+#include "stations/stations_record_set.h"
+#include "stations/tv_stations_record_set.h"
+#include "stations/xml_stations.h"
+
+namespace {
+
+constexpr int ID_CHECK_NEW_STATIONS = 32874;
+constexpr int ID_BACKUP_FAVORITES = 32880;
+constexpr int ID_IMPORT_FAVORITES = 32881;
+constexpr int ID_SAVE_FAVORITES_ONLINE = 33052;
+constexpr int ID_STATIONS_UPDATED_ONLINE = 33055;
+constexpr int ID_POPULAR_STATIONS_ONLINE = 33056;
+constexpr int ID_NEW_STATIONS = 33057;
+constexpr int ID_VIEW_FAVORITES = 32782;
+constexpr int ID_EXPORT_CURRENT_LIST = 32887;
+constexpr int ID_SAVE_SESSION = 33069;
+constexpr int ID_OPEN_SESSION = 33070;
+constexpr int ID_EXPORT_FAVORITES = 33015;
+
+QString Text(const char* key)
+{
+    return GetLangManager().GetString(QString::fromLatin1(key));
+}
+
+void Tell(const QString& text)
+{
+    ShowUserMessageBox(QString(), text, EMessageBoxIcon::Information);
+}
+
+// A field of a favourites line: no "|" or line break may shift the columns.
+QString LineField(const QString& text)
+{
+    QString field = text;
+    field.replace(u'|', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+    return field;
+}
+
+} // namespace
+
+void CMainFrame::InstallStationExtrasCommands()
+{
+    const auto listOnline = [this](bool popular) {
+        CMainDlg* panel = GetPanel();
+        CStationsListCtrl* list = panel ? panel->GetStationsList() : nullptr;
+        if (!list)
+            return;
+        if (popular)
+            list->ShowPopularOnline();
+        else
+            list->ShowUpdatedOnline(0, 0);
+        panel->ShowStationsList();
+    };
+    SetCommandHandler(ID_POPULAR_STATIONS_ONLINE, [listOnline] { listOnline(true); });
+    SetCommandHandler(ID_STATIONS_UPDATED_ONLINE, [listOnline] { listOnline(false); });
+    SetCommandHandler(ID_NEW_STATIONS, [this] {
+        CDateFromDlg dialog(this);
+        dialog.SetDate(QDateTime::currentDateTime().addDays(-1));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (CMainDlg* panel = GetPanel()) {
+            panel->SearchStations(PanelMsg::kSearchDateAdded, dialog.GetDate().toString(QStringLiteral("yyyy/MM/dd")),
+                                  0, 0);
+            panel->ShowStationsList();
+        }
+    });
+    SetCommandHandler(ID_CHECK_NEW_STATIONS, [this] { onlinedir::DownloadStationsSince(true, this); });
+    SetCommandHandler(ID_IMPORT_FAVORITES, [this] { OnImportOnlineFavorites(); });
+    SetCommandHandler(ID_SAVE_FAVORITES_ONLINE, [this] { OnSaveFavoritesOnline(); });
+    SetCommandHandler(ID_BACKUP_FAVORITES, [this] { OnBackupFavorites(); });
+    SetCommandHandler(ID_EXPORT_CURRENT_LIST, [this] {
+        CMainDlg* panel = GetPanel();
+        CStationsListCtrl* list = panel ? panel->GetStationsList() : nullptr;
+        if (!list)
+            return;
+        CBaseStations<CStation> shown(false);
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (CStation* station = list->GetStationAt(row))
+                shown.Add(station);
+        }
+        ExportFavoritesFolder(shown, false);
+    });
+    SetCommandHandler(ID_SAVE_SESSION, [this] { OnSaveSession(); });
+    SetCommandHandler(ID_OPEN_SESSION, [this] { OnOpenSession(); });
+    SetCommandHandler(ID_EXPORT_FAVORITES, [this] {
+        CBaseStations<CStation> favorites(true);
+        {
+            CWaitCursor wait;
+            CDBStations().GetAllFavoriteStations(favorites);
+        }
+        ExportFavoritesFolder(favorites, true);
+    });
+}
+
+namespace {
+
+QString SessionsKey()
+{
+    return CKvStreamerApp::GetRegistryKeyPath(QString::fromLatin1(PanelMsg::kOpenStreamsSection));
+}
+
+QString SessionsFolder()
+{
+    return QDir(streams::StreamSettings().GetDataFolder()).filePath(QStringLiteral("Sessions"));
+}
+
+} // namespace
+
+void CMainFrame::OnSaveSession()
+{
+    CMainDlg* panel = GetPanel();
+    if (!panel || !panel->GetCurrentStream()) {
+        Tell(Text("L_MESS_SAVE_SESSION"));
+        return;
+    }
+    CStationSessions sessions;
+    sessions.Load(SessionsKey(), SessionsFolder());
+    CStationSession session;
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    for (CStream* stream : streams) {
+        if (!stream->HasNoStation() && !IsLocalFile(stream))
+            session.m_stations.Add(stream->GetStation().Clone());
+    }
+    CSaveSessionDlg dialog(sessions, session, SessionsKey(), SessionsFolder(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        session.Save(SessionsKey(), SessionsFolder());
+}
+
+void CMainFrame::OnOpenSession()
+{
+    CStationSessions sessions;
+    sessions.Load(SessionsKey(), SessionsFolder());
+    COpenSessionDlg dialog(sessions, SessionsKey(), SessionsFolder(), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.GetResult())
+        return;
+    QStringList addresses;
+    for (const CStationSessionItem& item : dialog.GetResult()->m_items) {
+        if (!item.url.isEmpty())
+            addresses << item.url;
+    }
+    if (CMainDlg* panel = GetPanel())
+        panel->OpenSession(addresses);
+}
+
+void CMainFrame::ExportFavoritesFolder(const CBaseStations<CStation>& stations, bool includeFolders)
+{
+    const QString textFilter = QStringLiteral("Text Files(*.txt)");
+    const QString xmlFilter = QStringLiteral("XML Files(*.xml)");
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(
+        this, QString(), QString(), textFilter + QStringLiteral(";;") + xmlFilter + QStringLiteral(";;All Files(*.*)"),
+        &chosen);
+    if (path.isEmpty())
+        return;
+    if (chosen == textFilter && !path.contains(QLatin1String(".txt"), Qt::CaseInsensitive))
+        path += QStringLiteral(".txt");
+    else if (chosen == xmlFilter && !path.contains(QLatin1String(".xml"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xml");
+    CFavFolders folders(true);
+    if (includeFolders) {
+        QList<CFavFolder> read;
+        CDBStations().GetFavFolders(read, true);
+        for (const CFavFolder& folder : read)
+            folders.Add(new CFavFolder(folder));
+    }
+    ExportStations(path, stations, includeFolders ? &folders : nullptr);
+}
+
+bool CMainFrame::OnStationExtrasMessage(const win::Message& msg, win::LRESULT& result)
+{
+    if (msg.message != onlinedir::UM_IMPORT_STATION_FILE)
+        return false;
+    if (const auto* path = std::any_cast<QString>(&msg.data))
+        ImportStationFile(*path, true, int(msg.lParam));
+    result = 0;
+    return true;
+}
+
+void CMainFrame::SetImportStationsPicker(CImportStationsPicker picker)
+{
+    m_importStationsPicker = std::move(picker);
+}
+
+bool CMainFrame::PickImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, int mode,
+                                    bool folderOption)
+{
+    if (m_importStationsPicker)
+        return m_importStationsPicker(stations, title, flag, mode, folderOption);
+    Tell(FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {Text("L_MESS_NA_IMPORT_DIALOG")}));
+    return false;
+}
+
+bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
+{
+    CBaseStations<CStation> stations(true);
+    CFavFolders folders(true);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool olderDatabase = suffix == QLatin1String("mdb");
+    if (suffix == QLatin1String("xml") || olderDatabase) {
+        if (olderDatabase) {
+            // Reading the older program's database file is not part of the program yet.
+            Tell(FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {Text("L_MESS_NA_OLDER_DATABASE")}));
+            return false;
+        }
+        CXmlStations reader;
+        if (!reader.Open(path, true))
+            return false;
+        if (!reader.ReadAll(stations, folders, 0)) {
+            Tell(path + u'\n' + reader.GetErrorText());
+            return false;
+        }
+    } else {
+        CStationListFile reader;
+        if (!reader.Load(path, stations, true, false)) {
+            Tell(reader.GetErrorText());
+            return false;
+        }
+    }
+    const int imported = ImportStations(stations, path, 1, ask, mode == 1 || olderDatabase ? &folders : nullptr, mode);
+    if (olderDatabase && AskUser(QString(), Text("L_MESS_IMPORT_WISHLIST"), EQuestionButtons::YesNo) == kAnswerYes) {
+        if (CKvStreamerApp* app = GetKvStreamerApp())
+            app->ImportWishList(path);
+    }
+    return imported >= 0;
+}
+
+int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
+                               CFavFolders* folders, int mode)
+{
+    if (ask) {
+        if (!PickImportStations(stations, title, flag, mode, folders == nullptr))
+            return -1;
+        if (mode != 0)
+            return 0;
+    }
+    if (mode == 0)
+        streams::StreamSettings().SetStationsUpdateDate(QDate::currentDate());
+    int imported = 0;
+    if (!stations.IsEmpty()) {
+        CWaitCursor wait;
+        CMainDlg* panel = GetPanel();
+        CGenreTreeCtrl* tree = panel ? panel->GetGenreTree() : nullptr;
+        if (folders && !folders->IsEmpty()) {
+            SetMainStatusText(QStringLiteral("Creating Favorite Folders..."), 1);
+            CFavFoldersRecordSet folderSet;
+            for (const CFavFolder* folder : *folders) {
+                if (folderSet.GetFolderID(folder->m_name, true) == 0)
+                    folderSet.AddFolder(folder->m_name);
+            }
+        }
+        SetMainStatusText(QStringLiteral("Importing..."), 1);
+        if (stations.GetAt(0)->m_formatText == QLatin1String("TV")) {
+            imported = CTVStationsRecordSet().ImportTVStations(stations);
+            if (tree)
+                tree->RefreshNode(nullptr, navtree::kKindTV);
+        } else if (folders) {
+            imported = CStationsRecordSet().ImportIntoFavFolders(stations, *folders);
+            if (tree)
+                tree->RefreshNode(nullptr, navtree::kKindFavorites);
+        } else {
+            imported = CStationsRecordSet().ImportStations(stations);
+        }
+    }
+    Tell(FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {QString::number(imported)}));
+    return imported;
+}
+
+void CMainFrame::OnImportOnlineFavorites()
+{
+    QString path;
+    if (!onlinedir::DownloadOnlineFavorites(false, path, this) || path.isEmpty())
+        return;
+    CBaseStations<CStation> stations(true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ShowUserMessageBox(QString(), path + u'\n' + file.errorString(), EMessageBoxIcon::Error);
+        return;
+    }
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(u'#') || !line.contains(u'|'))
+            continue;
+        auto* station = new CStation;
+        station->m_id = line.section(u'|', 1, 1);
+        stations.Add(station);
+    }
+    if (!PickImportStations(stations, Text("ID_FILE_IMPORTFAVORITES"), 1, 0, false))
+        return;
+    int added = 0;
+    {
+        CWaitCursor wait;
+        CStationsRecordSet set;
+        for (CStation* station : stations) {
+            if (station->m_favorite == 0)
+                station->m_favorite = -1;
+            added += set.AddToFavorites(*station, false) ? 1 : 0;
+        }
+    }
+    Tell(FormatPrintfText(Text("L_MESS_STATION_ADDED_FAVORITES"), {QString::number(added) + u' '}));
+    OnCmdMsg(ID_VIEW_FAVORITES);
+}
+
+void CMainFrame::OnSaveFavoritesOnline()
+{
+    CBaseStations<CStation> stations(true);
+    CDBStations().GetAllFavoriteStations(stations);
+    if (!PickImportStations(stations, Text("ID_EXPORTSTATIONS_SAVEFAVORITESONLINE"), 1, 0, false))
+        return;
+    int stored = 0;
+    int failed = 0;
+    {
+        CWaitCursor wait;
+        const int count = stations.GetSize();
+        for (int i = 0; i < count; ++i) {
+            QString reply;
+            const int answer = COnlineDatabaseThread::App().AddRequest(*stations.GetAt(i), onlinedb::kActionFavorite,
+                                                                       false, false, GetSafeHwnd(), &reply);
+            if (answer == 0 || reply.contains(QLatin1String(onlinedb::kExceptionMarker), Qt::CaseInsensitive))
+                ++failed;
+            else
+                ++stored;
+            SetMainStatusText(
+                FormatPrintfText(QStringLiteral("%s: %d of %d"),
+                                 {Text("L_MESS_UPLOADING"), QString::number(i + 1), QString::number(count)}),
+                1);
+        }
+    }
+    Tell(FormatPrintfText(Text("L_MESS_FAVS_UPLOADED"), {QString::number(stored), QString::number(failed)}));
+}
+
+void CMainFrame::OnBackupFavorites()
+{
+    CBaseStations<CStation> stations(true);
+    {
+        CWaitCursor wait;
+        CDBStations().GetAllFavoriteStations(stations);
+        // Radio stations of every folder.
+        for (int i = stations.GetSize() - 1; i >= 0; --i) {
+            if (stations.GetAt(i)->IsTVStation())
+                stations.RemoveStation(stations.GetAt(i));
+        }
+    }
+    if (stations.IsEmpty()) {
+        Tell(Text("L_MESS_NO_FAVORITES"));
+        return;
+    }
+    QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                QStringLiteral("Text Files(*.txt);;XML Files(*.xml);;All Files(*.*)"));
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).fileName().contains(u'.'))
+        path += QStringLiteral(".txt");
+    if (!WriteFavoritesFile(path, stations))
+        return;
+    Tell(FormatPrintfText(Text("L_MESS_FAVORITES_SAVED"), {QString::number(stations.GetSize()), path}));
+}
+
+bool CMainFrame::WriteFavoritesFile(const QString& path, const CBaseStations<CStation>& stations)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        ShowUserMessageBox(QString(), path + u'\n' + file.errorString(), EMessageBoxIcon::Error);
+        return false;
+    }
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << "*Action|Type|ID|Country|Region|Name|Genre|Network|Logo|Bitrate|Website|URL\n";
+    for (const CStation* s : stations) {
+        const QStringList fields = {QStringLiteral("insert"),
+                                    QString::number(s->GetStreamType()),
+                                    s->GetID(),
+                                    s->m_country,
+                                    s->m_region,
+                                    s->m_name,
+                                    s->m_genre,
+                                    s->m_network,
+                                    s->m_logo,
+                                    QString::number(s->m_bitrate),
+                                    s->m_webSite};
+        QStringList line;
+        for (const QString& field : fields)
+            line << LineField(field);
+        // The addresses close the line: its reader takes the rest of it, bar-separated, as the URL list.
+        for (const QString& url : s->m_url.split(u'|', Qt::SkipEmptyParts))
+            line << LineField(url);
+        out << line.join(u'|') << '\n';
+    }
+    out.flush();
+    if (file.error() != QFileDevice::NoError) {
+        ShowUserMessageBox(QString(), path + u'\n' + file.errorString(), EMessageBoxIcon::Error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,191 @@
+// Station logos: where a station's picture is, and how one is set or fetched. Every name a logo file gets is made
+// from the station's ID through the safe-file-name filter, and every extension is checked, so no station text (a
+// name or address from an imported file or the directory) can place a file outside the logos folder.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+
+#include "audio/stream_services.h"
+#include "core/net/inet.h"
+#include "core/settings/app_settings.h"
+#include "core/system/file_paths.h"
+#include "core/system/user_prompts.h"
+#include "media/service_hosts.h"
+#include "stations/db_stations.h"
+#include "stations/station.h"
+#include "stations/station_id.h"
+#include "stations/station_services.h"
+
+namespace {
+
+constexpr char kDeletedLogo[] = "deleted";
+constexpr char kRadioDefault[] = "RadioStation.jpg";
+constexpr char kTVDefault[] = "TVStation.png";
+constexpr char kLogoStorePath[] = "/images/logos/";
+
+bool IsRealID(const QString& id)
+{
+    return !id.isEmpty() && id != QLatin1String("0");
+}
+
+// ".jpg" from a path or address: a dot and a few letters or digits, else empty.
+QString SafeExtension(const QString& source)
+{
+    const QString path = source.contains(QLatin1String("://")) ? QUrl(source).path() : source;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || suffix.size() > 5)
+        return QString();
+    for (const QChar c : suffix) {
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return QString();
+    }
+    return u'.' + suffix.toLower();
+}
+
+QString SafeName(QString name)
+{
+    MakeSafeFileName(name, 8);
+    return name;
+}
+
+bool IsWebAddress(const QString& text)
+{
+    const QUrl url(text);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+} // namespace
+
+QString CStation::LogosFolder()
+{
+    const QString folder = streams::StreamSettings().GetImageFolder(2);
+    QDir().mkpath(folder);
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString CStation::OwnLogoFile()
+{
+    if (m_logo == QLatin1String(kDeletedLogo))
+        return QString();
+    if (!m_logo.isEmpty() && m_logoPath.isEmpty()) {
+        // A path (from earlier versions) is taken as it stands; a name lies in the logos folder.
+        m_logoPath = m_logo.contains(u'/') || m_logo.contains(u'\\') ? m_logo : LogosFolder() + SafeName(m_logo);
+    }
+    if (!m_logoPath.isEmpty()) {
+        if (QFileInfo::exists(m_logoPath))
+            return m_logoPath;
+        if (!m_logo.isEmpty()) {
+            m_logo.clear();
+            if (!IsNew())
+                CDBStations().SetStationLogo(*this);
+        }
+        m_logoPath.clear();
+    }
+    if (IsRealID(m_id)) {
+        for (const char* extension : {".jpg", ".gif"}) {
+            const QString file = LogosFolder() + SafeName(m_id) + QLatin1String(extension);
+            if (QFileInfo::exists(file)) {
+                m_logoPath = file;
+                return m_logoPath;
+            }
+        }
+    }
+    return QString();
+}
+
+QString CStation::FindLogoFile() const
+{
+    CStation copy(*this);
+    return copy.OwnLogoFile();
+}
+
+QString CStation::GetLogoFile(bool defaultMarker, const QString& defaultFolder)
+{
+    const QString folder = defaultFolder.endsWith(u'/') ? defaultFolder : defaultFolder + u'/';
+    if (m_logo == QLatin1String(kDeletedLogo)) {
+        m_logoPath = folder + QLatin1String(kRadioDefault);
+        return m_logoPath;
+    }
+    if (const QString own = OwnLogoFile(); !own.isEmpty())
+        return own;
+    if (IsTVStation()) {
+        m_logoPath = folder + QLatin1String(kTVDefault);
+    } else {
+        m_defaultLogo = defaultMarker;
+        m_logoPath = folder + QLatin1String(kRadioDefault);
+    }
+    return m_logoPath;
+}
+
+bool CStation::SetLogo(const QString& source, bool copy)
+{
+    m_logoChanged = true;
+    if (!copy) {
+        m_logo = source;
+        return true;
+    }
+    m_logoPath.clear();
+    QString id = m_id;
+    if (id.isEmpty())
+        id = MakeStationID(*this);
+    if (id.isEmpty())
+        return false;
+    if (IsWebAddress(source)) {
+        QString written;
+        if (!IsRealID(m_id) || !DownloadLogoFromURL(source, written))
+            return false;
+        m_logo = QFileInfo(written).fileName();
+        return true;
+    }
+    const QString name = SafeName(id) + SafeExtension(source);
+    const QString target = LogosFolder() + name;
+    if (QFileInfo(source).absoluteFilePath().compare(QFileInfo(target).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+        m_logo = name;
+        return true;
+    }
+    QFile::remove(target);
+    QFile file(source);
+    if (!file.copy(target)) {
+        ShowUserMessageBox(QString(),
+                           file.errorString() + u'\n' + stations::StationText(QStringLiteral("L_MESS_FAILED_TO_COPY")),
+                           EMessageBoxIcon::Error);
+        return false;
+    }
+    m_logo = name;
+    return true;
+}
+
+bool CStation::DownloadLogoByID(const QString& suffix, QString* outPath)
+{
+    if (!IsRealID(m_id))
+        return false;
+    const QString extension = SafeExtension(QStringLiteral("x") + suffix);
+    const QString name = SafeName(m_id) + extension;
+    const QString url = media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath) +
+        QString::fromLatin1(QUrl::toPercentEncoding(m_id)) + extension;
+    const QString temp = GetTempFilePath(name);
+    CINet inet;
+    inet.Options().errorBox = false;
+    if (!inet.DownloadFile(url, temp) || QFileInfo(temp).size() == 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    if (outPath) {
+        *outPath = temp;
+        return true;
+    }
+    const bool taken = SetLogo(temp, true);
+    QFile::remove(temp);
+    return taken && CDBStations().SetStationLogo(*this);
+}
+
+bool CStation::DownloadLogoFromURL(const QString& url, QString& outPath)
+{
+    if (!IsRealID(m_id) || !IsWebAddress(url))
+        return false;
+    outPath = LogosFolder() + SafeName(m_id) + SafeExtension(url);
+    CINet inet;
+    inet.Options().errorBox = false;
+    return inet.DownloadFile(url, outPath);
+}

@@ -1,0 +1,149 @@
+// Station logos on a real catalogue: which picture a station shows, how a logo is set from a file or fetched from
+// the logo store (a loopback server), and that no station text places a file outside the logos folder.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "media/service_hosts.h"
+#include "stations/db_stations.h"
+#include "stations/stations_record_set.h"
+#include "stations/tv_station.h"
+#include "tests/stations/station_database_fixture.h"
+#include "tests/support/local_http_server.h"
+
+namespace {
+
+const QString kSkin = QStringLiteral("/skins/default");
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("picture");
+}
+
+bool InsideLogos(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + u'/' == QFileInfo(CStation::LogosFolder()).absoluteFilePath() ||
+        QFileInfo(path).absoluteDir() == QDir(CStation::LogosFolder());
+}
+
+class StationLogo : public StationDatabaseTest
+{
+protected:
+    void SetUp() override { CreateDatabase(false); }
+
+    CStation Stored(const QString& id, const QString& logo)
+    {
+        CStation station;
+        station.m_name = QStringLiteral("Logo ") + id;
+        station.m_url = QStringLiteral("http://logo.example/") + id;
+        station.m_id = id;
+        station.m_logo = logo;
+        EXPECT_TRUE(CStationsRecordSet().AddStation(station, false, false));
+        return station;
+    }
+};
+
+} // namespace
+
+TEST_F(StationLogo, TheShownPictureFollowsTheLogoTheFilesAndTheDefaults)
+{
+    const QString logos = CStation::LogosFolder();
+    Touch(logos + "HAS.gif");
+    Touch(logos + "own.png");
+    struct Case
+    {
+        const char* name;
+        bool tv;
+        const char* id;
+        const char* logo;
+        QString shown;
+        bool defaultLogo;
+    };
+    const Case cases[] = {
+        {"deleted radio", false, "R1", "deleted", kSkin + "/RadioStation.jpg", false},
+        {"deleted TV", true, "T1", "deleted", kSkin + "/RadioStation.jpg", false},
+        {"own file", false, "R2", "own.png", logos + "own.png", false},
+        {"ID-named file", false, "HAS", "", logos + "HAS.gif", false},
+        {"nothing, radio", false, "", "", kSkin + "/RadioStation.jpg", true},
+        {"nothing, TV", true, "", "", kSkin + "/TVStation.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CStation> station(c.tv ? new CTVStation : new CStation);
+        station->m_id = QString::fromLatin1(c.id);
+        station->m_logo = QString::fromLatin1(c.logo);
+        EXPECT_EQ(station->GetLogoFile(true, kSkin), c.shown);
+        EXPECT_EQ(station->m_defaultLogo, c.defaultLogo);
+    }
+}
+
+// A logo whose file is gone is forgotten, in the table too; the windows with their own default get nothing.
+TEST_F(StationLogo, AVanishedLogoFileIsForgottenAlsoInTheTable)
+{
+    CStation station = Stored(QStringLiteral("GONE1"), QStringLiteral("gone.jpg"));
+    EXPECT_TRUE(station.FindLogoFile().isEmpty());
+    EXPECT_EQ(station.GetLogoFile(false, kSkin), kSkin + "/RadioStation.jpg");
+    EXPECT_TRUE(station.m_logo.isEmpty());
+    CBaseStations<CStation> read(true);
+    ASSERT_TRUE(CDBStations().GetStationsByID(read, station.m_id));
+    ASSERT_EQ(read.GetSize(), 1);
+    EXPECT_TRUE(read[0]->m_logo.isEmpty());
+}
+
+TEST_F(StationLogo, SetLogoCopiesIntoTheLogosFolderUnderTheSafeID)
+{
+    const QString picture = QDir::home().filePath("Pictures/mine.PNG");
+    Touch(picture);
+    CStation station;
+    station.m_id = QStringLiteral("../../outside/ID 9");
+    EXPECT_TRUE(station.SetLogo(picture, true));
+    EXPECT_TRUE(station.m_logoChanged);
+    EXPECT_FALSE(station.m_logo.contains(u'/')) << station.m_logo.toStdString();
+    EXPECT_TRUE(station.m_logo.endsWith(".png"));
+    const QString copied = CStation::LogosFolder() + station.m_logo;
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    EXPECT_TRUE(InsideLogos(copied));
+    // The copy itself only records its name; without the copy flag the text is taken as it stands.
+    CStation again(station);
+    EXPECT_TRUE(again.SetLogo(copied, true));
+    EXPECT_EQ(again.m_logo, station.m_logo);
+    EXPECT_TRUE(again.SetLogo(QStringLiteral("as typed"), false));
+    EXPECT_EQ(again.m_logo, QStringLiteral("as typed"));
+    // An address for a station without an ID is refused; the logo stays.
+    CStation unsaved;
+    unsaved.m_logo = QStringLiteral("kept.jpg");
+    EXPECT_FALSE(unsaved.SetLogo(QStringLiteral("http://127.0.0.1:1/logo.jpg"), true));
+    EXPECT_EQ(unsaved.m_logo, QStringLiteral("kept.jpg"));
+}
+
+TEST_F(StationLogo, TheLogoStoreAndAnAddressFillTheLogosFolderOnly)
+{
+    kvtest::CLocalHttpServer server;
+    ASSERT_TRUE(media::SetServiceSetting(media::kLogoStoreHost, server.Url(QString())));
+    server.Route("/images/logos/STORE%2F..%2F1.jpg", kvtest::CHttpReply::Text("jpeg bytes", "image/jpeg"));
+    server.Route("/pics/logo.gif", kvtest::CHttpReply::Text("gif bytes", "image/gif"));
+    CStation station = Stored(QStringLiteral("STORE/../1"), QString());
+    ASSERT_TRUE(station.DownloadLogoByID(QStringLiteral(".jpg")));
+    EXPECT_EQ(server.Requests().back().target, "/images/logos/STORE%2F..%2F1.jpg");
+    const QString stored = CStation::LogosFolder() + station.m_logo;
+    EXPECT_TRUE(InsideLogos(stored));
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "jpeg bytes");
+    CBaseStations<CStation> read(true);
+    ASSERT_TRUE(CDBStations().GetStationsByID(read, station.m_id));
+    EXPECT_EQ(read[0]->m_logo, station.m_logo);
+
+    QString written;
+    ASSERT_TRUE(station.DownloadLogoFromURL(server.Url("/pics/logo.gif"), written));
+    EXPECT_TRUE(written.endsWith(".gif"));
+    EXPECT_TRUE(InsideLogos(written));
+    EXPECT_FALSE(station.DownloadLogoFromURL(QStringLiteral("file:///etc/passwd"), written));
+    CStation noID;
+    EXPECT_FALSE(noID.DownloadLogoByID(QStringLiteral(".jpg")));
+}
