@@ -179,6 +179,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
+    InstallStationDialogCommands();
     InstallTopPanelCommands();
     InstallMenuCommands();
     InstallUpdateHandlers();

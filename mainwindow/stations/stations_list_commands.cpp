@@ -34,6 +34,9 @@
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/station_dialogs.h"
+#include "mainwindow/stationdlg/tv_station_properties_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
@@ -47,7 +50,6 @@
 #include "stations/tv_station.h"
 #include "stations/tv_stations_record_set.h"
 #include "uiframework/controls/ftp_progress_dlg.h"
-#include "uiframework/controls/user_info_dlg.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
@@ -752,7 +754,11 @@ bool CStationsListCtrl::CheckForUpdates(CStation& station)
         return false;
     }
     CStation edited(station);
-    if (!m_hooks.reviewOnlineUpdate || !m_hooks.reviewOnlineUpdate(edited, *online.GetAt(0)))
+    // The properties dialog, compared with the directory's copy, is the review unless a window installed another.
+    const bool reviewed = m_hooks.reviewOnlineUpdate
+        ? m_hooks.reviewOnlineUpdate(edited, *online.GetAt(0))
+        : stationdlg::EditStationProperties(this, edited, online.GetAt(0), m_directoryBase, m_logoStoreBase);
+    if (!reviewed)
         return false;
     if (!edited.IsNew() && !CStationsRecordSet().UpdateStation(edited, true))
         return false;
@@ -765,9 +771,21 @@ bool CStationsListCtrl::CheckForUpdates(CStation& station)
 
 void CStationsListCtrl::EditProperties(CStation& station)
 {
+    if (station.IsTVStation() && !m_hooks.editProperties) {
+        // A TV row is edited in the TV dialog and stored through the TV table.
+        CTVStationPropertiesDlg dialog(this);
+        static_cast<CStation&>(dialog.m_station) = station;
+        if (auto* tv = dynamic_cast<const CTVStation*>(&station))
+            dialog.m_station = *tv;
+        if (dialog.exec() != QDialog::Accepted || !m_db.UpdateTVStation(&dialog.m_station))
+            return;
+        station = static_cast<const CStation&>(dialog.m_station);
+        FillRow(GetFirstSelectedItem(), station, true);
+        return;
+    }
     if (station.IsTVStation() || station.IsDeviceStation()) {
         CStation edited(station);
-        if (m_hooks.editProperties && m_hooks.editProperties(edited, nullptr)) {
+        if (RunPropertiesDialog(edited, nullptr)) {
             station = edited;
             FillRow(GetFirstSelectedItem(), station, true);
         }
@@ -792,7 +810,7 @@ void CStationsListCtrl::EditProperties(CStation& station)
         if (station.GetUserID() != QLatin1String("1"))
             listed = &station;
     }
-    if (!m_hooks.editProperties || !m_hooks.editProperties(edited, listed))
+    if (!RunPropertiesDialog(edited, listed))
         return;
     station = edited;
     if (!station.IsNew() && CStationsRecordSet().UpdateStation(station, true)) {
@@ -800,6 +818,13 @@ void CStationsListCtrl::EditProperties(CStation& station)
         SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
     }
     TakeTagFormatFromComment(station);
+}
+
+bool CStationsListCtrl::RunPropertiesDialog(CStation& edited, const CStation* listed)
+{
+    if (m_hooks.editProperties)
+        return m_hooks.editProperties(edited, listed);
+    return stationdlg::EditStationProperties(this, edited, listed, m_directoryBase, m_logoStoreBase);
 }
 
 // ---- Tag formats
@@ -876,7 +901,9 @@ bool CStationsListCtrl::AddNewStation(CStation& station)
         panel->GetLive365Station(station.GetFirstURL(), &station);
     CStation edited(station);
     bool addToFavorites = false;
-    if (!m_hooks.editNewStation || !m_hooks.editNewStation(edited, addToFavorites))
+    const bool accepted = m_hooks.editNewStation ? m_hooks.editNewStation(edited, addToFavorites)
+                                                 : stationdlg::EditNewStation(this, edited, addToFavorites);
+    if (!accepted)
         return false;
     edited.m_played = 0;
     edited.m_id = MakeStationID(edited);
@@ -937,7 +964,8 @@ bool CStationsListCtrl::AskLogin(const CStation& station, QString& user, QString
     password = station.GetPassword();
     if (m_hooks.editLogin)
         return m_hooks.editLogin(station, user, password);
-    CUserInfoDlg dialog(Text("ID_STATION_AUTHENTICATE"), this);
+    CLoginStationDlg dialog(this);
+    dialog.m_loginOnly = true;
     dialog.m_userName = user;
     dialog.m_password = password;
     if (dialog.exec() != QDialog::Accepted)

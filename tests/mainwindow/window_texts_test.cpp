@@ -65,6 +65,12 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stationdlg/country_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/presets_dlg.h"
+#include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/station_properties_dlg.h"
+#include "mainwindow/stationdlg/url_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -333,6 +339,15 @@ std::function<std::unique_ptr<QWidget>(CWalkContext&)> SettingsPage(CSettingsDlg
 }
 
 const CWindowCase kWindows[] = {
+    // The country button shows a globe, the rating its stars: neither has a text.
+    {"Station properties", Dialog<CStationPropertiesDlg>(), nullptr, nullptr,
+     {"QPushButton 1428", "QLabel 1253"}},
+    {"New station", Dialog<CStationNewDlg>(), nullptr, nullptr, {"QPushButton 1428", "QLabel 1253"}},
+    {"New country", Dialog<CCountryDlg>(static_cast<QComboBox*>(nullptr))},
+    {"Presets", Dialog<CPresetsDlg>()},
+    {"Station log-in", Dialog<CLoginStationDlg>()},
+    {"Discover", Dialog<CURLDlg>(static_cast<CUIModelessDialog**>(nullptr))},
+    {"Getting started", Dialog<CShowGettingStartedDlg>()},
     {"Schedule Station",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static QList<CStation*> stations{&ScheduledStation()};

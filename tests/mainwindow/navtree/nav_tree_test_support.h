@@ -96,6 +96,7 @@ protected:
         return m_answer;
     }
     void ShowMessage(const QString& text) override { m_shown << text; }
+    bool EditDatabaseFolder(QString& folder) override { return AskText(QString(), QString(), folder); }
     bool EditWebSiteList() override { return m_editWebSites && m_editWebSites(); }
 
 public:

@@ -1,0 +1,78 @@
+// The frame's commands that open the station dialogs: a new station from the File menu (and Ctrl+N), the presets
+// from the Favorites menu, a TV station, Getting Started from the Help menu.
+#include <memory>
+
+#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/main_dlg.h"
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stationdlg/presets_dlg.h"
+#include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/station_dialogs.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "stations/station.h"
+#include "stations/tv_station.h"
+
+namespace {
+
+constexpr int ID_ADD_STATION = 32790;
+constexpr int ID_HELP_GETTING_STARTED = 33112;
+constexpr int ID_TVSTATION_ADDNEW = 32904;
+
+} // namespace
+
+void CMainFrame::InstallStationDialogCommands()
+{
+    SetCommandHandler(ID_ADD_STATION, [this] {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        CStation station;
+        bool addToFavorites = false;
+        if (!app || !stationdlg::EditNewStation(this, station, addToFavorites))
+            return;
+        if (!app->m_dbStations.AddStation(station, addToFavorites))
+            return;
+        win::SendMessage(GetPanel() ? GetPanel()->GetSafeHwnd() : nullptr, PanelMsg::UM_REFRESH_CURRENT, 0, 0,
+                         std::shared_ptr<const CStation>(station.Clone()));
+        if (addToFavorites)
+            SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, navtree::kKindFavFolder);
+    });
+    SetUpdateHandler(ID_ADD_STATION, [] { return true; });
+
+    SetCommandHandler(frame::ID_EDIT_PRESETS, [this] {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (!app)
+            return;
+        std::vector<CStation*> presets;
+        app->GetPresets(presets);
+        if (presets.empty() && app->LoadPresets(true))
+            app->GetPresets(presets);
+        CPresetsDlg dialog(this);
+        dialog.SetPresets(presets);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The application's presets are read again from the catalogue; the tool bar follows the message.
+        app->LoadPresets(true);
+        win::PostMessage(GetSafeHwnd(), stationlist::UM_PRESETS_CHANGED, 0, 0);
+    });
+    SetUpdateHandler(frame::ID_EDIT_PRESETS, [] { return true; });
+
+    SetCommandHandler(ID_HELP_GETTING_STARTED, [this] {
+        CShowGettingStartedDlg dialog(this);
+        dialog.exec();
+    });
+    SetUpdateHandler(ID_HELP_GETTING_STARTED, [] { return true; });
+
+    SetCommandHandler(ID_TVSTATION_ADDNEW, [this] {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        CTVStationNewDlg dialog(this);
+        if (!app || dialog.exec() != QDialog::Accepted || !app->m_dbStations.AddTVStation(&dialog.m_station))
+            return;
+        if (CMainDlg* panel = GetPanel(); panel && panel->GetStationsList())
+            panel->GetStationsList()->Refresh();
+    });
+    SetUpdateHandler(ID_TVSTATION_ADDNEW, [] { return true; });
+}

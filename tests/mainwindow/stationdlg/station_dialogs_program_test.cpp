@@ -1,0 +1,319 @@
+// The station dialogs where a person meets them in the running program: Properties from a station's menu, File >
+// Add Station... and Ctrl+N, and an address dropped on the panel that becomes a station.
+#include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/presets_dlg.h"
+#include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/show_metadata_dlg.h"
+#include "mainwindow/stationdlg/station_properties_dlg.h"
+#include "mainwindow/stationdlg/url_dlg.h"
+#include "mainwindow/stations/new_station_url_dlg.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/url_combo_box.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/running_program.h"
+#include "uiframework/controls/app_button.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+
+namespace {
+
+using Dlg = CStationPropertiesDlg;
+
+class StationDialogsProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.Start());
+        m_program.Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_program.Frame()));
+        m_list = m_program.Panel()->GetStationsList();
+        ASSERT_NE(m_list, nullptr);
+        ASSERT_TRUE(kvtest::RunEventsUntil([this] { return m_list->isVisible(); }));
+        // Once the start has shown what it shows first.
+        kvtest::RunEventsFor(1500);
+    }
+
+    // The loopback station as the only row, its menu opened by the right button and `command` chosen in it.
+    void ChooseForTheStation(int command)
+    {
+        m_list->ShowStationByID(m_program.Station().GetID());
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+        QWidget* viewport = m_list->GetTreeView()->viewport();
+        const QPoint at = m_list->GetTreeView()->visualRect(m_list->GetModel()->index(0, 0)).center();
+        kvtest::CRunningProgram::ChooseInNextMenu(command);
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    }
+
+    CStation StoredStation()
+    {
+        CBaseStations<CStation> stored;
+        m_program.App().m_dbStations.GetStationsByID(stored, m_program.Station().GetID());
+        return stored.IsEmpty() ? CStation() : *stored.GetAt(0);
+    }
+
+    // The stored stations of that name.
+    int StoredNamed(const QString& name)
+    {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByName(found, 1, name, 10, 0);
+        return found.GetSize();
+    }
+
+    // Fills the next station dialog and presses OK; `seen` gets the address it offered.
+    static void FillNextStationDialog(const QString& name, const QString& address, QString* seen = nullptr)
+    {
+        kvtest::CRunningProgram::OnNextModal([=](QWidget* shown) {
+            auto* dialog = qobject_cast<Dlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            auto* addressBox = qobject_cast<QLineEdit*>(dialog->Control(Dlg::kAddressId));
+            if (seen)
+                *seen = addressBox->text();
+            qobject_cast<QLineEdit*>(dialog->Control(Dlg::kNameId))->setText(name);
+            if (!address.isEmpty())
+                addressBox->setText(address);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+        });
+    }
+
+    kvtest::CRunningProgram m_program;
+    CStationsListCtrl* m_list = nullptr;
+};
+
+} // namespace
+
+TEST_F(StationDialogsProgram, PropertiesFromTheStationsMenuStoreTheEditedRow)
+{
+    FillNextStationDialog("Loopback Renamed", QString());
+    ChooseForTheStation(stationlist::ID_STATION_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Loopback Renamed") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(StoredStation().GetFirstURL(), m_program.Station().GetFirstURL()) << "the rest as it was";
+}
+
+TEST_F(StationDialogsProgram, AuthenticateKeepsThePasswordInTheSecretStoreOnly)
+{
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CLoginStationDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        EXPECT_FALSE(dialog->findChild<QLineEdit*>()->isHidden());
+        qobject_cast<QLineEdit*>(GetDlgItem(dialog, CLoginStationDlg::kUserId))->setText("listener");
+        auto* password = qobject_cast<QLineEdit*>(GetDlgItem(dialog, CLoginStationDlg::kPasswordId));
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        password->setText("s3cret");
+        EXPECT_FALSE(GetDlgItem(dialog, CLoginStationDlg::kSearchTextId)->isEnabled()) << "one station: no search";
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ChooseForTheStation(stationlist::ID_STATION_AUTHENTICATE);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().GetUserName() == "listener"; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    const CStation stored = StoredStation();
+    EXPECT_EQ(stored.GetPassword(), QStringLiteral("s3cret"));
+    EXPECT_FALSE(stored.m_comment.contains("s3cret")) << stored.m_comment.toStdString();
+}
+
+TEST_F(StationDialogsProgram, AddStationFromTheFileMenuAndCtrlNStoreTheStation)
+{
+    FillNextStationDialog("Menu Station", "http://127.0.0.1:9/menu");
+    ASSERT_TRUE(m_program.Choose(32790));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Menu Station") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+
+    FillNextStationDialog("Key Station", "http://127.0.0.1:9/key");
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
+    QTest::keyClick(m_program.Frame(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Key Station") == 1; }));
+}
+
+TEST_F(StationDialogsProgram, ADroppedAddressBecomesAStationWithoutTouchingTheClipboard)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("the person's own text"));
+    const QString address = QStringLiteral("http://127.0.0.1:9/dropped");
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CNewStationURLDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        // The station dialog follows once this one closed with OK.
+        FillNextStationDialog("Dropped Station", QString());
+        dialog->accept();
+    });
+    win::PostMessage(m_program.Panel()->GetSafeHwnd(), PanelMsg::UM_OPEN_FILES, 0, 0, QStringList{address});
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Dropped Station") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    CBaseStations<CStation> stored;
+    m_program.App().m_dbStations.GetStationsByName(stored, 1, "Dropped Station", 10, 0);
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_EQ(stored.GetAt(0)->GetFirstURL(), address);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the person's own text"));
+}
+
+// Discover on the top panel's go button: the page's links once each, the error of a dead port, and a window that
+// stays live while a slow page comes.
+TEST_F(StationDialogsProgram, DiscoverListsAPagesLinksOnceAndShowsAFailure)
+{
+    kvtest::CLocalHttpServer server;
+    server.Route("/page",
+                 kvtest::CHttpReply::Text(
+                     "<a href=\"http://a.example/one.pls\">1</a> <a href=\"http://a.example/one.pls\">again</a>"
+                     " <a href=\"http://b.example/two.m3u\">2</a>"));
+    kvtest::CHttpReply slow = kvtest::CHttpReply::Text("<p>no links</p>");
+    slow.delayMs = 1500;
+    server.Route("/slow", slow);
+    CTopPanelDlg* top = m_program.App().GetTopPanel();
+    ASSERT_NE(top, nullptr);
+    const auto discover = [&](const QString& address) {
+        top->GetAddressBox()->lineEdit()->setText(address);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_DISCOVER);
+        return kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kGoId));
+    };
+    const auto shown = []() -> CURLDlg* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CURLDlg*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+
+    ASSERT_TRUE(discover(server.Url("/page")));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return shown() && shown()->GetText().contains("two.m3u"); }));
+    EXPECT_EQ(shown()->GetText().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts),
+              QStringList({"http://a.example/one.pls", "http://b.example/two.m3u"}))
+        << "each link once, one a line";
+
+    CURLDlg* first = shown();
+    ASSERT_TRUE(discover(server.Url("/slow")));
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return first->GetText() == GetLangManager().GetString("L_MESS_DOWNLOADING"); }));
+    kvtest::RunEventsFor(300);
+    EXPECT_EQ(shown(), first) << "the window is reused";
+    EXPECT_EQ(first->GetText(), GetLangManager().GetString("L_MESS_DOWNLOADING")) << "live while the page comes";
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return first->GetText() != GetLangManager().GetString("L_MESS_DOWNLOADING"); }));
+    EXPECT_EQ(first->GetText(), GetLangManager().GetString("L_MENU_NOTHING_FOUND"));
+
+    // A port nobody listens on.
+    ASSERT_TRUE(discover(QStringLiteral("127.0.0.1:9/dead")));
+    const QString nothing = GetLangManager().GetString("L_MENU_NOTHING_FOUND");
+    const QString downloading = GetLangManager().GetString("L_MESS_DOWNLOADING");
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] {
+        const QString text = first->GetText();
+        return text != nothing && text != downloading;
+    })) << first->GetText().toStdString();
+    EXPECT_FALSE(first->GetText().isEmpty()) << "the failure's own text";
+}
+
+// Ctrl+Shift+D on a stream whose title is markup shows the title as text.
+TEST_F(StationDialogsProgram, TheMetadataKeyShowsAMarkupTitleAsText)
+{
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(server->StartToneStation(kvtest::CRunningProgram::kMount, "MP3",
+                                         {{440, "Loopback", "<script>x()</script> & Co"}}, 60));
+    ASSERT_TRUE(server->WaitForMount(kvtest::CRunningProgram::kMount));
+    CStream* stream = m_program.Play();
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->GetMetaInfo().Text.contains("script"); }, 30000));
+    QString page;
+    kvtest::CRunningProgram::OnNextModal([&page](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowMetadataDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        page = dialog->GetPageHtml();
+        dialog->accept();
+    });
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
+    QTest::keyClick(m_program.Frame(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !page.isEmpty(); }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(page.contains("&lt;script&gt;x()&lt;/script&gt;&nbsp;&amp;&nbsp;Co")) << page.toStdString();
+    EXPECT_FALSE(page.contains("<script>"));
+}
+
+TEST_F(StationDialogsProgram, GettingStartedAddsTheSampleStationsToTheFavourites)
+{
+    // The stations sample_favs.txt names, as the shipped catalogue holds them.
+    const auto favourites = [&] {
+        int count = 0;
+        for (const char* id : {"C24FCEF6", "A6A5F9FB", "D7F6C373"}) {
+            CBaseStations<CStation> found;
+            m_program.App().m_dbStations.GetStationsByID(found, QString::fromLatin1(id));
+            count += !found.IsEmpty() && found.GetAt(0)->m_favorite != 0;
+        }
+        return count;
+    };
+    const int before = favourites();
+    ASSERT_EQ(before, 0);
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowGettingStartedDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(
+            qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CShowMetadataDlg::kSampleFavsId))));
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(33112));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return favourites() == before + 3; })) << favourites();
+    EXPECT_TRUE(m_program.Prompts().m_texts.contains(QStringLiteral("3 stations were added.")))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// Presets from the Favorites menu: two deleted and Cancel change nothing; OK clears both.
+TEST_F(StationDialogsProgram, PresetsDeletedInTheDialogAreClearedOnlyOnOk)
+{
+    // Two presets of the catalogue.
+    CBaseStations<CStation> rows;
+    m_program.App().m_dbStations.GetStationsByName(rows, 1, "SomaFM Groove Salad", 5, 0);
+    ASSERT_FALSE(rows.IsEmpty());
+    CStation first = *rows.GetAt(0);
+    CStation second = m_program.Station();
+    first.m_preset = 1;
+    second.m_preset = 2;
+    ASSERT_TRUE(CStationsRecordSet1().SetPreset(first));
+    ASSERT_TRUE(CStationsRecordSet1().SetPreset(second));
+    m_program.App().LoadPresets(true);
+    const auto presetCount = [&] {
+        CBaseStations<CStation> presets;
+        m_program.App().m_dbStations.GetPresetStations(presets, 0, 0);
+        return presets.GetSize();
+    };
+    ASSERT_EQ(presetCount(), 2);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        QString count;
+        kvtest::CRunningProgram::OnNextModal([ok, &count](QWidget* shown) {
+            auto* dialog = qobject_cast<CPresetsDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            for (int i = 0; i < 2; ++i) {
+                dialog->GetList()->SelectItem(0);
+                ASSERT_TRUE(kvtest::CRunningProgram::Click(
+                    qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CPresetsDlg::kDeleteId))));
+            }
+            count = dialog->GetCountText();
+            auto* button = GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(button), Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32847));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !count.isEmpty(); }));
+        EXPECT_EQ(count, QStringLiteral("0 presets used"));
+        kvtest::RunEventsFor(100);
+        std::vector<CStation*> presets;
+        m_program.App().GetPresets(presets);
+        EXPECT_EQ(presetCount(), ok ? 0 : 2);
+        EXPECT_EQ(int(presets.size()), ok ? 0 : 2);
+        for (CStation* preset : presets)
+            EXPECT_NE(preset->m_preset, 0) << "the application's presets keep their numbers";
+    }
+}
