@@ -1,5 +1,5 @@
 // The frame's commands that open the station dialogs: a new station from the File menu (and Ctrl+N), the presets
-// from the Favorites menu, a TV station, Getting Started from the Help menu.
+// from the Favorites menu, a TV station, the custom tag formats, Getting Started from the Help menu.
 #include <memory>
 
 #include "mainwindow/kv_streamer_app.h"
@@ -8,6 +8,7 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
 #include "mainwindow/stationdlg/station_dialogs.h"
@@ -15,6 +16,8 @@
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "stations/station.h"
+#include "stations/station_extra_record_set.h"
+#include "stations/station_extras.h"
 #include "stations/tv_station.h"
 
 namespace {
@@ -22,6 +25,7 @@ namespace {
 constexpr int ID_ADD_STATION = 32790;
 constexpr int ID_HELP_GETTING_STARTED = 33112;
 constexpr int ID_TVSTATION_ADDNEW = 32904;
+constexpr int ID_EDIT_CUSTOMTAGSLIST = 32888;
 
 } // namespace
 
@@ -75,4 +79,16 @@ void CMainFrame::InstallStationDialogCommands()
             panel->GetStationsList()->Refresh();
     });
     SetUpdateHandler(ID_TVSTATION_ADDNEW, [] { return true; });
+
+    SetCommandHandler(ID_EDIT_CUSTOMTAGSLIST, [this] {
+        QList<CStationExtra> rows;
+        CStationExtraRecordSet().GetExtras(QString(), rows);
+        std::vector<CStationExtra*> extras;
+        for (CStationExtra& row : rows)
+            extras.push_back(&row);
+        CCustomTagsListDlg dialog(extras, this);
+        if (dialog.exec() == QDialog::Accepted)
+            CStationExtras::App().Load();
+    });
+    SetUpdateHandler(ID_EDIT_CUSTOMTAGSLIST, [] { return true; });
 }

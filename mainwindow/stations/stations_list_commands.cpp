@@ -34,6 +34,7 @@
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/station_dialogs.h"
 #include "mainwindow/stationdlg/tv_station_properties_dlg.h"
@@ -524,7 +525,7 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
         Tell(Text("L_MESS_FAVORITE_EXIST"));
         return false;
     }
-    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : 0;
+    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : ChooseFavoriteFolder(station);
     if (folder < 0)
         return false;
     if (folder != 0)
@@ -537,6 +538,16 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
     station.m_favorite = copy->m_favorite;
     PostToFrame(UM_FAVORITES_CHANGED);
     return true;
+}
+
+int CStationsListCtrl::ChooseFavoriteFolder(const CStation& station)
+{
+    CAddToFavsDlg dialog(this);
+    dialog.m_stationName = station.GetName();
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    // The dialog's root entry is the favourites without a folder.
+    return dialog.m_chosenFolder == CAddToFavsDlg::kRootFolder ? 0 : dialog.m_chosenFolder;
 }
 
 bool CStationsListCtrl::MoveToFavoritesFolder(CStation& station, int folderID)

@@ -42,8 +42,8 @@ class QImage;
 // What the list asks of dialogs and windows it does not own.
 struct CStationsListHooks
 {
-    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: 0 (the
-    // favourites without a folder), as the folder dialog answers when OK is pressed at once.
+    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: the
+    // add-to-favourites dialog.
     std::function<int(const CStation& station)> chooseFavoriteFolder;
     // The person accepts a logo found for the station (the file shown). Default: accepted.
     std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
@@ -238,6 +238,8 @@ public:
     // fresh; a station the catalogue lacks goes to the new-station path); after OK it is stored, its row
     // rewritten and the main panel told, and a tag format in its comment is offered.
     void EditProperties(CStation& station);
+    // The add-to-favourites dialog: a folder ID, 0 for the root, -1 for Cancel.
+    int ChooseFavoriteFolder(const CStation& station);
     // The properties dialog (or the installed hook) on `edited`; true for OK.
     bool RunPropertiesDialog(CStation& edited, const CStation* listed);
     // The new-station path: the person fills the station in, and it is added to the catalogue.

@@ -65,7 +65,11 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
+#include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
@@ -348,6 +352,11 @@ const CWindowCase kWindows[] = {
     {"Station log-in", Dialog<CLoginStationDlg>()},
     {"Discover", Dialog<CURLDlg>(static_cast<CUIModelessDialog**>(nullptr))},
     {"Getting started", Dialog<CShowGettingStartedDlg>()},
+    {"Add to favourites", Dialog<CAddToFavsDlg>(), nullptr, nullptr, {"QLineEdit 1043"}},
+    {"Database properties", Dialog<CStationsPropertiesDlg>()},
+    {"TV station properties", Dialog<CTVStationPropertiesDlg>()},
+    {"New TV station", Dialog<CTVStationNewDlg>()},
+    {"Custom tags list", Dialog<CCustomTagsListDlg>(std::vector<CStationExtra*>())},
     {"Schedule Station",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static QList<CStation*> stations{&ScheduledStation()};

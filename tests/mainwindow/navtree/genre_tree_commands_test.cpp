@@ -297,6 +297,7 @@ TEST_F(NavTreeTest, EditedWebSiteListIsReadAgainAndShown)
 TEST_F(NavTreeTest, DatabaseLocationChangesOnlyToAUsableFolderAfterYesAndCountsFromTheNextStart)
 {
     CAppSettings settings;
+    settings.EnsureFolders();
     m_tree->SetSettings(&settings);
     const QString before = settings.GetDatabasePath();
     const QString openedFile = settings.GetDatabasePath(0);
@@ -305,25 +306,26 @@ TEST_F(NavTreeTest, DatabaseLocationChangesOnlyToAUsableFolderAfterYesAndCountsF
     QFile blocker(QDir::homePath() + "/plain.txt");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const QString unusable = QDir::homePath() + "/plain.txt/db";
+    const QString refused = FormatPrintfText(GetLangManager().GetString(kKeyFolderNotUsable), {unusable});
+    const QString restart = GetLangManager().GetString(kKeyRestartRequired);
     struct Case
     {
         QString folder;
         int answer;
         bool changed;
+        QStringList shown;
     };
-    for (const Case& c : {Case{QDir::homePath() + "/plain.txt/db", kAnswerYes, false}, Case{elsewhere, kAnswerNo, false},
-                          Case{elsewhere, kAnswerYes, true}}) {
+    for (const Case& c : {Case{unusable, kAnswerYes, false, {refused}}, Case{elsewhere, kAnswerNo, false, {}},
+                          Case{elsewhere, kAnswerYes, true, {restart}}}) {
         SCOPED_TRACE(c.folder.toStdString());
         m_tree->m_shown.clear();
         m_tree->m_answers = {c.folder};
         m_tree->m_answer = c.answer;
         Command(Node(kKindGenres), ID_STATIONS_PROPERTIES);
         EXPECT_EQ(settings.GetDatabasePath() != before, c.changed);
+        EXPECT_EQ(m_tree->m_shown, c.shown);
     }
-    EXPECT_EQ(m_tree->m_shown,
-              QStringList({FormatPrintfText(GetLangManager().GetString(kKeyFolderNotUsable),
-                                            {QDir::homePath() + "/plain.txt/db"}),
-                           GetLangManager().GetString(kKeyRestartRequired)}));
     EXPECT_EQ(m_tree->m_offered.first(), before);
     EXPECT_EQ(settings.GetDatabasePath(0), openedFile) << "the running program keeps the databases it opened";
     CAppSettings next;

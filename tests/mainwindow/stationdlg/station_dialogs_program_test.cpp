@@ -10,21 +10,32 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
+#include "mainwindow/stationdlg/custom_tags_list_ctrl.h"
+#include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
 #include "mainwindow/stationdlg/show_metadata_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "mainwindow/stationdlg/url_dlg.h"
+#include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
+#include "stations/fav_folders_record_set.h"
+#include "stations/station_extra_record_set.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/lists/ui_od_combo_box.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 
@@ -315,5 +326,148 @@ TEST_F(StationDialogsProgram, PresetsDeletedInTheDialogAreClearedOnlyOnOk)
         EXPECT_EQ(int(presets.size()), ok ? 0 : 2);
         for (CStation* preset : presets)
             EXPECT_NE(preset->m_preset, 0) << "the application's presets keep their numbers";
+    }
+}
+
+// Add To Favorites asks the folder: Cancel files nothing, a chosen folder takes the station.
+TEST_F(StationDialogsProgram, AddToFavoritesAsksTheFolder)
+{
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Evening"));
+    const int evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
+    ASSERT_GT(evening, 0);
+    m_list->ShowStationByID(m_program.Station().GetID());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+    m_list->SelectItem(0);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool asked = false;
+        kvtest::CRunningProgram::OnNextModal([&asked, ok](QWidget* shown) {
+            auto* dialog = qobject_cast<CAddToFavsDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            asked = true;
+            CUIODComboBox* folders = dialog->GetFolderBox();
+            ASSERT_EQ(folders->count(), 2) << "the root and Evening";
+            folders->setCurrentIndex(1);
+            QTest::mouseClick(
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
+                Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32771));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return asked; }));
+        kvtest::RunEventsFor(100);
+        EXPECT_EQ(StoredStation().m_favorite, ok ? evening : 0);
+    }
+}
+
+// Add TV Station... from the File menu stores the TV station the person filled in.
+TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
+{
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CTVStationNewDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId))->setText("Loopback TV");
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kURLId))->setText("http://127.0.0.1:9/tv");
+        qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId))->setEditText("Germany");
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_program.Choose(32904));
+    const auto stored = [&] {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, "Germany");
+        for (const CStation* station : found)
+            if (station->m_name == "Loopback TV")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// The radio stations' Properties in the tree: a folder that cannot be made is refused; a usable one is stored
+// for the next start while the running program keeps its databases.
+TEST_F(StationDialogsProgram, DatabasePropertiesRefuseAnUnusableFolderAndKeepTheRunningDatabases)
+{
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM node = tree->GetFixedNode(navtree::kKindRadioStations);
+    ASSERT_NE(node, nullptr);
+    QFile blocker(QDir::home().filePath("plain.txt"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString opened = m_program.App().m_settings.GetDatabasePath(0);
+    const QString usable = QDir::home().filePath("NewDatabases");
+    for (const QString& folder : {QDir::home().filePath("plain.txt/db"), usable}) {
+        SCOPED_TRACE(folder.toStdString());
+        m_program.Prompts().m_texts.clear();
+        m_program.Prompts().m_answer = kAnswerYes;
+        kvtest::CRunningProgram::OnNextModal([folder](QWidget* shown) {
+            auto* dialog = qobject_cast<CStationsPropertiesDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            dialog->GetLocationBox()->setText(folder);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CBaseDlg::kOkId)), Qt::LeftButton);
+        });
+        const QPoint at = tree->visualRect(tree->Model().IndexOf(node)).center();
+        kvtest::CRunningProgram::ChooseInNextMenu(navtree::ID_STATIONS_PROPERTIES);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_program.Prompts().m_texts.isEmpty(); }));
+    }
+    EXPECT_EQ(m_program.Prompts().m_texts.last(), GetLangManager().GetString("L_MESS_RESTART_REQUIRED"));
+    EXPECT_EQ(m_program.App().m_settings.GetDatabasePath(0), opened) << "the running program keeps its databases";
+    CAppSettings next;
+    next.Load();
+    EXPECT_EQ(next.GetDatabasePath(), usable);
+}
+
+// Custom Tags List: Cancel leaves the table as it was; OK deletes and updates.
+TEST_F(StationDialogsProgram, TheCustomTagsListStoresItsChangesOnlyOnOk)
+{
+    CStationExtraRecordSet set;
+    ASSERT_TRUE(set.InsertExtra({"ID-A", "Alpha", "<Artist>-<Song>"}));
+    ASSERT_TRUE(set.InsertExtra({"ID-B", "Beta", "<Song>-<Artist>"}));
+    const auto stored = [] {
+        QList<CStationExtra> rows;
+        CStationExtraRecordSet().GetExtras(QString(), rows);
+        QStringList texts;
+        for (const CStationExtra& row : rows)
+            texts << row.m_stationID + "=" + row.m_tagFormat;
+        texts.sort();
+        return texts;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 2);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool done = false;
+        kvtest::CRunningProgram::OnNextModal([ok, &done](QWidget* shown) {
+            auto* dialog = qobject_cast<CCustomTagsListDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            CCustomTagsListCtrl* list = dialog->GetListCtrl();
+            ASSERT_EQ(list->GetItemCount(), 2);
+            EXPECT_FALSE(dialog->GetButton(CBaseListDlg::kNewId)->isEnabled());
+            // Beta's format is edited, Alpha is deleted.
+            const int beta = list->GetExtra(0)->m_stationID == "ID-B" ? 0 : 1;
+            list->SelectItem(beta);
+            kvtest::CRunningProgram::OnNextModal([](QWidget* tag) {
+                auto* format = qobject_cast<CCustomTagDlg*>(tag);
+                ASSERT_NE(format, nullptr) << tag->metaObject()->className();
+                format->GetFormatBox()->setEditText("<Next: > <Artist>-<Song>");
+                format->accept();
+            });
+            kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kEditId));
+            ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeModalWidget() == dialog; }));
+            list->SelectItem(1 - beta);
+            kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kDeleteId));
+            EXPECT_EQ(list->GetItemCount(), 1);
+            done = true;
+            QTest::mouseClick(
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
+                Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32888));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+        kvtest::RunEventsFor(100);
+        EXPECT_EQ(stored(), ok ? QStringList({"ID-B=<Next: > <Artist>-<Song>"}) : before);
     }
 }
