@@ -61,9 +61,17 @@ bool CNewStationLogoURLDlg::OnInitDialog()
     SetWindowText(GetLangManager(), this, QStringLiteral("L_TITLE_ADD_STATION_LOGO"));
     m_title->setText(Text("L_TITLE_ENTER_URL"));
     m_message->setText(Text("L_TITLE_ADD_LOGO_CURRENT"));
-    const QString logo = m_station.m_logoPath;
+    const QString logo = m_fixedLocation ? m_locationText : m_station.m_logoPath;
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         m_picture->LoadPicture(logo);
+    if (m_fixedLocation) {
+        GetLocationBox()->setEnabled(false);
+        preview->hide();
+        if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
+            m_previewed = logo;
+            m_previewedLocation = logo;
+        }
+    }
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     QString m_pictureText;
     // The station whose logo is chosen; its logo file shows at the start.
     CStation m_station;
+    // The picture is given (a logo found for the station): the box is fixed, preview and browse are hidden, and
+    // the dialog only asks whether it becomes the logo.
+    bool m_fixedLocation = false;
 
 protected:
     // Preview: the location's picture (a file, or an http(s) address fetched into the logos folder).

@@ -39,6 +39,7 @@
 #include "mainwindow/stationdlg/station_dialogs.h"
 #include "mainwindow/stationdlg/tv_station_properties_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/station_directory_client.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -1064,7 +1065,16 @@ void CStationsListCtrl::AddStationLogo(CStation& station)
         return;
     }
     // The person sees the picture before it replaces anything: a Cancel leaves the station's logo as it was.
-    const bool accepted = !m_hooks.confirmLogo || m_hooks.confirmLogo(station, found);
+    bool accepted = false;
+    if (m_hooks.confirmLogo) {
+        accepted = m_hooks.confirmLogo(station, found);
+    } else {
+        CNewStationLogoURLDlg dialog(this);
+        dialog.m_fixedLocation = true;
+        dialog.m_locationText = found;
+        dialog.m_station = station;
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
     if (!accepted) {
         QFile::remove(found);
         return;

@@ -45,7 +45,7 @@ struct CStationsListHooks
     // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: the
     // add-to-favourites dialog.
     std::function<int(const CStation& station)> chooseFavoriteFolder;
-    // The person accepts a logo found for the station (the file shown). Default: accepted.
+    // The person accepts a logo found for the station (the file shown). Default: the logo dialog showing it.
     std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
     // The properties dialog on `edited` (a copy the list stores after OK); `listed`, when given, is the
     // directory's version of the station, whose differing values the dialog offers. True for OK. Default: the

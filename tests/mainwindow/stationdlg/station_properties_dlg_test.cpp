@@ -29,6 +29,7 @@
 #include "stations/genre_file.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
+#include "tests/uiframework/ui_test_helpers.h"
 #include "tests/support/prompt_log.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/lists/ui_od_combo_box.h"
@@ -328,4 +329,34 @@ TEST_F(StationDialogs, TheLogoPreviewFetchesTheCurrentAddressAndKeepsOnlyPicture
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_pictureText, file) << "the previewed copy, not the address";
+}
+
+// Check Online compares with the directory's copy: exactly the labels of the differing fields turn red.
+TEST_F(StationDialogs, CheckOnlineTurnsExactlyTheDifferingLabelsRed)
+{
+    CStation station = Listed();
+    station.m_genre = QStringLiteral("Jazz");
+    station.m_country = QStringLiteral("Germany");
+    kvtest::CLocalHttpServer server;
+    server.Route("/stations.aspx", [&](const kvtest::CHttpRequestRecord&) {
+        return kvtest::CHttpReply::Text("#ID|Name|URL|Genre|Country|Bitrate\n" + station.GetID().toLatin1() +
+                                            "|Jazz Two|" + station.GetURL().toLatin1() + "|Swing|Germany|128\n",
+                                        "text/plain");
+    });
+    Dlg dialog;
+    dialog.SetDirectoryBase(server.Url(QString()));
+    dialog.m_station = station;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(Dlg::kCheckOnlineId)), Qt::LeftButton);
+    EXPECT_EQ(m_prompts->m_texts.size(), 1);
+    QList<int> marked;
+    for (const int label : {Dlg::kAddressLabelId, Dlg::kWebSiteLabelId, Dlg::kGenreLabelId, Dlg::kNameLabelId,
+                            Dlg::kCountryLabelId, Dlg::kStateLabelId, Dlg::kNetworkLabelId, Dlg::kCommentLabelId})
+        if (dialog.IsLabelMarked(label))
+            marked << label;
+    EXPECT_EQ(marked, QList<int>({Dlg::kGenreLabelId, Dlg::kNameLabelId}));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(Dlg::kNameId))->text(), QStringLiteral("Jazz Two"))
+        << "the directory's values are shown";
+    dialog.grab().save(kvtest::PicturePath(QStringLiteral("station_properties_check_online.png")));
 }
