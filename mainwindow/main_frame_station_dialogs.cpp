@@ -2,6 +2,8 @@
 // from the Favorites menu, a TV station, the custom tag formats, Getting Started from the Help menu.
 #include <memory>
 
+#include "core/lang/lang_manager.h"
+#include "core/system/user_prompts.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
@@ -9,6 +11,8 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
 #include "mainwindow/stationdlg/station_dialogs.h"
@@ -18,6 +22,7 @@
 #include "stations/station.h"
 #include "stations/station_extra_record_set.h"
 #include "stations/station_extras.h"
+#include "stations/stations_record_set.h"
 #include "stations/tv_station.h"
 
 namespace {
@@ -26,6 +31,22 @@ constexpr int ID_ADD_STATION = 32790;
 constexpr int ID_HELP_GETTING_STARTED = 33112;
 constexpr int ID_TVSTATION_ADDNEW = 32904;
 constexpr int ID_EDIT_CUSTOMTAGSLIST = 32888;
+constexpr int ID_EDIT_AUTHENTICATION = 33048;
+constexpr int kMaxLoginStations = 100;
+
+// The catalogue's radio stations matching a log-in dialog's search.
+void FindLoginStations(int field, const QString& text, CBaseStations<CStation>& found)
+{
+    CDBStations db;
+    switch (field) {
+    case 1: db.GetStationsByGenre(found, text, kMaxLoginStations, 0); break;
+    case 3: db.GetStationsByURL(found, CDBStations::kRadioDatabase, text, kMaxLoginStations, 0); break;
+    case 4: db.GetStationsByNetwork(found, false, CDBStations::kRadioDatabase, text, kMaxLoginStations, 0); break;
+    case 5: db.GetStationsByRegion(found, CDBStations::kRadioDatabase, text, kMaxLoginStations, 0); break;
+    case 6: db.GetStationsByCountry(found, false, CDBStations::kRadioDatabase, text, kMaxLoginStations, 0); break;
+    default: db.GetStationsByName(found, CDBStations::kRadioDatabase, text, kMaxLoginStations, 0); break;
+    }
+}
 
 } // namespace
 
@@ -91,4 +112,38 @@ void CMainFrame::InstallStationDialogCommands()
             CStationExtras::App().Load();
     });
     SetUpdateHandler(ID_EDIT_CUSTOMTAGSLIST, [] { return true; });
+
+    // One log-in for every station a search finds; the person unticks those that keep theirs. The password goes
+    // to the secret store with each station, never into its comment.
+    SetCommandHandler(ID_EDIT_AUTHENTICATION, [this] {
+        CLoginStationDlg login(this);
+        if (login.exec() != QDialog::Accepted)
+            return;
+        CBaseStations<CStation> found(true);
+        FindLoginStations(login.m_searchField, login.m_searchText, found);
+        if (found.IsEmpty()) {
+            ShowUserMessageBox(QString(), GetLangManager().GetString(QStringLiteral("L_MESS_NO_STATIONS_FOUND")),
+                               EMessageBoxIcon::Information);
+            return;
+        }
+        CImportStationsDlg picker(this);
+        picker.m_title = GetLangManager().GetString(QStringLiteral("ID_EDIT_AUTHENTICATION"));
+        picker.m_stations = &found;
+        // The stations come from the catalogue itself: every one would count as its own duplicate.
+        picker.m_checkDuplicates = false;
+        picker.m_hideUtf8 = true;
+        if (picker.exec() != QDialog::Accepted)
+            return;
+        CDBStations db;
+        for (const CStation* station : found) {
+            // The whole row is written back: it is read in full first.
+            CBaseStations<CStation> row(true);
+            if (!db.GetStationsByID(row, station->GetID()) || row.IsEmpty())
+                continue;
+            CStation& stored = *row.GetAt(0);
+            stored.SetCredentials(login.m_userName, login.m_password);
+            CStationsRecordSet().UpdateStation(stored, true);
+        }
+    });
+    SetUpdateHandler(ID_EDIT_AUTHENTICATION, [] { return true; });
 }

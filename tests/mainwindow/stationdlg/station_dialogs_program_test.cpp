@@ -15,6 +15,7 @@
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_ctrl.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
@@ -35,6 +36,7 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_od_combo_box.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -470,4 +472,101 @@ TEST_F(StationDialogsProgram, TheCustomTagsListStoresItsChangesOnlyOnOk)
         kvtest::RunEventsFor(100);
         EXPECT_EQ(stored(), ok ? QStringList({"ID-B=<Next: > <Artist>-<Song>"}) : before);
     }
+}
+
+// Log In... gives one log-in to the stations a search finds: the search must not be empty, the picker lists what
+// was found, and the password reaches the secret store only.
+TEST_F(StationDialogsProgram, LogInGivesTheFoundStationsTheLogInWithThePasswordKeptSecret)
+{
+    bool picked = false;
+    kvtest::CRunningProgram::OnNextModal([&picked](QWidget* shown) {
+        auto* login = qobject_cast<CLoginStationDlg*>(shown);
+        ASSERT_NE(login, nullptr) << shown->metaObject()->className();
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kUserId))->setText("listener");
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kPasswordId))->setText("s3cret");
+        auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(login, CBaseDlg::kOkId));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(login->isVisible()) << "a search needs a text";
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kSearchTextId))->setText("Loopback");
+        kvtest::CRunningProgram::OnNextModal([&picked](QWidget* next) {
+            auto* picker = qobject_cast<CImportStationsDlg*>(next);
+            ASSERT_NE(picker, nullptr) << next->metaObject()->className();
+            // The picker may still be filling (this runs between its stations): OK once the list is complete.
+            auto* done = new QTimer(picker);
+            QObject::connect(done, &QTimer::timeout, picker, [picker, done, &picked] {
+                if (picker->IsFilling() || picker->GetList()->GetItemCount() == 0)
+                    return;
+                done->stop();
+                EXPECT_EQ(picker->GetList()->GetItemCount(), 1);
+                EXPECT_TRUE(picker->GetList()->GetItemCheck(0));
+                picked = true;
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(picker, CBaseDlg::kOkId)), Qt::LeftButton);
+            });
+            done->start(20);
+        });
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_program.Choose(33048));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return picked && StoredStation().GetUserName() == "listener"; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    const CStation stored = StoredStation();
+    EXPECT_EQ(stored.GetPassword(), QStringLiteral("s3cret"));
+    EXPECT_FALSE(stored.m_comment.contains("s3cret")) << stored.m_comment.toStdString();
+}
+
+// The picker's duplicate check: a station whose whole address the catalogue holds is unticked and in italics and
+// goes on OK; a part of an address is no duplicate; more than 500 stations are not checked; closing the window
+// while it fills stops the fill.
+TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHundredStations)
+{
+    const QString known = m_program.Station().GetURL();
+    const auto makeList = [&](int count, CBaseStations<CStation>& list) {
+        for (int i = 0; i < count; ++i) {
+            auto* station = new CStation;
+            station->m_name = QStringLiteral("Picked %1").arg(i, 3, 10, QChar('0'));
+            station->m_url = i == 0 ? known
+                : i == 1            ? known.left(known.size() - 2)
+                                    : QStringLiteral("http://127.0.0.1:9/p%1").arg(i);
+            list.Add(station);
+        }
+    };
+    for (const int count : {500, 501}) {
+        SCOPED_TRACE(count);
+        CBaseStations<CStation> list(true);
+        makeList(count, list);
+        CImportStationsDlg picker;
+        picker.m_stations = &list;
+        picker.show();
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return picker.GetList()->GetItemCount() == count; }, 60000));
+        int unticked = 0;
+        int italic = 0;
+        for (int row = 0; row < count; ++row) {
+            unticked += !picker.GetList()->GetItemCheck(row);
+            italic += picker.GetList()->GetItemRecord(row)->GetCellFont(0).value_or(QFont()).italic();
+        }
+        EXPECT_EQ(unticked, count == 500 ? 1 : 0);
+        EXPECT_EQ(italic, count == 500 ? 1 : 0);
+        picker.accept();
+        EXPECT_EQ(list.GetSize(), count == 500 ? 499 : 501);
+        if (count == 500) {
+            for (const CStation* station : list)
+                EXPECT_NE(station->m_url, known);
+        }
+    }
+
+    CBaseStations<CStation> list(true);
+    makeList(400, list);
+    CImportStationsDlg picker;
+    picker.m_stations = &list;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &picker, [&picker] {
+        if (picker.IsFilling())
+            picker.reject();
+    });
+    closer.start(0);
+    picker.show();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !picker.isVisible(); }));
+    kvtest::RunEventsFor(200);
+    EXPECT_FALSE(picker.IsFilling());
+    EXPECT_EQ(list.GetSize(), 400) << "Cancel takes nothing away";
 }
