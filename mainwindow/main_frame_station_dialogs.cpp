@@ -1,5 +1,6 @@
 // The frame's commands that open the station dialogs: a new station from the File menu (and Ctrl+N), the presets
-// from the Favorites menu, a TV station, the custom tag formats, Getting Started from the Help menu.
+// and the organiser from the Favorites menu, a TV station, the custom tag formats, the log-in of many stations,
+// Getting Started from the Help menu.
 #include <memory>
 
 #include "core/lang/lang_manager.h"
@@ -9,8 +10,10 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/favorites_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
@@ -33,6 +36,7 @@ constexpr int ID_TVSTATION_ADDNEW = 32904;
 constexpr int ID_EDIT_CUSTOMTAGSLIST = 32888;
 constexpr int ID_EDIT_AUTHENTICATION = 33048;
 constexpr int kMaxLoginStations = 100;
+constexpr int ID_FAVORITES = 32782;
 
 // The catalogue's radio stations matching a log-in dialog's search.
 void FindLoginStations(int field, const QString& text, CBaseStations<CStation>& found)
@@ -146,4 +150,15 @@ void CMainFrame::InstallStationDialogCommands()
         }
     });
     SetUpdateHandler(ID_EDIT_AUTHENTICATION, [] { return true; });
+
+    SetCommandHandler(frame::ID_MANAGE_FAVS, [this] {
+        CFavoritesDlg dialog(this);
+        dialog.exec();
+        if (!dialog.m_changed)
+            return;
+        if (CMainDlg* panel = GetPanel(); panel && panel->GetGenreTree())
+            panel->GetGenreTree()->RefreshFavoriteFolders(true);
+        OnCmdMsg(ID_FAVORITES);
+    });
+    SetUpdateHandler(frame::ID_MANAGE_FAVS, [] { return true; });
 }

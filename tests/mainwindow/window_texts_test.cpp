@@ -68,6 +68,7 @@
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/favorites_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/stations_properties_dlg.h"
 #include "mainwindow/stationdlg/tv_station_new_dlg.h"
@@ -360,6 +361,7 @@ const CWindowCase kWindows[] = {
     {"Custom tags list", Dialog<CCustomTagsListDlg>(std::vector<CStationExtra*>())},
     // The status line tells the fill's progress once there are stations.
     {"Import stations", Dialog<CImportStationsDlg>(), nullptr, nullptr, {"QLabel 1042"}},
+    {"Favourites organiser", Dialog<CFavoritesDlg>()},
     {"Schedule Station",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static QList<CStation*> stations{&ScheduledStation()};

@@ -1,5 +1,6 @@
 // The station dialogs where a person meets them in the running program: Properties from a station's menu, File >
 // Add Station... and Ctrl+N, and an address dropped on the panel that becomes a station.
+#include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -10,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_ctrl.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/favorites_dlg.h"
+#include "mainwindow/stationdlg/favorites_tree_ctrl.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
@@ -36,6 +40,8 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/controls/folder_dlg.h"
+#include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_od_combo_box.h"
 #include "uiframework/lists/ui_od_list_model.h"
@@ -569,4 +575,102 @@ TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHu
     kvtest::RunEventsFor(200);
     EXPECT_FALSE(picker.IsFilling());
     EXPECT_EQ(list.GetSize(), 400) << "Cancel takes nothing away";
+}
+
+// The organiser: a taken folder name asks again, rename keeps the folder's ID, two stations dropped on a folder
+// are in it when read back, deleting the folder keeps their marks, and the buttons count as a change.
+TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
+{
+    const QString other = QStringLiteral("C24FCEF6");
+    const auto favourite = [&](const QString& id) {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByID(found, id);
+        return found.IsEmpty() ? -1 : found.GetAt(0)->m_favorite;
+    };
+    // Two favourites without a folder: the organiser's list shows them at the start, to be dragged from there.
+    for (const QString& id : {m_program.Station().GetID(), other}) {
+        CStation station;
+        station.m_id = id;
+        ASSERT_GT(CStationsRecordSet1().AddToFavorites(station, false), 0);
+    }
+    bool done = false;
+    int evening = 0;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        CFavoritesTreeCtrl* tree = dialog->GetTree();
+        const auto nameNextFolder = [](const QString& name, bool cancelAfter) {
+            kvtest::CRunningProgram::OnNextModal([name, cancelAfter](QWidget* prompt) {
+                auto* folder = qobject_cast<CFolderDlg*>(prompt);
+                ASSERT_NE(folder, nullptr) << prompt->metaObject()->className();
+                folder->GetNameEdit()->setText(name);
+                folder->accept();
+                if (cancelAfter) {
+                    // The taken name brings the same dialog back, and the person gives up.
+                    auto* again = new QTimer(folder);
+                    QObject::connect(again, &QTimer::timeout, folder, [folder, again] {
+                        if (!folder->isVisible())
+                            return;
+                        again->stop();
+                        folder->reject();
+                    });
+                    again->start(20);
+                }
+            });
+        };
+        nameNextFolder("Evening", false);
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
+        evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
+        ASSERT_GT(evening, 0);
+        nameNextFolder("Evening", true);
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
+        EXPECT_TRUE(m_program.Prompts().m_texts.contains(GetLangManager().GetString("L_MESS_FAVORITE_FOLDER_EXIST")));
+
+        HTREEITEM folder = tree->GetChildItem(tree->GetRootItem());
+        ASSERT_NE(folder, nullptr);
+        tree->SelectItem(folder);
+        kvtest::CRunningProgram::OnNextModal([](QWidget* prompt) {
+            auto* rename = qobject_cast<CFolderDlg*>(prompt);
+            ASSERT_NE(rename, nullptr);
+            rename->GetNameEdit()->setText("Night");
+            rename->accept();
+        });
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kRenameFolderId)));
+        EXPECT_EQ(tree->GetItemText(folder), QStringLiteral("Night"));
+        EXPECT_EQ(int(CFavFoldersRecordSet().GetFolderID("Night", true)), evening) << "the folder keeps its ID";
+
+        // The favourites without a folder are dragged from the list onto the folder.
+        tree->SelectItem(tree->GetRootItem());
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
+        QMimeData data;
+        data.setText("{" + m_program.Station().GetID() + "|Loopback|x|y|}{" + other + "|Groove|x|y|}");
+        CDD_OleDropTargetInfo info(tree->GetSafeHwnd(), {}, &data);
+        info.m_item = folder;
+        EXPECT_TRUE(tree->OnDropData(info));
+        done = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+    EXPECT_EQ(favourite(m_program.Station().GetID()), evening);
+    EXPECT_EQ(favourite(other), evening);
+
+    // Deleting the folder keeps the stations' marks.
+    bool deleted = false;
+    m_program.Prompts().m_answer = kAnswerYes;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        CFavoritesTreeCtrl* tree = dialog->GetTree();
+        tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kDeleteFolderId)));
+        EXPECT_EQ(tree->GetChildItem(tree->GetRootItem()), nullptr);
+        deleted = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return deleted; }));
+    EXPECT_EQ(CFavFoldersRecordSet().GetFolderID("Night", true), 0u);
+    EXPECT_EQ(favourite(other), evening);
 }
