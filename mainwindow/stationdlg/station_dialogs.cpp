@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mainwindow/stationdlg/station_new_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
 #include "stations/station.h"
 

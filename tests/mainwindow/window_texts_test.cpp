@@ -75,6 +75,7 @@
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/station_new_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
 #include "mainwindow/stationdlg/url_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"

@@ -259,6 +259,20 @@ TEST_F(StationDialogsProgram, TheMetadataKeyShowsAMarkupTitleAsText)
         << m_program.Prompts().m_texts.join('\n').toStdString();
     EXPECT_TRUE(page.contains("&lt;script&gt;x()&lt;/script&gt;&nbsp;&amp;&nbsp;Co")) << page.toStdString();
     EXPECT_FALSE(page.contains("<script>"));
+
+    // Ctrl+Shift+I: the summary of where the stream connected, the title encoded there too.
+    page.clear();
+    kvtest::CRunningProgram::OnNextModal([&page](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowMetadataDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        page = dialog->GetPageHtml();
+        dialog->accept();
+    });
+    m_program.Frame()->UpdateCommandStates();
+    QTest::keyClick(m_program.Frame(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !page.isEmpty(); }));
+    EXPECT_TRUE(page.contains(GetLangManager().GetString("L_MESS_CONNECT_URL"))) << page.toStdString();
+    EXPECT_FALSE(page.contains("<script>"));
 }
 
 TEST_F(StationDialogsProgram, GettingStartedAddsTheSampleStationsToTheFavourites)

@@ -23,6 +23,7 @@
 #include "mainwindow/stationdlg/genre_combo_box.h"
 #include "mainwindow/stationdlg/show_metadata_dlg.h"
 #include "mainwindow/stationdlg/station_logo_files.h"
+#include "mainwindow/stationdlg/station_new_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "stations/country_codes_file.h"
