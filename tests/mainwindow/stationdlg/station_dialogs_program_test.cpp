@@ -269,6 +269,8 @@ TEST_F(StationDialogsProgram, TheMetadataKeyShowsAMarkupTitleAsText)
         dialog->accept();
     });
     m_program.Frame()->UpdateCommandStates();
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
     QTest::keyClick(m_program.Frame(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !page.isEmpty(); }));
     EXPECT_TRUE(page.contains(GetLangManager().GetString("L_MESS_CONNECT_URL"))) << page.toStdString();
