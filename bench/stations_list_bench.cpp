@@ -15,6 +15,7 @@
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
 #include "core/threads/private_heap.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "platform/dao/dao_database.h"
 #include "stations/station.h"
@@ -164,3 +165,26 @@ BENCHMARK(BM_TypeSearch)
     ->Iterations(5);
 
 } // namespace
+
+// The import picker's duplicate check of 500 stations against the catalogue: one indexed look-up of the whole
+// address per station, every other station a duplicate. Goal: under one second for all 500.
+void BM_PickerDuplicateCheck(benchmark::State& state)
+{
+    World();
+    std::vector<CStation> stations(500);
+    for (int i = 0; i < 500; ++i) {
+        const int n = i * 199;
+        stations[size_t(i)].m_url = i % 2 == 0 ? QStringLiteral("http://stream%1.example/%2").arg(n % 97).arg(n)
+                                               : QStringLiteral("http://elsewhere.example/%1").arg(i);
+    }
+    int duplicates = 0;
+    for (auto _ : state) {
+        duplicates = 0;
+        for (CStation& station : stations)
+            duplicates += CImportStationsDlg::IsDuplicate(station);
+    }
+    state.counters["duplicates"] = duplicates;
+    if (duplicates != 250)
+        state.SkipWithError("every other station is a duplicate");
+}
+BENCHMARK(BM_PickerDuplicateCheck)->Unit(benchmark::kMillisecond)->Iterations(3);

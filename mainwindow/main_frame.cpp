@@ -179,6 +179,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     SetCommandHandler(toolbars::ID_NEW_TOOLBAR, [this] { OnNewToolbar(); });
     SetCommandHandler(toolbars::ID_DELETE_TOOLBAR, [this] { OnDeleteToolbar(); });
     InstallCommands();
+    InstallStationDialogCommands();
     InstallTopPanelCommands();
     InstallStationExtrasCommands();
     InstallMenuCommands();
@@ -999,8 +1000,6 @@ void CMainFrame::InstallUpdateHandlers()
     });
     for (const int id : kAlwaysEnabledCommands)
         SetUpdateHandler(id, [] { return true; });
-    // The favourites dialog does not exist yet: its entry is shown greyed rather than doing nothing.
-    SetUpdateHandler(ID_MANAGE_FAVS, [] { return false; });
     // Nor does the web-browser panel: its command is greyed until the view can show one.
     SetUpdateHandler(toolbars::ID_WEB_BROWSER, [] { return false; });
 }

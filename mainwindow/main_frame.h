@@ -401,6 +401,8 @@ private:
     // The wait cursor while the application is busy.
     void UpdateBusyCursor();
     void InstallCommands();
+    // The station dialogs' commands (main_frame_station_dialogs.cpp).
+    void InstallStationDialogCommands();
     // The commands and messages of main_frame_top_panel.cpp.
     void InstallTopPanelCommands();
     bool OnTopPanelMessage(const win::Message& msg, win::LRESULT& result);

@@ -183,6 +183,7 @@ constexpr int ID_FAVORITE_FOLDERS = 32970;
 constexpr int ID_NO_FAV_FOLDERS = 32972;
 constexpr int ID_ADD_TO_FAVS = 32771;
 constexpr int ID_MANAGE_FAVS = 33001;
+constexpr int ID_EDIT_PRESETS = 32847;
 constexpr int ID_SHOW_ALL_ALBUMS = 32856;
 constexpr int ID_REFRESH_PICTURE = 32788;
 constexpr int ID_SAVE_PICTURE_AS = 32789;

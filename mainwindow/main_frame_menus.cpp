@@ -269,6 +269,7 @@ void CMainFrame::BuildFavoriteFoldersMenu(QMenu* popup, bool ctrlHeld)
     ClearPopup(popup);
     AddCommand(popup, "ID_ADD_TO_FAVS", frame::ID_ADD_TO_FAVS);
     AddCommand(popup, "ID_MANAGE_FAVS", frame::ID_MANAGE_FAVS);
+    AddCommand(popup, "ID_EDIT_PRESETS", frame::ID_EDIT_PRESETS);
     popup->addSeparator();
     if (m_favoriteFolders.empty() || ctrlHeld) {
         CWaitCursor wait;

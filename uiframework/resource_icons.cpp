@@ -57,6 +57,7 @@ constexpr CResourcePicture kPictures[] = {
     {288, "audio-input-microphone", "audio-card"},       // a recording device
     {289, "multimedia-player", nullptr},                 // currently playing
     {298, nullptr, nullptr},                             // Ogg Vorbis
+    {277, "edit-paste", nullptr},          // paste a picture
     {299, "media-playback-stop", nullptr},
     {300, "media-playback-start", nullptr},
     {301, nullptr, nullptr},            // an album artist (tile)
@@ -73,6 +74,7 @@ constexpr CResourcePicture kPictures[] = {
     {325, "network-server", nullptr},
     {327, "document-properties", nullptr}, // the station sends song titles
     {328, "dialog-password", nullptr},     // the station needs a log-in
+    {329, "audio-x-generic", nullptr},     // a sub-genre
     {330, nullptr, nullptr},               // a genre (tile)
     {342, "image-x-generic", nullptr},     // image search
     {346, "folder", nullptr},

@@ -1,6 +1,7 @@
 // The navigation tree's answers to the person: selection, context menus, commands, keys and drops.
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryFile>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -16,6 +17,8 @@
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/navtree/search_item.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "stations/db_stations.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/station_tree_queries.h"
@@ -538,16 +541,11 @@ void CGenreTreeCtrl::EditWebSites()
 
 bool CGenreTreeCtrl::EditNewTVStation(CTVStation& station)
 {
-    const QString caption = Text("ID_TVSTATION_ADDNEW");
-    QString name, address, country, genre;
-    if (!AskText(caption, QStringLiteral("Name"), name) || name.isEmpty()
-        || !AskText(caption, QStringLiteral("URL"), address) || address.isEmpty()
-        || !AskText(caption, QStringLiteral("Country"), country) || !AskText(caption, QStringLiteral("Genre"), genre))
+    CTVStationNewDlg dialog(this);
+    dialog.m_station = station;
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    station.m_name = name;
-    station.SetURL(address);
-    station.m_country = country;
-    station.m_genre = genre;
+    station = dialog.m_station;
     return true;
 }
 
@@ -570,23 +568,31 @@ void CGenreTreeCtrl::InsertNewTVCountry(HTREEITEM item, const QString& country)
 
 bool CGenreTreeCtrl::EditDatabaseFolder(QString& folder)
 {
-    return AskText(Text("ID_STATIONS_PROPERTIES"), QStringLiteral("Database folder"), folder);
+    CStationsPropertiesDlg dialog(this);
+    dialog.m_locationText = folder;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    folder = dialog.m_locationText;
+    return true;
 }
 
-// The new folder is used from the next start on; one that does not exist would leave the program without its
-// catalogue then, so it is refused now.
+// The new folder is used from the next start on; one that cannot be made or written would leave the program
+// without its catalogue then, so it is refused now. The running program keeps the databases it opened.
 void CGenreTreeCtrl::EditDatabaseLocation()
 {
     QString folder = Settings().GetDatabasePath();
     if (!EditDatabaseFolder(folder) || folder.isEmpty())
         return;
-    if (!QFileInfo(folder).isDir()) {
-        ShowMessage(FormatPrintfText(Text(kKeyFolderNotFound), {folder}));
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("kv_probe_XXXXXX")));
+    if (!QDir().mkpath(folder) || !probe.open()) {
+        ShowMessage(FormatPrintfText(Text(kKeyFolderNotUsable), {folder}));
         return;
     }
+    probe.close();
     if (Ask(Text(kKeyChangeDatabaseLocation), true) != kAnswerYes)
         return;
-    Settings().SetDatabasePath(folder);
+    // Only the stored setting changes: the database table is built from it at the next start.
+    Settings().SetText(kSettingDatebasePath, folder);
     Settings().Save();
     ShowMessage(Text(kKeyRestartRequired));
 }

@@ -163,7 +163,7 @@ inline constexpr const char* kKeyNewFolder = "L_TITLE_NEW_FOLDER";
 inline constexpr const char* kKeyRename = "L_TITLE_RENAME";
 inline constexpr const char* kKeyChangeDatabaseLocation = "L_MESS_CHANGE_DB_LOC";
 inline constexpr const char* kKeyRestartRequired = "L_MESS_RESTART_REQUIRED";
-inline constexpr const char* kKeyFolderNotFound = "L_MESS_DB_FOLDER_NOT_FOUND";
+inline constexpr const char* kKeyFolderNotUsable = "L_MESS_DB_FOLDER_NOT_USABLE";
 
 // Database error contexts of the rename commands.
 inline constexpr const char* kRenameRegionFailed = "Failed to rename Region";

@@ -12,6 +12,9 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
+#include "mainwindow/stationdlg/show_metadata_dlg.h"
+#include "mainwindow/stationdlg/station_dialogs.h"
+#include "mainwindow/stationdlg/url_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
@@ -81,12 +84,26 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
         picture = dialog.m_pictureText;
         return kAnswerOk;
     };
-    // Built by their own windows' work; until then they refuse.
-    seams.newStationDialog = [](CStation&, bool&) {
-        RefuseWindow("L_MESS_NA_NEW_STATION_DIALOG");
-        return kAnswerCancel;
+    // The top panel's Discover: one window, shown again for each page.
+    if (CTopPanelDlg* top = GetKvStreamerApp() ? GetKvStreamerApp()->GetTopPanel() : nullptr) {
+        static CUIModelessDialog* discover = nullptr;
+        top->SetDiscoverHandler([owner](const QString& address) {
+            if (!discover)
+                discover = new CURLDlg(&discover, owner);
+            discover->show();
+            discover->raise();
+            static_cast<CURLDlg*>(discover)->Discover(address);
+        });
+    }
+    seams.newStationDialog = [owner](CStation& station, bool& favourite) {
+        return stationdlg::EditNewStation(owner, station, favourite) ? kAnswerOk : kAnswerCancel;
     };
-    seams.metadataDialog = [](CStream&, int) { RefuseWindow("L_MESS_NA_METADATA_DIALOG"); };
+    // Built by their own windows' work; until then they refuse.
+    seams.metadataDialog = [owner](CStream& stream, int mode) {
+        CShowMetadataDlg dialog(owner);
+        dialog.SetStream(&stream, mode);
+        dialog.exec();
+    };
     seams.browserDialog = [](const QString&) { RefuseWindow("L_MESS_NA_BROWSER_PAGE"); };
     seams.showFrameBrowser = [] { RefuseWindow("L_MESS_NA_WEB_BROWSER"); };
     // Usage reports are queued for the directory's worker; its answers come back as 0x8047.

@@ -8,7 +8,13 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+
 #include "core/lang/lang_manager.h"
+#include "core/net/core_messages.h"
+#include "core/net/inet.h"
+#include "mainwindow/stationdlg/station_logo_files.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "uiframework/browser/image_display.h"
@@ -41,6 +47,8 @@ CNewStationLogoURLDlg::CNewStationLogoURLDlg(QWidget* parent)
     layout->addWidget(m_picture);
 }
 
+CNewStationLogoURLDlg::~CNewStationLogoURLDlg() = default;
+
 bool CNewStationLogoURLDlg::OnInitDialog()
 {
     CNewStationURLDlg::OnInitDialog();
@@ -53,9 +61,17 @@ bool CNewStationLogoURLDlg::OnInitDialog()
     SetWindowText(GetLangManager(), this, QStringLiteral("L_TITLE_ADD_STATION_LOGO"));
     m_title->setText(Text("L_TITLE_ENTER_URL"));
     m_message->setText(Text("L_TITLE_ADD_LOGO_CURRENT"));
-    const QString logo = m_station.m_logoPath;
+    const QString logo = m_fixedLocation ? m_locationText : m_station.m_logoPath;
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         m_picture->LoadPicture(logo);
+    if (m_fixedLocation) {
+        GetLocationBox()->setEnabled(false);
+        preview->hide();
+        if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
+            m_previewed = logo;
+            m_previewedLocation = logo;
+        }
+    }
     return true;
 }
 
@@ -73,19 +89,71 @@ void CNewStationLogoURLDlg::OnPlay()
         ShowTipAtCursor(FormatPrintfText(Text("L_MESS_CANNOT_EMPTY"), {Text("IDC_STATIC_STATION_LOGO")}), kTipMs);
         return;
     }
-    // The first picture previewed stays until the dialog closes, as it does for a downloaded copy.
-    if (!m_previewed.isEmpty()) {
+    if (location == m_previewedLocation && !m_previewed.isEmpty()) {
         m_picture->LoadPicture(m_previewed, kAutomaticColor, true);
         return;
     }
-    // Only a file or a web address is read; anything else would be taken for a file that is not there.
-    if (IsWebPicture(location)
-            ? !m_picture->LoadPicture(location, kAutomaticColor, true)
-            : !QFileInfo(location).isFile() || !m_picture->LoadPicture(location, kAutomaticColor, true)) {
-        ShowUserMessageBox(QString(), Text("L_MESS_INVALID_IMAGE_FILE"), EMessageBoxIcon::Warning);
+    m_previewed.clear();
+    m_previewedLocation.clear();
+    if (!IsWebPicture(location)) {
+        // Anything else is taken as a picture on this computer.
+        if (!QFileInfo(location).isFile() || !m_picture->LoadPicture(location, kAutomaticColor, true)) {
+            Refuse();
+            return;
+        }
+        m_previewed = location;
+        m_previewedLocation = location;
         return;
     }
-    m_previewed = location;
+    // A fetch still under way is let go: its answer carries an older tag and is dropped.
+    m_fetch = std::make_unique<CINet>();
+    m_fetch->SetNotifyWindow(GetSafeHwnd());
+    CInetOptions& options = m_fetch->Options();
+    options.rawReply = true;
+    options.errorBox = false;
+    options.waitCursor = false;
+    m_fetchedAddress = location;
+    if (!m_fetch->FetchPage(location, QString(), ++m_tag, 1)) {
+        m_fetch.reset();
+        Refuse();
+    }
+}
+
+void CNewStationLogoURLDlg::Refuse()
+{
+    m_acceptAfterFetch = false;
+    ShowUserMessageBox(QString(), Text("L_MESS_INVALID_IMAGE_FILE"), EMessageBoxIcon::Warning);
+}
+
+win::LRESULT CNewStationLogoURLDlg::WindowProc(const win::Message& msg)
+{
+    if (msg.message != core::UM_INET_REQUEST_DONE || !m_fetch || msg.lParam != m_tag)
+        return CNewStationURLDlg::WindowProc(msg);
+    const QByteArray bytes = msg.wParam == 0 ? m_fetch->GetRawReply() : QByteArray();
+    m_fetch.reset();
+    // Only a picture is written: a page or an error reply never reaches the logos folder.
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+        Refuse();
+        return 0;
+    }
+    const QString file =
+        stationlogos::LogosFolder() + stationlogos::SafeLogoFileName(m_station.m_name, m_fetchedAddress);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        out.remove();
+        Refuse();
+        return 0;
+    }
+    out.close();
+    m_previewed = file;
+    m_previewedLocation = m_fetchedAddress;
+    m_picture->LoadPicture(file, kAutomaticColor, true);
+    if (m_acceptAfterFetch && GetLocationBox()->text().trimmed() == m_previewedLocation) {
+        m_acceptAfterFetch = false;
+        accept();
+    }
+    return 0;
 }
 
 void CNewStationLogoURLDlg::accept()
@@ -95,6 +163,18 @@ void CNewStationLogoURLDlg::accept()
         ShowTipAtCursor(FormatPrintfText(Text("L_MESS_CANNOT_EMPTY"), {QStringLiteral("URL")}), kTipMs);
         return;
     }
-    m_pictureText = location;
+    // The file the preview showed, never the address again: an address is previewed first.
+    if (location != m_previewedLocation || m_previewed.isEmpty()) {
+        if (!IsWebPicture(location)) {
+            m_pictureText = location;
+            CNewStationURLDlg::accept();
+            return;
+        }
+        m_acceptAfterFetch = true;
+        if (!m_fetch || m_fetchedAddress != location)
+            OnPlay();
+        return;
+    }
+    m_pictureText = m_previewed;
     CNewStationURLDlg::accept();
 }

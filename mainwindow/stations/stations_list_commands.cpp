@@ -34,7 +34,12 @@
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/scheduling/schedule_dlg.h"
 #include "mainwindow/scheduling/schedule_list_dlg.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/station_dialogs.h"
+#include "mainwindow/stationdlg/tv_station_properties_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/online_directory.h"
 #include "stations/online_database_thread.h"
 #include "mainwindow/stations/stations_list_constants.h"
@@ -48,7 +53,6 @@
 #include "stations/tv_station.h"
 #include "stations/tv_stations_record_set.h"
 #include "uiframework/controls/ftp_progress_dlg.h"
-#include "uiframework/controls/user_info_dlg.h"
 #include "uiframework/dragdrop/ccf_payloads.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/dragdrop/qk_clipboard_data.h"
@@ -521,7 +525,7 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
         Tell(Text("L_MESS_FAVORITE_EXIST"));
         return false;
     }
-    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : 0;
+    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : ChooseFavoriteFolder(station);
     if (folder < 0)
         return false;
     if (folder != 0)
@@ -534,6 +538,16 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
     station.m_favorite = copy->m_favorite;
     PostToFrame(UM_FAVORITES_CHANGED);
     return true;
+}
+
+int CStationsListCtrl::ChooseFavoriteFolder(const CStation& station)
+{
+    CAddToFavsDlg dialog(this);
+    dialog.m_stationName = station.GetName();
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    // The dialog's root entry is the favourites without a folder.
+    return dialog.m_chosenFolder == CAddToFavsDlg::kRootFolder ? 0 : dialog.m_chosenFolder;
 }
 
 bool CStationsListCtrl::MoveToFavoritesFolder(CStation& station, int folderID)
@@ -727,7 +741,13 @@ bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
 
 bool CStationsListCtrl::CheckForUpdates(CStation& station)
 {
-    if (!onlinedir::CheckOnlineForUpdate(station, m_hooks.reviewOnlineUpdate, this))
+    // The properties dialog, compared with the directory's copy, is the review unless a window installed another.
+    const onlinedir::CUpdateReview review = m_hooks.reviewOnlineUpdate
+        ? onlinedir::CUpdateReview(m_hooks.reviewOnlineUpdate)
+        : [this](CStation& edited, const CStation& online) {
+              return stationdlg::EditStationProperties(this, edited, &online, m_logoStoreBase);
+          };
+    if (!onlinedir::CheckOnlineForUpdate(station, review, this))
         return false;
     TakeTagFormatFromComment(station);
     return true;
@@ -737,9 +757,21 @@ bool CStationsListCtrl::CheckForUpdates(CStation& station)
 
 void CStationsListCtrl::EditProperties(CStation& station)
 {
+    if (station.IsTVStation() && !m_hooks.editProperties) {
+        // A TV row is edited in the TV dialog and stored through the TV table.
+        CTVStationPropertiesDlg dialog(this);
+        static_cast<CStation&>(dialog.m_station) = station;
+        if (auto* tv = dynamic_cast<const CTVStation*>(&station))
+            dialog.m_station = *tv;
+        if (dialog.exec() != QDialog::Accepted || !m_db.UpdateTVStation(&dialog.m_station))
+            return;
+        station = static_cast<const CStation&>(dialog.m_station);
+        FillRow(GetFirstSelectedItem(), station, true);
+        return;
+    }
     if (station.IsTVStation() || station.IsDeviceStation()) {
         CStation edited(station);
-        if (m_hooks.editProperties && m_hooks.editProperties(edited, nullptr)) {
+        if (RunPropertiesDialog(edited, nullptr)) {
             station = edited;
             FillRow(GetFirstSelectedItem(), station, true);
         }
@@ -764,7 +796,7 @@ void CStationsListCtrl::EditProperties(CStation& station)
         if (station.GetUserID() != QLatin1String("1"))
             listed = &station;
     }
-    if (!m_hooks.editProperties || !m_hooks.editProperties(edited, listed))
+    if (!RunPropertiesDialog(edited, listed))
         return;
     station = edited;
     if (!station.IsNew() && CStationsRecordSet().UpdateStation(station, true)) {
@@ -772,6 +804,13 @@ void CStationsListCtrl::EditProperties(CStation& station)
         SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
     }
     TakeTagFormatFromComment(station);
+}
+
+bool CStationsListCtrl::RunPropertiesDialog(CStation& edited, const CStation* listed)
+{
+    if (m_hooks.editProperties)
+        return m_hooks.editProperties(edited, listed);
+    return stationdlg::EditStationProperties(this, edited, listed, m_logoStoreBase);
 }
 
 // ---- Tag formats
@@ -848,7 +887,9 @@ bool CStationsListCtrl::AddNewStation(CStation& station)
         panel->GetLive365Station(station.GetFirstURL(), &station);
     CStation edited(station);
     bool addToFavorites = false;
-    if (!m_hooks.editNewStation || !m_hooks.editNewStation(edited, addToFavorites))
+    const bool accepted = m_hooks.editNewStation ? m_hooks.editNewStation(edited, addToFavorites)
+                                                 : stationdlg::EditNewStation(this, edited, addToFavorites);
+    if (!accepted)
         return false;
     edited.m_played = 0;
     edited.m_id = MakeStationID(edited);
@@ -909,7 +950,8 @@ bool CStationsListCtrl::AskLogin(const CStation& station, QString& user, QString
     password = station.GetPassword();
     if (m_hooks.editLogin)
         return m_hooks.editLogin(station, user, password);
-    CUserInfoDlg dialog(Text("ID_STATION_AUTHENTICATE"), this);
+    CLoginStationDlg dialog(this);
+    dialog.m_loginOnly = true;
     dialog.m_userName = user;
     dialog.m_password = password;
     if (dialog.exec() != QDialog::Accepted)
@@ -997,7 +1039,16 @@ void CStationsListCtrl::AddStationLogo(CStation& station)
         return;
     }
     // The person sees the picture before it replaces anything: a Cancel leaves the station's logo as it was.
-    const bool accepted = !m_hooks.confirmLogo || m_hooks.confirmLogo(station, found);
+    bool accepted = false;
+    if (m_hooks.confirmLogo) {
+        accepted = m_hooks.confirmLogo(station, found);
+    } else {
+        CNewStationLogoURLDlg dialog(this);
+        dialog.m_fixedLocation = true;
+        dialog.m_locationText = found;
+        dialog.m_station = station;
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
     if (!accepted) {
         QFile::remove(found);
         return;

@@ -42,25 +42,27 @@ class QImage;
 // What the list asks of dialogs and windows it does not own.
 struct CStationsListHooks
 {
-    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: 0 (the
-    // favourites without a folder), as the folder dialog answers when OK is pressed at once.
+    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: the
+    // add-to-favourites dialog.
     std::function<int(const CStation& station)> chooseFavoriteFolder;
-    // The person accepts a logo found for the station (the file shown). Default: accepted.
+    // The person accepts a logo found for the station (the file shown). Default: the logo dialog showing it.
     std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
     // The properties dialog on `edited` (a copy the list stores after OK); `listed`, when given, is the
-    // directory's version of the station, whose differing values the dialog offers. True for OK. Default: Cancel
-    // (nothing is edited).
+    // directory's version of the station, whose differing values the dialog offers. True for OK. Default: the
+    // station properties dialog.
     std::function<bool(CStation& edited, const CStation* listed)> editProperties;
-    // The station's stream log-in, edited; false for Cancel. Default: the user-information dialog titled
-    // "ID_STATION_AUTHENTICATE".
+    // The station's stream log-in, edited; false for Cancel. Default: the station log-in dialog asking the
+    // log-in only.
     std::function<bool(const CStation& station, QString& user, QString& password)> editLogin;
     // An http(s) address to show in the person's browser. Default: sent to the main frame (0x8041, 1) when there
     // is one, else opened through the desktop's browser.
     std::function<void(const QString& address)> openAddress;
     // The directory holds a newer version of the station: the person reviews it on `edited` (a copy of the
-    // station); true for OK. Default: Cancel, so nothing from the directory is taken over unseen.
+    // station); true for OK. Default: the station properties dialog showing the directory's values, the
+    // differing fields marked, so nothing from the directory is taken over unseen.
     std::function<bool(CStation& edited, const CStation& online)> reviewOnlineUpdate;
-    // A new station filled in by the person; true for OK, with the "Add To Favorites" choice. Default: Cancel.
+    // A new station filled in by the person; true for OK, with the "Add To Favorites" choice. Default: the
+    // new-station dialog.
     std::function<bool(CStation& station, bool& addToFavorites)> editNewStation;
     // A station's custom tag format, edited in `extra`; true for OK. Default: the Custom Tag dialog.
     std::function<bool(CStationExtra& extra)> editTagFormat;
@@ -234,6 +236,10 @@ public:
     // fresh; a station the catalogue lacks goes to the new-station path); after OK it is stored, its row
     // rewritten and the main panel told, and a tag format in its comment is offered.
     void EditProperties(CStation& station);
+    // The add-to-favourites dialog: a folder ID, 0 for the root, -1 for Cancel.
+    int ChooseFavoriteFolder(const CStation& station);
+    // The properties dialog (or the installed hook) on `edited`; true for OK.
+    bool RunPropertiesDialog(CStation& edited, const CStation* listed);
     // The new-station path: the person fills the station in, and it is added to the catalogue.
     bool AddNewStation(CStation& station);
     // The station's tag format edited (from `format` when given, else from its stored row) and stored; a playing

@@ -429,7 +429,7 @@ TEST(TopPanelStrip, PlayAndStopActOnTheListAndTheGoMenuOpensTheAddressItsWays)
     ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kStopId)));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
 
-    // The go button's menu: Discover waits for the page reader and is greyed.
+    // The go button's menu offers Discover: the program installs its page reader.
     CAppFlatButton* go = top->GetButton(CTopPanelDlg::kGoId);
     bool discoverOffered = true;
     kvtest::CRunningProgram::ChooseInNextMenu(0, [&](QMenu* menu) {
@@ -438,7 +438,7 @@ TEST(TopPanelStrip, PlayAndStopActOnTheListAndTheGoMenuOpensTheAddressItsWays)
                 discoverOffered = action->isEnabled();
     });
     ASSERT_TRUE(kvtest::CRunningProgram::Click(go));
-    EXPECT_FALSE(discoverOffered);
+    EXPECT_TRUE(discoverOffered);
 
     // Playlist: a playlist of this computer goes to the playlist view and into the history.
     const QString song = QDir::homePath() + QStringLiteral("/one.mp3");

@@ -72,6 +72,19 @@
 #include "mainwindow/stations/custom_tag_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/open_session_dlg.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
+#include "mainwindow/stationdlg/country_dlg.h"
+#include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/favorites_dlg.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/presets_dlg.h"
+#include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/station_new_dlg.h"
+#include "mainwindow/stationdlg/station_properties_dlg.h"
+#include "mainwindow/stationdlg/url_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -340,6 +353,23 @@ std::function<std::unique_ptr<QWidget>(CWalkContext&)> SettingsPage(CSettingsDlg
 }
 
 const CWindowCase kWindows[] = {
+    // The country button shows a globe, the rating its stars: neither has a text.
+    {"Station properties", Dialog<CStationPropertiesDlg>(), nullptr, nullptr,
+     {"QPushButton 1428", "QLabel 1253"}},
+    {"New station", Dialog<CStationNewDlg>(), nullptr, nullptr, {"QPushButton 1428", "QLabel 1253"}},
+    {"New country", Dialog<CCountryDlg>(static_cast<QComboBox*>(nullptr))},
+    {"Presets", Dialog<CPresetsDlg>()},
+    {"Station log-in", Dialog<CLoginStationDlg>()},
+    {"Discover", Dialog<CURLDlg>(static_cast<CUIModelessDialog**>(nullptr))},
+    {"Getting started", Dialog<CShowGettingStartedDlg>()},
+    {"Add to favourites", Dialog<CAddToFavsDlg>(), nullptr, nullptr, {"QLineEdit 1043"}},
+    {"Database properties", Dialog<CStationsPropertiesDlg>()},
+    {"TV station properties", Dialog<CTVStationPropertiesDlg>()},
+    {"New TV station", Dialog<CTVStationNewDlg>()},
+    {"Custom tags list", Dialog<CCustomTagsListDlg>(std::vector<CStationExtra*>())},
+    // The status line tells the fill's progress once there are stations.
+    {"Import stations", Dialog<CImportStationsDlg>(), nullptr, nullptr, {"QLabel 1042"}},
+    {"Favourites organiser", Dialog<CFavoritesDlg>()},
     {"Schedule Station",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static QList<CStation*> stations{&ScheduledStation()};

@@ -9,6 +9,7 @@
 #include <QtWidgets/QMenu>
 
 #include "core/settings/app_settings.h"
+#include "core/text/printf_text.h"
 #include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "stations/db_stations.h"
@@ -293,30 +294,43 @@ TEST_F(NavTreeTest, EditedWebSiteListIsReadAgainAndShown)
     EXPECT_TRUE(m_parent->Of(UM_SHOW_VIEW).empty());
 }
 
-TEST_F(NavTreeTest, DatabaseLocationChangesOnlyToAnExistingFolderAfterYes)
+TEST_F(NavTreeTest, DatabaseLocationChangesOnlyToAUsableFolderAfterYesAndCountsFromTheNextStart)
 {
     CAppSettings settings;
+    settings.EnsureFolders();
     m_tree->SetSettings(&settings);
     const QString before = settings.GetDatabasePath();
+    const QString openedFile = settings.GetDatabasePath(0);
     const QString elsewhere = QDir::homePath() + "/OtherDatabase";
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    // A folder below a plain file can never be made.
+    QFile blocker(QDir::homePath() + "/plain.txt");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unusable = QDir::homePath() + "/plain.txt/db";
+    const QString refused = FormatPrintfText(GetLangManager().GetString(kKeyFolderNotUsable), {unusable});
+    const QString restart = GetLangManager().GetString(kKeyRestartRequired);
     struct Case
     {
         QString folder;
         int answer;
         bool changed;
+        QStringList shown;
     };
-    for (const Case& c : {Case{QDir::homePath() + "/missing", kAnswerYes, false}, Case{elsewhere, kAnswerNo, false},
-                          Case{elsewhere, kAnswerYes, true}}) {
+    for (const Case& c : {Case{unusable, kAnswerYes, false, {refused}}, Case{elsewhere, kAnswerNo, false, {}},
+                          Case{elsewhere, kAnswerYes, true, {restart}}}) {
         SCOPED_TRACE(c.folder.toStdString());
         m_tree->m_shown.clear();
         m_tree->m_answers = {c.folder};
         m_tree->m_answer = c.answer;
         Command(Node(kKindGenres), ID_STATIONS_PROPERTIES);
         EXPECT_EQ(settings.GetDatabasePath() != before, c.changed);
+        EXPECT_EQ(m_tree->m_shown, c.shown);
     }
-    EXPECT_EQ(m_tree->m_shown, QStringList({GetLangManager().GetString(kKeyRestartRequired)}));
     EXPECT_EQ(m_tree->m_offered.first(), before);
+    EXPECT_EQ(settings.GetDatabasePath(0), openedFile) << "the running program keeps the databases it opened";
+    CAppSettings next;
+    next.Load();
+    EXPECT_EQ(next.GetDatabasePath(), elsewhere) << "stored for the next start";
 }
 
 TEST_F(NavTreeTest, PluginMenuOffersStartOrStopByWhatRuns)

@@ -16,6 +16,7 @@
 #include "core/settings/app_folders.h"
 #include "core/settings/app_paths.h"
 #include "core/system/user_prompts.h"
+#include "stations/tv_station.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "platform/win/message_target.h"
 #include "stations/station_database_setup.h"
@@ -96,6 +97,19 @@ protected:
         return m_answer;
     }
     void ShowMessage(const QString& text) override { m_shown << text; }
+    bool EditDatabaseFolder(QString& folder) override { return AskText(QString(), QString(), folder); }
+    // The new TV station as four typed texts: name, address, country, genre.
+    bool EditNewTVStation(CTVStation& station) override
+    {
+        QString name, address, country, genre;
+        if (!AskText({}, {}, name) || !AskText({}, {}, address) || !AskText({}, {}, country) || !AskText({}, {}, genre))
+            return false;
+        station.m_name = name;
+        station.SetURL(address);
+        station.m_country = country;
+        station.m_genre = genre;
+        return true;
+    }
     bool EditWebSiteList() override { return m_editWebSites && m_editWebSites(); }
 
 public:

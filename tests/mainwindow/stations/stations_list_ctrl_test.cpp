@@ -763,6 +763,8 @@ TEST_F(StationsList, AddToFavouritesTellsAnExistingFavouriteAndFilesANewOne)
     const CStation station = AddStation("Fav");
     m_list->ShowStationByID(station.GetID());
     m_list->SelectItem(0);
+    // The person files it without a folder.
+    m_list->Hooks().chooseFavoriteFolder = [](const CStation&) { return 0; };
     m_list->OnCommand(ID_ADD_TO_FAVS);
     EXPECT_NE(Stored(station.GetID()).m_favorite, 0);
     ASSERT_FALSE(m_prompts->m_texts.isEmpty());

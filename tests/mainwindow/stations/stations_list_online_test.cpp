@@ -159,8 +159,8 @@ TEST_F(StationsListOnline, CheckForUpdatesOffersTheDirectorysDifferencesForRevie
     EXPECT_EQ(Stored(station.GetID()).m_genre, QStringLiteral("Swing"));
     EXPECT_EQ(m_list->GetItemText(0, m_list->GetGenreColumn()), QStringLiteral("Swing"));
 
-    // Without a review nothing from the directory is taken over.
-    m_list->Hooks().reviewOnlineUpdate = nullptr;
+    // A cancelled review takes nothing from the directory over.
+    m_list->Hooks().reviewOnlineUpdate = [](CStation&, const CStation&) { return false; };
     listed = head + station.GetID().toLatin1() + "|Jazz One|" + url + "|Blues|Germany|128\n";
     m_list->OnCommand(ID_STATION_CHECK_ONLINE);
     EXPECT_EQ(Stored(station.GetID()).m_genre, QStringLiteral("Swing"));
@@ -227,7 +227,7 @@ TEST_F(StationsListOnline, NewStationIsAddedWithItsOwnIDAndOptionallyShownAmongF
         m_list->FillStations(array, 0, 0, false);
         m_list->SelectItem(0);
 
-        m_list->Hooks().editNewStation = nullptr; // Cancel
+        m_list->Hooks().editNewStation = [](CStation&, bool&) { return false; }; // Cancel
         m_list->OnCommand(ID_STATION_PROPERTIES);
         EXPECT_TRUE(m_list->GetStationAt(0)->GetID().isEmpty());
 

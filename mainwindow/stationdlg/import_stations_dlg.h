@@ -1,0 +1,85 @@
+// The stations an operation is about to take over (read from a list file, found by a search, chosen for the
+// directory): the person ticks the ones to keep, plays one to try it, sees which the catalogue holds already, and
+// re-reads a file as UTF-8. The caller owns the list; after OK in modes 0, 1 and 4 it holds only the ticked
+// stations.
+//
+// The fill runs after the dialog shows, one station at a time with the dialog's events handled between them, so
+// the window stays live; closing it stops the fill. A radio duplicate has the same whole address (one indexed
+// look-up per station); a TV duplicate has the TV ID of its address list. The check runs for at most
+// kMaxDuplicateCheck stations and stops when the person holds Ctrl. UI thread only.
+#pragma once
+
+#include "stations/base_stations.h"
+#include "stations/station.h"
+#include "uiframework/base_dlg.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class CStationsListCtrl;
+
+class CImportStationsDlg : public CBaseDlg
+{
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 257;
+    static constexpr int kListId = 1205;
+    static constexpr int kUtf8Id = 1813;
+    static constexpr int kToggleId = 1206;
+    static constexpr int kProgressId = 1857;
+    static constexpr int kStatusId = 1042;
+    static constexpr int kPlayId = 1401;
+    static constexpr int kMaxDuplicateCheck = 500;
+    static constexpr win::UINT UM_FILL_LIST = 0x8038;
+
+    explicit CImportStationsDlg(QWidget* parent = nullptr);
+    ~CImportStationsDlg() override;
+
+    bool OnInitDialog() override;
+    void ApplyLanguage() override;
+    void accept() override;
+
+    // The duplicate check of one station: the catalogue holds its whole address (a TV station: its TV ID).
+    static bool IsDuplicate(CStation& station);
+
+    CStationsListCtrl* GetList() const { return m_list; }
+    QString GetStatusText() const;
+    bool IsFilling() const { return m_filling; }
+    int GetDuplicateCount() const { return m_duplicates; }
+
+    QString m_title;
+    CBaseStations<CStation>* m_stations = nullptr;
+    int m_mode = 0;
+    bool m_checkDuplicates = true;
+    bool m_removeUnticked = true;
+    bool m_utf8 = false;
+    QString m_filePath;
+    bool m_hideUtf8 = false;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
+
+private:
+    void FillWithDuplicateCheck(bool check);
+    void FillStoredMatches();
+    void FillStoredComparison();
+    // Handles the dialog's events between two stations; false once the dialog was closed.
+    bool Step(int index, int count);
+    void OnToggle();
+    void OnPlay();
+    void OnUtf8();
+
+    CStationsListCtrl* m_list = nullptr;
+    QCheckBox* m_utf8Box = nullptr;
+    QPushButton* m_toggle = nullptr;
+    QPushButton* m_play = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    CBaseStations<CStation> m_shown{false};
+    CBaseStations<CStation> m_stored{true};
+    bool m_toggleState = true;
+    bool m_filling = false;
+    int m_duplicates = 0;
+    QString m_ofText;
+};

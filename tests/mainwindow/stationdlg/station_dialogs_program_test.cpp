@@ -1,0 +1,692 @@
+// The station dialogs where a person meets them in the running program: Properties from a station's menu, File >
+// Add Station... and Ctrl+N, and an address dropped on the panel that becomes a station.
+#include <QtCore/QMimeData>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
+#include "mainwindow/stationdlg/custom_tags_list_ctrl.h"
+#include "mainwindow/stationdlg/custom_tags_list_dlg.h"
+#include "mainwindow/stationdlg/favorites_dlg.h"
+#include "mainwindow/stationdlg/favorites_tree_ctrl.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
+#include "mainwindow/stationdlg/login_station_dlg.h"
+#include "mainwindow/stationdlg/presets_dlg.h"
+#include "mainwindow/stationdlg/show_getting_started_dlg.h"
+#include "mainwindow/stationdlg/show_metadata_dlg.h"
+#include "mainwindow/stationdlg/station_properties_dlg.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
+#include "mainwindow/stationdlg/url_dlg.h"
+#include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/new_station_url_dlg.h"
+#include "mainwindow/stations/stations_list_constants.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/url_combo_box.h"
+#include "stations/fav_folders_record_set.h"
+#include "stations/station_extra_record_set.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/running_program.h"
+#include "uiframework/controls/app_button.h"
+#include "uiframework/controls/folder_dlg.h"
+#include "uiframework/dragdrop/dd_ole_drop_target_info.h"
+#include "uiframework/lists/ui_list_ctrl_data.h"
+#include "uiframework/lists/ui_od_combo_box.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
+
+namespace {
+
+using Dlg = CStationPropertiesDlg;
+
+class StationDialogsProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.Start());
+        m_program.Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_program.Frame()));
+        m_list = m_program.Panel()->GetStationsList();
+        ASSERT_NE(m_list, nullptr);
+        ASSERT_TRUE(kvtest::RunEventsUntil([this] { return m_list->isVisible(); }));
+        // Once the start has shown what it shows first.
+        kvtest::RunEventsFor(1500);
+    }
+
+    // The loopback station as the only row, its menu opened by the right button and `command` chosen in it.
+    void ChooseForTheStation(int command)
+    {
+        m_list->ShowStationByID(m_program.Station().GetID());
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+        QWidget* viewport = m_list->GetTreeView()->viewport();
+        const QPoint at = m_list->GetTreeView()->visualRect(m_list->GetModel()->index(0, 0)).center();
+        kvtest::CRunningProgram::ChooseInNextMenu(command);
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    }
+
+    CStation StoredStation()
+    {
+        CBaseStations<CStation> stored;
+        m_program.App().m_dbStations.GetStationsByID(stored, m_program.Station().GetID());
+        return stored.IsEmpty() ? CStation() : *stored.GetAt(0);
+    }
+
+    // The stored stations of that name.
+    int StoredNamed(const QString& name)
+    {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByName(found, 1, name, 10, 0);
+        return found.GetSize();
+    }
+
+    // Fills the next station dialog and presses OK; `seen` gets the address it offered.
+    static void FillNextStationDialog(const QString& name, const QString& address, QString* seen = nullptr)
+    {
+        kvtest::CRunningProgram::OnNextModal([=](QWidget* shown) {
+            auto* dialog = qobject_cast<Dlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            auto* addressBox = qobject_cast<QLineEdit*>(dialog->Control(Dlg::kAddressId));
+            if (seen)
+                *seen = addressBox->text();
+            qobject_cast<QLineEdit*>(dialog->Control(Dlg::kNameId))->setText(name);
+            if (!address.isEmpty())
+                addressBox->setText(address);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+        });
+    }
+
+    kvtest::CRunningProgram m_program;
+    CStationsListCtrl* m_list = nullptr;
+};
+
+} // namespace
+
+TEST_F(StationDialogsProgram, PropertiesFromTheStationsMenuStoreTheEditedRow)
+{
+    FillNextStationDialog("Loopback Renamed", QString());
+    ChooseForTheStation(stationlist::ID_STATION_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Loopback Renamed") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(StoredStation().GetFirstURL(), m_program.Station().GetFirstURL()) << "the rest as it was";
+}
+
+TEST_F(StationDialogsProgram, AuthenticateKeepsThePasswordInTheSecretStoreOnly)
+{
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CLoginStationDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        EXPECT_FALSE(dialog->findChild<QLineEdit*>()->isHidden());
+        qobject_cast<QLineEdit*>(GetDlgItem(dialog, CLoginStationDlg::kUserId))->setText("listener");
+        auto* password = qobject_cast<QLineEdit*>(GetDlgItem(dialog, CLoginStationDlg::kPasswordId));
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        password->setText("s3cret");
+        EXPECT_FALSE(GetDlgItem(dialog, CLoginStationDlg::kSearchTextId)->isEnabled()) << "one station: no search";
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ChooseForTheStation(stationlist::ID_STATION_AUTHENTICATE);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().GetUserName() == "listener"; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    const CStation stored = StoredStation();
+    EXPECT_EQ(stored.GetPassword(), QStringLiteral("s3cret"));
+    EXPECT_FALSE(stored.m_comment.contains("s3cret")) << stored.m_comment.toStdString();
+}
+
+TEST_F(StationDialogsProgram, AddStationFromTheFileMenuAndCtrlNStoreTheStation)
+{
+    FillNextStationDialog("Menu Station", "http://127.0.0.1:9/menu");
+    ASSERT_TRUE(m_program.Choose(32790));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Menu Station") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+
+    FillNextStationDialog("Key Station", "http://127.0.0.1:9/key");
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
+    QTest::keyClick(m_program.Frame(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Key Station") == 1; }));
+}
+
+TEST_F(StationDialogsProgram, ADroppedAddressBecomesAStationWithoutTouchingTheClipboard)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("the person's own text"));
+    const QString address = QStringLiteral("http://127.0.0.1:9/dropped");
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CNewStationURLDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        // The station dialog follows once this one closed with OK.
+        FillNextStationDialog("Dropped Station", QString());
+        dialog->accept();
+    });
+    win::PostMessage(m_program.Panel()->GetSafeHwnd(), PanelMsg::UM_OPEN_FILES, 0, 0, QStringList{address});
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Dropped Station") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    CBaseStations<CStation> stored;
+    m_program.App().m_dbStations.GetStationsByName(stored, 1, "Dropped Station", 10, 0);
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_EQ(stored.GetAt(0)->GetFirstURL(), address);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the person's own text"));
+}
+
+// Discover on the top panel's go button: the page's links once each, the error of a dead port, and a window that
+// stays live while a slow page comes.
+TEST_F(StationDialogsProgram, DiscoverListsAPagesLinksOnceAndShowsAFailure)
+{
+    kvtest::CLocalHttpServer server;
+    server.Route("/page",
+                 kvtest::CHttpReply::Text(
+                     "<a href=\"http://a.example/one.pls\">1</a> <a href=\"http://a.example/one.pls\">again</a>"
+                     " <a href=\"http://b.example/two.m3u\">2</a>"));
+    kvtest::CHttpReply slow = kvtest::CHttpReply::Text("<p>no links</p>");
+    slow.delayMs = 1500;
+    server.Route("/slow", slow);
+    CTopPanelDlg* top = m_program.App().GetTopPanel();
+    ASSERT_NE(top, nullptr);
+    const auto discover = [&](const QString& address) {
+        top->GetAddressBox()->lineEdit()->setText(address);
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_DISCOVER);
+        return kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kGoId));
+    };
+    const auto shown = []() -> CURLDlg* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CURLDlg*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+
+    ASSERT_TRUE(discover(server.Url("/page")));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return shown() && shown()->GetText().contains("two.m3u"); }));
+    EXPECT_EQ(shown()->GetText().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts),
+              QStringList({"http://a.example/one.pls", "http://b.example/two.m3u"}))
+        << "each link once, one a line";
+
+    CURLDlg* first = shown();
+    ASSERT_TRUE(discover(server.Url("/slow")));
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return first->GetText() == GetLangManager().GetString("L_MESS_DOWNLOADING"); }));
+    kvtest::RunEventsFor(300);
+    EXPECT_EQ(shown(), first) << "the window is reused";
+    EXPECT_EQ(first->GetText(), GetLangManager().GetString("L_MESS_DOWNLOADING")) << "live while the page comes";
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return first->GetText() != GetLangManager().GetString("L_MESS_DOWNLOADING"); }));
+    EXPECT_EQ(first->GetText(), GetLangManager().GetString("L_MENU_NOTHING_FOUND"));
+
+    // A port nobody listens on.
+    ASSERT_TRUE(discover(QStringLiteral("127.0.0.1:9/dead")));
+    const QString nothing = GetLangManager().GetString("L_MENU_NOTHING_FOUND");
+    const QString downloading = GetLangManager().GetString("L_MESS_DOWNLOADING");
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] {
+        const QString text = first->GetText();
+        return text != nothing && text != downloading;
+    })) << first->GetText().toStdString();
+    EXPECT_FALSE(first->GetText().isEmpty()) << "the failure's own text";
+}
+
+// Ctrl+Shift+D on a stream whose title is markup shows the title as text.
+TEST_F(StationDialogsProgram, TheMetadataKeyShowsAMarkupTitleAsText)
+{
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(server->StartToneStation(kvtest::CRunningProgram::kMount, "MP3",
+                                         {{440, "Loopback", "<script>x()</script> & Co"}}, 60));
+    ASSERT_TRUE(server->WaitForMount(kvtest::CRunningProgram::kMount));
+    CStream* stream = m_program.Play();
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->GetMetaInfo().Text.contains("script"); }, 30000));
+    QString page;
+    kvtest::CRunningProgram::OnNextModal([&page](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowMetadataDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        page = dialog->GetPageHtml();
+        dialog->accept();
+    });
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
+    QTest::keyClick(m_program.Frame(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !page.isEmpty(); }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(page.contains("&lt;script&gt;x()&lt;/script&gt;&nbsp;&amp;&nbsp;Co")) << page.toStdString();
+    EXPECT_FALSE(page.contains("<script>"));
+
+    // Ctrl+Shift+I: the summary of where the stream connected, the title encoded there too.
+    page.clear();
+    kvtest::CRunningProgram::OnNextModal([&page](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowMetadataDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        page = dialog->GetPageHtml();
+        dialog->accept();
+    });
+    m_program.Frame()->UpdateCommandStates();
+    m_program.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_program.Frame()));
+    QTest::keyClick(m_program.Frame(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !page.isEmpty(); }));
+    EXPECT_TRUE(page.contains(GetLangManager().GetString("L_MESS_CONNECT_URL"))) << page.toStdString();
+    EXPECT_FALSE(page.contains("<script>"));
+}
+
+TEST_F(StationDialogsProgram, GettingStartedAddsTheSampleStationsToTheFavourites)
+{
+    // The stations sample_favs.txt names, as the shipped catalogue holds them.
+    const auto favourites = [&] {
+        int count = 0;
+        for (const char* id : {"C24FCEF6", "A6A5F9FB", "D7F6C373"}) {
+            CBaseStations<CStation> found;
+            m_program.App().m_dbStations.GetStationsByID(found, QString::fromLatin1(id));
+            count += !found.IsEmpty() && found.GetAt(0)->m_favorite != 0;
+        }
+        return count;
+    };
+    const int before = favourites();
+    ASSERT_EQ(before, 0);
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CShowGettingStartedDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(
+            qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CShowMetadataDlg::kSampleFavsId))));
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(33112));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return favourites() == before + 3; })) << favourites();
+    EXPECT_TRUE(m_program.Prompts().m_texts.contains(QStringLiteral("3 stations were added.")))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// Presets from the Favorites menu: two deleted and Cancel change nothing; OK clears both.
+TEST_F(StationDialogsProgram, PresetsDeletedInTheDialogAreClearedOnlyOnOk)
+{
+    // Two presets of the catalogue.
+    CBaseStations<CStation> rows;
+    m_program.App().m_dbStations.GetStationsByName(rows, 1, "SomaFM Groove Salad", 5, 0);
+    ASSERT_FALSE(rows.IsEmpty());
+    CStation first = *rows.GetAt(0);
+    CStation second = m_program.Station();
+    first.m_preset = 1;
+    second.m_preset = 2;
+    ASSERT_TRUE(CStationsRecordSet1().SetPreset(first));
+    ASSERT_TRUE(CStationsRecordSet1().SetPreset(second));
+    m_program.App().LoadPresets(true);
+    const auto presetCount = [&] {
+        CBaseStations<CStation> presets;
+        m_program.App().m_dbStations.GetPresetStations(presets, 0, 0);
+        return presets.GetSize();
+    };
+    ASSERT_EQ(presetCount(), 2);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        QString count;
+        kvtest::CRunningProgram::OnNextModal([ok, &count](QWidget* shown) {
+            auto* dialog = qobject_cast<CPresetsDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            for (int i = 0; i < 2; ++i) {
+                dialog->GetList()->SelectItem(0);
+                ASSERT_TRUE(kvtest::CRunningProgram::Click(
+                    qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CPresetsDlg::kDeleteId))));
+            }
+            count = dialog->GetCountText();
+            auto* button = GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(button), Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32847));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !count.isEmpty(); }));
+        EXPECT_EQ(count, QStringLiteral("0 presets used"));
+        kvtest::RunEventsFor(100);
+        std::vector<CStation*> presets;
+        m_program.App().GetPresets(presets);
+        EXPECT_EQ(presetCount(), ok ? 0 : 2);
+        EXPECT_EQ(int(presets.size()), ok ? 0 : 2);
+        for (CStation* preset : presets)
+            EXPECT_NE(preset->m_preset, 0) << "the application's presets keep their numbers";
+    }
+}
+
+// Add To Favorites asks the folder: Cancel files nothing, a chosen folder takes the station.
+TEST_F(StationDialogsProgram, AddToFavoritesAsksTheFolder)
+{
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Evening"));
+    const int evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
+    ASSERT_GT(evening, 0);
+    m_list->ShowStationByID(m_program.Station().GetID());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+    m_list->SelectItem(0);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool asked = false;
+        kvtest::CRunningProgram::OnNextModal([&asked, ok](QWidget* shown) {
+            auto* dialog = qobject_cast<CAddToFavsDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            asked = true;
+            CUIODComboBox* folders = dialog->GetFolderBox();
+            ASSERT_EQ(folders->count(), 2) << "the root and Evening";
+            folders->setCurrentIndex(1);
+            QTest::mouseClick(
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
+                Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32771));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return asked; }));
+        kvtest::RunEventsFor(100);
+        EXPECT_EQ(StoredStation().m_favorite, ok ? evening : 0);
+    }
+}
+
+// Add TV Station... from the File menu stores the TV station the person filled in.
+TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
+{
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CTVStationNewDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId))->setText("Loopback TV");
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kURLId))->setText("http://127.0.0.1:9/tv");
+        qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId))->setEditText("Germany");
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_program.Choose(32904));
+    const auto stored = [&] {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, "Germany");
+        for (const CStation* station : found)
+            if (station->m_name == "Loopback TV")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// The radio stations' Properties in the tree: a folder that cannot be made is refused; a usable one is stored
+// for the next start while the running program keeps its databases.
+TEST_F(StationDialogsProgram, DatabasePropertiesRefuseAnUnusableFolderAndKeepTheRunningDatabases)
+{
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM node = tree->GetFixedNode(navtree::kKindRadioStations);
+    ASSERT_NE(node, nullptr);
+    QFile blocker(QDir::home().filePath("plain.txt"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString opened = m_program.App().m_settings.GetDatabasePath(0);
+    const QString usable = QDir::home().filePath("NewDatabases");
+    for (const QString& folder : {QDir::home().filePath("plain.txt/db"), usable}) {
+        SCOPED_TRACE(folder.toStdString());
+        m_program.Prompts().m_texts.clear();
+        m_program.Prompts().m_answer = kAnswerYes;
+        kvtest::CRunningProgram::OnNextModal([folder](QWidget* shown) {
+            auto* dialog = qobject_cast<CStationsPropertiesDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            dialog->GetLocationBox()->setText(folder);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CBaseDlg::kOkId)), Qt::LeftButton);
+        });
+        const QPoint at = tree->visualRect(tree->Model().IndexOf(node)).center();
+        kvtest::CRunningProgram::ChooseInNextMenu(navtree::ID_STATIONS_PROPERTIES);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_program.Prompts().m_texts.isEmpty(); }));
+    }
+    EXPECT_EQ(m_program.Prompts().m_texts.last(), GetLangManager().GetString("L_MESS_RESTART_REQUIRED"));
+    EXPECT_EQ(m_program.App().m_settings.GetDatabasePath(0), opened) << "the running program keeps its databases";
+    CAppSettings next;
+    next.Load();
+    EXPECT_EQ(next.GetDatabasePath(), usable);
+}
+
+// Custom Tags List: Cancel leaves the table as it was; OK deletes and updates.
+TEST_F(StationDialogsProgram, TheCustomTagsListStoresItsChangesOnlyOnOk)
+{
+    CStationExtraRecordSet set;
+    ASSERT_TRUE(set.InsertExtra({"ID-A", "Alpha", "<Artist>-<Song>"}));
+    ASSERT_TRUE(set.InsertExtra({"ID-B", "Beta", "<Song>-<Artist>"}));
+    const auto stored = [] {
+        QList<CStationExtra> rows;
+        CStationExtraRecordSet().GetExtras(QString(), rows);
+        QStringList texts;
+        for (const CStationExtra& row : rows)
+            texts << row.m_stationID + "=" + row.m_tagFormat;
+        texts.sort();
+        return texts;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 2);
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool done = false;
+        kvtest::CRunningProgram::OnNextModal([ok, &done](QWidget* shown) {
+            auto* dialog = qobject_cast<CCustomTagsListDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            CCustomTagsListCtrl* list = dialog->GetListCtrl();
+            ASSERT_EQ(list->GetItemCount(), 2);
+            EXPECT_FALSE(dialog->GetButton(CBaseListDlg::kNewId)->isEnabled());
+            // Beta's format is edited, Alpha is deleted.
+            const int beta = list->GetExtra(0)->m_stationID == "ID-B" ? 0 : 1;
+            list->SelectItem(beta);
+            kvtest::CRunningProgram::OnNextModal([](QWidget* tag) {
+                auto* format = qobject_cast<CCustomTagDlg*>(tag);
+                ASSERT_NE(format, nullptr) << tag->metaObject()->className();
+                format->GetFormatBox()->setEditText("<Next: > <Artist>-<Song>");
+                format->accept();
+            });
+            kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kEditId));
+            ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeModalWidget() == dialog; }));
+            list->SelectItem(1 - beta);
+            kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kDeleteId));
+            EXPECT_EQ(list->GetItemCount(), 1);
+            done = true;
+            QTest::mouseClick(
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
+                Qt::LeftButton);
+        });
+        ASSERT_TRUE(m_program.Choose(32888));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+        kvtest::RunEventsFor(100);
+        EXPECT_EQ(stored(), ok ? QStringList({"ID-B=<Next: > <Artist>-<Song>"}) : before);
+    }
+}
+
+// Log In... gives one log-in to the stations a search finds: the search must not be empty, the picker lists what
+// was found, and the password reaches the secret store only.
+TEST_F(StationDialogsProgram, LogInGivesTheFoundStationsTheLogInWithThePasswordKeptSecret)
+{
+    bool picked = false;
+    kvtest::CRunningProgram::OnNextModal([&picked](QWidget* shown) {
+        auto* login = qobject_cast<CLoginStationDlg*>(shown);
+        ASSERT_NE(login, nullptr) << shown->metaObject()->className();
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kUserId))->setText("listener");
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kPasswordId))->setText("s3cret");
+        auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(login, CBaseDlg::kOkId));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(login->isVisible()) << "a search needs a text";
+        qobject_cast<QLineEdit*>(GetDlgItem(login, CLoginStationDlg::kSearchTextId))->setText("Loopback");
+        kvtest::CRunningProgram::OnNextModal([&picked](QWidget* next) {
+            auto* picker = qobject_cast<CImportStationsDlg*>(next);
+            ASSERT_NE(picker, nullptr) << next->metaObject()->className();
+            // The picker may still be filling (this runs between its stations): OK once the list is complete.
+            auto* done = new QTimer(picker);
+            QObject::connect(done, &QTimer::timeout, picker, [picker, done, &picked] {
+                if (picker->IsFilling() || picker->GetList()->GetItemCount() == 0)
+                    return;
+                done->stop();
+                EXPECT_EQ(picker->GetList()->GetItemCount(), 1);
+                EXPECT_TRUE(picker->GetList()->GetItemCheck(0));
+                picked = true;
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(picker, CBaseDlg::kOkId)), Qt::LeftButton);
+            });
+            done->start(20);
+        });
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_program.Choose(33048));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return picked && StoredStation().GetUserName() == "listener"; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    const CStation stored = StoredStation();
+    EXPECT_EQ(stored.GetPassword(), QStringLiteral("s3cret"));
+    EXPECT_FALSE(stored.m_comment.contains("s3cret")) << stored.m_comment.toStdString();
+}
+
+// The picker's duplicate check: a station whose whole address the catalogue holds is unticked and in italics and
+// goes on OK; a part of an address is no duplicate; more than 500 stations are not checked; closing the window
+// while it fills stops the fill.
+TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHundredStations)
+{
+    const QString known = m_program.Station().GetURL();
+    const auto makeList = [&](int count, CBaseStations<CStation>& list) {
+        for (int i = 0; i < count; ++i) {
+            auto* station = new CStation;
+            station->m_name = QStringLiteral("Picked %1").arg(i, 3, 10, QChar('0'));
+            station->m_url = i == 0 ? known
+                : i == 1            ? known.left(known.size() - 2)
+                                    : QStringLiteral("http://127.0.0.1:9/p%1").arg(i);
+            list.Add(station);
+        }
+    };
+    for (const int count : {500, 501}) {
+        SCOPED_TRACE(count);
+        CBaseStations<CStation> list(true);
+        makeList(count, list);
+        CImportStationsDlg picker;
+        picker.m_stations = &list;
+        picker.show();
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return picker.GetList()->GetItemCount() == count; }, 60000));
+        int unticked = 0;
+        int italic = 0;
+        for (int row = 0; row < count; ++row) {
+            unticked += !picker.GetList()->GetItemCheck(row);
+            italic += picker.GetList()->GetItemRecord(row)->GetCellFont(0).value_or(QFont()).italic();
+        }
+        EXPECT_EQ(unticked, count == 500 ? 1 : 0);
+        EXPECT_EQ(italic, count == 500 ? 1 : 0);
+        picker.accept();
+        EXPECT_EQ(list.GetSize(), count == 500 ? 499 : 501);
+        if (count == 500) {
+            for (const CStation* station : list)
+                EXPECT_NE(station->m_url, known);
+        }
+    }
+
+    CBaseStations<CStation> list(true);
+    makeList(400, list);
+    CImportStationsDlg picker;
+    picker.m_stations = &list;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &picker, [&picker] {
+        if (picker.IsFilling())
+            picker.reject();
+    });
+    closer.start(0);
+    picker.show();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !picker.isVisible(); }));
+    kvtest::RunEventsFor(200);
+    EXPECT_FALSE(picker.IsFilling());
+    EXPECT_EQ(list.GetSize(), 400) << "Cancel takes nothing away";
+}
+
+// The organiser: a taken folder name asks again, rename keeps the folder's ID, two stations dropped on a folder
+// are in it when read back, deleting the folder keeps their marks, and the buttons count as a change.
+TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
+{
+    const QString other = QStringLiteral("C24FCEF6");
+    const auto favourite = [&](const QString& id) {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByID(found, id);
+        return found.IsEmpty() ? -1 : found.GetAt(0)->m_favorite;
+    };
+    // Two favourites without a folder: the organiser's list shows them at the start, to be dragged from there.
+    for (const QString& id : {m_program.Station().GetID(), other}) {
+        CStation station;
+        station.m_id = id;
+        ASSERT_GT(CStationsRecordSet1().AddToFavorites(station, false), 0);
+    }
+    bool done = false;
+    int evening = 0;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        CFavoritesTreeCtrl* tree = dialog->GetTree();
+        const auto nameNextFolder = [](const QString& name, bool cancelAfter) {
+            kvtest::CRunningProgram::OnNextModal([name, cancelAfter](QWidget* prompt) {
+                auto* folder = qobject_cast<CFolderDlg*>(prompt);
+                ASSERT_NE(folder, nullptr) << prompt->metaObject()->className();
+                folder->GetNameEdit()->setText(name);
+                folder->accept();
+                if (cancelAfter) {
+                    // The taken name brings the same dialog back, and the person gives up.
+                    auto* again = new QTimer(folder);
+                    QObject::connect(again, &QTimer::timeout, folder, [folder, again] {
+                        if (!folder->isVisible())
+                            return;
+                        again->stop();
+                        folder->reject();
+                    });
+                    again->start(20);
+                }
+            });
+        };
+        nameNextFolder("Evening", false);
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
+        evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
+        ASSERT_GT(evening, 0);
+        nameNextFolder("Evening", true);
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
+        EXPECT_TRUE(m_program.Prompts().m_texts.contains(GetLangManager().GetString("L_MESS_FAVORITE_FOLDER_EXIST")));
+
+        HTREEITEM folder = tree->GetChildItem(tree->GetRootItem());
+        ASSERT_NE(folder, nullptr);
+        tree->SelectItem(folder);
+        kvtest::CRunningProgram::OnNextModal([](QWidget* prompt) {
+            auto* rename = qobject_cast<CFolderDlg*>(prompt);
+            ASSERT_NE(rename, nullptr);
+            rename->GetNameEdit()->setText("Night");
+            rename->accept();
+        });
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kRenameFolderId)));
+        EXPECT_EQ(tree->GetItemText(folder), QStringLiteral("Night"));
+        EXPECT_EQ(int(CFavFoldersRecordSet().GetFolderID("Night", true)), evening) << "the folder keeps its ID";
+
+        // The favourites without a folder are dragged from the list onto the folder.
+        tree->SelectItem(tree->GetRootItem());
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
+        QMimeData data;
+        data.setText("{" + m_program.Station().GetID() + "|Loopback|x|y|}{" + other + "|Groove|x|y|}");
+        CDD_OleDropTargetInfo info(tree->GetSafeHwnd(), {}, &data);
+        info.m_item = folder;
+        EXPECT_TRUE(tree->OnDropData(info));
+        done = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+    EXPECT_EQ(favourite(m_program.Station().GetID()), evening);
+    EXPECT_EQ(favourite(other), evening);
+
+    // Deleting the folder keeps the stations' marks.
+    bool deleted = false;
+    m_program.Prompts().m_answer = kAnswerYes;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        CFavoritesTreeCtrl* tree = dialog->GetTree();
+        tree->SelectItem(tree->GetChildItem(tree->GetRootItem()));
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kDeleteFolderId)));
+        EXPECT_EQ(tree->GetChildItem(tree->GetRootItem()), nullptr);
+        deleted = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return deleted; }));
+    EXPECT_EQ(CFavFoldersRecordSet().GetFolderID("Night", true), 0u);
+    EXPECT_EQ(favourite(other), evening);
+}
