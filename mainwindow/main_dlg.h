@@ -48,6 +48,7 @@ class CHtmlCurrentlyPlayingCtrl;
 class CHtmlInfoCtrl;
 class CHtmlNetworksCtrl;
 class CHtmlRegionCtrl;
+class CWebSitesListCtrl;
 class CHelpCtrl;
 class IStationListView;
 class CKvStreamerImageDisplay;
@@ -232,6 +233,7 @@ public:
     bool ShowHelp(int mode);
     CHtmlRegionCtrl* GetRegionView() const { return m_regionView; }
     CHtmlNetworksCtrl* GetNetworksView() const { return m_networksView; }
+    CWebSitesListCtrl* GetWebSitesView() const { return m_webSitesView; }
 
     // ---- Sound. ----
     // Both act on the global stream volume, that is on every open stream; a mute keeps the volume it replaced.
@@ -794,8 +796,9 @@ protected:
     void ShowNowPlayingInInfoPanel();
     // The HTML panels' views (main_dlg_html_views.cpp): the maps (3, 4, 20, 57, 59, 61), the networks (5), the
     // help (16) and the web sites (19); false for any other code.
-    bool ShowHtmlPanelView(const QString& item, int code);
+    bool ShowHtmlPanelView(const std::any& item, int code);
     CHtmlRegionCtrl* m_regionView = nullptr;
+    CWebSitesListCtrl* m_webSitesView = nullptr;
     CHtmlNetworksCtrl* m_networksView = nullptr;
     CHtmlInfoCtrl* m_infoPanel = nullptr;
     CHelpCtrl* m_help = nullptr;

@@ -4,6 +4,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/wait_cursor.h"
 #include "htmlpanels/html_region_ctrl.h"
+#include "htmlpanels/web_sites_list_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "uiframework/ui_functions.h"
@@ -28,8 +29,10 @@ T* MakeView(QWidget* panel, const QRect& area, int id)
 
 } // namespace
 
-bool CMainDlg::ShowHtmlPanelView(const QString& item, int code)
+bool CMainDlg::ShowHtmlPanelView(const std::any& itemValue, int code)
 {
+    const QString* itemText = std::any_cast<QString>(&itemValue);
+    const QString item = itemText ? *itemText : QString();
     const bool map = Settings().IsFlashMapEnabled();
     switch (code) {
     case 3:
@@ -59,6 +62,21 @@ bool CMainDlg::ShowHtmlPanelView(const QString& item, int code)
         m_networksView->ShowNetworks();
         return true;
     case 16: ShowHelp(0); return true;
+    case 19: {
+        // A refresh request (a non-zero item) counts only while the list is the view shown.
+        const win::WPARAM* refresh = std::any_cast<win::WPARAM>(&itemValue);
+        if (refresh && *refresh != 0 && (!m_webSitesView || m_currentView != m_webSitesView))
+            return true;
+        if (!m_webSitesView) {
+            m_webSitesView = new CWebSitesListCtrl(this);
+            m_webSitesView->setGeometry(m_stationsList->geometry());
+            m_webSitesView->InitControl();
+            m_webSitesView->hide();
+        }
+        ShowView(m_webSitesView);
+        m_webSitesView->Fill(Settings().GetNetworks(), false);
+        return true;
+    }
     default: return false;
     }
 }

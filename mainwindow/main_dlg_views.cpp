@@ -371,7 +371,7 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         break;
     default:
         // The album page and outside TV are not installed: the current view stays.
-        ShowHtmlPanelView(itemText, code);
+        ShowHtmlPanelView(item, code);
         break;
     }
     return 0;

@@ -96,9 +96,9 @@ void CMainFrame::InstallDynamicMenuCommands()
     for (int id = ID_FIRST_CUSTOM_BOOST; id <= ID_LAST_CUSTOM_BOOST; ++id)
         SetCommandHandler(id, [this, id] { OnCustomBoost(id); });
     SetCommandHandler(ID_AUTO_ROTATE, [this] { OnAutoRotate(); });
-    // Adding and editing web sites, the panels' look dialog and the album's shop page have no dialog or address
-    // to open yet: their entries are greyed rather than doing nothing.
-    for (const int id : {ID_ADD_WEBSITE, ID_EDIT_WEBSITES, ID_HTML_CONFIGURE, ID_ALBUM_PAGE})
+    // The panels' look dialog and the album's shop page have no dialog or address to open yet: their entries are
+    // greyed rather than doing nothing.
+    for (const int id : {ID_HTML_CONFIGURE, ID_ALBUM_PAGE})
         SetUpdateHandler(id, [] { return false; });
 }
 

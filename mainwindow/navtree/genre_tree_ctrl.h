@@ -119,9 +119,8 @@ protected:
     virtual void ShowMessage(const QString& text);
     // A new TV station filled in by the person (name, address, country, genre); false when cancelled.
     virtual bool EditNewTVStation(CTVStation& station);
-    // The web-site list edited and saved to its file by the person; false when cancelled. Default: cancelled (the
-    // list's own dialog belongs to the web-site list).
-    virtual bool EditWebSiteList() { return false; }
+    // The web-site list edited and saved to its file by the person ("Network Websites"); false when cancelled.
+    virtual bool EditWebSiteList();
     // The stations database folder as the database properties offer it; false when cancelled.
     virtual bool EditDatabaseFolder(QString& folder);
     bool eventFilter(QObject* watched, QEvent* event) override;

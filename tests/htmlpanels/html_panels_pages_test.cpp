@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
+#include "core/records/networks.h"
 #include "htmlpanels/help_ctrl.h"
 #include "htmlpanels/html_hidden_ctrl.h"
 #include "htmlpanels/html_info_ctrl.h"
 #include "htmlpanels/html_region_ctrl.h"
 #include "htmlpanels/images_html_view.h"
 #include "htmlpanels/web_browser_ctrl.h"
+#include "htmlpanels/websites_dlg.h"
 #include "media/service_hosts.h"
 
 TEST(HtmlPanelsPages, TheTunerAddressLeavesOutEmptyAndZeroIds)
@@ -182,4 +184,28 @@ TEST(HtmlPanelsPages, TheHelpPageFollowsTheLanguageFileWhenItsPageExists)
     QFile own(user + "Introduction_german.html");
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     EXPECT_EQ(CHelpCtrl::ChoosePage(folders, QStringLiteral("german.lng")), user + "Introduction_german.html");
+}
+
+TEST(HtmlPanelsPages, ASiteIconComesFromTheSitesHostUnderAFileOfItsOwn)
+{
+    const std::pair<const char*, const char*> urls[] = {
+        {"www.radio.example/path/page.html", "http://www.radio.example/favicon.ico"},
+        {"HTTP://Radio.example/x", "http://radio.example/favicon.ico"},
+        {"https://secure.example/x", "https://secure.example/favicon.ico"},
+        {"127.0.0.1:8123/x", "http://127.0.0.1:8123/favicon.ico"},
+        {"", ""},
+    };
+    for (const auto& [site, icon] : urls)
+        EXPECT_EQ(CWebsitesDlg::FaviconUrl(QString::fromLatin1(site)), QLatin1String(icon)) << site;
+
+    CNetworks sites;
+    sites.push_back(std::make_unique<CNetwork>(QStringLiteral("My Radio!"), QStringLiteral("http://a.example"), 1));
+    sites.push_back(std::make_unique<CNetwork>(QStringLiteral("My Radio"), QStringLiteral("http://b.example"), 1));
+    EXPECT_EQ(CWebsitesDlg::FaviconFileName(*sites[0], sites), QStringLiteral("My Radio.ico"));
+    sites[0]->m_favIcon = QStringLiteral("My Radio.ico");
+    const QString second = CWebsitesDlg::FaviconFileName(*sites[1], sites);
+    EXPECT_NE(second, QStringLiteral("My Radio.ico"));
+    EXPECT_TRUE(second.startsWith(QStringLiteral("My Radio-")) && second.endsWith(QStringLiteral(".ico")));
+    // The site that has the file keeps it.
+    EXPECT_EQ(CWebsitesDlg::FaviconFileName(*sites[0], sites), QStringLiteral("My Radio.ico"));
 }

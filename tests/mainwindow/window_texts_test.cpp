@@ -31,6 +31,8 @@
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
 #include "htmlpanels/browser_dlg.h"
+#include "htmlpanels/web_site_dlg.h"
+#include "htmlpanels/websites_dlg.h"
 #include "kv_source_paths.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
@@ -384,6 +386,8 @@ const CWindowCase kWindows[] = {
     {"Excluded Tags List", Dialog<CExcludeTagsListDlg>()},
     {"New Toolbar", Dialog<CNewToolBarDlg>()},
     {"Browser", Dialog<CBrowserDlg>()},
+    {"Network Websites", Dialog<CWebsitesDlg>()},
+    {"Website", Dialog<CWebSiteDlg>()},
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},
