@@ -8,6 +8,8 @@
 #include "core/settings/app_settings.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "htmlpanels/html_info_ctrl.h"
+#include "htmlpanels/html_region_ctrl.h"
+#include "htmlpanels/web_sites_list_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/panel_layout.h"
@@ -231,9 +233,10 @@ void CMainDlg::ShowView(QWidget* view)
     const bool stationsView = view == m_stationsList || (m_stationList && view == m_stationList->GetWindow());
     const bool takesTreePlace = view == static_cast<QWidget*>(m_playlist) ||
         view == static_cast<QWidget*>(m_playingList) || view == static_cast<QWidget*>(m_recordingsList) ||
-        view == static_cast<QWidget*>(m_categoryLists[1]) || view == static_cast<QWidget*>(m_playingPage);
+        view == static_cast<QWidget*>(m_categoryLists[1]) || view == static_cast<QWidget*>(m_playingPage) ||
+        view == static_cast<QWidget*>(m_regionView) || view == static_cast<QWidget*>(m_networksView);
     const bool showsTree = stationsView || view == static_cast<QWidget*>(m_songHistory) ||
-        view == static_cast<QWidget*>(m_categoryLists[0]);
+        view == static_cast<QWidget*>(m_categoryLists[0]) || view == static_cast<QWidget*>(m_webSitesView);
     if (takesTreePlace) {
         area.setLeft(m_genreTree->geometry().left());
         m_genreTree->hide();
