@@ -185,6 +185,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     InstallMenuCommands();
     InstallUpdateHandlers();
     InstallDataCommands();
+    InstallHtmlPanelCommands();
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
     CToolBarMain::SetSource(m_toolBarSource.get());
@@ -895,11 +896,8 @@ void CMainFrame::OnShowPanel(win::WPARAM which, const std::any& address)
         view->ShowMainPanel();
         return;
     }
-    // The view has no web-browser panel yet: the view stays as it is. The address is not logged: it may carry a
-    // log-in.
-    Q_UNUSED(address);
-    if (CUIApp* uiApp = GetUIApp())
-        uiApp->LogInfo("The web browser panel is not available");
+    const QString* url = std::any_cast<QString>(&address);
+    view->ShowWebBrowser(url ? *url : QString());
 }
 
 void CMainFrame::OnHelp()
@@ -907,8 +905,8 @@ void CMainFrame::OnHelp()
     if (m_inHelp)
         return;
     m_inHelp = true;
-    if (CUIApp* app = GetUIApp())
-        app->LogInfo("Help asked for: %s", app::kHelpFileName);
+    if (CMainDlg* panel = GetPanel())
+        panel->ShowHelp(3);
     m_inHelp = false;
 }
 
@@ -1000,8 +998,6 @@ void CMainFrame::InstallUpdateHandlers()
     });
     for (const int id : kAlwaysEnabledCommands)
         SetUpdateHandler(id, [] { return true; });
-    // Nor does the web-browser panel: its command is greyed until the view can show one.
-    SetUpdateHandler(toolbars::ID_WEB_BROWSER, [] { return false; });
 }
 
 bool CMainFrame::IsCommandEnabled(int commandId) const

@@ -96,9 +96,9 @@ void CMainFrame::InstallDynamicMenuCommands()
     for (int id = ID_FIRST_CUSTOM_BOOST; id <= ID_LAST_CUSTOM_BOOST; ++id)
         SetCommandHandler(id, [this, id] { OnCustomBoost(id); });
     SetCommandHandler(ID_AUTO_ROTATE, [this] { OnAutoRotate(); });
-    // Adding and editing web sites, the panels' look dialog and the album's shop page have no dialog or address
-    // to open yet: their entries are greyed rather than doing nothing.
-    for (const int id : {ID_ADD_WEBSITE, ID_EDIT_WEBSITES, ID_HTML_CONFIGURE, ID_ALBUM_PAGE})
+    // The panels' look dialog and the album's shop page have no dialog or address to open yet: their entries are
+    // greyed rather than doing nothing.
+    for (const int id : {ID_HTML_CONFIGURE, ID_ALBUM_PAGE})
         SetUpdateHandler(id, [] { return false; });
 }
 
@@ -162,10 +162,13 @@ void CMainFrame::BuildLayoutsMenu(QMenu* popup)
     CAppSettings& settings = streams::StreamSettings();
     const bool oldBrowser = settings.GetIEVersion() <= frame::kOldBrowserVersion;
     const QString current = settings.GetHtmlMain();
-    const QDir folder(settings.GetHtmlFolder(kHtmlMainInfo));
     int id = frame::ID_FIRST_LAYOUT;
-    const QStringList files =
-        folder.entryList({QString::fromLatin1(frame::kLayoutFilePattern)}, QDir::Files, QDir::Name);
+    // The pages the user put beside those the program ships, each name once.
+    QStringList files;
+    for (const QString& path : settings.GetFolders().GetHtmlFolders(kHtmlMainInfo))
+        files += QDir(path).entryList({QString::fromLatin1(frame::kLayoutFilePattern)}, QDir::Files, QDir::Name);
+    files.removeDuplicates();
+    files.sort();
     for (const QString& file : files) {
         if (id >= frame::ID_LAYOUT_END)
             break;

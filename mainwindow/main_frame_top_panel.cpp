@@ -1,6 +1,7 @@
 // The frame's commands on the stream being played and on addresses: the record modes, the volume steps and the
 // status panes of the boost, the plug-ins and the equaliser; the top panel's strip shown or hidden; opening an
 // address (the open-address dialog), a playlist file or a web address; and the two messages of the TV program.
+#include <QtCore/QUrl>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -174,7 +175,9 @@ void CMainFrame::OpenWebAddress(const QString& address, bool outside)
     if (address.isEmpty())
         return;
     const bool external = streams::StreamSettings().IsUseExternalBrowser() || outside;
-    if (external == CtrlHeld()) {
+    // The browser panel takes web addresses only; anything else is refused below, as outside.
+    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
+    if (external == CtrlHeld() && (scheme == u"http" || scheme == u"https")) {
         OnShowPanel(frame::kShowWebBrowser, address);
         // The view shows pages once it has a browser panel; until then the page opens outside all the same.
         if (CKvStreamerView* view = View(); view && view->IsWebBrowserShown())

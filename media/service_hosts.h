@@ -33,6 +33,12 @@ inline constexpr CServiceSetting kLogoStoreHost = {u"LogoStoreHost", u"https://w
 inline constexpr CServiceSetting kTopTenHost = {u"TopTenHost", u"https://www.wexlasoft.com"};
 // The user's e-mail address, by which the directory keeps the online favourites; none by default.
 inline constexpr CServiceSetting kUserEmail = {u"UserEmail", u""};
+// The sites the web-browser panel knows: the station-hosting site whose play links it turns into its relay's
+// play lists, the web tuner whose play links it reads, and the other radio site whose pop-ups it trusts.
+inline constexpr CServiceSetting kStationHostSite = {u"StationHostSite", u"https://www.live365.com"};
+inline constexpr CServiceSetting kStationRelayHost = {u"StationRelayHost", u"https://www.live365.com"};
+inline constexpr CServiceSetting kWebTunerHost = {u"WebTunerHost", u"https://www.windowsmedia.com"};
+inline constexpr CServiceSetting kTrustedRadioSite = {u"TrustedRadioSite", u"https://www.shoutcast.com"};
 // The artist pages the song lists open ("/artist/<name>").
 inline constexpr CServiceSetting kArtistInfoHost = {u"ArtistInfoHost", u"https://www.last.fm/music"};
 

@@ -119,10 +119,9 @@ protected:
     virtual void ShowMessage(const QString& text);
     // A new TV station filled in by the person in the new-TV-station dialog; false when cancelled.
     virtual bool EditNewTVStation(CTVStation& station);
-    // The web-site list edited and saved to its file by the person; false when cancelled. Default: cancelled (the
-    // list's own dialog belongs to the web-site list).
-    virtual bool EditWebSiteList() { return false; }
-    // The stations database folder as the database properties dialog offers it; false when cancelled.
+    // The web-site list edited and saved to its file by the person ("Network Websites"); false when cancelled.
+    virtual bool EditWebSiteList();
+    // The stations database folder as the database properties offer it; false when cancelled.
     virtual bool EditDatabaseFolder(QString& folder);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

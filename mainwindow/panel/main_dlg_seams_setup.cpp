@@ -5,10 +5,9 @@
 
 #include "audio/stream.h"
 #include "audio/stream_services.h"
-#include "core/lang/lang_manager.h"
-#include "core/system/user_prompts.h"
-#include "core/text/printf_text.h"
+#include "htmlpanels/browser_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
@@ -19,22 +18,6 @@
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "stations/online_database_thread.h"
-
-namespace {
-
-QString NotAvailable(const char* what)
-{
-    return FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_NOT_AVAILABLE")),
-                            {GetLangManager().GetString(QString::fromLatin1(what))});
-}
-
-// The person asked for a window the program does not have yet.
-void RefuseWindow(const char* what)
-{
-    ShowUserMessageBox(QString(), NotAvailable(what), EMessageBoxIcon::Information);
-}
-
-} // namespace
 
 void InstallRecordDeviceChoice()
 {
@@ -98,14 +81,21 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
     seams.newStationDialog = [owner](CStation& station, bool& favourite) {
         return stationdlg::EditNewStation(owner, station, favourite) ? kAnswerOk : kAnswerCancel;
     };
-    // Built by their own windows' work; until then they refuse.
     seams.metadataDialog = [owner](CStream& stream, int mode) {
         CShowMetadataDlg dialog(owner);
         dialog.SetStream(&stream, mode);
         dialog.exec();
     };
-    seams.browserDialog = [](const QString&) { RefuseWindow("L_MESS_NA_BROWSER_PAGE"); };
-    seams.showFrameBrowser = [] { RefuseWindow("L_MESS_NA_WEB_BROWSER"); };
+    seams.browserDialog = [](const QString& html) {
+        CBrowserDlg dialog(QApplication::activeWindow());
+        dialog.m_html = html;
+        dialog.exec();
+    };
+    seams.showFrameBrowser = [] {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (CKvStreamerView* view = app ? app->GetView() : nullptr)
+            view->ShowWebBrowser();
+    };
     // Usage reports are queued for the directory's worker; its answers come back as 0x8047.
     panel.SetDirectoryReporter([](const CStation& station, int action) {
         COnlineDatabaseThread::App().AddRequest(station, unsigned(action), true, false);

@@ -180,7 +180,8 @@ TEST(OpenAddressDialog, EachAddressShowsThePictureOfItsKind)
 TEST(OpenAddressDialog, AWebPageChosenAsAStationIsAskedAboutFirst)
 {
     kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start());
+    // Pages open in the desktop's browser here (inside, the browser panel would show them).
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseExternalBrowser(true); }));
     ASSERT_TRUE(program.StartStation(2, 60));
     QGuiApplication::clipboard()->setText(QString());
     CWebCatcher catcher;

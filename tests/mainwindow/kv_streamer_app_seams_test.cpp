@@ -163,21 +163,6 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
             unset << QString::fromLatin1(name);
     EXPECT_EQ(unset, QStringList());
 
-    // Those whose windows are not part of the program yet say so, and do nothing: a box where the person asked
-    // for the window, the status bar where the panel reaches the service by itself.
-    QStringList awaiting;
-    for (const char* name : kNotAvailableSeams)
-        awaiting << QString::fromLatin1(name);
-    EXPECT_EQ(awaiting, QStringList({"browserDialog", "showFrameBrowser"}));
-    SetUserPrompts(prompts);
-    const QString notAvailable = GetLangManager().GetString("L_MESS_NOT_AVAILABLE").section(u'%', 0, 0);
-    ASSERT_FALSE(notAvailable.isEmpty());
-    seams.ShowBrowserPage("<html></html>");
-    seams.ShowFrameBrowser();
-    ASSERT_EQ(prompts->m_texts.size(), 2) << prompts->m_texts.join('\n').toStdString();
-    for (const QString& text : prompts->m_texts)
-        EXPECT_TRUE(text.startsWith(notAvailable)) << text.toStdString();
-
     SetUserPrompts(prompts);
     ASSERT_TRUE(app.GetMainFrame()->close());
     EXPECT_EQ(app.ExitInstance(), 0);

@@ -891,9 +891,9 @@ TEST_F(CFrameDynamicMenus, WebSitesAreSortedByNameAndAnUnknownIdFindsNothing)
         {"Add Web Site...", frame::ID_ADD_WEBSITE}, {"Web Sites...", frame::ID_EDIT_WEBSITES}, {"", 0},
         {"alpha", 2703}, {"Alpha && Co", 2701}, {"beta", 2700}, {"Gamma", 2702}};
     EXPECT_EQ(Items(*sites), expected);
-    // No dialog adds or edits web sites yet.
-    EXPECT_FALSE(FindItem(*sites, frame::ID_ADD_WEBSITE)->isEnabled());
-    EXPECT_FALSE(FindItem(*sites, frame::ID_EDIT_WEBSITES)->isEnabled());
+    // The web-site dialogs add and edit them.
+    EXPECT_TRUE(FindItem(*sites, frame::ID_ADD_WEBSITE)->isEnabled());
+    EXPECT_TRUE(FindItem(*sites, frame::ID_EDIT_WEBSITES)->isEnabled());
     Open(sites);
     EXPECT_EQ(Items(*sites), expected);
 

@@ -21,6 +21,7 @@
 #include "mainwindow/app_constants.h"
 #include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
@@ -237,8 +238,8 @@ TEST(FrameWebAddress, OnlyWebAddressesReachTheBrowserWhateverTheSwitches)
         QString address;
         bool opens;
     } addresses[] = {
-        {"http://example.org/a", true},
-        {"https://example.org/b", true},
+        {"http://127.0.0.1:9/a", true},
+        {"https://127.0.0.1:9/b", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
     };
@@ -256,7 +257,15 @@ TEST(FrameWebAddress, OnlyWebAddressesReachTheBrowserWhateverTheSwitches)
                     EXPECT_EQ(win::SendMessage(frame->GetSafeHwnd(), frame::UM_OPEN_WEB_ADDRESS, 0, flag, a.address),
                               0);
                     SetCtrl(frame, false);
-                    if (a.opens) {
+                    // Inside (the setting and the flag say so, or Ctrl turns it round) the browser panel shows it.
+                    const bool inside = (external || flag != 0) == ctrl;
+                    CKvStreamerView* view = program.App().GetView();
+                    EXPECT_EQ(view->IsWebBrowserShown(), a.opens && inside);
+                    view->ShowMainPanel();
+                    if (a.opens && inside) {
+                        EXPECT_TRUE(catcher.m_opened.isEmpty());
+                        EXPECT_TRUE(program.Prompts().m_texts.isEmpty());
+                    } else if (a.opens) {
                         EXPECT_EQ(catcher.m_opened, QStringList{a.address});
                         EXPECT_TRUE(program.Prompts().m_texts.isEmpty());
                     } else {
@@ -277,13 +286,19 @@ TEST(FrameWebAddress, TheStationsWebSiteAndAWebSitesMenuEntryOpenInTheBrowser)
     program.Panel()->GetStationsList()->GoToWebsite(station);
     EXPECT_EQ(catcher.m_opened, QStringList{QStringLiteral("https://radio.example.org/")});
 
+    // A site of the menu opens in the browser panel while the setting keeps pages inside, else outside.
     catcher.m_opened.clear();
     CAppSettings& settings = program.App().m_settings;
     settings.GetNetworks().push_back(
-        std::make_unique<CNetwork>(QStringLiteral("Example"), QStringLiteral("http://sites.example.org/"), 1));
+        std::make_unique<CNetwork>(QStringLiteral("Example"), QStringLiteral("http://127.0.0.1:9/site"), 1));
     settings.GetNetworks().AssignMenuIds();
+    settings.SetUseExternalBrowser(true);
     ASSERT_TRUE(program.Choose(int(settings.GetNetworks().back()->m_menuId)));
-    EXPECT_EQ(catcher.m_opened, QStringList{QStringLiteral("http://sites.example.org/")});
+    EXPECT_EQ(catcher.m_opened, QStringList{QStringLiteral("http://127.0.0.1:9/site")});
+    settings.SetUseExternalBrowser(false);
+    ASSERT_TRUE(program.Choose(int(settings.GetNetworks().back()->m_menuId)));
+    EXPECT_TRUE(program.App().GetView()->IsWebBrowserShown());
+    EXPECT_EQ(catcher.m_opened.size(), 1);
 }
 
 // The TV program's half: it finds the frame by its window class and sends the message named in its environment.

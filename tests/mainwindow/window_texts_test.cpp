@@ -33,6 +33,9 @@
 #include "mainwindow/recordings/explorer_ctrl.h"
 #include "uiframework/shell/shell_properties_dlg.h"
 #include "uiframework/shell/ui_dlg_filter.h"
+#include "htmlpanels/browser_dlg.h"
+#include "htmlpanels/web_site_dlg.h"
+#include "htmlpanels/websites_dlg.h"
 #include "kv_source_paths.h"
 #include "mainwindow/about_dlg.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
@@ -422,6 +425,9 @@ const CWindowCase kWindows[] = {
     {"Open Profile", Dialog<COpenProfileDlg>(static_cast<const CProfiles*>(nullptr))},
     {"Save Profile", Dialog<CSaveProfileDlg>(static_cast<const CProfiles*>(nullptr))},
     {"About", Dialog<CAboutDlg>()},
+    {"Browser", Dialog<CBrowserDlg>()},
+    {"Network Websites", Dialog<CWebsitesDlg>()},
+    {"Website", Dialog<CWebSiteDlg>()},
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},

@@ -8,6 +8,7 @@
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "htmlpanels/html_panel_constants.h"
+#include "htmlpanels/html_region_ctrl.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -184,10 +185,12 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
         {38, QStringLiteral("Jazz"), "recordings", {}},
         {39, QStringLiteral("x"), "recordings", {}},
         {12, {}, "list", {}},
-        // Views that are not installed leave the current view: the recordings explorer (chosen by default) too.
+        // The maps and the networks take the tree's place.
+        {3, {}, "map", {}},
+        {5, QStringLiteral("NPR"), "networks", {}},
+        {12, {}, "list", {}},
+        // The recordings explorer; a code of no view leaves the current view.
         {9, {}, "explorer", {}},
-        {3, {}, "same", {}},
-        {5, QStringLiteral("NPR"), "same", {}},
         {64, {}, "page", {}},
         {999, {}, "same", {}},
     };
@@ -220,6 +223,10 @@ TEST_F(MainPanelViews, ViewCodesShowTheirViewAndRunTheirQueryOnce)
             tree = false;
         } else if (view == u"page") {
             expected = Panel().GetPlayingHtmlView();
+            tree = false;
+        } else if (view == u"map" || view == u"networks") {
+            expected = view == u"map" ? static_cast<QWidget*>(Panel().GetRegionView())
+                                      : static_cast<QWidget*>(Panel().GetNetworksView());
             tree = false;
         }
         ASSERT_TRUE(expected);
