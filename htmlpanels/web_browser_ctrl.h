@@ -31,9 +31,8 @@ public:
     static constexpr int ID_BROWSER_IMPORT_STATIONS = 32900;
     static constexpr int kImportMenuId = 236;
 
-    // The station dialogs the import uses; the program installs them. Until then the import goes on without a
-    // folder (the add-to-favourites dialog answers cancelled) and adds nothing (the import dialog answers
-    // cancelled), which the status bar says.
+    // The station dialogs the import uses; the program installs them at start. Unset (tests and tools), the import
+    // goes on without a folder and adds nothing, which the status bar says.
     struct CImportDialogs
     {
         // kAnswerOk with the chosen favourites folder's ID.

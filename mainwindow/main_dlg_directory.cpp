@@ -30,17 +30,11 @@ void CMainDlg::CheckStationUpdate(const QString& id)
     }
     CStation station(*found.GetAt(0));
     CStationsListCtrl* list = GetStationsList();
-    onlinedir::CUpdateReview review = list ? list->Hooks().reviewOnlineUpdate : onlinedir::CUpdateReview();
-    if (!review) {
-        // The station properties dialog reviews the directory's version; until it is part of the program the
-        // check says so before asking the directory anything.
-        ShowUserMessageBox(
-            QString(),
-            FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_NOT_AVAILABLE")),
-                             {GetLangManager().GetString(QStringLiteral("L_MESS_NA_PROPERTIES_DIALOG"))}),
-            EMessageBoxIcon::Information);
+    if (!list)
         return;
-    }
-    if (onlinedir::CheckOnlineForUpdate(station, review, this) && list)
+    const auto review = [list](CStation& edited, const CStation& online) {
+        return list->ReviewOnlineUpdate(edited, online);
+    };
+    if (onlinedir::CheckOnlineForUpdate(station, review, this))
         list->UpdateStationRows(station);
 }

@@ -5,6 +5,7 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
+#include "htmlpanels/web_browser_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/favorites_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
@@ -161,6 +163,20 @@ void CMainFrame::InstallStationDialogCommands()
         OnCmdMsg(ID_FAVORITES);
     });
     SetUpdateHandler(frame::ID_MANAGE_FAVS, [] { return true; });
+
+    // The web-browser panel's import of a page's stations: the favourites folder, then the pick.
+    CWebBrowserCtrl::ImportDialogs().addToFavorites = [this](int& folder) {
+        CAddToFavsDlg dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return kAnswerCancel;
+        folder = dialog.m_chosenFolder;
+        return kAnswerOk;
+    };
+    CWebBrowserCtrl::ImportDialogs().importStations = [this](CBaseStations<CStation>& stations) {
+        CImportStationsDlg picker(this);
+        picker.m_stations = &stations;
+        return picker.exec() == QDialog::Accepted ? kAnswerOk : kAnswerCancel;
+    };
 
     // Station files, directory downloads and online favourites are picked from in the import dialog.
     SetImportStationsPicker([this](CBaseStations<CStation>& stations, const QString& title, int, int mode, bool) {

@@ -739,14 +739,15 @@ bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
     return true;
 }
 
+bool CStationsListCtrl::ReviewOnlineUpdate(CStation& edited, const CStation& online)
+{
+    return m_hooks.reviewOnlineUpdate ? m_hooks.reviewOnlineUpdate(edited, online)
+                                      : stationdlg::EditStationProperties(this, edited, &online, m_logoStoreBase);
+}
+
 bool CStationsListCtrl::CheckForUpdates(CStation& station)
 {
-    // The properties dialog, compared with the directory's copy, is the review unless a window installed another.
-    const onlinedir::CUpdateReview review = m_hooks.reviewOnlineUpdate
-        ? onlinedir::CUpdateReview(m_hooks.reviewOnlineUpdate)
-        : [this](CStation& edited, const CStation& online) {
-              return stationdlg::EditStationProperties(this, edited, &online, m_logoStoreBase);
-          };
+    const auto review = [this](CStation& edited, const CStation& online) { return ReviewOnlineUpdate(edited, online); };
     if (!onlinedir::CheckOnlineForUpdate(station, review, this))
         return false;
     TakeTagFormatFromComment(station);

@@ -82,6 +82,9 @@ public:
     ~CStationsListCtrl() override;
 
     CStationsListHooks& Hooks() { return m_hooks; }
+    // Reviews the directory's version of a station on an edited copy: the hook a window installed, else the
+    // properties dialog beside the directory's copy. True when the person took the copy.
+    bool ReviewOnlineUpdate(CStation& edited, const CStation& online);
     // Where a message meant for the main panel goes; the parent when none is set.
     void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
     // Where station logos are looked up: the address that the station ID and ".jpg" or ".gif" follow.

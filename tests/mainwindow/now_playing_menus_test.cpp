@@ -205,15 +205,9 @@ TEST(NowPlayingMenus, TheAddNewIconOffersATypedAddressAsAStation)
         QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
     ASSERT_TRUE(ClickElement(page, "idAddNew_" + key, Qt::LeftButton));
-    const QString refused = Text("L_MESS_NA_NEW_STATION_DIALOG");
-    EXPECT_TRUE(kvtest::RunEventsUntil(
-        [&] {
-            return !dialog.isEmpty() ||
-                std::any_of(program.Prompts().m_texts.begin(), program.Prompts().m_texts.end(),
-                            [&](const QString& text) { return text.contains(refused); });
-        },
-        kWaitMs))
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !dialog.isEmpty(); }, kWaitMs))
         << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(dialog, QStringLiteral("CStationNewDlg"));
     // Nothing was added without the person's OK.
     EXPECT_FALSE(CDBStations().StationExists(stream->GetStation(), false));
 }
