@@ -121,6 +121,48 @@ QString CIEFavoritesTreeCtrl::GetItemTipText(HTREEITEM item) const
     return built;
 }
 
+namespace {
+
+QIcon IconFromFile(const QString& iconFile)
+{
+    // A site's icon may be a bitmap saved under ".ico": the content decides.
+    QImageReader reader(iconFile);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+namespace {
+
+// The icon file a shortcut names, when it exists.
+QString ShortcutIconFile(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive))
+        return QString();
+    CInternetShortcut shortcut;
+    if (!shortcut.Load(path))
+        return QString();
+    const QString iconFile = shortcut.GetIconFile();
+    return !iconFile.isEmpty() && QFileInfo(iconFile).isFile() ? iconFile : QString();
+}
+
+} // namespace
+
+QIcon CIEFavoritesTreeCtrl::GetItemIcon(const QString& path) const
+{
+    const QString iconFile = ShortcutIconFile(path);
+    const QIcon icon = iconFile.isEmpty() ? QIcon() : IconFromFile(iconFile);
+    return icon.isNull() ? CIEShellTreeCtrl::GetItemIcon(path) : icon;
+}
+
+QString CIEFavoritesTreeCtrl::GetItemIconKey(const QString& path) const
+{
+    const QString iconFile = ShortcutIconFile(path);
+    return iconFile.isEmpty() ? CIEShellTreeCtrl::GetItemIconKey(path) : iconFile;
+}
+
 void CIEFavoritesTreeCtrl::PrepareMenu(QMenu& menu)
 {
     const HTREEITEM item = GetCommandItem();
@@ -239,11 +281,9 @@ void CIEFavoritesTreeCtrl::ApplyUpdate(int kind, const QString& path, const QStr
             scrollTo(Model().IndexOf(item));
         break;
     case EFavIconUpdate::Icon: {
-        QImageReader reader(text);
-        reader.setDecideFormatFromContent(true);
-        const QImage image = reader.read();
-        if (!image.isNull())
-            SetItemIcon(item, QIcon(QPixmap::fromImage(image)));
+        const QIcon icon = IconFromFile(text);
+        if (!icon.isNull())
+            SetItemIcon(item, icon);
         break;
     }
     case EFavIconUpdate::Renamed:

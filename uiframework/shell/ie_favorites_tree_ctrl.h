@@ -42,6 +42,9 @@ public:
     void PrepareMenu(QMenu& menu);
 
     bool IsUpdating() const;
+    // A shortcut with an icon file of its own shows that picture.
+    QIcon GetItemIcon(const QString& path) const override;
+    QString GetItemIconKey(const QString& path) const override;
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;

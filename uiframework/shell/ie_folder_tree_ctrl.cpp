@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtWidgets/QApplication>
@@ -103,6 +104,24 @@ QIcon CIEFolderTreeCtrl::GetItemIcon(const QString& path) const
     return provider.icon(QFileInfo(path));
 }
 
+QString CIEFolderTreeCtrl::GetItemIconKey(const QString& path) const
+{
+    static const QMimeDatabase mimes;
+    const QFileInfo info(path);
+    return info.isDir() ? QStringLiteral("inode/directory") : mimes.mimeTypeForFile(info).name();
+}
+
+int CIEFolderTreeCtrl::ImageOf(const QString& path)
+{
+    const QString key = GetItemIconKey(path);
+    const auto known = m_imageByKey.find(key);
+    if (known != m_imageByKey.end())
+        return known->second;
+    const int image = AddIcon(GetItemIcon(path));
+    m_imageByKey.emplace(key, image);
+    return image;
+}
+
 bool CIEFolderTreeCtrl::LoadTree(const QString& folder, bool showFiles, const QString& rootName)
 {
     InitControl();
@@ -120,7 +139,7 @@ bool CIEFolderTreeCtrl::LoadTree(const QString& folder, bool showFiles, const QS
         CItemData* raw = data.get();
         m_itemData.emplace(raw, std::move(data));
         const QString name = rootName.isEmpty() ? info.fileName() : rootName;
-        HTREEITEM root = InsertItem(TVI_ROOT, name, raw, TVI_LAST, AddIcon(GetItemIcon(m_rootPath)));
+        HTREEITEM root = InsertItem(TVI_ROOT, name, raw, TVI_LAST, ImageOf(m_rootPath));
         FillChildren(root);
         ExpandRoot();
     }
@@ -157,7 +176,7 @@ HTREEITEM CIEFolderTreeCtrl::AddItem(HTREEITEM parent, const QString& path)
     if (m_showFiles)
         filters |= QDir::Files;
     const bool button = info.isDir() && !QDir(path).entryList(filters).isEmpty();
-    const int image = AddIcon(GetItemIcon(path));
+    const int image = ImageOf(path);
     const QString name = info.isDir() ? info.fileName() : info.completeBaseName();
     return InsertItem(parent, name, raw, InsertAfter(parent, path), image, image, button);
 }

@@ -42,6 +42,8 @@ public:
     // Refreshes the subtree of the item at `path`, or the root's children when no item has that path.
     virtual void RefreshPath(const QString& path);
     virtual QIcon GetItemIcon(const QString& path) const;
+    // Items with the same key share one picture of the tree's list.
+    virtual QString GetItemIconKey(const QString& path) const;
 
     bool IsFolderItem(HTREEITEM item) const;
     // The item's path; empty for no item.
@@ -68,8 +70,10 @@ protected:
 
 private:
     HTREEITEM FindBelow(HTREEITEM item, const QString& path) const;
+    int ImageOf(const QString& path);
 
     std::map<CItemData*, std::unique_ptr<CItemData>> m_itemData;
+    std::map<QString, int> m_imageByKey;
     bool m_showFiles = false;
     QString m_rootPath;
 };

@@ -145,6 +145,13 @@ protected:
         return names;
     }
 
+    // The picture a person sees beside the item: its own icon, else the one of the tree's list.
+    QIcon ShownIcon(HTREEITEM item) const
+    {
+        const QIcon own = m_tree->GetItemRecord(item)->GetIcon(0);
+        return own.isNull() ? *m_tree->GetImage(item->image) : own;
+    }
+
     void RunCommandOn(HTREEITEM item, int command)
     {
         m_tree->SelectItem(item);
@@ -232,12 +239,16 @@ TEST_F(FavoritesTree, UpdateBothRenamesAfterTitlesSetsIconsAndReportsEachFavouri
     EXPECT_EQ(ReadAll(icons + "/Rock.ico"), ico);
     EXPECT_EQ(ReadAll(radio + "/Big.url"), bigBytes);
     EXPECT_EQ(ReadAll(radio + "/.hidden"), "_icons\n");
-    for (const char* name : {"A  B", "Rock_Pop Live", "Radio Live", "UpOut"}) {
-        SCOPED_TRACE(name);
-        HTREEITEM item = Item(QStringLiteral("Radio/%1.url").arg(name));
+    struct Shown
+    {
+        const char* name;
+        Qt::GlobalColor colour;
+    } shownIcons[] = {{"A  B", Qt::blue}, {"Rock_Pop Live", Qt::red}, {"Radio Live", Qt::red}, {"UpOut", Qt::red}};
+    for (const Shown& c : shownIcons) {
+        SCOPED_TRACE(c.name);
+        HTREEITEM item = Item(QStringLiteral("Radio/%1.url").arg(c.name));
         ASSERT_NE(item, nullptr);
-        EXPECT_FALSE(tree.GetItemRecord(item)->GetIcon(0).isNull());
-        EXPECT_FALSE(tree.GetItemRecord(item)->GetIcon(0).pixmap(16).toImage().isNull());
+        EXPECT_EQ(ShownIcon(item).pixmap(16).toImage().pixelColor(8, 8), QColor(c.colour));
     }
     tree.grab().save(kvtest::PicturePath("favorites_tree_updated.png"));
 
@@ -265,7 +276,13 @@ TEST_F(FavoritesTree, UpdateBothRenamesAfterTitlesSetsIconsAndReportsEachFavouri
     EXPECT_TRUE(tree.GetItemTipText(Item("Radio/Rock_Pop Live.url")).contains("Icon found for"));
     EXPECT_TRUE(m_prompts->Texts().filter("Error|Change\nDup\nTo\n\n" + radio + "/Taken.url\nError: ").size() == 1);
     EXPECT_TRUE(m_status.contains("Finished upating icons"));
-    EXPECT_FALSE(Children(folder).contains("_icons"));
+    // Loaded again, a shortcut shows the icon its file names.
+    tree.LoadFavorites();
+    tree.Expand(Item("Radio"), tree::TVE_EXPAND);
+    HTREEITEM amp = Item("Radio/A  B.url");
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(ShownIcon(amp).pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_FALSE(Children(Item("Radio")).contains("_icons"));
 }
 
 TEST_F(FavoritesTree, UpdateTwiceAsksTheStopThriceOffersToEndIt)
