@@ -40,6 +40,8 @@ CDlgFavorites::CDlgFavorites(QWidget* view)
     layout->addWidget(m_tree);
     layout->addWidget(m_keepOpen);
     connect(m_close, &QToolButton::clicked, this, [this] { HideAndFocusView(); });
+    // The size of its design (226 x 251 dialog units) until the view places it.
+    resize(340, 410);
 }
 
 CDlgFavorites::~CDlgFavorites()
