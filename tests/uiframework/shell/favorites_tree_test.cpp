@@ -7,6 +7,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QStorageInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
@@ -461,6 +463,47 @@ TEST_F(FavoritesTree, FollowsTheDiskAndTheKeys)
     EXPECT_FALSE(QFileInfo::exists(m_folder + "/Added.url"));
     EXPECT_EQ(Item("Added.url"), nullptr);
     EXPECT_FALSE(Children(root).contains("_icons"));
+}
+
+// F2 renames the favourite on disk, keeping its extension; a name already taken is refused and the tree still
+// follows the disk afterwards.
+TEST_F(FavoritesTree, RenameInPlaceNeverOverwrites)
+{
+    WriteAll(m_folder + "/Old.url", Shortcut("http://127.0.0.1:9/old"));
+    WriteAll(m_folder + "/Taken.url", Shortcut("http://127.0.0.1:9/taken"));
+    C& tree = MakeTree();
+    HTREEITEM old = Item("Old.url");
+    EXPECT_FALSE(tree.OnEndLabelEdit(old, "Taken"));
+    EXPECT_EQ(ReadAll(m_folder + "/Taken.url"), Shortcut("http://127.0.0.1:9/taken"));
+    EXPECT_EQ(m_prompts->Texts().filter("Cannot rename 'Old.url' to 'Taken.url'").size(), 1);
+    EXPECT_FALSE(tree.OnEndLabelEdit(old, "../Out"));
+    ASSERT_TRUE(tree.OnEndLabelEdit(old, "New"));
+    EXPECT_TRUE(QFileInfo::exists(m_folder + "/New.url"));
+    EXPECT_EQ(tree.GetItemPath(old), m_folder + "/New.url");
+
+    WriteAll(m_folder + "/Later.url", Shortcut("http://127.0.0.1:9/later"));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Item("Later.url") != nullptr; }));
+}
+
+// A move to another file system copies, then removes the source only once the copy is whole.
+TEST(FavoritesShellMoves, AcrossFileSystemsTheSourceGoesAfterTheCopy)
+{
+    QTemporaryDir here;
+    QTemporaryDir there(QStringLiteral("/dev/shm/kvtest-XXXXXX"));
+    if (!there.isValid() || QStorageInfo(here.path()).device() == QStorageInfo(there.path()).device())
+        GTEST_SKIP() << "no second file system";
+    WriteAll(here.filePath("Set/One.url"), Shortcut("http://127.0.0.1:9/one"));
+    WriteAll(here.filePath("Set/Sub/Two.url"), Shortcut("http://127.0.0.1:9/two"));
+    QString error;
+    ASSERT_TRUE(CIEShellTreeCtrl::MoveOnDisk(here.filePath("Set"), there.path(), &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(here.filePath("Set")));
+    EXPECT_EQ(ReadAll(there.filePath("Set/Sub/Two.url")), Shortcut("http://127.0.0.1:9/two"));
+
+    // The target already holds the name: nothing moves.
+    WriteAll(here.filePath("Set"), "a file now");
+    EXPECT_FALSE(CIEShellTreeCtrl::MoveOnDisk(here.filePath("Set"), there.path(), &error));
+    EXPECT_EQ(ReadAll(here.filePath("Set")), "a file now");
+    EXPECT_TRUE(QFileInfo(there.filePath("Set")).isDir());
 }
 
 TEST(FavoritesUpdaterRules, TitlesIconAddressesAndIconData)
