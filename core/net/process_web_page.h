@@ -112,7 +112,7 @@ private:
     QString m_title;
     bool m_titleFound = false;
     qint64 m_expected = 0;
-    int m_statusCode = 0;
+    std::atomic<int> m_statusCode{0};
     std::unique_ptr<QFile> m_saveFile;
     std::thread m_thread;
 };

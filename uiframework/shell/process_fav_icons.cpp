@@ -77,7 +77,8 @@ bool CProcessFavIcons::StopUpdating(bool force)
     if (!m_running)
         return true;
     if (!force) {
-        Report(kStopping, QString(), false);
+        // Asked on the tree's thread: only what the run does not change may be used here.
+        Post(EFavIconUpdate::Status, QString(), QString::fromLatin1(kStopping));
         m_stopRequest = true;
         return false;
     }

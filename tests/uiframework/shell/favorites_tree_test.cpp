@@ -9,6 +9,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
@@ -145,6 +146,25 @@ protected:
         for (HTREEITEM child = m_tree->GetChildItem(parent); child; child = m_tree->GetNextSiblingItem(child))
             names << m_tree->GetItemText(child);
         return names;
+    }
+
+    // Right-clicks the item and chooses the command from its menu, as a person does; answers the menu's texts.
+    QStringList ChooseFromMenu(HTREEITEM item, int command)
+    {
+        QStringList texts;
+        QTimer::singleShot(100, [&texts, command] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text() + (action->isEnabled() ? "" : " (greyed)");
+            QAction* chosen = FindMenuCommand(*menu, command);
+            ASSERT_NE(chosen, nullptr);
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(m_tree->viewport(), Qt::RightButton, {}, m_tree->GetItemRect(item).center());
+        return texts;
     }
 
     // The picture a person sees beside the item: its own icon, else the one of the tree's list.
@@ -298,7 +318,8 @@ TEST_F(FavoritesTree, UpdateTwiceAsksTheStopThriceOffersToEndIt)
     WriteAll(m_folder + "/Other.url", Shortcut(slowSite.Url("/other")));
     C& tree = MakeTree();
     HTREEITEM folder = Item("Slow");
-    RunCommandOn(folder, C::ID_FAV_UPDATE_ICONS);
+    EXPECT_EQ(ChooseFromMenu(folder, C::ID_FAV_UPDATE_ICONS),
+              (QStringList{"&Open", "Update &Icons", "Update &Titles", "Update Both", "&Delete"}));
     ASSERT_TRUE(tree.IsUpdating());
     ASSERT_TRUE(slowSite.WaitForRequests(1));
 
@@ -308,7 +329,8 @@ TEST_F(FavoritesTree, UpdateTwiceAsksTheStopThriceOffersToEndIt)
     EXPECT_EQ(tree.GetSelectedItem(), folder);
     EXPECT_TRUE(m_opened.isEmpty());
 
-    tree.OnCommand(C::ID_FAV_UPDATE_ICONS);
+    EXPECT_EQ(ChooseFromMenu(folder, C::ID_FAV_UPDATE_ICONS),
+              (QStringList{"&Open", "&Stop Updating Icons", "Update &Titles", "Update Both", "&Delete"}));
     EXPECT_TRUE(kvtest::RunEventsUntil([this] { return m_status.contains("Stopping icon updater..."); }));
     EXPECT_TRUE(tree.IsUpdating());
 
