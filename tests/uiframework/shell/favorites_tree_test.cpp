@@ -328,6 +328,11 @@ TEST_F(FavoritesTree, UpdateTwiceAsksTheStopThriceOffersToEndIt)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.GetItemRect(other).center());
     EXPECT_EQ(tree.GetSelectedItem(), folder);
     EXPECT_TRUE(m_opened.isEmpty());
+    // And so is the focus.
+    m_owner->activateWindow();
+    tree.setFocus();
+    kvtest::RunEventsFor(20);
+    EXPECT_FALSE(tree.hasFocus());
 
     EXPECT_EQ(ChooseFromMenu(folder, C::ID_FAV_UPDATE_ICONS),
               (QStringList{"&Open", "&Stop Updating Icons", "Update &Titles", "Update Both", "&Delete"}));
@@ -344,6 +349,9 @@ TEST_F(FavoritesTree, UpdateTwiceAsksTheStopThriceOffersToEndIt)
     EXPECT_EQ(m_status.last(), "Stopped icon updater");
 
     // The pane is usable again.
+    tree.setFocus();
+    kvtest::RunEventsFor(20);
+    EXPECT_TRUE(tree.hasFocus());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.GetItemRect(other).center());
     EXPECT_EQ(tree.GetSelectedItem(), other);
     EXPECT_EQ(m_opened, QStringList{slowSite.Url("/other")});
