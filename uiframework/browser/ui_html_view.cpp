@@ -33,6 +33,7 @@
 #include "core/system/wait_cursor.h"
 #include "uiframework/browser/browser_profile.h"
 #include "uiframework/browser/dlg_favorites.h"
+#include "uiframework/shell/ie_favorites_tree_ctrl.h"
 #include "uiframework/browser/html_dom_script.h"
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 #include "uiframework/browser/ui_html_view_site.h"
@@ -1180,7 +1181,9 @@ void CUIHtmlView::ShowFolder(const QString& folder)
 void CUIHtmlView::ToggleFavorites()
 {
     if (g_favoritesPane && g_favoritesPane->isVisible()) {
-        HideFavorites();
+        // A pane whose favourites are being updated stays.
+        if (!g_favoritesPane->GetTree()->IsUpdating())
+            HideFavorites();
         return;
     }
     if (!m_browserFrame)
@@ -1206,7 +1209,8 @@ void CUIHtmlView::ToggleFavorites()
 
 void CUIHtmlView::HideFavorites()
 {
-    if (g_favoritesPane && g_favoritesPane->isVisible() && !g_favoritesPane->IsKeepOpen()) {
+    if (g_favoritesPane && g_favoritesPane->isVisible() && !g_favoritesPane->IsKeepOpen() &&
+        !g_favoritesPane->GetTree()->IsUpdating()) {
         g_favoritesPane->hide();
         if (QWidget* shown = GetShownWindow())
             shown->setFocus();

@@ -355,6 +355,15 @@ void CIEFavoritesTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     CIEShellTreeCtrl::mouseDoubleClickEvent(event);
 }
 
+void CIEFavoritesTreeCtrl::hideEvent(QHideEvent* event)
+{
+    if (IsUpdating()) {
+        m_updater->StopUpdating(false);
+        m_updater->Stop(); // the transfer in hand too
+    }
+    CIEShellTreeCtrl::hideEvent(event);
+}
+
 void CIEFavoritesTreeCtrl::focusInEvent(QFocusEvent* event)
 {
     if (IsUpdating()) {

@@ -52,6 +52,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A tree that goes out of sight (its pane or panel closed) ends its run after the favourite in hand.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void StartOrStop(int mode);
