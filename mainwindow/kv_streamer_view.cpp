@@ -4,11 +4,14 @@
 
 #include <QtGui/QResizeEvent>
 
+#include "htmlpanels/web_browser_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
 #include "mainwindow/panel/panel_layout.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 
@@ -18,7 +21,10 @@ CKvStreamerView::CKvStreamerView(CKvStreamerDoc* document, QWidget* parent)
 {
 }
 
-CKvStreamerView::~CKvStreamerView() = default;
+CKvStreamerView::~CKvStreamerView()
+{
+    CloseWebBrowser(false);
+}
 
 bool CKvStreamerView::Create()
 {
@@ -111,6 +117,55 @@ void CKvStreamerView::ShowMainPanel()
     const CKvStreamerApp* app = GetKvStreamerApp();
     if (!app || app->m_settings.GetTopPanel())
         ShowTopPanel();
+    RecalcLayout();
+    RefreshToolBar();
+}
+
+bool CKvStreamerView::ShowWebBrowser(const QString& url)
+{
+    if (!m_webBrowser) {
+        auto* browser = new CWebBrowserCtrl;
+        if (!browser->Create(this, QRect(), CWebBrowserCtrl::kControlId)) {
+            delete browser;
+            return false;
+        }
+        browser->hide();
+        m_webBrowser = browser;
+    }
+    SwitchView(m_webBrowser, this);
+    HideTopPanel();
+    if (!url.isEmpty())
+        m_webBrowser->Navigate2(url);
+    RefreshToolBar();
+    return true;
+}
+
+void CKvStreamerView::CloseWebBrowser(bool showMainPanel)
+{
+    if (showMainPanel)
+        ShowMainPanel();
+    if (!m_webBrowser)
+        return;
+    CWebBrowserCtrl* browser = m_webBrowser;
+    m_webBrowser = nullptr;
+    if (GetShownWindow() == browser)
+        SetShownWindow(m_mainPanel);
+    browser->close();
+    delete browser;
+}
+
+bool CKvStreamerView::IsWebBrowserShown() const
+{
+    return m_webBrowser && GetShownWindow() == m_webBrowser;
+}
+
+void CKvStreamerView::RefreshToolBar()
+{
+    // The tool bars' web-browser button names what it does now.
+    CKvStreamerApp* app = GetKvStreamerApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (CToolBarEx* toolbar = frame ? frame->GetMainToolBar() : nullptr)
+        toolbar->RefreshButtons();
 }
 
 void CKvStreamerView::OnUpdate(win::WPARAM hint, win::LPARAM)

@@ -1,7 +1,7 @@
 // The main window's view: the main panel fills the area below the top panel (or the whole area while the top
-// panel is hidden). The top panel keeps the height it was made with whatever the window's size. The embedded web
-// browser and the further child panel come with the panels that show them; until then the main panel is always
-// the shown one. UI thread only.
+// panel is hidden). The top panel keeps the height it was made with whatever the window's size. The web-browser
+// panel, made on first use, takes the whole area in the main panel's place (the top panel hides) until the main
+// panel is shown again. UI thread only.
 #pragma once
 
 #include <QtCore/QRect>
@@ -11,6 +11,7 @@
 class CKvStreamerDoc;
 class CMainDlg;
 class CTopPanelDlg;
+class CWebBrowserCtrl;
 
 class CKvStreamerView : public CDialogView, public CDynamicView
 {
@@ -36,7 +37,13 @@ public:
     void RecalcLayout();
     void Layout(int type, int cx, int cy) override;
     void ShowMainPanel();
-    bool IsWebBrowserShown() const { return false; }
+    // Makes the web-browser panel on first use, shows it in the main panel's place and, with an address, goes
+    // there. False when the panel cannot be made (nothing changes then).
+    bool ShowWebBrowser(const QString& url = QString());
+    // With `showMainPanel` the main panel first; then the web-browser panel is closed and forgotten.
+    void CloseWebBrowser(bool showMainPanel);
+    bool IsWebBrowserShown() const;
+    CWebBrowserCtrl* GetWebBrowser() const { return m_webBrowser; }
     // The main panel at its designed size, below the top panel when that is shown: what a first start opens at.
     QSize sizeHint() const override;
 
@@ -48,9 +55,12 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
+    void RefreshToolBar();
+
     CKvStreamerDoc* m_document;
     CMainDlg* m_mainPanel = nullptr;
     CTopPanelDlg* m_topPanel = nullptr;
+    CWebBrowserCtrl* m_webBrowser = nullptr;
     QRect m_topPanelRect;
     bool m_topPanelShown = false;
 };

@@ -134,6 +134,7 @@ bool CMainDlg::OnInitDialog()
     m_genreTree->InitControl();
     m_stationsList->InitControl();
     m_songList->SetUp();
+    CreateInfoPanel();
     PlaceChildren(size);
     ShowPanelControls();
     return true;
@@ -230,6 +231,8 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
 {
     using namespace StreamMsg;
     using namespace PanelMsg;
+    if (win::LRESULT result = 0; OnInfoMessage(msg, result))
+        return result;
     switch (msg.message) {
     case win::WM_TIMER:
         if (msg.wParam == kTickTimer)

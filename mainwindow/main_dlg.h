@@ -45,6 +45,10 @@ class CSongPlayingListCtrl;
 class CStationsListAdapter;
 class CStationsListCtrl;
 class CHtmlCurrentlyPlayingCtrl;
+class CHtmlInfoCtrl;
+class CHtmlNetworksCtrl;
+class CHtmlRegionCtrl;
+class CHelpCtrl;
 class IStationListView;
 class CKvStreamerImageDisplay;
 class CLocalStream;
@@ -221,6 +225,13 @@ public:
     CHtmlCurrentlyPlayingCtrl* GetPlayingHtmlView() const;
     static QString DefaultPictureFile();
     static QString BusyPictureFile();
+    // The information panel (control 1826) below the song list, made by OnInitDialog (main_dlg_info.cpp).
+    CHtmlInfoCtrl* GetInfoPanel() const { return m_infoPanel; }
+    // The help's introduction page in the desktop's browser: mode 3 always, mode 0 only when another page than
+    // the last one shown is due.
+    bool ShowHelp(int mode);
+    CHtmlRegionCtrl* GetRegionView() const { return m_regionView; }
+    CHtmlNetworksCtrl* GetNetworksView() const { return m_networksView; }
 
     // ---- Sound. ----
     // Both act on the global stream volume, that is on every open stream; a mute keeps the volume it replaced.
@@ -774,6 +785,20 @@ protected:
     int m_meterLeft = 0;
     int m_meterRight = 0;
     std::vector<float> m_spectrum;
+    // ---- The information panel (main_dlg_info.cpp). ----
+    void CreateInfoPanel();
+    // 0x8033 (the page again), 0x8036 (a stream's text for a field), 0x803A (the fields again), 0x803D (the
+    // panel to an address); false for any other message.
+    bool OnInfoMessage(const win::Message& msg, win::LRESULT& result);
+    // The picture, the lyrics box and the lyrics the refresh decided go to the information panel.
+    void ShowNowPlayingInInfoPanel();
+    // The HTML panels' views (main_dlg_html_views.cpp): the maps (3, 4, 20, 57, 59, 61), the networks (5), the
+    // help (16) and the web sites (19); false for any other code.
+    bool ShowHtmlPanelView(const QString& item, int code);
+    CHtmlRegionCtrl* m_regionView = nullptr;
+    CHtmlNetworksCtrl* m_networksView = nullptr;
+    CHtmlInfoCtrl* m_infoPanel = nullptr;
+    CHelpCtrl* m_help = nullptr;
     QPointer<CHtmlCurrentlyPlayingCtrl> m_nowPlayingPanel;
     CHtmlCurrentlyPlayingCtrl* m_playingPage = nullptr;
     CMainDlgSeams m_seams;

@@ -7,6 +7,7 @@
 #include "browser/genre_tree_ctrl.h"
 #include "core/settings/app_settings.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/panel_layout.h"
@@ -31,6 +32,8 @@ void CMainDlg::PlaceChildren(const QSize& size)
     m_stationsList->setGeometry(kStationsList);
     m_pictureDisplay->setGeometry(kPictureDisplay);
     m_songList->setGeometry(kSongList);
+    if (m_infoPanel)
+        m_infoPanel->setGeometry(kInfoPanel);
     m_volumeSlider->setGeometry(kVolumeSlider);
     m_positionSlider->setGeometry(kPositionSlider);
     PlaceTransportControls(false);
@@ -69,6 +72,8 @@ void CMainDlg::SetUpSplitters()
     m_songListSplitter.Attach(m_currentView, CPanelSplitter::kBottom | CPanelSplitter::kResize);
     m_songListSplitter.Attach(m_pictureDisplay, CPanelSplitter::kTop);
     m_songListSplitter.Attach(m_songList, CPanelSplitter::kTop);
+    if (m_infoPanel)
+        m_songListSplitter.Attach(m_infoPanel, CPanelSplitter::kTop | CPanelSplitter::kResize);
 }
 
 void CMainDlg::FitSplitterBars()
@@ -89,6 +94,8 @@ void CMainDlg::ArrangeLayout()
     AnchorControl(m_pictureDisplay, ANCHOR_TOP_LEFT, ANCHOR_TOP_LEFT);
     AnchorControl(m_volumeSlider, ANCHOR_BOTTOM_LEFT);
     AnchorControl(m_positionSlider, ANCHOR_BOTTOM_RIGHT);
+    if (m_infoPanel)
+        AnchorControl(m_infoPanel, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
     PlaceTransportControls(true);
     update();
 }
@@ -122,6 +129,11 @@ void CMainDlg::SetSongListHeight(int height, bool store)
     QRect picture = m_pictureDisplay->geometry();
     picture.setHeight(height);
     m_pictureDisplay->setGeometry(picture);
+    if (m_infoPanel) {
+        QRect info = m_infoPanel->geometry();
+        info.setTop(songs.bottom() + 1 + kBarThickness);
+        m_infoPanel->setGeometry(info);
+    }
     FitSplitterBars();
     if (store) {
         Settings().SetHorzOffset2(height);

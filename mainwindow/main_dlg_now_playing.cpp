@@ -10,6 +10,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame_constants.h"
@@ -61,6 +62,8 @@ void CMainDlg::SetInfoField(int kind, const QString& text)
     if (kind == CNowPlaying::kFieldStation && !text.isEmpty())
         m_nowPlaying.m_frameTitle = text;
     m_nowPlaying.SetField(kind, text);
+    if (m_infoPanel)
+        m_infoPanel->SetInfoField(kind, text);
 }
 
 void CMainDlg::ClearNowPlaying(bool clearPicture)
@@ -145,6 +148,7 @@ int CMainDlg::RefreshNowPlaying(bool stopLyricsScroll)
         ShowPanelControls();
         ShowTrayTrack();
         UpdateMeterTimer();
+        ShowNowPlayingInInfoPanel();
         return 1;
     } catch (...) {
         StreamLog(QStringLiteral("Fatal Error: CMainDlg::RefreshNowPlaying"));
@@ -253,19 +257,31 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
         return;
     }
     if (worker->IsBusy() || (!result && flag == 0)) {
-        if (worker->IsBusy())
+        if (worker->IsBusy()) {
             m_nowPlaying.m_pictureFile = BusyPictureFile();
+            ShowNowPlayingInInfoPanel();
+        }
         return;
     }
     SetInfoField(CNowPlaying::kFieldStatusLine, stream->GetStatusLine());
+    if (m_infoPanel) {
+        CInfoTracks tracks;
+        tracks.artist = stream->GetCurrentSong().GetArtist();
+        if (result && !result->albumTitle.isEmpty())
+            tracks.albums.append(CInfoAlbum{result->albumTitle, {}, result->trackNumber});
+        tracks.lyricsHtml = worker->GetLyrics().toHtmlEscaped().replace(u'\n', QStringLiteral("<br/>"));
+        m_infoPanel->ShowTracksAndLyrics(tracks);
+    }
     if (result && !result->imageFile.isEmpty()) {
         station.m_logoPath = result->imageFile;
         m_nowPlaying.m_pictureFile = result->imageFile;
+        ShowNowPlayingInInfoPanel();
         if (!station.IsNew())
             CDBStations().SetStationLogo(station);
         return;
     }
     m_nowPlaying.m_pictureFile = DefaultPictureFile();
+    ShowNowPlayingInInfoPanel();
     if (worker->GetStatus() == IAlbumCoverWorker::kFailed)
         SetMainStatusText(worker->GetErrorText(), 1);
 }

@@ -370,8 +370,8 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         }
         break;
     default:
-        // The other views (maps, the networks, help and album pages, the web-sites list, outside TV) are not
-        // installed: the current view stays.
+        // The album page and outside TV are not installed: the current view stays.
+        ShowHtmlPanelView(itemText, code);
         break;
     }
     return 0;

@@ -182,6 +182,7 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     InstallTopPanelCommands();
     InstallMenuCommands();
     InstallUpdateHandlers();
+    InstallHtmlPanelCommands();
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
     CToolBarMain::SetSource(m_toolBarSource.get());
@@ -878,11 +879,8 @@ void CMainFrame::OnShowPanel(win::WPARAM which, const std::any& address)
         view->ShowMainPanel();
         return;
     }
-    // The view has no web-browser panel yet: the view stays as it is. The address is not logged: it may carry a
-    // log-in.
-    Q_UNUSED(address);
-    if (CUIApp* uiApp = GetUIApp())
-        uiApp->LogInfo("The web browser panel is not available");
+    const QString* url = std::any_cast<QString>(&address);
+    view->ShowWebBrowser(url ? *url : QString());
 }
 
 void CMainFrame::OnHelp()
@@ -890,8 +888,8 @@ void CMainFrame::OnHelp()
     if (m_inHelp)
         return;
     m_inHelp = true;
-    if (CUIApp* app = GetUIApp())
-        app->LogInfo("Help asked for: %s", app::kHelpFileName);
+    if (CMainDlg* panel = GetPanel())
+        panel->ShowHelp(3);
     m_inHelp = false;
 }
 
@@ -985,8 +983,6 @@ void CMainFrame::InstallUpdateHandlers()
         SetUpdateHandler(id, [] { return true; });
     // The favourites dialog does not exist yet: its entry is shown greyed rather than doing nothing.
     SetUpdateHandler(ID_MANAGE_FAVS, [] { return false; });
-    // Nor does the web-browser panel: its command is greyed until the view can show one.
-    SetUpdateHandler(toolbars::ID_WEB_BROWSER, [] { return false; });
 }
 
 bool CMainFrame::IsCommandEnabled(int commandId) const

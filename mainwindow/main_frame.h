@@ -32,8 +32,7 @@
 // The menu bar's Currently Playing popup lists the open streams as it opens (picking one makes it current), its
 // Favorites popup the favourite folders with their stations, and its album-cover popup offers Stop Download only
 // while the current stream's cover downloads; the album commands act on the current stream through the panel.
-// The panels ask the frame (0x8040) to show the main panel again; the web-browser panel they may ask for instead
-// does not exist yet, so that request leaves the view as it is.
+// The panels ask the frame (0x8040) to show the main panel again, or the web-browser panel on an address.
 //
 // The menu bar's history, profiles, web sites, layouts and group-by popups are built as they open; the dynamic
 // boost, record, tools, edit and recording-lists popups get their check marks, states and plug-in names then.
@@ -367,6 +366,9 @@ private:
     void OnFolderStation(int commandId);
     void StartMenuStation(const CStation& station);
     void InstallDynamicMenuCommands();
+    // The commands of the HTML panels' windows (main_frame_html_panels.cpp): the web browser, help, the panels'
+    // look dialog and the web sites.
+    void InstallHtmlPanelCommands();
     void OnHistoryView(int view);
     void OnProfile(int commandId);
     void OnGroupBy(int commandId);

@@ -162,10 +162,13 @@ void CMainFrame::BuildLayoutsMenu(QMenu* popup)
     CAppSettings& settings = streams::StreamSettings();
     const bool oldBrowser = settings.GetIEVersion() <= frame::kOldBrowserVersion;
     const QString current = settings.GetHtmlMain();
-    const QDir folder(settings.GetHtmlFolder(kHtmlMainInfo));
     int id = frame::ID_FIRST_LAYOUT;
-    const QStringList files =
-        folder.entryList({QString::fromLatin1(frame::kLayoutFilePattern)}, QDir::Files, QDir::Name);
+    // The pages the user put beside those the program ships, each name once.
+    QStringList files;
+    for (const QString& path : settings.GetFolders().GetHtmlFolders(kHtmlMainInfo))
+        files += QDir(path).entryList({QString::fromLatin1(frame::kLayoutFilePattern)}, QDir::Files, QDir::Name);
+    files.removeDuplicates();
+    files.sort();
     for (const QString& file : files) {
         if (id >= frame::ID_LAYOUT_END)
             break;

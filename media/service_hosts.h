@@ -27,6 +27,12 @@ inline constexpr CServiceSetting kImageSearchHost = {u"ImageSearchHost", u"https
 inline constexpr CServiceSetting kImageThumbnailHost = {u"ImageThumbnailHost", u"https://tbn0.google.com"};
 inline constexpr CServiceSetting kLyricsHost = {u"LyricsHost", u"https://lyricwiki.org"};
 inline constexpr CServiceSetting kMakerSite = {u"MakerSite", u"https://www.wexlasoft.com"};
+// The sites the web-browser panel knows: the station-hosting site whose play links it turns into its relay's
+// play lists, the web tuner whose play links it reads, and the other radio site whose pop-ups it trusts.
+inline constexpr CServiceSetting kStationHostSite = {u"StationHostSite", u"https://www.live365.com"};
+inline constexpr CServiceSetting kStationRelayHost = {u"StationRelayHost", u"https://www.live365.com"};
+inline constexpr CServiceSetting kWebTunerHost = {u"WebTunerHost", u"https://www.windowsmedia.com"};
+inline constexpr CServiceSetting kTrustedRadioSite = {u"TrustedRadioSite", u"https://www.shoutcast.com"};
 // The artist pages the song lists open ("/artist/<name>").
 inline constexpr CServiceSetting kArtistInfoHost = {u"ArtistInfoHost", u"https://www.last.fm/music"};
 

@@ -125,6 +125,12 @@ QString CAppFolders::FindLanguageFile(const QString& fileName) const
     return fileName.isEmpty() ? QString() : UserFirst(m_languagesFolder, m_programLanguagesFolder, fileName);
 }
 
+QStringList CAppFolders::GetHtmlFolders(int kind) const
+{
+    const QString subFolder = GetHtmlFolder(kind).mid(m_htmlFolder.size());
+    return {m_htmlFolder + subFolder, m_programHtmlFolder + subFolder};
+}
+
 QString CAppFolders::FindHtmlFile(int kind, const QString& fileName) const
 {
     // The sub-folder names are the same below both roots.

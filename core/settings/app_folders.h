@@ -85,6 +85,8 @@ public:
     // The user's file of the HTML sub-folder `kind` when there is one, else the program's copy (which may not
     // exist either).
     QString FindHtmlFile(int kind, const QString& fileName) const;
+    // The user's folder of that kind, then the program's.
+    QStringList GetHtmlFolders(int kind) const;
     const QString& GetHelpFolder() const { return m_helpFolder; }
     // Skins: the user's "Skins/" root and the program's; the default skin is "Default" below the user's root.
     const QString& GetSkinsRoot() const { return m_skinsRoot; }

@@ -9,7 +9,9 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
+#include "htmlpanels/browser_dlg.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
@@ -87,13 +89,21 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame)
         picture = dialog.m_pictureText;
         return kAnswerOk;
     };
+    seams.showFrameBrowser = [] {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        if (CKvStreamerView* view = app ? app->GetView() : nullptr)
+            view->ShowWebBrowser();
+    };
     // Built by their own windows' work; until then they refuse.
     seams.newStationDialog = [](CStation&, bool&) {
         RefuseWindow("L_MESS_NA_NEW_STATION_DIALOG");
         return kAnswerCancel;
     };
     seams.metadataDialog = [](CStream&, int) { RefuseWindow("L_MESS_NA_METADATA_DIALOG"); };
-    seams.browserDialog = [](const QString&) { RefuseWindow("L_MESS_NA_BROWSER_PAGE"); };
-    seams.showFrameBrowser = [] { RefuseWindow("L_MESS_NA_WEB_BROWSER"); };
+    seams.browserDialog = [](const QString& html) {
+        CBrowserDlg dialog(QApplication::activeWindow());
+        dialog.m_html = html;
+        dialog.exec();
+    };
     panel.SetDirectoryReporter([](const CStation&, int) { RefuseService("L_MESS_NA_DIRECTORY_REPORT"); });
 }

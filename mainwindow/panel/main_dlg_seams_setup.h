@@ -13,5 +13,4 @@ void InstallMainDlgSeams(CMainDlg& panel, CMainFrame& frame);
 void InstallRecordDeviceChoice();
 
 // The panel's seams that refuse with "Not available" until their windows are built.
-inline constexpr const char* kNotAvailableSeams[] = {"newStationDialog", "metadataDialog",  "browserDialog",
-                                                     "showFrameBrowser", "directoryReporter"};
+inline constexpr const char* kNotAvailableSeams[] = {"newStationDialog", "metadataDialog", "directoryReporter"};

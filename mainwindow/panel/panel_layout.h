@@ -3,7 +3,7 @@
 // and the resize anchors are taken from the children's places once the panel has its real size.
 //
 // Left column: the genre tree above the picture display; right column: the current view above the song list; the
-// sliders, the transport buttons and the time labels along the bottom. The tree and the view end on one line, the
+// information panel below both; the sliders, the transport buttons and the time labels along the bottom. The tree and the view end on one line, the
 // song-list bar below it.
 #pragma once
 
@@ -18,10 +18,12 @@ constexpr int kBarThickness = 4;
 // The least room the song-list bar leaves below itself.
 constexpr int kSongListBarMinimum = 10;
 
-constexpr QRect kGenreTree(0, 0, 200, 330);
-constexpr QRect kStationsList(204, 0, 596, 330);
-constexpr QRect kPictureDisplay(0, 334, 200, 180);
-constexpr QRect kSongList(204, 334, 596, 180);
+constexpr QRect kGenreTree(0, 0, 200, 250);
+constexpr QRect kStationsList(204, 0, 596, 250);
+constexpr QRect kPictureDisplay(0, 254, 200, 120);
+constexpr QRect kSongList(204, 254, 596, 120);
+// The information panel across the whole width, between the song list and the transport row.
+constexpr QRect kInfoPanel(0, 378, 800, 140);
 constexpr QRect kVolumeSlider(8, 528, 160, 24);
 constexpr QRect kPositionSlider(664, 528, 128, 24);
 // The transport buttons in a row right of the volume slider (play, stop, record, pause, skip, skip-to, mute), then

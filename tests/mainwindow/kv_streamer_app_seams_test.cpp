@@ -169,7 +169,7 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     for (const char* name : kNotAvailableSeams)
         awaiting << QString::fromLatin1(name);
     EXPECT_EQ(awaiting,
-              QStringList({"newStationDialog", "metadataDialog", "browserDialog", "showFrameBrowser", "directoryReporter"}));
+              QStringList({"newStationDialog", "metadataDialog", "directoryReporter"}));
     SetUserPrompts(prompts);
     const QString notAvailable = GetLangManager().GetString("L_MESS_NOT_AVAILABLE").section(u'%', 0, 0);
     ASSERT_FALSE(notAvailable.isEmpty());
@@ -179,9 +179,7 @@ TEST(KvStreamerAppSeams, NoServiceOfTheHeadlessLayersIsLeftAtItsDefaultAfterStar
     EXPECT_EQ(seams.NewStation(station, favourite), kAnswerCancel);
     CStream stream;
     seams.ShowMetadata(stream, 1);
-    seams.ShowBrowserPage("<html></html>");
-    seams.ShowFrameBrowser();
-    ASSERT_EQ(prompts->m_texts.size(), 4) << prompts->m_texts.join('\n').toStdString();
+    ASSERT_EQ(prompts->m_texts.size(), 2) << prompts->m_texts.join('\n').toStdString();
     for (const QString& text : prompts->m_texts)
         EXPECT_TRUE(text.startsWith(notAvailable)) << text.toStdString();
     prompts->m_texts.clear();

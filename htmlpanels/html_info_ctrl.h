@@ -1,0 +1,101 @@
+// The information panel of the main panel: the installed page (the setting HtmlMain in the HTML folder's
+// "MainInfo" sub-folder) shows what the current stream plays: station, type, channels, bitrate, sample rate,
+// genre, web site, artist and title, the album cover, the album's tracks and the lyrics. The panel fills the
+// page's elements and calls its scripts; it keeps the values, so a page loaded again (another layout) shows them
+// at once.
+//
+// Every text from outside (station, titles, album and track names, lyrics from a web service) reaches the page
+// escaped: as element text, HTML-escaped in markup, percent-encoded in link parts and JSON-quoted in script
+// arguments, the language's own texts included. Page updates are scripts the panel does not wait for; they reach
+// the page in order. Links: "http://main_info_album_click" asks for a new cover (32788), a ".mp3" network
+// address plays, "wexla:<address>" goes to the frame as 0x8041 (the frame opens only web addresses).
+#pragma once
+
+#include <array>
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include "htmlpanels/html_base_ctrl.h"
+
+class CStation;
+
+// What the album-cover service found for the song: the albums with their tracks, and the lyrics (markup made by
+// the program from plain text).
+struct CInfoAlbum
+{
+    QString name;
+    QList<QPair<int, QString>> tracks; // number, title
+    int currentTrack = 0;
+};
+
+struct CInfoTracks
+{
+    QString artist;
+    QList<CInfoAlbum> albums;
+    QString lyricsHtml;
+};
+
+class CHtmlInfoCtrl : public CHtmlBaseCtrl
+{
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 1826;
+    static constexpr int kFieldCount = 12;
+    static constexpr int ID_REFRESH_PICTURE = 32788;
+    static constexpr int kPictureMenuId = 169;
+    static constexpr int ID_FIRST_LAYOUT = 32918;
+    static constexpr win::UINT UM_REFRESH_NOW_PLAYING = 0x8006;
+
+    explicit CHtmlInfoCtrl(QWidget* parent = nullptr);
+    ~CHtmlInfoCtrl() override;
+
+    // With `load` the page of the setting HtmlMain; without it the message that a restart is needed.
+    void LoadInfoPage(bool load, bool tv);
+    // The page file the panel loads now.
+    static QString InfoPagePath();
+    // Kind 1 to 12 (see the element table of the page); outside that, nothing.
+    void SetInfoField(int kind, const QString& text);
+    QString GetInfoField(int kind) const;
+    // The markup of field 10: "artist - title" with the artist linked to the artist-information page.
+    static QString ArtistLinkHtml(const QString& text);
+    // The album picture: the busy picture, the default station picture (which hides the cover box), or a cover
+    // at the size of the cover setting.
+    void ShowAlbumPicture(const QString& path);
+    QString GetAlbumPicture() const { return m_picture; }
+    void ShowTracksAndLyrics(const CInfoTracks& tracks);
+    // The track list's markup for `tracks`, the "no tracks" text when there is none.
+    static QString TracksHtml(const CInfoTracks& tracks);
+    void ClearTracksAndLyrics();
+    // Plain text, shown with its line breaks.
+    void SetLyricsText(const QString& text);
+    void ShowLyrics();
+    void HideLyrics();
+    // The lyrics box's left position for a cover of this width ("46%" for 200); empty when the page stays.
+    static QString LyricsLeftFor(int coverWidth);
+
+    void OnPageTexts() override;
+    void OnPageLayout() override;
+    void OnPageLook() override;
+    void OnPageComplete() override;
+    void OnBeforeNavigate2(const QString& url, const QString& targetFrame, bool& cancel) override;
+    void OnStatusTextChange(const QString& text) override;
+    HRESULT HostShowContextMenu(int id, int x, int y) override;
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
+
+private:
+    void ApplyFields();
+    void ApplyField(int kind);
+    void RunScript(const QString& script);
+    void SetTracksScript();
+
+    std::array<QString, kFieldCount + 1> m_fields;
+    QString m_picture;
+    QString m_tracksHtml;
+    QString m_lyricsHtml;
+    bool m_lyricsShown = false;
+    bool m_tvPagePending = false;
+};

@@ -1,0 +1,310 @@
+// The web-browser panel as a person meets it in the running program: View > Web Browser and a web site of the
+// View menu show it in the main panel's place, the pages come from a loopback HTTP server, and what the person
+// clicks there becomes a stream, the desktop's browser, or nothing.
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtTest/QTest>
+#include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include "audio/stream.h"
+#include "core/lang/lang_manager.h"
+#include "htmlpanels/html_hidden_ctrl.h"
+#include "htmlpanels/web_browser_ctrl.h"
+#include "mainwindow/app_constants.h"
+#include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/main_frame_constants.h"
+#include "mainwindow/tool_bar_constants.h"
+#include "media/service_hosts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/running_program.h"
+
+namespace {
+
+constexpr int kPageWaitMs = 30000;
+
+// Receives what would go to the desktop's browser.
+class CDesktopCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    CDesktopCatcher()
+    {
+        for (const char* scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~CDesktopCatcher() override
+    {
+        for (const char* scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList m_opened;
+
+public slots:
+    void Open(const QUrl& url) { m_opened << url.toString(); }
+};
+
+void SetCtrl(CMainFrame* frame, bool held)
+{
+    QWindow* window = frame->windowHandle();
+    if (held)
+        QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    else
+        QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+}
+
+// The loopback server's site: a page of links, a playlist file, a playlist offered as a download and a pop-up
+// page with a station title.
+struct CSite
+{
+    kvtest::CLocalHttpServer server;
+    QString station; // the loopback Icecast station's address the lists name
+
+    explicit CSite(const QString& stationUrl)
+        : station(stationUrl)
+    {
+        const auto list = [](const QString& address) {
+            return "[playlist]\nNumberOfEntries=1\nFile1=" + address.toUtf8() + "\n";
+        };
+        server.Route("/list.pls", kvtest::CHttpReply::Text(list(station), "audio/x-scpls"));
+        // Downloads name the station under addresses of their own, so their streams can be told apart.
+        const auto download = [&](const QString& address) {
+            kvtest::CHttpReply reply = kvtest::CHttpReply::Text(list(address), "application/octet-stream");
+            reply.headers << qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=tune"));
+            return reply;
+        };
+        server.Route("/get", download(Downloaded(1)));
+        server.Route("/get2", download(Downloaded(2)));
+        server.Route("/",
+                     kvtest::CHttpReply::Text(
+                         "<html><body><a id=pls href='/list.pls'>list</a> <a id=ext href='/elsewhere.html'>x</a>"
+                         " <a id=file href='file:///etc/hostname'>f</a> <a id=js href='javascript:void(0)'>j</a>"
+                         " <a id=dl href='/get?id=7'>d</a> <a id=dl2 href='/get2'>d2</a>"
+                         " <a href=\"#\" onclick='Go2URL(\"http://a.example/s1\")'>One</a>"
+                         " <a href=\"#\" onclick='Go2URL(\"http://a.example/s1\")'>One again</a>"
+                         "</body></html>"));
+    }
+    QString Url(const char* path) const { return server.Url(QString::fromLatin1(path)); }
+    QString Downloaded(int n) const { return station + QStringLiteral("?via=download%1").arg(n); }
+    // Requests for `path` made by the program's own HTTP client (not by the browser engine).
+    int ClientRequests(const QByteArray& path) const
+    {
+        int count = 0;
+        for (const kvtest::CHttpRequestRecord& request : server.Requests())
+            if (request.path == path && request.Header("User-Agent").startsWith("InetURL"))
+                ++count;
+        return count;
+    }
+    int Requests(const QByteArray& path) const
+    {
+        int count = 0;
+        for (const kvtest::CHttpRequestRecord& request : server.Requests())
+            if (request.path == path)
+                ++count;
+        return count;
+    }
+};
+
+bool PageLoaded(CWebBrowserCtrl* browser, const QString& url)
+{
+    return kvtest::RunEventsUntil(
+        [&] { return browser->GetLocationUrl() == url && !browser->IsBusy() && browser->HasCurrentDocument(); },
+        kPageWaitMs);
+}
+
+void ClickLink(CWebBrowserCtrl* browser, const char* id)
+{
+    browser->ExecScriptAsync(QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)), {});
+}
+
+// A click of the mouse on the link, as a person makes it (the page learns of a person's gesture).
+void MouseClickLink(CWebBrowserCtrl* browser, const char* id)
+{
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return !browser->IsBusy() && browser->HasCurrentDocument(); }, kPageWaitMs));
+    QVariant centre;
+    ASSERT_TRUE(browser->ExecScript(QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                   ".getBoundingClientRect();return [r.left+r.width/2,"
+                                                   "r.top+r.height/2];})()")
+                                        .arg(QLatin1String(id)),
+                                    QString(), &centre));
+    const QVariantList xy = centre.toList();
+    ASSERT_EQ(xy.size(), 2);
+    QWidget* surface = browser->GetBrowserWindow()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+}
+
+int StreamsOf(CMainDlg* panel, const QString& url)
+{
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+
+    return int(std::count_if(streams.begin(), streams.end(),
+                             [&](CStream* s) { return s->GetStation().m_url.section(u'|', 0, 0) == url; }));
+}
+
+} // namespace
+
+TEST(WebBrowserProgram, AWebSiteOfTheViewMenuOpensInThePanelAndItsLinksBecomeStreams)
+{
+    kvtest::CRunningProgram program;
+    CSite* site = nullptr;
+    std::unique_ptr<CSite> owner;
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetUseExternalBrowser(false);
+        owner = std::make_unique<CSite>(
+            QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(kvtest::CRunningProgram::kMount)));
+        site = owner.get();
+        settings.AddWebsite(QStringLiteral("Local"), site->Url("/"), true);
+    }));
+    ASSERT_TRUE(program.StartStation(2, 30));
+    CKvStreamerView* view = program.App().GetView();
+    ASSERT_FALSE(view->IsWebBrowserShown());
+
+    // View > Web Sites > Local: the panel takes the main panel's place on the site's page.
+    ASSERT_TRUE(program.Choose(2700));
+    ASSERT_TRUE(view->IsWebBrowserShown());
+    CWebBrowserCtrl* browser = view->GetWebBrowser();
+    ASSERT_TRUE(PageLoaded(browser, site->Url("/")));
+    EXPECT_FALSE(view->IsTopPanelShown());
+    EXPECT_TRUE(program.App().IsWebBrowserShown());
+
+    // A playlist link plays (the page stays where it is).
+    ClickLink(browser, "pls");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StreamsOf(program.Panel(), site->Url("/list.pls")) == 1; },
+                                       kvtest::CRunningProgram::kPlayWaitMs));
+    EXPECT_EQ(browser->GetLocationUrl(), site->Url("/"));
+    // The stream's start brings the main panel back; View > Web Browser shows the same panel on its page again.
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return view->GetShownWindow() == program.Panel(); }));
+    ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    EXPECT_EQ(view->GetWebBrowser(), browser);
+    EXPECT_TRUE(view->IsWebBrowserShown());
+
+    // Ctrl-click: the desktop's browser gets a web address; a file or script link goes nowhere.
+    {
+        CDesktopCatcher desktop;
+        SetCtrl(program.Frame(), true);
+        ClickLink(browser, "file");
+        ClickLink(browser, "js");
+        ClickLink(browser, "ext");
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !desktop.m_opened.isEmpty(); }, kPageWaitMs));
+        SetCtrl(program.Frame(), false);
+        EXPECT_EQ(desktop.m_opened, QStringList{site->Url("/elsewhere.html")});
+        EXPECT_EQ(browser->GetLocationUrl(), site->Url("/"));
+    }
+
+    // A playlist offered as a download is read once however often it is clicked, and plays.
+    MouseClickLink(browser, "dl");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return browser->GetPlaylistReads() == 1; }, kPageWaitMs));
+    MouseClickLink(browser, "dl");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return site->Requests("/get") >= 3; }, kPageWaitMs));
+    MouseClickLink(browser, "dl2");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return browser->GetPlaylistReads() == 2; }, kPageWaitMs));
+    EXPECT_EQ(site->ClientRequests("/get"), 1);
+    EXPECT_EQ(site->ClientRequests("/get2"), 1);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StreamsOf(program.Panel(), site->Downloaded(2)) == 1; },
+                                       kvtest::CRunningProgram::kPlayWaitMs));
+    EXPECT_EQ(StreamsOf(program.Panel(), site->Downloaded(1)), 1);
+    EXPECT_EQ(browser->GetLocationUrl(), site->Url("/"));
+
+    // View > Web Browser while the panel shows brings the main panel back (with the top panel, as the setting
+    // says); again, the same panel on its page. The close command (33033) brings the main panel back too.
+    if (!view->IsWebBrowserShown()) {
+        ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    }
+    ASSERT_TRUE(view->IsWebBrowserShown());
+    ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    EXPECT_FALSE(view->IsWebBrowserShown());
+    EXPECT_EQ(view->GetShownWindow(), program.Panel());
+    EXPECT_TRUE(view->IsTopPanelShown());
+    ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    EXPECT_EQ(view->GetWebBrowser(), browser);
+    EXPECT_TRUE(view->IsWebBrowserShown());
+    EXPECT_EQ(browser->GetLocationUrl(), site->Url("/"));
+    win::SendMessage(program.Frame()->GetSafeHwnd(), win::WM_COMMAND, 33033, 0);
+    EXPECT_EQ(view->GetShownWindow(), program.Panel());
+}
+
+TEST(WebBrowserProgram, CtrlsMenuImportsTheStationsOfThePageOnce)
+{
+    kvtest::CRunningProgram program;
+    std::unique_ptr<CSite> site;
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetUseExternalBrowser(false);
+        site = std::make_unique<CSite>(QStringLiteral("http://127.0.0.1:1/none"));
+    }));
+    CKvStreamerView* view = program.App().GetView();
+    ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    CWebBrowserCtrl* browser = view->GetWebBrowser();
+    ASSERT_NE(browser, nullptr);
+    browser->Navigate2(site->Url("/"));
+    ASSERT_TRUE(PageLoaded(browser, site->Url("/")));
+
+    // The links the import takes from the page: the same link twice is one station.
+    const auto links = CWebBrowserCtrl::FindImportLinks(browser->GetPageSource());
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].first, "http://a.example/s1");
+    EXPECT_EQ(links[0].second, "One");
+
+    // Ctrl and a right click: the menu's Import Stations asks about the favourites (No), then the import dialog,
+    // which the program does not have yet, so nothing is added and the status bar says so.
+    SetCtrl(program.Frame(), true);
+    kvtest::CRunningProgram::ChooseInNextMenu(CWebBrowserCtrl::ID_BROWSER_IMPORT_STATIONS);
+    QWidget* surface = browser->GetBrowserWindow()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::RightButton, Qt::ControlModifier, QPoint(20, 20));
+    const QString question = GetLangManager().GetString(QStringLiteral("ID_ADD_TO_FAVS"));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return program.Prompts().m_texts.contains(question); }, kPageWaitMs))
+        << program.Prompts().m_texts.join(u'\n').toStdString();
+    SetCtrl(program.Frame(), false);
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] { return program.Frame()->GetPaneText(app::kPaneText).startsWith(QLatin1String("Not available")); },
+        kPageWaitMs));
+}
+
+TEST(WebBrowserProgram, APopUpWithAStationTitleAsksOnceAndPlaysItsStreamEntry)
+{
+    kvtest::CRunningProgram program;
+    kvtest::CLocalHttpServer server;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseExternalBrowser(false); }));
+    ASSERT_TRUE(program.StartStation(2, 30));
+    const QString station =
+        QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(kvtest::CRunningProgram::kMount));
+    server.Route("/player",
+                 kvtest::CHttpReply::Text("<script>var x = {stream_entry_0=\"" + station.toUtf8() + "\"};</script>"));
+    // The pop-up comes from a site the panel trusts.
+    ASSERT_TRUE(media::SetServiceSetting(media::kTrustedRadioSite, server.Url("/")));
+    server.Route("/",
+                 kvtest::CHttpReply::Text("<html><body><a id=pop href='#' onclick=\"window.open('" +
+                                          server.Url("/player?title=Caf%C3%A9%20FM").toUtf8() +
+                                          "'); return false;\">pop</a></body></html>"));
+
+    CKvStreamerView* view = program.App().GetView();
+    ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+    CWebBrowserCtrl* browser = view->GetWebBrowser();
+    browser->Navigate2(server.Url("/"));
+    ASSERT_TRUE(PageLoaded(browser, server.Url("/")));
+
+    // No: nothing plays, and the same pop-up asks again.
+    program.Prompts().m_answer = kAnswerNo;
+    ClickLink(browser, "pop");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.Prompts().m_texts.size() == 1; }, kPageWaitMs));
+    EXPECT_TRUE(program.Prompts().m_texts[0].contains(QStringLiteral("Café FM")))
+        << program.Prompts().m_texts[0].toStdString();
+    program.Prompts().m_answer = kAnswerYes;
+    ClickLink(browser, "pop");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.Prompts().m_texts.size() == 2; }, kPageWaitMs));
+    CHtmlHiddenCtrl* catcher = browser->GetPopupCatcher();
+    ASSERT_NE(catcher, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return catcher->GetPageReads() == 1; }, kPageWaitMs));
+    EXPECT_EQ(catcher->GetStreamUrl(), station);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StreamsOf(program.Panel(), station) == 1; },
+                                       kvtest::CRunningProgram::kPlayWaitMs));
+    EXPECT_FALSE(catcher->isVisible());
+}
+
+#include "web_browser_program_test.moc"
