@@ -28,6 +28,7 @@ CDlgFavorites::CDlgFavorites(QWidget* view)
     m_tree = new CIEFavoritesTreeCtrl(this);
     m_tree->SetOwner(this);
     m_tree->Initialize();
+    setFocusProxy(m_tree);
     m_keepOpen = new QCheckBox(QStringLiteral("Keep open"), this);
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(0, 0, 0, 0);

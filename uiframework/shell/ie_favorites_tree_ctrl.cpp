@@ -77,11 +77,6 @@ void CIEFavoritesTreeCtrl::Initialize()
     m_customDraw = true;
 }
 
-bool CIEFavoritesTreeCtrl::IsUpdating() const
-{
-    return m_updater && m_updater->IsRunning();
-}
-
 win::LRESULT CIEFavoritesTreeCtrl::NotifyOwner(win::UINT message, const QString& text)
 {
     QWidget* receiver = m_owner ? m_owner : parentWidget();
@@ -215,7 +210,7 @@ bool CIEFavoritesTreeCtrl::OnCommand(int commandId)
 
 void CIEFavoritesTreeCtrl::StartOrStop(int mode)
 {
-    if (IsUpdating()) {
+    if (IsUpdating() && m_updater) {
         if (!m_updater->IsStopRequested()) {
             m_updater->StopUpdating(false);
             return;
@@ -249,12 +244,14 @@ void CIEFavoritesTreeCtrl::StartOrStop(int mode)
     }
     if (!started)
         return;
+    m_updating = true;
     setCursor(Qt::BusyCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 
 void CIEFavoritesTreeCtrl::OnUpdaterEnded()
 {
+    m_updating = false;
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(m_focusPolicy);
     if (HTREEITEM root = GetRootItem())
@@ -357,7 +354,7 @@ void CIEFavoritesTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CIEFavoritesTreeCtrl::hideEvent(QHideEvent* event)
 {
-    if (IsUpdating()) {
+    if (IsUpdating() && m_updater) {
         m_updater->StopUpdating(false);
         m_updater->Stop(); // the transfer in hand too
     }

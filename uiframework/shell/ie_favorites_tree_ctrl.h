@@ -41,7 +41,8 @@ public:
     // Prepares the item menu as it pops up (texts, greyed items, the default item).
     void PrepareMenu(QMenu& menu);
 
-    bool IsUpdating() const;
+    // From the start of a run until the tree has heard its end (every change of the run is shown by then).
+    bool IsUpdating() const { return m_updating; }
     // A shortcut with an icon file of its own shows that picture.
     QIcon GetItemIcon(const QString& path) const override;
     QString GetItemIconKey(const QString& path) const override;
@@ -63,6 +64,7 @@ private:
     QWidget* m_owner = nullptr;
     std::shared_ptr<CProcessFavIcons> m_updater;
     int m_runNumber = 0;
+    bool m_updating = false;
     bool m_clickHandled = false;
     Qt::FocusPolicy m_focusPolicy = Qt::StrongFocus;
 };
