@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
 #include "audio/stream_services.h"
@@ -68,13 +69,19 @@ COUNTRIES::CCountryCodesFile* Countries()
     return app ? &app->m_countries : nullptr;
 }
 
+// The engine drops a page load that starts while it still winds down the link's cancelled navigation, and the
+// request may load another page into this view: it goes a moment later.
+constexpr int kLinkDelayMs = 100;
+
 void PostView(QWidget* view, const QString& name, int code)
 {
     CKvStreamerApp* app = GetKvStreamerApp();
     CMainDlg* panel = app ? app->GetMainDlg() : nullptr;
-    win::HWND target = panel ? panel->GetSafeHwnd() : HwndOf(view->parentWidget());
+    const win::HWND target = panel ? panel->GetSafeHwnd() : HwndOf(view->parentWidget());
     if (target)
-        win::PostMessage(target, regionpages::UM_SHOW_VIEW, 0, win::LPARAM(code), name);
+        QTimer::singleShot(kLinkDelayMs, view, [target, name, code] {
+            win::PostMessage(target, regionpages::UM_SHOW_VIEW, 0, win::LPARAM(code), name);
+        });
 }
 
 } // namespace
@@ -83,7 +90,8 @@ namespace regionpages {
 
 QString PageFolder()
 {
-    return streams::StreamSettings().GetFolders().GetTempFolder() + QStringLiteral("WexlaRadio/");
+    // The program's own temporary folder ("WexlaRadio").
+    return streams::StreamSettings().GetFolders().GetTempFolder();
 }
 
 QString PageStart()
@@ -159,7 +167,8 @@ bool CHtmlRegionCtrl::ShowCountries(int kind, const QString& region, bool map)
             if (!country->IsFlagLooked())
                 country->LoadFlagIcon();
             if (!country->m_iconFile.isEmpty()) {
-                const bool states = name == u"USA" || name == u"Canada";
+                // The catalogue names the USA "United States".
+                const bool states = name == u"USA" || name == u"United States" || name == u"Canada";
                 page += QStringLiteral("<a href=\"%1\">")
                             .arg(EscapeHtml(Link(name) + (states ? QString::fromUtf16(kStatesPage) : QString())));
                 page += ImageTag(country->m_iconFile, name, QStringLiteral("64"), QStringLiteral("48"));
@@ -228,7 +237,10 @@ bool CHtmlRegionCtrl::DeleteGeneratedPages(QString& error)
     if (!folder.exists())
         return true;
     bool ok = true;
-    for (const QString& file : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+    // Only the pages made here: the folder also holds the now-playing pages.
+    const QStringList pages{QStringLiteral("countries*.html"), QStringLiteral("*_states.html"),
+                            QStringLiteral("networks.html")};
+    for (const QString& file : folder.entryList(pages, QDir::Files)) {
         if (!folder.remove(file)) {
             error = CDiskObject::SystemErrorText(errno, folder.path());
             ok = false;

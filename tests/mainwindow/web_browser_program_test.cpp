@@ -1,20 +1,26 @@
 // The web-browser panel as a person meets it in the running program: View > Web Browser and a web site of the
 // View menu show it in the main panel's place, the pages come from a loopback HTTP server, and what the person
 // clicks there becomes a stream, the desktop's browser, or nothing.
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
+#include "htmlpanels/browser_dlg.h"
 #include "htmlpanels/html_hidden_ctrl.h"
+#include "htmlpanels/images_html_view.h"
 #include "htmlpanels/web_browser_ctrl.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_view.h"
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "media/service_hosts.h"
@@ -42,9 +48,14 @@ public:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QStringList m_opened;
+    QList<QUrl> m_urls;
 
 public slots:
-    void Open(const QUrl& url) { m_opened << url.toString(); }
+    void Open(const QUrl& url)
+    {
+        m_opened << url.toString();
+        m_urls << url;
+    }
 };
 
 void SetCtrl(CMainFrame* frame, bool held)
@@ -305,6 +316,64 @@ TEST(WebBrowserProgram, APopUpWithAStationTitleAsksOnceAndPlaysItsStreamEntry)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StreamsOf(program.Panel(), station) == 1; },
                                        kvtest::CRunningProgram::kPlayWaitMs));
     EXPECT_FALSE(catcher->isVisible());
+}
+
+TEST(HelpBrowserProgram, HelpIndexOpensTheIntroductionInTheDesktopsBrowser)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CDesktopCatcher desktop;
+    ASSERT_TRUE(program.Choose(frame::ID_HELP));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !desktop.m_opened.isEmpty(); }));
+    ASSERT_EQ(desktop.m_opened.size(), 1);
+    EXPECT_TRUE(desktop.m_urls[0].isLocalFile());
+    EXPECT_EQ(QFileInfo(desktop.m_urls[0].toLocalFile()).fileName(), QStringLiteral("Introduction.html"));
+    EXPECT_TRUE(QFileInfo::exists(desktop.m_urls[0].toLocalFile()));
+    // The command asks always; the panel's own request opens only another page than the last.
+    ASSERT_TRUE(program.Choose(frame::ID_HELP));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return desktop.m_opened.size() == 2; }));
+    EXPECT_FALSE(program.Panel()->ShowHelp(0));
+}
+
+TEST(HelpBrowserProgram, TheBrowserDialogShowsAMadePageAndWaitsForAPickedPicture)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+
+    // A made page, as the Last.fm track page is: its title becomes the caption; Save Image is not offered.
+    {
+        CBrowserDlg dialog(program.Frame());
+        dialog.m_html = QStringLiteral("<html><head><title>Track list</title></head><body>tracks</body></html>");
+        QString caption;
+        bool saveShown = true;
+        QTimer::singleShot(0, &dialog, [&] {
+            kvtest::RunEventsUntil([&] { return dialog.windowTitle() == QLatin1String("Track list"); }, 30000);
+            caption = dialog.windowTitle();
+            saveShown = dialog.findChild<QPushButton*>() && dialog.findChild<QPushButton*>()->isVisible();
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(caption, QStringLiteral("Track list"));
+        EXPECT_FALSE(saveShown);
+    }
+
+    // Choose mode: Save Image before a picture was clicked says so and keeps the dialog open.
+    {
+        CBrowserDlg dialog(program.Frame());
+        dialog.m_chooseMode = true;
+        dialog.m_html = QStringLiteral("<html><body><div id=idHidden></div></body></html>");
+        bool stayed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            kvtest::RunEventsUntil([&] { return dialog.GetView() && dialog.GetView()->HasCurrentDocument(); }, 30000);
+            dialog.OnOK();
+            stayed = dialog.isVisible() && dialog.result() == 0;
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(
+            program.Prompts().m_texts.contains(GetLangManager().GetString(QStringLiteral("L_MESS_CLICK_IMAGE_FIRST"))));
+    }
 }
 
 #include "web_browser_program_test.moc"

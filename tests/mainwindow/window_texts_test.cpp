@@ -30,6 +30,7 @@
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
+#include "htmlpanels/browser_dlg.h"
 #include "kv_source_paths.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
@@ -383,6 +384,7 @@ const CWindowCase kWindows[] = {
     {"Excluded Tag", Dialog<CExcludeTagsDlg>()},
     {"Excluded Tags List", Dialog<CExcludeTagsListDlg>()},
     {"New Toolbar", Dialog<CNewToolBarDlg>()},
+    {"Browser", Dialog<CBrowserDlg>()},
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},
