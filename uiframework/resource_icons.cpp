@@ -82,6 +82,7 @@ constexpr CResourcePicture kPictures[] = {
     {370, nullptr, nullptr},                                  // a song, a playlist
     {371, "emblem-documents", "text-x-generic"},              // tags
     {11008, nullptr, nullptr},                                // a list item without a picture of its own
+    {11025, "window-close", nullptr},                         // closes a pane
     {12259, "text-html", nullptr},                            // an address typed into a history box
     {12266, "audio-speakers", nullptr},
     {12283, "web-browser", nullptr},

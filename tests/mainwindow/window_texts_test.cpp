@@ -99,6 +99,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/browser/dlg_favorites.h"
 #include "uiframework/bars/customize_dialog.h"
 #include "uiframework/controls/dlg_source.h"
 #include "uiframework/controls/folder_dlg.h"
@@ -557,6 +558,8 @@ const CWindowCase kWindows[] = {
     {"Settings: Music Files", SettingsPage(CSettingsDlg::kPageMusicFiles), nullptr, "settings_music_files.png"},
     {"Settings: TV", SettingsPage(CSettingsDlg::kPageTV), nullptr, "settings_tv.png"},
     {"Settings: Last.fm", SettingsPage(CSettingsDlg::kPageLastFM), nullptr, "settings_lastfm.png"},
+    // A pane beside the page: no title of its own.
+    {"Favorites pane", Dialog<CDlgFavorites>(), nullptr, "favorites_pane.png", {"title"}},
 };
 
 class WindowTexts : public testing::Test

@@ -1,42 +1,54 @@
 #include "uiframework/browser/dlg_favorites.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QTreeView>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/settings/app_folders.h"
-#include "platform/win/message_target.h"
+#include "core/system/internet_shortcut.h"
 #include "uiframework/browser/browser_constants.h"
+#include "uiframework/browser/ui_html_view.h"
+#include "uiframework/resource_icons.h"
+#include "uiframework/shell/ie_favorites_tree_ctrl.h"
+#include "uiframework/ui_functions.h"
 
 CDlgFavorites::CDlgFavorites(QWidget* view)
     : CUIModelessDialog(nullptr, view)
 {
     setWindowFlags(Qt::Widget);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_model = new QFileSystemModel(this);
-    m_model->setNameFilters({QStringLiteral("*.url")});
-    m_model->setNameFilterDisables(false);
-    const QString folder = GetFavoritesFolder();
-    m_tree = new QTreeView(this);
-    m_tree->setModel(m_model);
-    m_tree->setRootIndex(m_model->setRootPath(folder));
-    m_tree->setHeaderHidden(true);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        m_tree->hideColumn(column);
+    m_close = new QToolButton(this);
+    m_close->setIcon(LoadResourceIcon(kCloseIconId));
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setFixedSize(16, 16);
+    m_tree = new CIEFavoritesTreeCtrl(this);
+    m_tree->SetOwner(this);
+    m_tree->Initialize();
+    setFocusProxy(m_tree);
     m_keepOpen = new QCheckBox(QStringLiteral("Keep open"), this);
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    strip->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    layout->addLayout(strip);
     layout->addWidget(m_tree);
     layout->addWidget(m_keepOpen);
-    connect(m_tree, &QTreeView::activated, this,
-            [this](const QModelIndex& index) { OpenItem(m_model->filePath(index)); });
+    connect(m_close, &QToolButton::clicked, this, [this] { HideAndFocusView(); });
+    // The size of its design (226 x 251 dialog units) until the view places it.
+    resize(340, 410);
 }
 
-CDlgFavorites::~CDlgFavorites() = default;
+CDlgFavorites::~CDlgFavorites()
+{
+    DestroyTarget();
+}
 
 bool CDlgFavorites::IsKeepOpen() const
 {
@@ -46,6 +58,27 @@ bool CDlgFavorites::IsKeepOpen() const
 void CDlgFavorites::SetKeepOpen(bool on)
 {
     m_keepOpen->setChecked(on);
+}
+
+void CDlgFavorites::HideAndFocusView()
+{
+    hide();
+    auto* view = qobject_cast<CUIHtmlView*>(parentWidget());
+    if (QWidget* shown = view ? view->GetShownWindow() : nullptr)
+        shown->setFocus();
+    else if (parentWidget())
+        parentWidget()->setFocus();
+}
+
+win::LRESULT CDlgFavorites::WindowProc(const win::Message& msg)
+{
+    if (msg.message != browser::WM_UIHTML_NAVIGATEURL && msg.message != browser::WM_UIHTML_SHOWFOLDER)
+        return 0;
+    const win::HWND target = m_view ? m_view : HwndOf(parentWidget());
+    const win::LRESULT answer = target ? win::SendMessage(target, msg.message, msg.wParam, msg.lParam, msg.data) : 0;
+    if (msg.message == browser::WM_UIHTML_NAVIGATEURL && msg.lParam != 0)
+        HideAndFocusView();
+    return answer;
 }
 
 bool CDlgFavorites::OpenItem(const QString& path)
@@ -72,17 +105,5 @@ QString CDlgFavorites::GetFavoritesFolder()
 
 QString CDlgFavorites::ReadShortcutUrl(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    bool inSection = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inSection = line.compare(u"[InternetShortcut]", Qt::CaseInsensitive) == 0;
-        } else if (inSection && line.startsWith(u"URL=", Qt::CaseInsensitive)) {
-            return line.mid(4).trimmed();
-        }
-    }
-    return QString();
+    return CInternetShortcut::ReadUrl(path);
 }

@@ -1,20 +1,24 @@
 // The favourites pane a browser view shows beside its page: the internet shortcuts (".url" files) of the
-// favourites folder in the user's data folder, by folder. Choosing a shortcut sends its address to the view
-// (WM_UIHTML_NAVIGATEURL), choosing a folder sends the folder (WM_UIHTML_SHOWFOLDER). While "keep open" is set,
-// the view does not hide the pane when it takes the focus back.
+// favourites folder in the user's data folder as a shell tree (CIEFavoritesTreeCtrl). A click on a favourite opens
+// its address in the view (WM_UIHTML_NAVIGATEURL) and hides the pane; the close button and Esc hide it and give
+// the focus back to the view. While "keep open" is set, the view does not hide the pane when it takes the focus
+// back.
 #pragma once
 
+#include "platform/win/message_target.h"
 #include "platform/win/win_types.h"
 #include "uiframework/ui_modeless_dialog.h"
 
+class CIEFavoritesTreeCtrl;
 class QCheckBox;
-class QFileSystemModel;
-class QTreeView;
+class QToolButton;
 
-class CDlgFavorites : public CUIModelessDialog
+class CDlgFavorites : public CUIModelessDialog, public win::CMessageTarget
 {
     Q_OBJECT
 public:
+    static constexpr int kCloseIconId = 11025;
+
     // A child window of `view`; closing it deletes it.
     explicit CDlgFavorites(QWidget* view);
     ~CDlgFavorites() override;
@@ -22,18 +26,27 @@ public:
     void SetViewWindow(win::HWND view) { m_view = view; }
     bool IsKeepOpen() const;
     void SetKeepOpen(bool on);
+    CIEFavoritesTreeCtrl* GetTree() const { return m_tree; }
+    QToolButton* GetCloseButton() const { return m_close; }
 
     // Sends what choosing the shortcut or folder at `path` sends; false for anything else.
     bool OpenItem(const QString& path);
+    // Hides the pane and gives the focus back to the view.
+    void HideAndFocusView();
 
     // The favourites folder (created on first use).
     static QString GetFavoritesFolder();
-    // The address of an internet shortcut: the "URL=" line of its "[InternetShortcut]" section; empty when none.
+    // The address of an internet shortcut; empty when none.
     static QString ReadShortcutUrl(const QString& path);
+
+protected:
+    win::LRESULT WindowProc(const win::Message& msg) override;
+    void accept() override { }
+    void reject() override { HideAndFocusView(); }
 
 private:
     win::HWND m_view = nullptr;
     QCheckBox* m_keepOpen = nullptr;
-    QFileSystemModel* m_model = nullptr;
-    QTreeView* m_tree = nullptr;
+    QToolButton* m_close = nullptr;
+    CIEFavoritesTreeCtrl* m_tree = nullptr;
 };

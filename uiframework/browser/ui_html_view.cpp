@@ -33,6 +33,7 @@
 #include "core/system/wait_cursor.h"
 #include "uiframework/browser/browser_profile.h"
 #include "uiframework/browser/dlg_favorites.h"
+#include "uiframework/shell/ie_favorites_tree_ctrl.h"
 #include "uiframework/browser/html_dom_script.h"
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 #include "uiframework/browser/ui_html_view_site.h"
@@ -54,6 +55,7 @@ namespace {
 // The favourites pane is one for the process, shown beside whichever view asked last.
 QPointer<CDlgFavorites> g_favoritesPane;
 int g_favoritesUsers = 0;
+bool g_showingFavorites = false; // the pane is being shown
 
 // Panels' pages see no automation object of the program, as a dialog control without a document had none.
 constexpr char kNoExternalScript[] = R"JS(
@@ -1184,7 +1186,9 @@ void CUIHtmlView::ShowFolder(const QString& folder)
 void CUIHtmlView::ToggleFavorites()
 {
     if (g_favoritesPane && g_favoritesPane->isVisible()) {
-        HideFavorites();
+        // A pane whose favourites are being updated stays.
+        if (!g_favoritesPane->GetTree()->IsUpdating())
+            HideFavorites();
         return;
     }
     if (!m_browserFrame)
@@ -1203,14 +1207,24 @@ void CUIHtmlView::ToggleFavorites()
         m_usesFavorites = true;
         ++g_favoritesUsers;
     }
-    g_favoritesPane->show();
+    {
+        // A dialog that shows hands a focus-in to its window's focus widget, which may be this view: that
+        // focus-in must not hide the pane it is showing.
+        const bool showing = g_showingFavorites;
+        g_showingFavorites = true;
+        g_favoritesPane->show();
+        g_showingFavorites = showing;
+    }
     g_favoritesPane->raise();
     g_favoritesPane->setFocus();
 }
 
 void CUIHtmlView::HideFavorites()
 {
-    if (g_favoritesPane && g_favoritesPane->isVisible() && !g_favoritesPane->IsKeepOpen()) {
+    if (g_showingFavorites)
+        return;
+    if (g_favoritesPane && g_favoritesPane->isVisible() && !g_favoritesPane->IsKeepOpen() &&
+        !g_favoritesPane->GetTree()->IsUpdating()) {
         g_favoritesPane->hide();
         if (QWidget* shown = GetShownWindow())
             shown->setFocus();

@@ -2,6 +2,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 #include "uiframework/browser/ui_html_view.h"
 #include "uiframework/browser/web_browser_cool_bar.h"
+#include "uiframework/shell/ie_favorites_tree_ctrl.h"
 #include "uiframework/ui_frame_wnd.h"
 #include "uiframework/widget_ids.h"
 
@@ -146,6 +150,56 @@ TEST_F(BrowserCommands, FavoritesPaneOpensShortcutsAndFolders)
     EXPECT_EQ(view->GetShownWindow(), view->GetFolderList());
     EXPECT_EQ(view->GetFolderList()->GetFolder(), QDir(folder + "/Stations").absolutePath());
     EXPECT_FALSE(pane->OpenItem(folder + "/missing.url"));
+}
+
+// The bar's Favorites command shows the favourites as a tree: a click opens the favourite in the view and hides the
+// pane; Esc and the close button hide it and give the focus back to the view.
+TEST_F(BrowserCommands, FavoritesPaneTreeOpensAFavouriteAndHidesOnEscOrClose)
+{
+    const QString folder = CDlgFavorites::GetFavoritesFolder();
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"Station.url",
+                                                                     "\xEF\xBB\xBF[InternetShortcut]\r\n"
+                                                                     "URL=http://127.0.0.1:9/station\r\n"},
+                                      {"Caf\u00e9.url", "[InternetShortcut]\nURL=http://127.0.0.1:9/caf\xE9\n"}}) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CUIHtmlView* view = MakeView();
+    m_owner->m_answer = [](const kvtest::COwnerMessage& m) {
+        return m.message == WM_UIHTML_BEFORENAVIGATE ? win::LRESULT(1) : 0; // stays on this machine
+    };
+    m_owner->activateWindow();
+    Command(*view, ID_WEB_FAVORITES);
+    CDlgFavorites* pane = CUIHtmlView::GetFavoritesPane();
+    ASSERT_NE(pane, nullptr);
+    CIEFavoritesTreeCtrl* tree = pane->GetTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(pane->width(), view->width() / 100 * 30);
+    HTREEITEM root = tree->GetRootItem();
+    QStringList names;
+    for (HTREEITEM item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item))
+        names << tree->GetItemText(item);
+    EXPECT_EQ(names, (QStringList{"Caf\u00e9", "Station"}));
+
+    HTREEITEM cafe = tree->FindItemByPath(folder + "/Caf\u00e9.url");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->GetItemRect(cafe).center());
+    ASSERT_TRUE(WaitFor([this] { return m_owner->Count(WM_UIHTML_BEFORENAVIGATE) == 1; }));
+    EXPECT_EQ(m_owner->Texts(WM_UIHTML_BEFORENAVIGATE).front(), QString::fromUtf8("http://127.0.0.1:9/caf\xC3\xA9"));
+    EXPECT_FALSE(pane->isVisible());
+
+    Command(*view, ID_WEB_FAVORITES);
+    ASSERT_TRUE(pane->isVisible());
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_TRUE(view->GetShownWindow()->hasFocus() ||
+                view->GetShownWindow()->isAncestorOf(QApplication::focusWidget()));
+
+    Command(*view, ID_WEB_FAVORITES);
+    ASSERT_TRUE(pane->isVisible());
+    QTest::mouseClick(pane->GetCloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(pane->isVisible());
 }
 
 TEST_F(BrowserCommands, FolderTakesThePagesPlaceUntilTheNextNavigation)
