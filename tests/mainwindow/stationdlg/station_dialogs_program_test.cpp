@@ -300,7 +300,7 @@ TEST_F(StationDialogsProgram, GettingStartedAddsTheSampleStationsToTheFavourites
     });
     ASSERT_TRUE(m_program.Choose(33112));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return favourites() == before + 3; })) << favourites();
-    EXPECT_TRUE(m_program.Prompts().m_texts.contains(QStringLiteral("3 stations were added.")))
+    EXPECT_TRUE(m_program.Prompts().m_texts.contains(QStringLiteral("3 stations imported.")))
         << m_program.Prompts().m_texts.join('\n').toStdString();
 }
 
