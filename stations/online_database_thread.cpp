@@ -206,8 +206,11 @@ void COnlineDatabaseThread::Notify(CShared& shared, const QString& text, bool er
         notify = shared.notifyWindow;
     }
     if (request.async) {
+        // A request the person made shows its answer in a box; a report the program sends by itself (play counts,
+        // stream types) says its outcome in the status bar, so a directory that cannot be reached does not
+        // interrupt every station played.
         if (notify)
-            win::PostMessage(notify, UM_DIRECTORY_REPLY, 1, error ? 1 : 0, text);
+            win::PostMessage(notify, UM_DIRECTORY_REPLY, request.showResult ? 1 : 0, error ? 1 : 0, text);
         return;
     }
     if (request.showResult)

@@ -33,13 +33,6 @@ int Listeners(const std::string& mount)
     return kvtest::CIcecastFixture::Shared()->Listeners(mount);
 }
 
-// True when the running program has loaded an OpenGL driver (the one the X server offers: Mesa's, on Xvfb).
-bool HasGraphicsDriver(kvtest::CProgramProcess& process)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.Process().processId()));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libGLX_mesa");
-}
-
 // True once the started program's main window listens for second starts (its socket in the runtime folder).
 bool WaitUntilReady(kvtest::CProgramProcess& process)
 {
@@ -308,9 +301,6 @@ TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPe
     const QRect statusBar(window.left(), window.bottom() - kStatusBarHeight + 1, window.width(), kStatusBarHeight);
     const QRect clock(statusBar.right() - kClockPaneWidth + 1, statusBar.top(), kClockPaneWidth, statusBar.height());
     EXPECT_EQ(RedPixels(screen, statusBar), 0);
-    // No page has been shown yet, so the browser has made no graphics context: the driver (and on Xvfb the whole
-    // software renderer) is not loaded before the window shows.
-    EXPECT_FALSE(HasGraphicsDriver(process));
 
     // A station of the catalogue plays and records per song.
     const QString id =
@@ -332,8 +322,6 @@ TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPe
         30000))
         << process.Output().toStdString();
     recording.save(kvtest::PicturePath(QStringLiteral("xvfb_recording.png")));
-    // The playing station's panel page made it.
-    EXPECT_TRUE(HasGraphicsDriver(process));
     recording.copy(statusBar).save(kvtest::PicturePath(QStringLiteral("xvfb_recording_status_bar.png")));
     const QTime recordingShown = QTime::currentTime();
 

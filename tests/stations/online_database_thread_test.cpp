@@ -25,14 +25,15 @@ struct CReply
 class CNotifyWindow : public win::CMessageTarget
 {
 public:
-    std::vector<CReply> m_replies;
+    std::vector<CReply> m_replies;       // for a box
+    std::vector<CReply> m_statusReplies; // for the status bar
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override
     {
-        if (msg.message == UM_DIRECTORY_REPLY && msg.wParam == 1) {
+        if (msg.message == UM_DIRECTORY_REPLY) {
             const auto* text = std::any_cast<QString>(&msg.data);
-            m_replies.push_back({msg.lParam != 0, text ? *text : QString()});
+            (msg.wParam == 1 ? m_replies : m_statusReplies).push_back({msg.lParam != 0, text ? *text : QString()});
         }
         return 0;
     }
@@ -215,6 +216,11 @@ TEST_F(OnlineDatabaseThread, ADeadDirectoryIsAReportedFailure)
     EXPECT_TRUE(m_window.m_replies[0].error);
     EXPECT_FALSE(m_window.m_replies[0].text.isEmpty());
     EXPECT_EQ(m_thread.GetReply(), m_window.m_replies[0].text);
+    // A report the program sends by itself fails into the status bar, not a box.
+    ASSERT_EQ(m_thread.AddRequest(Listed(QStringLiteral("S1")), kActionPlayed, true, false), 1);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_window.m_statusReplies.empty(); }, 20000));
+    EXPECT_TRUE(m_window.m_statusReplies[0].error);
+    EXPECT_EQ(m_window.m_replies.size(), 1u);
 }
 
 // Stopping the worker ends the transfer under way: the server sees the connection closed long before its reply.
