@@ -110,7 +110,8 @@ void CHtmlHiddenCtrl::OnBeforeNavigate2(const QString& shown, const QString&, bo
     const QString titleMarker = Marker(kSettingRokuTitle, "title=");
     const qsizetype at = url.indexOf(titleMarker, 0, Qt::CaseInsensitive);
     if (at >= 0) {
-        const QString title = DecodeUtf8Text(stations::DecodePercentEscapes(url.mid(at + titleMarker.size())));
+        // The escapes carry the title's UTF-8 bytes; the station library's decoder reads them as UTF-8 already.
+        const QString title = stations::DecodePercentEscapes(url.mid(at + titleMarker.size()));
         if (!IsNetworkAddress(url) || !AskToConnect(title)) {
             m_lastUrl.clear(); // the same pop-up may ask again
             return;

@@ -18,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
@@ -291,7 +292,10 @@ TEST_F(FrameDataCommands, SavePlaylistKeepsItsExtensionAsksBeforeReplacingAndSay
         kvtest::CRunningProgram::OnNextModal([target](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(target);
+            // Typed into the name box, as a person does.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(target);
             static_cast<QDialog*>(dialog)->accept();
         });
     };
@@ -434,6 +438,9 @@ TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)
     ASSERT_TRUE(media::SetServiceSetting(media::kMakerSite, server.Url(QString())));
     ASSERT_TRUE(media::SetServiceSetting(frame::kDownloadsPage, QStringLiteral("https://downloads.test/get")));
 
+    // Online Database opens inside the program unless the person chose the desktop's browser: the desktop's is
+    // what the recorder sees (the browser panel's own tests cover the inside way).
+    m_program.App().m_settings.SetUseExternalBrowser(true);
     const std::pair<int, QString> pages[] = {
         {frame::ID_HELP_ONLINE, media::ServiceSetting(frame::kOnlineHelpPage)},
         {frame::ID_HELP_ONLINE_DATABASE, media::ServiceSetting(frame::kDirectoryPage)},
@@ -648,6 +655,8 @@ TEST_F(FrameDataCommands, FavouritesFollowChangesAndTheArrowsOpenTheirMenus)
     EXPECT_EQ(seen, QStringList{other.m_name});
     // Added to the favourites from the stations list: the menu has it at once.
     SelectStation();
+    // The folder dialog asks where: the top of the favourites.
+    kvtest::CRunningProgram::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     Panel()->GetStationsList()->OnCommand(frame::ID_ADD_TO_FAVS);
     kvtest::RunEventsUntil([] { return false; }, 100); // the list's message reaches the frame
     seen = arrowMenu(frame::ID_VIEW_FAVORITES);

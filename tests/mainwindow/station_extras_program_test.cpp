@@ -20,6 +20,7 @@
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/open_session_dlg.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/service_hosts.h"
@@ -48,11 +49,6 @@ constexpr int ID_OPEN_SESSION = 33070;
 QString Text(const char* key)
 {
     return GetLangManager().GetString(QString::fromLatin1(key));
-}
-
-QString NotAvailable(const char* what)
-{
-    return FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {Text(what)});
 }
 
 QStringList ShownNames(CStationsListCtrl& list)
@@ -108,6 +104,18 @@ protected:
     kvtest::CLocalHttpServer m_directory;
 };
 
+// The IDs of the stations the next import dialog offers; the dialog is cancelled.
+void CancelNextImport(QStringList& offered)
+{
+    kvtest::CRunningProgram::OnNextModal([&offered](QWidget* modal) {
+        if (auto* picker = qobject_cast<CImportStationsDlg*>(modal)) {
+            for (int i = 0; picker->m_stations && i < picker->m_stations->GetSize(); ++i)
+                offered << picker->m_stations->GetAt(i)->GetID();
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+}
+
 } // namespace
 
 TEST_F(StationExtrasProgram, TheDirectorysListsAndNewStationsComeByTheirMenuItems)
@@ -153,10 +161,12 @@ TEST_F(StationExtrasProgram, TheDirectorysListsAndNewStationsComeByTheirMenuItem
     EXPECT_TRUE(ShownNames(list).contains(program.Station().m_name)) << ShownNames(list).join(", ").toStdString();
 
     // The check for new stations proposes four hours before the last update and asks from that day on; its list
-    // (without the page the server adds) goes to the import, whose pick dialog is not part of the program yet.
+    // (without the page the server adds) goes to the import's pick dialog.
+    QStringList offered;
     kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         if (auto* dialog = qobject_cast<CDateFromDlg*>(modal)) {
             proposed = dialog->GetDate();
+            CancelNextImport(offered);
             dialog->accept();
         }
     });
@@ -164,8 +174,8 @@ TEST_F(StationExtrasProgram, TheDirectorysListsAndNewStationsComeByTheirMenuItem
     ASSERT_TRUE(program.Choose(ID_CHECK_NEW_STATIONS));
     EXPECT_EQ(proposed, QDateTime(QDate(2026, 11, 30), QTime(20, 0)));
     EXPECT_EQ(m_directory.Requests().back().target, "/stations.aspx?DateAdded=2026/11/30");
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.isEmpty(); }));
-    EXPECT_EQ(program.Prompts().m_texts, QStringList(NotAvailable("L_MESS_NA_IMPORT_DIALOG")));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !offered.isEmpty(); }));
+    EXPECT_EQ(offered, QStringList({"N1"}));
     QFile saved(stations::GetStationServices().tempFolder() + QStringLiteral("stations.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "#ID|Name|URL\nN1|New One|http://d.example/\n");
@@ -217,10 +227,13 @@ TEST_F(StationExtrasProgram, OnlineFavouritesNeedAnEmailAddressAndThePickDialog)
 
     ASSERT_TRUE(media::SetServiceSetting(media::kUserEmail, QStringLiteral("me@example.org")));
     program.Prompts().m_texts.clear();
+    QStringList offered;
+    CancelNextImport(offered);
     ASSERT_TRUE(program.Choose(ID_IMPORT_FAVORITES));
     ASSERT_EQ(m_directory.RequestCount("/stations.aspx"), 1);
     EXPECT_EQ(m_directory.Requests().back().body, "Favorites=me%40example%2Eorg");
-    EXPECT_EQ(program.Prompts().m_texts, QStringList(NotAvailable("L_MESS_NA_IMPORT_DIALOG")));
+    EXPECT_EQ(offered, QStringList({"F1"}));
+    EXPECT_TRUE(program.Prompts().m_texts.isEmpty()) << program.Prompts().m_texts.join('\n').toStdString();
 }
 
 // The favourites backup and the two exports write files whose every column reads back.

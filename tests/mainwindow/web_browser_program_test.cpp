@@ -15,6 +15,7 @@
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "htmlpanels/browser_dlg.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "htmlpanels/html_hidden_ctrl.h"
 #include "htmlpanels/images_html_view.h"
 #include "htmlpanels/web_browser_ctrl.h"
@@ -261,8 +262,16 @@ TEST(WebBrowserProgram, CtrlsMenuImportsTheStationsOfThePageOnce)
     EXPECT_EQ(links[0].first, "http://a.example/s1");
     EXPECT_EQ(links[0].second, "One");
 
-    // Ctrl and a right click: the menu's Import Stations asks about the favourites (No), then the import dialog,
-    // which the program does not have yet, so nothing is added and the status bar says so.
+    // Ctrl and a right click: the menu's Import Stations asks about the favourites (No), then offers the page's
+    // station in the import dialog; cancelled, nothing is added.
+    QStringList offered;
+    kvtest::CRunningProgram::OnNextModal([&offered](QWidget* modal) {
+        if (auto* picker = qobject_cast<CImportStationsDlg*>(modal)) {
+            for (int i = 0; picker->m_stations && i < picker->m_stations->GetSize(); ++i)
+                offered << picker->m_stations->GetAt(i)->m_name;
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
     SetCtrl(program.Frame(), true);
     kvtest::CRunningProgram::ChooseInNextMenu(CWebBrowserCtrl::ID_BROWSER_IMPORT_STATIONS);
     QWidget* surface = browser->GetBrowserWindow()->focusProxy();
@@ -272,9 +281,8 @@ TEST(WebBrowserProgram, CtrlsMenuImportsTheStationsOfThePageOnce)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return program.Prompts().m_texts.contains(question); }, kPageWaitMs))
         << program.Prompts().m_texts.join(u'\n').toStdString();
     SetCtrl(program.Frame(), false);
-    EXPECT_TRUE(kvtest::RunEventsUntil(
-        [&] { return program.Frame()->GetPaneText(app::kPaneText).startsWith(QLatin1String("Not available")); },
-        kPageWaitMs));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !offered.isEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(offered, QStringList({"Live365 - One"}));
 }
 
 TEST(WebBrowserProgram, APopUpWithAStationTitleAsksOnceAndPlaysItsStreamEntry)
