@@ -243,8 +243,6 @@ void CMainFrame::InstallDataCommands()
             win::SendMessage(window->GetSafeHwnd(), tray::UM_TRAY_TOGGLE_METER, 0, 0);
     });
     SetUpdateHandler(ID_SHOW_PEAK_METER, [] { return CoverArtWindow() != nullptr; });
-    // The help index only notes that it was asked for: the help pages are not there yet.
-    SetUpdateHandler(ID_HELP, [] { return false; });
 }
 
 bool CMainFrame::OnDataMessage(const win::Message& msg, win::LRESULT& result)
