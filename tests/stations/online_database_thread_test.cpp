@@ -164,7 +164,10 @@ TEST_F(OnlineDatabaseThread, QueuedRequestsReportTheDirectorysAnswersInOrder)
     };
     int next = 0;
     m_server.Route("/addstation.aspx",
-                   [&](const kvtest::CHttpRequestRecord&) { return kvtest::CHttpReply::Text(cases[next++].reply); });
+                   [&](const kvtest::CHttpRequestRecord&) {
+                       // The counter report sent after the cases gets a plain answer.
+                       return kvtest::CHttpReply::Text(next < int(std::size(cases)) ? cases[next++].reply : "OK");
+                   });
     ASSERT_TRUE(m_thread.Start());
     for (const Case& c : cases)
         ASSERT_EQ(m_thread.AddRequest(Listed(QStringLiteral("S1")), c.action, true, true), 1);
