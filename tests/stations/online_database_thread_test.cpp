@@ -163,11 +163,10 @@ TEST_F(OnlineDatabaseThread, QueuedRequestsReportTheDirectorysAnswersInOrder)
         {kActionFavorite, "Exception: Exception: disk full", nullptr, "disk full", true},
     };
     int next = 0;
-    m_server.Route("/addstation.aspx",
-                   [&](const kvtest::CHttpRequestRecord&) {
-                       // The counter report sent after the cases gets a plain answer.
-                       return kvtest::CHttpReply::Text(next < int(std::size(cases)) ? cases[next++].reply : "OK");
-                   });
+    m_server.Route("/addstation.aspx", [&](const kvtest::CHttpRequestRecord&) {
+        // The counter report sent after the cases gets a plain answer.
+        return kvtest::CHttpReply::Text(next < int(std::size(cases)) ? cases[next++].reply : "OK");
+    });
     ASSERT_TRUE(m_thread.Start());
     for (const Case& c : cases)
         ASSERT_EQ(m_thread.AddRequest(Listed(QStringLiteral("S1")), c.action, true, true), 1);
