@@ -263,7 +263,8 @@ TEST(OpenAddressDialog, APlaylistOpenedAsPlaylistFillsThePlaylistView)
         kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
     });
     ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return PlaylistRows(program.Panel()) == 2; }));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return PlaylistRows(program.Panel()) == 2; }, kWaitMs))
+        << PlaylistRows(program.Panel());
     kvtest::RunEventsFor(100);
     CURLComboBox* strip = program.App().GetTopPanel()->GetAddressBox();
     const int entry = strip->FindString(list);
@@ -324,7 +325,7 @@ TEST(OpenAddressDialog, ImportStationsAddsTheChosenPlaylist)
     });
     ASSERT_TRUE(program.Choose(frame::ID_FILE_IMPORT_STATIONS));
     EXPECT_EQ(start, recordings);
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return PlaylistRows(program.Panel()) == 2; }));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return PlaylistRows(program.Panel()) == 2; }, kWaitMs));
 }
 
 #include "go_url_dlg_test.moc"

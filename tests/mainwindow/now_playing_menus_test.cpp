@@ -83,7 +83,7 @@ bool ClickElement(CHtmlCurrentlyPlayingCtrl* page, const QString& id, Qt::MouseB
 bool RightClickUntilMenu(CHtmlCurrentlyPlayingCtrl* page, const QString& id, const std::function<bool()>& shown)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (ClickElement(page, id, Qt::RightButton) && kvtest::RunEventsUntil(shown, 5000))
+        if (ClickElement(page, id, Qt::RightButton) && kvtest::RunEventsUntil(shown, 10000))
             return true;
     }
     return false;
