@@ -1,8 +1,5 @@
 // The decoders (FFmpeg and its libraries) live in a module of their own that the program loads with the first
 // stream it plays. Without the module a station fails to play with a message that names it, and the program goes on.
-#include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
-
 #include <gtest/gtest.h>
 
 #include "audio/bass_error_text.h"
@@ -12,9 +9,13 @@
 
 namespace {
 
-// Runs in a process of its own, with KV_CODEC_MODULE naming a file that is not there.
-TEST(CodecModuleProgramChild, AStationPlayedWithoutTheModuleSaysWhy)
+// ctest runs each test in a process of its own: the module is looked for where KV_CODEC_MODULE says, a file that is
+// not there, the first time a stream needs it.
+TEST(CodecModuleProgram, WithoutTheModuleAStationFailsWithAMessageNamingIt)
 {
+    if (audio::CodecModuleLoaded())
+        GTEST_SKIP() << "the module is loaded in this process already (run this test on its own, as ctest does)";
+    qputenv("KV_CODEC_MODULE", (kvtest::CurrentHome() + QStringLiteral("/libkvcodecs.so")).toLocal8Bit());
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.StartStation(2, 30));
@@ -23,11 +24,15 @@ TEST(CodecModuleProgramChild, AStationPlayedWithoutTheModuleSaysWhy)
     const QString why = GetBassErrorText(audio::ERROR_MODULE);
     const auto said = [&] {
         CStream* stream = program.Panel() ? program.Panel()->GetCurrentStream() : nullptr;
-        return program.Prompts().m_texts.join(u'\n').contains(why) || (stream && stream->GetErrorText().contains(why));
+        // The connection log a person opens from the menu; a box too where the play asks for one.
+        return program.App().GetConnectLog().join(u'\n').contains(why) ||
+            program.Prompts().m_texts.join(u'\n').contains(why) || (stream && stream->GetErrorText().contains(why));
     };
-    ASSERT_TRUE(kvtest::RunEventsUntil(said, 60000)) << program.Prompts().m_texts.join(u'\n').toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil(said, 60000)) << program.Prompts().m_texts.join(u'\n').toStdString();
+    EXPECT_FALSE(audio::CodecModuleLoaded());
     ASSERT_NE(program.Frame(), nullptr);
     EXPECT_TRUE(program.Frame()->isVisible()) << "the program goes on";
+    qunsetenv("KV_CODEC_MODULE");
 }
 
 TEST(CodecModuleProgram, TheModuleLoadsWithTheFirstStationPlayed)
@@ -38,21 +43,6 @@ TEST(CodecModuleProgram, TheModuleLoadsWithTheFirstStationPlayed)
     ASSERT_TRUE(program.StartStation(2, 30));
     ASSERT_NE(program.Play(), nullptr);
     EXPECT_TRUE(audio::CodecModuleLoaded());
-}
-
-TEST(CodecModuleProgram, WithoutTheModuleAStationFailsWithAMessageNamingIt)
-{
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KV_CODEC_MODULE"), kvtest::CurrentHome() + QStringLiteral("/libkvcodecs.so"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CodecModuleProgramChild.*")});
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace
