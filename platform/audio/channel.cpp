@@ -107,6 +107,10 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
                       const std::string& loginPassword)
 {
     m_isUrl = true;
+    // The codec module is loaded (the first time, FFmpeg and its libraries with it) before the download begins:
+    // loaded while the sound already comes in, it would leave the stream that much further ahead of what is heard.
+    if (!CodecModule())
+        return ERROR_MODULE;
     {
         std::lock_guard lock(m_openMutex);
         m_ring = std::make_unique<CDownloadRing>(kRingCapacity);
