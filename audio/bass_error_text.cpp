@@ -4,10 +4,11 @@
 
 #include "core/lang/lang_manager.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/audio/decoder.h"
 
 namespace {
 
-constexpr std::array<BassErrorText, 35> kErrors = {{
+constexpr std::array<BassErrorText, 36> kErrors = {{
     {1, "BASS_ERROR_MEM", "Memory error"},
     {2, "BASS_ERROR_FILEOPEN", "Can't open the file"},
     {3, "BASS_ERROR_DRIVER", "Can't find a free/valid driver"},
@@ -42,6 +43,7 @@ constexpr std::array<BassErrorText, 35> kErrors = {{
     {44, "BASS_ERROR_CODEC", "Codec is not available/supported"},
     {1001, "BASS_ERROR_WMA", "The Windows Media modules (v9 or above) are not installed."},
     {2001, "BASS_ERROR_CERTIFICATE", "The server's certificate could not be verified"},
+    {2002, "BASS_ERROR_MODULE", "The audio decoding module (libkvcodecs.so) could not be loaded"},
     {-1, "BASS_ERROR_UNKNOWN", "Unknown Library Error"},
 }};
 

@@ -18,8 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "codecmodule/ffmpeg_holders.h"
 #include "platform/audio/audio_engine.h"
-#include "platform/audio/ffmpeg_holders.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/sound_file.h"
 

@@ -35,6 +35,7 @@
 #include "media/lastfm.h"
 #include "media/track_processing.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/registry/reg_api.h"
 #include "platform/secrets/secret_store.h"
 #include "platform/win/signal_safe_post.h"
 #include "platform/win/window_registry.h"
@@ -486,6 +487,8 @@ int CKvStreamerApp::ExitInstance()
     });
     // After the windows, whose streams hand over their last songs; the streams' seams are emptied first.
     GuardedStep(*this, "track queue", [this] { m_trackProcessing.reset(); });
+    // The settings written on the way out reach the file while a problem with it can still be told.
+    GuardedStep(*this, "registry", [] { win::RegFlushKey(win::HKEY_CURRENT_USER); });
     StopTellingStorageProblems();
     DisconnectServices();
     return CUIApp::ExitInstance();

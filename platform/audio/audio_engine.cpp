@@ -14,11 +14,6 @@
 #include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
 #include "platform/audio/sound_effects.h"
-#include "platform/audio/wma_writer.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace audio {
 
@@ -46,6 +41,16 @@ CEngineState& State()
     static CEngineState state;
     return state;
 }
+
+// A WMA file being written, under its handle.
+struct CWmaHandle : detail::CEngineObject
+{
+    explicit CWmaHandle(std::unique_ptr<CWmaEncoder> made)
+        : encoder(std::move(made))
+    {
+    }
+    const std::unique_ptr<CWmaEncoder> encoder;
+};
 
 // Effects are found by their own handle: remember which channel holds each.
 std::mutex g_fxMutex;
@@ -175,8 +180,6 @@ bool Init(int device, DWORD freq, DWORD)
 {
     if (freq != 0 && freq != 44100)
         return Fail(ERROR_FREQ, false);
-    // Live streams are full of recoverable glitches; the decoder's chatter about them helps nobody.
-    av_log_set_level(AV_LOG_ERROR);
     auto& state = State();
     std::lock_guard lock(state.mutex);
     int number = device;
@@ -1018,11 +1021,13 @@ bool DecodeMemory(const void* data, std::size_t length, std::vector<float>& samp
 {
     samples.clear();
     const std::atomic<bool> stop{false};
-    CDecoder decoder(stop);
-    const int error = decoder.OpenMemory(data, length);
+    const std::unique_ptr<CDecoder> decoder = NewDecoder(stop);
+    if (!decoder)
+        return Fail(ERROR_MODULE, false);
+    const int error = decoder->OpenMemory(data, length);
     if (error != ERROR_OK)
         return Fail(error, false);
-    while (decoder.DecodeSome(samples)) { }
+    while (decoder->DecodeSome(samples)) { }
     return samples.empty() ? Fail(ERROR_FILEFORM, false) : Fail(ERROR_OK, true);
 }
 
@@ -1065,8 +1070,11 @@ HWMENCODE WmaEncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate,
 {
     if (!file)
         return Fail<HWMENCODE>(ERROR_ILLPARAM, 0);
-    auto writer = std::make_shared<CWmaWriter>();
-    const int error = writer->Open(freq, chans, flags, bitrate, file);
+    const CCodecModule* module = CodecModule();
+    if (!module)
+        return Fail<HWMENCODE>(ERROR_MODULE, 0);
+    auto writer = std::make_shared<CWmaHandle>(module->NewWmaEncoder());
+    const int error = writer->encoder->Open(freq, chans, flags, bitrate, file);
     if (error != ERROR_OK)
         return Fail<HWMENCODE>(error, 0);
     return Fail(ERROR_OK, Handles().Add(writer));
@@ -1074,18 +1082,18 @@ HWMENCODE WmaEncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate,
 
 bool WmaEncodeWrite(HWMENCODE handle, const void* buffer, DWORD length)
 {
-    auto writer = Handles().Get<CWmaWriter>(handle);
+    auto writer = Handles().Get<CWmaHandle>(handle);
     if (!writer || !buffer)
         return Fail(ERROR_HANDLE, false);
-    return writer->Write(buffer, length) ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
+    return writer->encoder->Write(buffer, length) ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
 bool WmaEncodeClose(HWMENCODE handle)
 {
-    auto writer = std::dynamic_pointer_cast<CWmaWriter>(Handles().Remove(handle));
+    auto writer = std::dynamic_pointer_cast<CWmaHandle>(Handles().Remove(handle));
     if (!writer)
         return Fail(ERROR_HANDLE, false);
-    return writer->Close() ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
+    return writer->encoder->Close() ? Fail(ERROR_OK, true) : Fail(ERROR_UNKNOWN, false);
 }
 
 } // namespace audio

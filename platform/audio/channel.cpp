@@ -63,11 +63,8 @@ float Clamp(DWORD attrib, float value)
 // and a transform context is never run by two threads at once.
 struct CSpectrumPlan
 {
-    ffmpeg::CTransform tx;
-    av_tx_fn transform = nullptr;
+    std::unique_ptr<CRealTransform> transform;
     std::vector<float> window;
-    ffmpeg::CAvBuffer<float> input;
-    ffmpeg::CAvBuffer<AVComplexFloat> output;
 };
 
 constexpr std::size_t kSpectrumSizes = 5; // 256 << 0 .. 256 << 4 values
@@ -80,14 +77,10 @@ CSpectrumPlan* SpectrumPlan(std::size_t kind)
     if (plan)
         return plan.get();
     const std::size_t n = std::size_t(256) << kind;
+    const CCodecModule* module = CodecModule();
     auto made = std::make_unique<CSpectrumPlan>();
-    AVTXContext* context = nullptr;
-    float scale = 1.0f;
-    const int result = av_tx_init(&context, &made->transform, AV_TX_FLOAT_RDFT, 0, static_cast<int>(n), &scale, 0);
-    made->tx.reset(context);
-    made->input = ffmpeg::MakeAvBuffer<float>(n + 2);
-    made->output = ffmpeg::MakeAvBuffer<AVComplexFloat>(n / 2 + 1);
-    if (result < 0 || !made->input || !made->output)
+    made->transform = module ? module->NewRealTransform(static_cast<int>(n)) : nullptr;
+    if (!made->transform)
         return nullptr;
     made->window.resize(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -114,6 +107,10 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
                       const std::string& loginPassword)
 {
     m_isUrl = true;
+    // The codec module is loaded (the first time, FFmpeg and its libraries with it) before the download begins:
+    // loaded while the sound already comes in, it would leave the stream that much further ahead of what is heard.
+    if (!CodecModule())
+        return ERROR_MODULE;
     {
         std::lock_guard lock(m_openMutex);
         m_ring = std::make_unique<CDownloadRing>(kRingCapacity);
@@ -178,7 +175,9 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
     if (strncasecmp(contentType.c_str(), "text/html", 9) == 0)
         return ERROR_FILEFORM;
 
-    m_decoder = std::make_unique<CDecoder>(m_stop);
+    m_decoder = NewDecoder(m_stop);
+    if (!m_decoder)
+        return ERROR_MODULE;
     m_opening = true;
     const int openError = m_decoder->OpenStream([this, timeoutMs](std::uint8_t* data, std::size_t length) {
         return m_ring->Read(data, length, m_opening ? timeoutMs : -1);
@@ -216,7 +215,9 @@ int CChannel::OpenUrl(const std::string& url, DownloadProc* proc, void* user, co
 
 int CChannel::OpenMemory(const void* data, std::size_t length)
 {
-    m_decoder = std::make_unique<CDecoder>(m_stop);
+    m_decoder = NewDecoder(m_stop);
+    if (!m_decoder)
+        return ERROR_MODULE;
     const int error = m_decoder->OpenMemory(data, length);
     if (error != ERROR_OK)
         return error;
@@ -233,8 +234,16 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     const bool network = path.find("://") != std::string::npos;
     if (!network && !QFileInfo::exists(QString::fromUtf8(path)))
         return ERROR_FILEOPEN;
-    m_decoder = std::make_unique<CDecoder>(m_stop);
-    const int error = m_decoder->OpenUrl(path, user, pass, static_cast<int>(detail::Config().netTimeoutMs.load()));
+    m_decoder = NewDecoder(m_stop);
+    if (!m_decoder)
+        return ERROR_MODULE;
+    CDecoder::CUrlOptions options;
+    options.user = user;
+    options.pass = pass;
+    options.timeoutMs = static_cast<int>(detail::Config().netTimeoutMs.load());
+    options.agent = detail::Config().Agent();
+    options.proxy = detail::Config().Proxy();
+    const int error = m_decoder->OpenUrl(path, options);
     if (error != ERROR_OK)
         return error;
     if (!network) {
@@ -1053,15 +1062,15 @@ DWORD CChannel::GetData(void* buffer, DWORD length) const
         if (!plan)
             return DWORD(-1);
         copyRecent(n);
-        float* input = plan->input.get();
-        AVComplexFloat* output = plan->output.get();
+        float* input = plan->transform->Input();
         for (std::size_t i = 0; i < n; ++i)
             input[i] = (recent[i * 2] + recent[i * 2 + 1]) * 0.5f * plan->window[i];
-        plan->transform(plan->tx.get(), output, input, sizeof(float));
+        plan->transform->Run();
+        const float* output = plan->transform->Output(); // re, im pairs
         auto* values = static_cast<float*>(buffer);
         // A Hann window keeps half of a sine's energy: 4 / n brings a full-scale sine to about 1.0.
         for (std::size_t k = 0; k < n / 2; ++k)
-            values[k] = std::hypot(output[k].re, output[k].im) * 4.0f / static_cast<float>(n);
+            values[k] = std::hypot(output[k * 2], output[k * 2 + 1]) * 4.0f / static_cast<float>(n);
         return static_cast<DWORD>(n / 2 * sizeof(float));
     }
     const bool asFloat = (length & DATA_FLOAT) != 0;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -16,6 +17,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
@@ -265,9 +267,18 @@ void ReportProblem(RegFileProblem::EKind kind, const QString& path, const QStrin
     CProblemReports::Instance().Add({kind, path, reason, aside});
 }
 
+void FlushPending();
+
 class CRegistryStore
 {
 public:
+    // A change not yet written is written at the end of the run, when nothing can be told any more.
+    ~CRegistryStore()
+    {
+        if (m_dirty && m_root && ConfigFolderExists())
+            Save(false);
+    }
+
     static CRegistryStore& Instance()
     {
         static CRegistryStore store;
@@ -281,8 +292,13 @@ public:
     void EnsureLoaded()
     {
         const QString path = RegistryFilePath();
-        if (path != m_path || !m_root)
+        if (path != m_path || !m_root) {
+            // What was changed in the file followed so far, unless its whole config folder went with its HOME.
+            if (m_dirty && m_root && ConfigFolderExists())
+                Save();
+            m_dirty = false;
             Load(path);
+        }
     }
 
     struct CTarget
@@ -341,9 +357,39 @@ public:
         return node;
     }
 
-    // Writes the whole tree through a temporary file that then replaces the old one.
-    LSTATUS Save()
+    // The tree changed. The file is written once per batch of changes: when the event loop next runs (a settings
+    // save writes hundreds of values in one go), when the application is about to quit, when a key is flushed, and
+    // at the end of the run at the latest. Without an application there is no batch: the file is written at once.
+    LSTATUS Changed()
     {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return Save();
+        m_dirty = true;
+        if (m_quitHooked != app) {
+            m_quitHooked = app;
+            QObject::connect(
+                app, &QCoreApplication::aboutToQuit, app, [] { FlushPending(); }, Qt::DirectConnection);
+        }
+        if (!m_flushPosted) {
+            m_flushPosted = true;
+            QMetaObject::invokeMethod(
+                app, [] { FlushPending(); }, Qt::QueuedConnection);
+        }
+        return ERROR_SUCCESS;
+    }
+
+    // Writes a batch still pending.
+    LSTATUS Flush()
+    {
+        m_flushPosted = false;
+        return m_dirty ? Save() : ERROR_SUCCESS;
+    }
+
+    // Writes the whole tree through a temporary file that then replaces the old one.
+    LSTATUS Save(bool report = true)
+    {
+        m_dirty = false;
         QJsonObject top;
         top["format"] = QString::fromLatin1(kFormatName);
         top["HKEY_CURRENT_USER"] = NodeToJson(*m_root);
@@ -351,19 +397,24 @@ public:
         QSaveFile file(m_path);
         if (!file.open(QIODevice::WriteOnly)) {
             qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
-            ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
+            if (report)
+                ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
             return ERROR_REGISTRY_IO_FAILED;
         }
         file.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
         if (!file.commit()) {
             qWarning("Registry file %s cannot be written: %s", qPrintable(m_path), qPrintable(file.errorString()));
-            ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
+            if (report)
+                ReportProblem(RegFileProblem::EKind::NotWritten, m_path, file.errorString());
             return ERROR_REGISTRY_IO_FAILED;
         }
         return ERROR_SUCCESS;
     }
 
 private:
+    // The folder that holds the program's folder ($XDG_CONFIG_HOME).
+    bool ConfigFolderExists() const { return QFileInfo(QFileInfo(m_path).absolutePath()).dir().exists(); }
+
     struct COpenKey
     {
         HKEY root = nullptr;
@@ -493,9 +544,22 @@ private:
     QString m_path;
     std::unique_ptr<CRegNode> m_root;
     std::map<std::uintptr_t, COpenKey> m_handles;
+    bool m_dirty = false;
+    bool m_flushPosted = false;
+    QPointer<QCoreApplication> m_quitHooked;
     std::uintptr_t m_nextHandle = 0x1000;
     std::uint64_t m_lastSerial = 0;
 };
+
+void FlushPending()
+{
+    {
+        CRegistryStore& store = CRegistryStore::Instance();
+        std::lock_guard<std::mutex> lock(store.Lock());
+        store.Flush();
+    }
+    CProblemReports::Instance().Deliver();
+}
 
 // Runs `body` with the store loaded and locked, and the key resolved.
 // Problems of the file met meanwhile go to the program's handler after the lock is let go.
@@ -625,7 +689,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const QString& subKey, const QString& className
         }
         if (created) {
             node->className = className;
-            const LSTATUS saved = store.Save();
+            const LSTATUS saved = store.Changed();
             if (saved != ERROR_SUCCESS)
                 return saved;
         }
@@ -685,7 +749,7 @@ LSTATUS RegDeleteKey(HKEY key, const QString& subKey)
             return ERROR_ACCESS_DENIED;
         parent->subKeys.erase(victimName.toCaseFolded());
         parent->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
-        return store.Save();
+        return store.Changed();
     });
 }
 
@@ -699,7 +763,7 @@ LSTATUS RegDeleteValue(HKEY key, const QString& valueName)
             if (it->name.compare(valueName, Qt::CaseInsensitive) == 0) {
                 values.erase(it);
                 target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
-                return store.Save();
+                return store.Changed();
             }
         }
         return ERROR_FILE_NOT_FOUND;
@@ -740,7 +804,7 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, D
 LSTATUS RegFlushKey(HKEY key)
 {
     return WithKey(key, [&](CRegistryStore& store, CRegistryStore::CTarget& target) {
-        return target.node ? store.Save() : ERROR_SUCCESS;
+        return target.node ? store.Flush() : ERROR_SUCCESS;
     });
 }
 
@@ -813,7 +877,7 @@ LSTATUS RegSetValueEx(HKEY key, const QString& valueName, DWORD type, const BYTE
             target.node->values.push_back(CRegValue{valueName, type, bytes});
         }
         target.node->lastWriteMs = QDateTime::currentMSecsSinceEpoch();
-        return store.Save();
+        return store.Changed();
     });
 }
 

@@ -5,11 +5,14 @@
 // themselves, hold nothing, and refuse writes.
 //
 // Key and value names compare without regard to case, as on the original platform; "\" separates key names.
-// Sub-keys enumerate in name order, values in the order they were first written. Every change is written to the
-// file at once through a temporary file that replaces the old one, so a crash leaves either the old or the new
-// file, never a torn one. A file that cannot be read whole as this layer writes it (broken text, a number out of
-// its range, a damaged value) is renamed aside for the user and the store starts empty. All calls may be made from
-// any thread. Hives, change notification and key security have no counterpart here and no call.
+// Sub-keys enumerate in name order, values in the order they were first written. Changes are written to the file
+// once per batch: when the application's event loop next runs, when it is about to quit, at RegFlushKey and at the
+// end of the run at the latest (at once where there is no application object). A problem writing the file is told
+// through the problem handler. Each write goes through a temporary file that replaces the old one, so a crash
+// leaves either the old or the new file, never a torn one. A file that cannot be read whole as this layer writes it
+// (broken text, a number out of its range, a damaged value) is renamed aside for the user and the store starts empty.
+// All calls may be made from any thread. Hives, change notification and key security have no counterpart here and no
+// call.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +84,7 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, QString* name, DWORD nameCapacity, Q
 // the size needed in `*dataSize`.
 LSTATUS RegEnumValue(HKEY key, DWORD index, QString* name, DWORD nameCapacity, DWORD* type, BYTE* data,
                      DWORD* dataSize);
+// Writes the changes not yet written now; answers the write's status.
 LSTATUS RegFlushKey(HKEY key);
 // Lengths are in characters without the terminating zero, the data size in bytes. Any pointer may be null.
 LSTATUS RegQueryInfoKey(HKEY key, QString* className, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* maxClassLen,

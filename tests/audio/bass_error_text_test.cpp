@@ -10,11 +10,12 @@
 #include "core/settings/app_paths.h"
 #include "kv_source_paths.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/audio/decoder.h"
 
 TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
 {
     const auto table = GetBassErrorTable();
-    ASSERT_EQ(table.size(), 35u);
+    ASSERT_EQ(table.size(), 36u);
     std::set<int> codes;
     for (const BassErrorText& row : table) {
         EXPECT_TRUE(codes.insert(row.code).second) << row.code;
@@ -28,6 +29,8 @@ TEST(BassErrorText, TableHasEveryCodeOnceWithItsEnglishText)
     EXPECT_EQ(GetBassErrorText(audio::ERROR_CERTIFICATE),
               QStringLiteral("The server's certificate could not be verified"));
     EXPECT_NE(GetBassErrorText(audio::ERROR_CERTIFICATE), GetBassErrorText(audio::ERROR_FILEOPEN));
+    // A missing decoder module is named, not told as an unknown error.
+    EXPECT_TRUE(GetBassErrorText(audio::ERROR_MODULE).contains(QStringLiteral("libkvcodecs.so")));
 }
 
 TEST(BassErrorText, CodeWithoutRowGivesUnknown)

@@ -33,6 +33,13 @@ int Listeners(const std::string& mount)
     return kvtest::CIcecastFixture::Shared()->Listeners(mount);
 }
 
+// The files the process has mapped: its executable and every library it loaded.
+QString MappedFiles(kvtest::CProgramProcess& process)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.Process().processId()));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
+}
+
 // True once the started program's main window listens for second starts (its socket in the runtime folder).
 bool WaitUntilReady(kvtest::CProgramProcess& process)
 {
@@ -242,12 +249,17 @@ TEST(ProgramProcess, RunByRootItSwitchesTheBrowsersSandboxOffSaysSoAndKeepsPlayi
     process.Environment().remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     ASSERT_TRUE(process.Start());
     ASSERT_TRUE(WaitUntilReady(process)) << process.Output().toStdString();
+    // The decoders and FFmpeg's hundred libraries wait for the first stream.
+    EXPECT_FALSE(MappedFiles(process).contains(QLatin1String("libkvcodecs.so")));
+    EXPECT_FALSE(MappedFiles(process).contains(QLatin1String("libavformat")));
 
     // A second start with a bare stream address plays it.
     const std::string mount = kvtest::CRunningProgram::kMount;
     ASSERT_TRUE(process.SecondStart({QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(mount))}));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !process.IsRunning() || Listeners(mount) > 0; }, kStartWaitMs))
         << process.Output().toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return MappedFiles(process).contains(QLatin1String("libavformat")); }))
+        << "the module beside the program, with FFmpeg";
     // The now-playing page starts the browser's helper; a refused helper would end the program within moments.
     kvtest::RunEventsFor(5000);
     EXPECT_TRUE(process.IsRunning()) << process.Output().toStdString();

@@ -3,15 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
 #include "platform/registry/reg_api.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/temp_home.h"
 
 using namespace win;
@@ -26,12 +30,13 @@ QByteArray Utf16Z(const QString& text)
 }
 
 // Makes the layer read the registry file afresh: the file is copied into another config folder and the
-// environment pointed there, exactly as a new run of the program would find it.
+// environment pointed there, exactly as a new run of the program would find it after this one ended.
 class CReloadedRegistry
 {
 public:
     CReloadedRegistry()
     {
+        RegFlushKey(HKEY_CURRENT_USER);
         const QString source = RegistryFilePath();
         const QString target = m_dir.path() + "/WexlaSoft/registry.json";
         QDir().mkpath(m_dir.path() + "/WexlaSoft");
@@ -215,6 +220,7 @@ TEST(RegistryFile, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
 
     HKEY key = CreateKey("Software\\After");
     RegCloseKey(key);
+    RegFlushKey(HKEY_CURRENT_USER);
     const QStringList aside =
         QDir(QFileInfo(RegistryFilePath()).absolutePath()).entryList({"registry.json.broken-*"}, QDir::Files);
     EXPECT_EQ(aside.size(), 1);
@@ -236,6 +242,7 @@ TEST(RegistryFile, SurvivesAKillInTheMiddleOfSaving)
     ASSERT_EQ(RegSetValueEx(key, "Big", REG_BINARY, reinterpret_cast<const BYTE*>(big.constData()), DWORD(big.size())),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(key, "Counter", REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS); // nothing of this process's is left to write over the child's
 
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -244,6 +251,7 @@ TEST(RegistryFile, SurvivesAKillInTheMiddleOfSaving)
     if (child == 0) {
         for (DWORD i = 1;; ++i) {
             RegSetValueEx(key, "Counter", REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+            RegFlushKey(key);
             if (i == 3) {
                 const char ready = 'r';
                 (void)!::write(pipeFds[1], &ready, 1);
@@ -390,4 +398,75 @@ TEST(RegistryFile, FileTimeConversionsHoldAtEveryInput)
     }
     EXPECT_EQ(MSecsSinceEpochFromFileTime(FILETIME{0, 0}), earliest);
     EXPECT_EQ(MSecsSinceEpochFromFileTime(FILETIME{0xFFFFFFFFu, 0xFFFFFFFFu}), latest) << "beyond the signed range";
+}
+
+// A settings save writes hundreds of values in one go: the file is written once they are all in, when the event
+// loop runs next, not once per value.
+TEST(RegistryFile, ChangesAreWrittenOncePerBatch)
+{
+    CReloadedRegistry fresh;
+    HKEY key = CreateKey("Software\\Batch");
+    for (DWORD i = 0; i < 500; ++i)
+        ASSERT_EQ(RegSetValueEx(key, QString("v%1").arg(i), REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4),
+                  ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_FALSE(QFile::exists(RegistryFilePath())) << "nothing written within the batch";
+    kvtest::RunEventsUntil([] { return QFile::exists(RegistryFilePath()); });
+    QFile file(RegistryFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("\"v0\"") && written.contains("\"v499\"")) << "the whole batch in one write";
+}
+
+// The halves that run in a process of their own: values written just before the process ends, with or without
+// an event loop running at the end, in the config folder the parent names.
+TEST(RegistryFileChild, WritesAndEnds)
+{
+    ::setenv("XDG_CONFIG_HOME", qgetenv("KVTEST_REGISTRY_HOME").constData(), 1);
+    HKEY key = CreateKey("Software\\LastRun");
+    const DWORD value = 4242;
+    ASSERT_EQ(RegSetValueEx(key, "Answer", REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    if (qgetenv("KVTEST_REGISTRY_END") == "quit") {
+        // As the program ends: the loop quits before the batch's turn comes.
+        QTimer::singleShot(0, qApp, [] {
+            HKEY late = CreateKey("Software\\LastRun");
+            const DWORD last = 7;
+            RegSetValueEx(late, "Late", REG_DWORD, reinterpret_cast<const BYTE*>(&last), 4);
+            RegCloseKey(late);
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+    }
+}
+
+TEST(RegistryFile, AValueWrittenIsReadBackByTheNextRunAfterTheWriterEnded)
+{
+    for (const char* end : {"quit", "return"}) {
+        SCOPED_TRACE(end);
+        QTemporaryDir config;
+        QProcess child;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KVTEST_REGISTRY_HOME", config.path());
+        environment.insert("KVTEST_REGISTRY_END", end);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryFileChild.*"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\LastRun", 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD type = 0;
+        DWORD value = 0;
+        DWORD size = 4;
+        EXPECT_EQ(RegQueryValueEx(key, "Answer", &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+        EXPECT_EQ(value, 4242u);
+        if (std::string(end) == "quit") {
+            size = 4;
+            EXPECT_EQ(RegQueryValueEx(key, "Late", &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+            EXPECT_EQ(value, 7u);
+        }
+        RegCloseKey(key);
+    }
 }

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/engine_core.h"
-#include "platform/audio/ffmpeg_holders.h"
+#include "codecmodule/ffmpeg_holders.h"
+#include "platform/audio/decoder.h"
 
 namespace audio {
 
-class CWmaWriter : public detail::CEngineObject
+class CWmaWriter final : public CWmaEncoder
 {
 public:
     ~CWmaWriter() override;
     // Answers ERROR_OK or an engine error code.
-    int Open(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const std::string& file);
-    bool Write(const void* buffer, DWORD length);
-    bool Close();
+    int Open(DWORD freq, DWORD chans, DWORD flags, DWORD bitrate, const std::string& file) override;
+    bool Write(const void* buffer, DWORD length) override;
+    bool Close() override;
 
 private:
     bool EncodeFrame(bool flush);

@@ -1,4 +1,6 @@
-#include "platform/audio/wma_writer.h"
+#include "codecmodule/wma_writer.h"
+
+#include <algorithm>
 
 namespace audio {
 

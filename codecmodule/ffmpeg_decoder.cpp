@@ -1,10 +1,8 @@
-#include "platform/audio/decoder.h"
+#include "codecmodule/ffmpeg_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/audio/engine_core.h"
 
 namespace audio {
 
@@ -28,16 +26,16 @@ std::string DictToList(const AVDictionary* dict, const std::function<std::string
 
 } // namespace
 
-CDecoder::CDecoder(const std::atomic<bool>& stop)
+CFfmpegDecoder::CFfmpegDecoder(const std::atomic<bool>& stop)
     : m_stop(stop)
 {
 }
 
-CDecoder::~CDecoder() = default;
+CFfmpegDecoder::~CFfmpegDecoder() = default;
 
-int CDecoder::ReadPacket(void* self, std::uint8_t* buffer, int size)
+int CFfmpegDecoder::ReadPacket(void* self, std::uint8_t* buffer, int size)
 {
-    auto* decoder = static_cast<CDecoder*>(self);
+    auto* decoder = static_cast<CFfmpegDecoder*>(self);
     if (decoder->m_memory) {
         const std::size_t n = std::min<std::size_t>(size, decoder->m_memoryLength - decoder->m_memoryPos);
         if (n == 0)
@@ -52,9 +50,9 @@ int CDecoder::ReadPacket(void* self, std::uint8_t* buffer, int size)
     return n == 0 ? AVERROR_EOF : static_cast<int>(n);
 }
 
-std::int64_t CDecoder::SeekMemory(void* self, std::int64_t offset, int whence)
+std::int64_t CFfmpegDecoder::SeekMemory(void* self, std::int64_t offset, int whence)
 {
-    auto* decoder = static_cast<CDecoder*>(self);
+    auto* decoder = static_cast<CFfmpegDecoder*>(self);
     const auto length = static_cast<std::int64_t>(decoder->m_memoryLength);
     switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE: return length;
@@ -69,15 +67,15 @@ std::int64_t CDecoder::SeekMemory(void* self, std::int64_t offset, int whence)
     return offset;
 }
 
-int CDecoder::Interrupt(void* self)
+int CFfmpegDecoder::Interrupt(void* self)
 {
-    return static_cast<CDecoder*>(self)->m_stop.load() ? 1 : 0;
+    return static_cast<CFfmpegDecoder*>(self)->m_stop.load() ? 1 : 0;
 }
 
-int CDecoder::OpenStream(ReadFn read)
+int CFfmpegDecoder::OpenStream(ReadFn read)
 {
     m_read = std::move(read);
-    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CDecoder::ReadPacket, nullptr);
+    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CFfmpegDecoder::ReadPacket, nullptr);
     m_format.reset(avformat_alloc_context());
     if (!m_io || !m_format)
         return ERROR_MEM;
@@ -87,11 +85,11 @@ int CDecoder::OpenStream(ReadFn read)
     return FinishOpen();
 }
 
-int CDecoder::OpenMemory(const void* data, std::size_t length)
+int CFfmpegDecoder::OpenMemory(const void* data, std::size_t length)
 {
     m_memory = static_cast<const std::uint8_t*>(data);
     m_memoryLength = length;
-    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CDecoder::ReadPacket, &CDecoder::SeekMemory);
+    m_io = ffmpeg::MakeReadIo(kIoBufferSize, this, &CFfmpegDecoder::ReadPacket, &CFfmpegDecoder::SeekMemory);
     m_format.reset(avformat_alloc_context());
     if (!m_io || !m_format)
         return ERROR_MEM;
@@ -123,7 +121,7 @@ std::string PercentEncoded(const std::string& text)
 
 } // namespace
 
-int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std::string& pass, int timeoutMs)
+int CFfmpegDecoder::OpenUrl(const std::string& url, const CUrlOptions& urlOptions)
 {
     m_format.reset(avformat_alloc_context());
     if (!m_format)
@@ -131,7 +129,7 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
     AVDictionary* options = nullptr;
     const bool network = url.find("://") != std::string::npos && url.rfind("file://", 0) != 0;
     if (network) {
-        av_dict_set(&options, "timeout", std::to_string(std::int64_t(timeoutMs) * 1000).c_str(), 0);
+        av_dict_set(&options, "timeout", std::to_string(std::int64_t(urlOptions.timeoutMs) * 1000).c_str(), 0);
         av_dict_set(&options, "rw_timeout", std::to_string(std::int64_t(30) * 1000000).c_str(), 0);
         // FFmpeg's https takes any certificate unless told otherwise; the system's authorities decide here, as
         // they do for every other connection of the program.
@@ -142,21 +140,19 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
             av_dict_set(&options, "ca_file", authorities, 0);
         // The same user agent and proxy as the engine's own connections; without a proxy none is used, also
         // not one from the environment.
-        const auto& config = detail::Config();
-        const std::string agent = config.Agent();
-        if (!agent.empty())
-            av_dict_set(&options, "user_agent", agent.c_str(), 0);
-        const std::string proxy = config.Proxy();
+        if (!urlOptions.agent.empty())
+            av_dict_set(&options, "user_agent", urlOptions.agent.c_str(), 0);
+        const std::string& proxy = urlOptions.proxy;
         av_dict_set(&options, "http_proxy", proxy.empty() ? "" : ("http://" + proxy).c_str(), 0);
     }
     std::string address = url;
-    if (!user.empty()) {
+    if (!urlOptions.user.empty()) {
         // Credentials travel inside the address only for FFmpeg's own protocols; they are never logged.
         const auto scheme = address.find("://");
         if (scheme != std::string::npos)
-            address.insert(scheme + 3, PercentEncoded(user) + ":" + PercentEncoded(pass) + "@");
+            address.insert(scheme + 3, PercentEncoded(urlOptions.user) + ":" + PercentEncoded(urlOptions.pass) + "@");
     }
-    m_format->interrupt_callback.callback = &CDecoder::Interrupt;
+    m_format->interrupt_callback.callback = &CFfmpegDecoder::Interrupt;
     m_format->interrupt_callback.opaque = this;
     AVFormatContext* format = m_format.release();
     const int result = avformat_open_input(&format, address.c_str(), nullptr, &options);
@@ -176,9 +172,9 @@ int CDecoder::OpenUrl(const std::string& url, const std::string& user, const std
     return FinishOpen();
 }
 
-int CDecoder::FinishOpen()
+int CFfmpegDecoder::FinishOpen()
 {
-    m_format->interrupt_callback.callback = &CDecoder::Interrupt;
+    m_format->interrupt_callback.callback = &CFfmpegDecoder::Interrupt;
     m_format->interrupt_callback.opaque = this;
     m_format->probesize = 32 * 1024;
     m_format->max_analyze_duration = AV_TIME_BASE / 2;
@@ -249,17 +245,17 @@ int CDecoder::FinishOpen()
     return ERROR_OK;
 }
 
-DWORD CDecoder::SourceRate() const
+DWORD CFfmpegDecoder::SourceRate() const
 {
     return m_codec ? static_cast<DWORD>(std::max(m_codec->sample_rate, 0)) : 0;
 }
 
-DWORD CDecoder::SourceChannels() const
+DWORD CFfmpegDecoder::SourceChannels() const
 {
     return m_codec ? static_cast<DWORD>(std::max(m_codec->ch_layout.nb_channels, 0)) : 0;
 }
 
-void CDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)
+void CFfmpegDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)
 {
     AVStream* stream = m_format->streams[m_stream];
     ffmpeg::CDictionary update;
@@ -289,7 +285,7 @@ void CDecoder::NoteMetadata(const AVPacket* packet, std::size_t frame)
     }
 }
 
-bool CDecoder::TakeTagsChanged(std::size_t* frame)
+bool CFfmpegDecoder::TakeTagsChanged(std::size_t* frame)
 {
     const bool changed = m_tagsChanged;
     if (frame)
@@ -299,14 +295,14 @@ bool CDecoder::TakeTagsChanged(std::size_t* frame)
     return changed;
 }
 
-std::string CDecoder::CommentList() const
+std::string CFfmpegDecoder::CommentList() const
 {
     if (m_ctype != CTYPE_STREAM_OGG && m_ctype != CTYPE_STREAM_OPUS && m_ctype != CTYPE_STREAM_FLAC)
         return {};
     return m_comments + '\0';
 }
 
-std::string CDecoder::AsfTagList() const
+std::string CFfmpegDecoder::AsfTagList() const
 {
     if (!m_format || std::strcmp(m_format->iformat->name, "asf") != 0)
         return {};
@@ -330,7 +326,7 @@ std::string CDecoder::AsfTagList() const
     return list;
 }
 
-std::int64_t CDecoder::Bitrate() const
+std::int64_t CFfmpegDecoder::Bitrate() const
 {
     if (!m_format)
         return 0;
@@ -339,7 +335,7 @@ std::int64_t CDecoder::Bitrate() const
     return m_format->bit_rate > 0 ? m_format->bit_rate : 0;
 }
 
-std::string CDecoder::Title() const
+std::string CFfmpegDecoder::Title() const
 {
     if (!m_format)
         return {};
@@ -349,24 +345,24 @@ std::string CDecoder::Title() const
     return entry && entry->value ? std::string(entry->value) : std::string();
 }
 
-double CDecoder::Duration() const
+double CFfmpegDecoder::Duration() const
 {
     if (!m_format || m_format->duration == AV_NOPTS_VALUE || m_format->duration <= 0)
         return -1.0;
     return static_cast<double>(m_format->duration) / AV_TIME_BASE;
 }
 
-std::int64_t CDecoder::BytePosition() const
+std::int64_t CFfmpegDecoder::BytePosition() const
 {
     return m_format && m_format->pb ? avio_tell(m_format->pb) : 0;
 }
 
-std::int64_t CDecoder::ByteSize() const
+std::int64_t CFfmpegDecoder::ByteSize() const
 {
     return m_format && m_format->pb ? avio_size(m_format->pb) : -1;
 }
 
-bool CDecoder::Seek(double seconds)
+bool CFfmpegDecoder::Seek(double seconds)
 {
     if (!m_format)
         return false;
@@ -378,7 +374,7 @@ bool CDecoder::Seek(double seconds)
     return true;
 }
 
-bool CDecoder::ReceiveFrames(std::vector<float>& out)
+bool CFfmpegDecoder::ReceiveFrames(std::vector<float>& out)
 {
     bool any = false;
     while (avcodec_receive_frame(m_codec.get(), m_frame.get()) == 0) {
@@ -396,7 +392,7 @@ bool CDecoder::ReceiveFrames(std::vector<float>& out)
     return any;
 }
 
-bool CDecoder::DecodeSome(std::vector<float>& out)
+bool CFfmpegDecoder::DecodeSome(std::vector<float>& out)
 {
     m_marks.clear();
     if (!m_codec)
