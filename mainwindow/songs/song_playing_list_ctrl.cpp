@@ -397,8 +397,9 @@ bool CSongPlayingListCtrl::IsOpenStream(const CStream* stream) const
     return std::find(streams.begin(), streams.end(), stream) != streams.end();
 }
 
-void CSongPlayingListCtrl::PrepareItemMenu(QMenu& menu, int item)
+void CSongPlayingListCtrl::OnInitItemMenuPopup(QMenu& menu, int, bool)
 {
+    const int item = GetFirstSelectedItem();
     const QList<QAction*> actions = menu.actions();
     if (!actions.isEmpty() && GetActionCommandId(actions.front()) == ID_QUICK_RECORD) {
         menu.setDefaultAction(actions.front());
@@ -414,23 +415,6 @@ void CSongPlayingListCtrl::PrepareItemMenu(QMenu& menu, int item)
     menu.addSeparator();
     QAction* clear = menu.addAction(GetLangManager().GetString(QStringLiteral("IDC_BUTT_CLEAR")));
     SetActionCommandId(clear, IDC_BUTT_CLEAR);
-}
-
-bool CSongPlayingListCtrl::ShowItemMenu(int item, int column, QMenu*, const QPoint& global)
-{
-    if (item < 0 || (column != 0 && !IsMenuOnSubItems()))
-        return false;
-    const int menuId = GetItemMenuId(GetFirstSelectedItem(), column, -1);
-    QMenu bar;
-    if (menuId == 0 || !LoadMenuResource(menuId, bar))
-        return false;
-    QMenu* menu = GetSubMenu(bar, 0);
-    if (!menu)
-        return false;
-    PrepareItemMenu(*menu, GetFirstSelectedItem());
-    if (const int command = TrackPopupMenu(*menu, global))
-        OnCommand(command);
-    return true;
 }
 
 std::optional<CSong> CSongPlayingListCtrl::GetRowSongCopy(int row) const

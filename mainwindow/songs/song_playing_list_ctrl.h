@@ -113,13 +113,13 @@ public:
     // "%M:%S" below an hour, else "%H:%M:%S".
     static QString ElapsedText(int seconds);
 
-    // The item menu as it shows: "Record This Song" first is the default, greyed unless the row's stream is open,
-    // not recording and has a station; a separator and "Clear" are appended.
-    void PrepareItemMenu(QMenu& menu, int item);
+    // The item menu as it shows, for the selected row: "Record This Song" first is the default, greyed unless the
+    // row's stream is open, not recording and has a station; "Play " needs a file; a separator and "Clear" are
+    // appended.
+    void OnInitItemMenuPopup(QMenu& menu, int index, bool systemMenu) override;
     bool OnCommand(int id) override;
 
 protected:
-    bool ShowItemMenu(int item, int column, QMenu* viewMenu, const QPoint& global) override;
     // The row's song as a copy: the row's stream's current song here, the history's song there.
     virtual std::optional<CSong> GetRowSongCopy(int row) const;
     // Runs the tag editor on the row's song and writes the tags after OK.

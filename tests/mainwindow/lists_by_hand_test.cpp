@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/song.h"
 #include "tests/support/event_loop.h"
@@ -181,7 +183,8 @@ TEST_F(ListsByHand, TheVolumeSliderResetsOnTheRightButtonTurnsTheWheelRoundAndTe
     EXPECT_EQ(slider->GetTipText(), QStringLiteral("Volume: %1%").arg(slider->value()));
 }
 
-// The playlist has no model of its own: "Filter By Value" from its header's menu hides the rows of other artists,
+// The playlist has no model of its own: "Filter By Value" from its header's menu (opened at the right button's
+// release) hides the rows of other artists,
 // and unticking the value shows them all again.
 TEST_F(ListsByHand, ThePlaylistFiltersByValueFromItsHeaderMenu)
 {
@@ -216,8 +219,11 @@ TEST_F(ListsByHand, ThePlaylistFiltersByValueFromItsHeaderMenu)
         choose->deleteLater();
     });
     choose->start(20);
+    // The platform's menu event comes with the press; the menu opens at the release.
+    QTest::mousePress(header->viewport(), Qt::RightButton, {}, heading);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, heading, header->viewport()->mapToGlobal(heading));
     QApplication::sendEvent(header->viewport(), &menuEvent);
+    QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, heading);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return playlist->GetFilterDropDown() != nullptr; }));
     auto* dropDown = qobject_cast<CInPlaceList*>(playlist->GetFilterDropDown());
     ASSERT_NE(dropDown, nullptr);
@@ -229,4 +235,45 @@ TEST_F(ListsByHand, ThePlaylistFiltersByValueFromItsHeaderMenu)
     dropDown->ToggleEntry(alpha);
     EXPECT_EQ(playlist->GetItemCount(), 4);
     dropDown->hidePopup();
+}
+
+// The song list makes its item menu ready for the row right-clicked: "Record This Song" is the default and greyed
+// for a song whose stream is not open, and the appended "Clear" empties the list.
+TEST_F(ListsByHand, TheSongListsMenuIsMadeReadyForTheRowAndClearEmptiesTheList)
+{
+    CSongPlayingListCtrl* songs = m_program.Panel()->GetSongList();
+    ASSERT_NE(songs, nullptr);
+    CSong song;
+    song.SetArtist(QStringLiteral("Artist"));
+    song.SetTitle(QStringLiteral("Title"));
+    song.MakeSongID();
+    songs->AddSong(nullptr, song);
+    songs->show();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return songs->isVisible() && songs->GetItemCount() == 1; }));
+    QWidget* viewport = songs->GetTreeView()->viewport();
+    const QPoint at = songs->GetTreeView()->visualRect(songs->GetModel()->index(0, 0)).center();
+
+    bool recordGreyedDefault = false;
+    QString last;
+    auto* choose = new QTimer;
+    QObject::connect(choose, &QTimer::timeout, choose, [&, choose] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> actions = menu->actions();
+        recordGreyedDefault = menu->defaultAction() == actions.front() && !actions.front()->isEnabled() &&
+            GetActionCommandId(actions.front()) == CSongPlayingListCtrl::ID_QUICK_RECORD;
+        last = actions.back()->text();
+        menu->setActiveAction(actions.back());
+        QTest::keyClick(menu, Qt::Key_Return);
+        choose->stop();
+        choose->deleteLater();
+    });
+    choose->start(20);
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !last.isEmpty(); }));
+    EXPECT_TRUE(recordGreyedDefault);
+    EXPECT_EQ(last, QStringLiteral("Clear"));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return songs->GetItemCount() == 0; }));
 }

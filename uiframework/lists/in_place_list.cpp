@@ -1,7 +1,9 @@
 #include "uiframework/lists/in_place_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <QtCore/QAbstractListModel>
 #include <QtGui/QKeyEvent>
@@ -159,20 +161,23 @@ int CInPlaceList::GetDroppedWidth() const
     // The longest texts by characters are measured, not all of them: a column of 100,000 values opens at once, and
     // a text far longer than the widest measured one is among them.
     const auto* entries = dynamic_cast<const CChoiceModel*>(model());
-    std::vector<QString> texts;
-    if (entries) {
-        texts = entries->Texts();
-    } else {
+    std::vector<QString> items;
+    if (!entries) {
         for (int i = 0; i < count(); ++i)
-            texts.push_back(itemText(i));
+            items.push_back(itemText(i));
     }
+    const std::vector<QString>& texts = entries ? entries->Texts() : items;
+    // The places of the longest texts: only their lengths are moved about.
+    std::vector<std::pair<qsizetype, std::uint32_t>> longest(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        longest[i] = {texts[i].size(), std::uint32_t(i)};
     const size_t measured = std::min(texts.size(), kMeasuredEntries);
-    std::partial_sort(texts.begin(), texts.begin() + std::ptrdiff_t(measured), texts.end(),
-                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::nth_element(longest.begin(), longest.begin() + std::ptrdiff_t(measured), longest.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     const QFontMetrics metrics = fontMetrics();
     int widest = 0;
     for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(texts[i]));
+        widest = std::max(widest, metrics.horizontalAdvance(texts[longest[i].second]));
     const int width = widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.horizontalAdvance(u'0');
     return std::min(width * 3 / 2, kMaxDroppedWidth);
 }

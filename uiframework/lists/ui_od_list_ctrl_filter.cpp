@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <thread>
+#include <string>
+#include <string_view>
+#include <unicode/ucol.h>
 #include <unordered_map>
 
-#include <QtCore/QCollator>
+#include <QtCore/QLocale>
 #include <QtCore/QSet>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
@@ -22,6 +23,118 @@ using namespace lists;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Filtering
+
+namespace {
+
+// The sort keys QCollator makes for the user's locale (case-sensitive), as bytes in one block per part of the
+// column: ICU's keys in a real locale, the text's UTF-8 in the C locale. Byte keys compared with memcmp order the
+// texts as QCollatorSortKey::compare does, without a heap object (and its pointers) per key.
+class CCollationKeys
+{
+public:
+    CCollationKeys()
+    {
+        const QLocale locale;
+        if (locale.language() == QLocale::C)
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = locale.bcp47Name().toLatin1().replace('-', '_');
+        m_collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            ucol_close(m_collator);
+            m_collator = nullptr;
+            return;
+        }
+        // The attributes QCollator sets for a case-sensitive collator.
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    ~CCollationKeys() { ucol_close(m_collator); }
+    CCollationKeys(const CCollationKeys&) = delete;
+    CCollationKeys& operator=(const CCollationKeys&) = delete;
+
+    // Appends the text's key to `bytes` (no terminating zero).
+    void Append(const QString& text, std::string& bytes) const
+    {
+        if (!m_collator) {
+            bytes += text.toStdString();
+            return;
+        }
+        const size_t at = bytes.size();
+        bytes.resize(at + size_t(text.size()) * 3 + 16);
+        const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+        int length = ucol_getSortKey(m_collator, chars, int(text.size()), reinterpret_cast<std::uint8_t*>(&bytes[at]),
+                                     int(bytes.size() - at));
+        if (size_t(length) > bytes.size() - at) {
+            bytes.resize(at + size_t(length));
+            length = ucol_getSortKey(m_collator, chars, int(text.size()), reinterpret_cast<std::uint8_t*>(&bytes[at]),
+                                     length);
+        }
+        bytes.resize(at + size_t(std::max(length, 1)) - 1); // ICU's key ends with a zero byte
+    }
+
+private:
+    UCollator* m_collator = nullptr;
+};
+
+// The user's collation, one key per value made once: the keys' bytes are compared, first by the eight bytes after
+// the prefix every key shares (a column's values often begin alike) and only on a tie by the rest. Equal keys keep
+// the values' order. One thread keys and sorts: on a busy machine helpers waiting for a core cost more than they
+// save.
+void SortByCollation(std::vector<CColumnValueEntry>& entries)
+{
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    if (count < 2)
+        return;
+    const CCollationKeys collation;
+    std::string bytes;
+    bytes.reserve(size_t(count) * 24);
+    std::vector<std::uint32_t> starts;
+    starts.reserve(count + 1);
+    for (const CColumnValueEntry& entry : entries) {
+        starts.push_back(std::uint32_t(bytes.size()));
+        collation.Append(entry.text, bytes);
+    }
+    starts.push_back(std::uint32_t(bytes.size()));
+    const auto key = [&](std::uint32_t i) {
+        return std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]);
+    };
+    size_t shared = key(0).size();
+    for (std::uint32_t i = 1; i < count && shared > 0; ++i) {
+        const std::string_view a = key(0).substr(0, shared);
+        const std::string_view b = key(i);
+        shared = size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.begin() + std::min(a.size(), b.size())).first -
+                        a.begin());
+    }
+    struct CPlace
+    {
+        std::uint64_t head; // the eight bytes after the shared prefix, big-endian, zeros past the key's end
+        std::uint32_t index;
+    };
+    std::vector<CPlace> places(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string_view rest = key(i).substr(shared);
+        std::uint64_t head = 0;
+        for (size_t b = 0; b < 8; ++b)
+            head = head << 8 | (b < rest.size() ? std::uint8_t(rest[b]) : 0u);
+        places[i] = {head, i};
+    }
+    std::sort(places.begin(), places.end(), [&](const CPlace& a, const CPlace& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = key(a.index).substr(shared).compare(key(b.index).substr(shared));
+        return c != 0 ? c < 0 : a.index < b.index;
+    });
+    std::vector<CColumnValueEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const CPlace& place : places)
+        sorted.push_back(std::move(entries[place.index]));
+    entries = std::move(sorted);
+}
+
+} // namespace
 
 void CUIODListCtrl::FilterByValues(int column, const QStringList& values, int mode)
 {
@@ -95,44 +208,7 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
         });
         return;
     }
-    // The user's collation, one key per value made once, and only the places sorted: comparing keys rather than
-    // texts is what keeps 100,000 values quick. Equal keys keep the rows' order. A long column is keyed and sorted
-    // in parts on the machine's cores (a collator of their own each), then the sorted parts are merged.
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    std::vector<std::optional<QCollatorSortKey>> keys(count);
-    std::vector<std::uint32_t> order(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        order[i] = i;
-    const auto less = [&keys](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a]->compare(*keys[b]);
-        return c != 0 ? c < 0 : a < b;
-    };
-    const std::uint32_t parts =
-        std::clamp<std::uint32_t>(count / kValuesPerSortPart, 1, std::max(1u, std::thread::hardware_concurrency()));
-    const std::uint32_t part = (count + parts - 1) / parts;
-    const auto sortPart = [&](std::uint32_t from) {
-        const QCollator collator;
-        const std::uint32_t to = std::min(count, from + part);
-        for (std::uint32_t i = from; i < to; ++i)
-            keys[i] = collator.sortKey(entries[i].text);
-        std::sort(order.begin() + from, order.begin() + to, less);
-    };
-    std::vector<std::thread> helpers;
-    for (std::uint32_t from = part; from < count; from += part)
-        helpers.emplace_back(sortPart, from);
-    sortPart(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (std::uint32_t width = part; width < count; width *= 2) {
-        for (std::uint32_t from = 0; from + width < count; from += 2 * width)
-            std::inplace_merge(order.begin() + from, order.begin() + from + width,
-                               order.begin() + std::min(count, from + 2 * width), less);
-    }
-    std::vector<CColumnValueEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const std::uint32_t i : order)
-        sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    SortByCollation(entries);
 }
 
 bool CUIODListCtrl::CanFilterByValue(int) const

@@ -64,6 +64,62 @@ win::LRESULT CUIODListCtrl::WindowProc(const win::Message& msg)
 // ---------------------------------------------------------------------------------------------------------------
 // Notices, keys, context menus, deletion, drag and drop
 
+namespace {
+
+// The header's menu opens when the right button is released over the header, as a desktop's does; the platform's
+// menu event that comes with the press opens nothing. The keyboard's menu event opens it at once.
+class CHeaderMenuOnRelease : public QObject
+{
+public:
+    CHeaderMenuOnRelease(CUIODListCtrl* list, QHeaderView* header)
+        : QObject(header)
+        , m_list(list)
+        , m_header(header)
+    {
+        header->setContextMenuPolicy(Qt::DefaultContextMenu);
+        header->installEventFilter(this);
+        header->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ContextMenu: {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            if (menu->reason() != QContextMenuEvent::Mouse)
+                m_list->ShowHeaderMenu(menu->globalPos(), m_header->logicalIndexAt(menu->pos()));
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            m_rightPressed = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            return false;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool menu = m_rightPressed && mouse->button() == Qt::RightButton;
+            m_rightPressed = false;
+            const QPoint point = mouse->position().toPoint();
+            if (menu && m_header->viewport()->rect().contains(point)) {
+                // Queued: the header finishes the click before the menu's own loop runs.
+                const QPoint global = m_header->viewport()->mapToGlobal(point);
+                const int column = m_header->logicalIndexAt(point);
+                QMetaObject::invokeMethod(
+                    this, [this, global, column] { m_list->ShowHeaderMenu(global, column); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    CUIODListCtrl* m_list;
+    QHeaderView* m_header;
+    bool m_rightPressed = false;
+};
+
+} // namespace
+
 void CUIODListCtrl::InitNotices()
 {
     QItemSelectionModel* selection = m_tree->selectionModel();
@@ -79,11 +135,8 @@ void CUIODListCtrl::InitNotices()
     // The item menu opens at the right button's release, so that a right press and move can drag instead; the
     // menu key opens it at the first selected item.
     m_tree->setContextMenuPolicy(Qt::DefaultContextMenu);
-    QHeaderView* header = m_tree->header();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& point) {
-        ShowHeaderMenu(header->mapToGlobal(point), header->logicalIndexAt(point));
-    });
+    // The header's menu opens at the release too.
+    new CHeaderMenuOnRelease(this, m_tree->header());
     m_dropTarget = std::make_unique<CListDropTarget>();
     m_dropTarget->Register(this, m_tree->viewport());
     m_keyTimer.setInterval(kKeyTimerMs);

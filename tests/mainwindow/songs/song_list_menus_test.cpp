@@ -116,7 +116,8 @@ TEST_F(SongListMenus, RecordIsTheGreyedDefaultWithoutAnOpenStreamAndClearEmpties
     ASSERT_TRUE(LoadMenuResource(CSongPlayingListCtrl::kItemMenu, bar));
     QMenu* menu = GetSubMenu(bar, 0);
     ASSERT_TRUE(menu);
-    m_playing->PrepareItemMenu(*menu, 0);
+    m_playing->SelectItem(0);
+    m_playing->OnInitItemMenuPopup(*menu, 0, false);
     const QList<QAction*> actions = menu->actions();
     EXPECT_EQ(actions.front()->text(), QStringLiteral("Record This Song"));
     EXPECT_EQ(menu->defaultAction(), actions.front());

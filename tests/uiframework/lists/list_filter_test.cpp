@@ -83,24 +83,36 @@ TEST_F(ListFilter, DistinctValuesKeepEverySpellingAndOrderByColumnType)
         EXPECT_EQ(v.selected, v.text == "rock") << v.text.toStdString();
 }
 
-// A long column is sorted in parts at once and merged: the order is the collation's, equal spellings apart.
+// A long column is keyed in parts at once: the order is the user's collation (QCollator's), in the C locale and
+// in locales whose order is not the texts' bytes (accents, letters after Z, case), equal spellings apart.
 TEST_F(ListFilter, ManyDistinctValuesComeInTheUsersCollationOrder)
 {
+    const QStringList words = {"Åland", "Zebra", "Öl",    "Oslo", "ß",    "ss",   "éclair", "eclair", "Éclair", "a b",
+                               "a-b",   "ab",    "Ärger", "Rock", "rock", "Röck", "日本",   "Ωmega",  "100",    "20"};
     std::vector<QStringList> rows;
     for (int i = 0; i < 45000; ++i) {
         const int k = int((std::int64_t(i) * 7919) % 45000);
-        const QString name =
-            (k % 3 == 0 ? QStringLiteral("station ") : QStringLiteral("Station ")) + QString::number(k);
+        const QString name = (k % 3 == 0 ? QStringLiteral("station ") : QStringLiteral("Station ")) +
+            QString::number(k) + (k % 5 == 0 ? words[k % words.size()] : QString());
         rows.push_back({name, name, QStringLiteral("1")});
     }
+    for (const QString& word : words)
+        rows.push_back({word, word, QStringLiteral("1")});
     m_list.m_data = rows;
     m_list.Fill();
-    std::vector<CColumnValueEntry> values;
-    m_list.CollectColumnValues(1, values);
-    ASSERT_EQ(values.size(), 45000u);
-    const QCollator collator;
-    for (size_t i = 1; i < values.size(); ++i)
-        ASSERT_LE(collator.compare(values[i - 1].text, values[i].text), 0) << i;
+    const QLocale before;
+    for (const char* locale : {"C", "en_US", "de_DE", "sv_SE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        std::vector<CColumnValueEntry> values;
+        m_list.CollectColumnValues(1, values);
+        ASSERT_EQ(values.size(), rows.size());
+        const QCollator collator;
+        for (size_t i = 1; i < values.size(); ++i)
+            ASSERT_LE(collator.compare(values[i - 1].text, values[i].text), 0)
+                << values[i - 1].text.toStdString() << " before " << values[i].text.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 // The value drop-down refills the list at every tick; unticking the last value shows every row again, and closing

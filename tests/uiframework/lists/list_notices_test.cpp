@@ -166,12 +166,27 @@ TEST_F(ListNotices, KeyboardSkipsGroupRowsInTheKeysDirection)
         EXPECT_FALSE(m_list.IsGroupRow(item)) << "a group row is never reported selected";
 }
 
-TEST_F(ListNotices, HeaderMenuHidesAColumnAndColumnsBringsItBack)
+TEST_F(ListNotices, HeaderMenuOpensAtTheReleaseHidesAColumnAndColumnsBringsItBack)
 {
     QHeaderView* header = m_list.GetHeader();
+    QWidget* headerViewport = header->viewport();
+    const QPoint onGenre(header->sectionViewportPosition(1) + 5, 5);
+    // The platform's menu event comes with the right press: no menu yet (one that opened is closed and told).
+    bool openedAtThePress = false;
+    QTimer::singleShot(150, [&openedAtThePress] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            openedAtThePress = true;
+            popup->close();
+        }
+    });
+    QTest::mousePress(headerViewport, Qt::RightButton, {}, onGenre);
+    QContextMenuEvent press(QContextMenuEvent::Mouse, onGenre, headerViewport->mapToGlobal(onGenre));
+    QApplication::sendEvent(headerViewport, &press);
+    QTest::qWait(250);
+    EXPECT_FALSE(openedAtThePress);
     ChooseInNextPopup(ID_HIDE_COLUMN);
-    m_list.ShowHeaderMenu(header->mapToGlobal(QPoint(header->sectionViewportPosition(1) + 5, 5)), 1);
-    EXPECT_TRUE(m_list.IsColumnHidden(1));
+    QTest::mouseRelease(headerViewport, Qt::RightButton, {}, onGenre);
+    QTRY_VERIFY(m_list.IsColumnHidden(1));
     EXPECT_EQ(m_list.GetColumnCount(), 3) << "hidden, not removed";
     EXPECT_EQ(m_list.GetHeaderContextColumn(), -1);
 
