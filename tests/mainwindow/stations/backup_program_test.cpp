@@ -294,7 +294,7 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
         "/directory/",
         kvtest::CHttpReply::Text("<table><tr><td><a href=\"/sbin/shoutcast-playlist.pls?rn=1&amp;file=a.pls\">"
                                  "Tune</a></td><td><font size=\"1\"><b>Jazz</b></font></td><td><a "
-                                 "target=\"_scurl\" href=\"http://a.example/\">Alpha FM</a></td><td><font "
+                                 "href=\"http://a.example/\" target=\"_scurl\">Alpha FM</a></td><td><font "
                                  "color=\"#FFFFFF\">Now A</font></td><td><font color=\"#FFFFFF\">128</font></td>"
                                  "<td><font color=\"#FFFFFF\">5</font></td></tr>"
                                  "<tr><td><a href=\"/sbin/shoutcast-playlist.pls?rn=2\">Tune</a></td>"
@@ -306,10 +306,10 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
         QFile shipped(settings.FindListFile(QStringLiteral("countries.txt")));
         QFile mine(settings.GetDataFilePath(QStringLiteral("countries.txt")));
         if (shipped.open(QIODevice::ReadOnly) && mine.open(QIODevice::WriteOnly))
-            mine.write("780|tt|Trinidad & Tobago|North America\n" + shipped.readAll());
+            mine.write("998|tn|Tonga & Nowhere|Oceania\n" + shipped.readAll());
     }));
     CStation island = program.Station();
-    island.m_country = QStringLiteral("Trinidad & Tobago");
+    island.m_country = QStringLiteral("Tonga & Nowhere");
     ASSERT_TRUE(CStationsRecordSet().UpdateStation(island, true));
 
     program.Prompts().m_answer = kAnswerYes;
@@ -330,7 +330,7 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
             if (reader.name() == QLatin1String("state")) {
                 currentId = reader.attributes().value(QStringLiteral("id")).toString();
                 ++entries;
-            } else if (currentId == QLatin1String("780")) {
+            } else if (currentId == QLatin1String("998")) {
                 const QString name = reader.name().toString();
                 island[name] = reader.readElementText();
             }
@@ -338,10 +338,10 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
         EXPECT_FALSE(reader.hasError()) << path.toStdString() << ": " << reader.errorString().toStdString();
         EXPECT_GT(entries, 12) << path.toStdString();
         if (path.endsWith(QLatin1String("dv_radio_stations.xml"))) {
-            EXPECT_EQ(island["name"], QStringLiteral("Trinidad & Tobago"));
+            EXPECT_EQ(island["name"], QStringLiteral("Tonga & Nowhere"));
             EXPECT_EQ(island["data"], QStringLiteral("1"));
             EXPECT_EQ(island["hover"], QStringLiteral("1 ") + Text("L_TITLE_RADIO_STATIONS"));
-            EXPECT_EQ(island["url"], QStringLiteral("wexla:Trinidad & Tobago"));
+            EXPECT_EQ(island["url"], QStringLiteral("wexla:Tonga & Nowhere"));
         }
     }
 
