@@ -2,6 +2,7 @@
 // and read back, once as text and once as XML, each pass timed whole. Beside the time, the pass's peak memory above
 // the process before the catalogue was made, as a multiple of what the catalogue itself takes in memory (the high
 // water mark is reset before each pass). Goals: each pass under 10 s, its peak under four times the catalogue.
+#include <algorithm>
 #include <fstream>
 #include <string>
 
