@@ -95,10 +95,10 @@ public slots:
 // Commands whose windows are still being built elsewhere; greyed until their handlers come. Cut, undo and the
 // pane keys are left to the text box that has the focus.
 const std::set<int> kWaitingCommands = {
-    32790, 32904, 33001, 32847, 32888, 33112, 33048, // station dialogs
-    33008, 33033, 33081, 33094, 33095, 57670,        // HTML panels
-    33042, 33005, 57601, 32875, 33092,               // main frame
-    57635, 57643, 57680, 57681,                      // text keys
+    32790, 32904, 33001, 32847, 32888, 33112, 33048,                                           // station dialogs
+    33008, 33033, 33081, 33094, 33095, 57670,                                                  // HTML panels
+    33042, 33005, 57601, 32875, 33092,                                                         // main frame
+    57635, 57643, 57680, 57681,                                                                // text keys
 };
 
 class FrameDataCommands : public ::testing::Test
@@ -725,6 +725,7 @@ TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
     ASSERT_TRUE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return (Frame()->GetCoverMeter() != nullptr) != shown; }, kWaitMs));
 }
+
 
 TEST_F(FrameDataCommands, TheWaitCursorShowsWhileTheProgramIsBusy)
 {

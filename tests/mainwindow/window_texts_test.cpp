@@ -30,6 +30,9 @@
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
+#include "mainwindow/recordings/explorer_ctrl.h"
+#include "uiframework/shell/shell_properties_dlg.h"
+#include "uiframework/shell/ui_dlg_filter.h"
 #include "htmlpanels/browser_dlg.h"
 #include "htmlpanels/web_site_dlg.h"
 #include "htmlpanels/websites_dlg.h"
@@ -49,12 +52,10 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/new_tool_bar_dlg.h"
-#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/playlist/playlist_dlg.h"
 #include "mainwindow/profile_dlg.h"
 #include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
-#include "mainwindow/recordings/explorer_ctrl.h"
 #include "mainwindow/recordings/split_music_files_dlg.h"
 #include "mainwindow/scheduling/exclude_tags_dlg.h"
 #include "mainwindow/scheduling/exclude_tags_list_dlg.h"
@@ -71,22 +72,23 @@
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
+#include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/backup_dlg.h"
+#include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/favorites_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
+#include "mainwindow/stationdlg/stations_properties_dlg.h"
+#include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
 #include "mainwindow/stationdlg/presets_dlg.h"
 #include "mainwindow/stationdlg/show_getting_started_dlg.h"
 #include "mainwindow/stationdlg/station_new_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
-#include "mainwindow/stationdlg/stations_properties_dlg.h"
-#include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "mainwindow/stationdlg/url_dlg.h"
-#include "mainwindow/stations/backup_dlg.h"
-#include "mainwindow/stations/custom_tag_dlg.h"
-#include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
@@ -98,8 +100,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/uiframework/ui_test_helpers.h"
-#include "uiframework/bars/customize_dialog.h"
 #include "uiframework/browser/dlg_favorites.h"
+#include "uiframework/bars/customize_dialog.h"
 #include "uiframework/controls/dlg_source.h"
 #include "uiframework/controls/folder_dlg.h"
 #include "uiframework/controls/ftp_progress_dlg.h"
@@ -110,8 +112,6 @@
 #include "uiframework/lists/lc_columns_dlg.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/menus/menu_resources.h"
-#include "uiframework/shell/shell_properties_dlg.h"
-#include "uiframework/shell/ui_dlg_filter.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -359,7 +359,8 @@ std::function<std::unique_ptr<QWidget>(CWalkContext&)> SettingsPage(CSettingsDlg
 
 const CWindowCase kWindows[] = {
     // The country button shows a globe, the rating its stars: neither has a text.
-    {"Station properties", Dialog<CStationPropertiesDlg>(), nullptr, nullptr, {"QPushButton 1428", "QLabel 1253"}},
+    {"Station properties", Dialog<CStationPropertiesDlg>(), nullptr, nullptr,
+     {"QPushButton 1428", "QLabel 1253"}},
     {"New station", Dialog<CStationNewDlg>(), nullptr, nullptr, {"QPushButton 1428", "QLabel 1253"}},
     {"New country", Dialog<CCountryDlg>(static_cast<QComboBox*>(nullptr))},
     {"Presets", Dialog<CPresetsDlg>()},
@@ -443,16 +444,12 @@ const CWindowCase kWindows[] = {
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          return std::make_unique<CBackupDlg>(GetKvStreamerApp()->m_settings, false, context.parent);
      },
-     nullptr,
-     nullptr,
-     {"QLabel 1042"}},
+     nullptr, nullptr, {"QLabel 1042"}},
     {"Restore",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          return std::make_unique<CBackupDlg>(GetKvStreamerApp()->m_settings, true, context.parent);
      },
-     nullptr,
-     nullptr,
-     {"QLabel 1042"}},
+     nullptr, nullptr, {"QLabel 1042"}},
     {"Backup File Format",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          return std::make_unique<CBackupFileFormatDlg>(QStringLiteral("APPNAME_YYYY"), context.parent);
@@ -467,8 +464,8 @@ const CWindowCase kWindows[] = {
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static CStationSessions sessions;
          static CStationSession session;
-         return std::make_unique<CSaveSessionDlg>(sessions, session, QStringLiteral("Software\\Walk"), QDir::homePath(),
-                                                  context.parent);
+         return std::make_unique<CSaveSessionDlg>(sessions, session, QStringLiteral("Software\\Walk"),
+                                                  QDir::homePath(), context.parent);
      }},
     {"Artist information", Dialog<CArtistInfoDlg>()},
     {"Play list", Dialog<CPlaylistDlg>()},
