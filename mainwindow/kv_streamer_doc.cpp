@@ -1,5 +1,7 @@
 #include "mainwindow/kv_streamer_doc.h"
 
+#include <QtCore/QFileInfo>
+
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
@@ -7,6 +9,7 @@
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/stations/import_dlg.h"
 
 CKvStreamerDoc::CKvStreamerDoc(const QString& appTitle)
     : m_appTitle(appTitle)
@@ -18,6 +21,22 @@ bool CKvStreamerDoc::OnNewDocument()
     m_modified = false;
     UpdateTitle();
     return true;
+}
+
+bool CKvStreamerDoc::OnOpenDocument(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    CImportDlg dialog(path, m_frame);
+    dialog.exec();
+    return true;
+}
+
+bool CKvStreamerDoc::IsStationFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return (file.fileName() == QLatin1String("stations.txt") || file.fileName() == QLatin1String("presets.xml")) &&
+        file.isFile();
 }
 
 void CKvStreamerDoc::UpdateTitle()

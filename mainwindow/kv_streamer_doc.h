@@ -16,6 +16,12 @@ public:
     explicit CKvStreamerDoc(const QString& appTitle);
 
     bool OnNewDocument();
+    // A station file opened with the program (through the desktop or named on its command line): the import window
+    // with the file preset. False, showing nothing, when the file is not there.
+    bool OnOpenDocument(const QString& path);
+    // Whether an argument names a station file the program imports: an existing "stations.txt" (with "url.txt"
+    // beside it) or "presets.xml".
+    static bool IsStationFile(const QString& path);
     // Title = the current stream's name, or the text of "L_TITLE_IDLE"; the frame shows it.
     void UpdateTitle();
     const QString& GetTitle() const { return m_title; }

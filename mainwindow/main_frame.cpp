@@ -639,6 +639,8 @@ void CMainFrame::OnCopyData(const void* copyData)
 void CMainFrame::OnCopyDataText(const QString& text)
 {
     m_receivedArguments.append(text);
+    if (OpenStationFileArgument(text))
+        return;
     m_commandLine->OnArgument(text);
 }
 

@@ -227,6 +227,8 @@ public:
     void SetImportStationsPicker(CImportStationsPicker picker);
     // The favourites text file: the "*Action|..." header, then one "insert" line per station (UTF-8).
     static bool WriteFavoritesFile(const QString& path, const CBaseStations<CStation>& stations);
+    // The stations of a top-ten listing page, their playlist paths put on the host `base`.
+    static void ParseTopTenPage(const QString& page, const QString& base, CBaseStations<CStation>& stations);
 
     // ---- Operations the main panel calls ----
     // The current stream's record state (song state 9: recording) reaches the top panel's record button.
@@ -415,6 +417,15 @@ private:
     void OnImportOnlineFavorites();
     void OnSaveFavoritesOnline();
     void OnBackupFavorites();
+    // 33062 and 33063, the backup dialog (main_frame_backup.cpp); 33028 and 33012 (main_frame_map_data.cpp).
+    void InstallBackupCommands();
+    // A station file handed over as an argument opens in the import window once the hand-over is done; true
+    // when the argument was one.
+    bool OpenStationFileArgument(const QString& argument);
+    void InstallMapDataCommands();
+    // The map data files of the stations per country (kind 1 radio, 2 TV; any other does nothing).
+    void UpdateMapData(int kind);
+    void OnImportTopTen();
     // 33069, 33070.
     void OnSaveSession();
     void OnOpenSession();

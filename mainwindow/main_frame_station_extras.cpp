@@ -126,6 +126,8 @@ void CMainFrame::InstallStationExtrasCommands()
         }
         ExportFavoritesFolder(favorites, true);
     });
+    InstallBackupCommands();
+    InstallMapDataCommands();
 }
 
 namespace {
@@ -315,12 +317,32 @@ void CMainFrame::OnImportOnlineFavorites()
     }
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
+    // The columns are where the reply's "#" header puts them; without a header the ID is the second field.
+    int idColumn = 1;
+    int nameColumn = -1;
     while (!in.atEnd()) {
         const QString line = in.readLine();
-        if (line.startsWith(u'#') || !line.contains(u'|'))
+        if (line.startsWith(u'#')) {
+            const QStringList header = line.mid(1).split(u'|');
+            for (int column = 0; column < header.size(); ++column) {
+                const QString name = header.at(column).trimmed();
+                if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                    idColumn = column;
+                else if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+                    nameColumn = column;
+            }
+            continue;
+        }
+        if (!line.contains(u'|'))
+            continue;
+        const QStringList fields = line.split(u'|');
+        const QString id = fields.value(idColumn).trimmed();
+        if (id.isEmpty())
             continue;
         auto* station = new CStation;
-        station->m_id = line.section(u'|', 1, 1);
+        station->m_id = id;
+        if (nameColumn >= 0)
+            station->m_name = fields.value(nameColumn);
         stations.Add(station);
     }
     if (!PickImportStations(stations, Text("ID_FILE_IMPORTFAVORITES"), 1, 0, false))

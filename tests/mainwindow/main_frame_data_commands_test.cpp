@@ -96,8 +96,6 @@ public slots:
 // pane keys are left to the text box that has the focus.
 const std::set<int> kWaitingCommands = {
     32790, 32904, 33001, 32847, 32888, 33112, 33048,                                           // station dialogs
-    33062, 33063, 33069, 33070, 33015, 32887, 33055, 33056, 33057, 32874, 33028, 32880, 32881, // station extras
-    33052, 33012,                                                                              //
     33008, 33033, 33081, 33094, 33095, 57670,                                                  // HTML panels
     33042, 33005, 57601, 32875, 33092,                                                         // main frame
     57635, 57643, 57680, 57681,                                                                // text keys

@@ -232,7 +232,8 @@ TEST_F(StationExtrasProgram, OnlineFavouritesNeedAnEmailAddressAndThePickDialog)
     ASSERT_TRUE(program.Choose(ID_IMPORT_FAVORITES));
     ASSERT_EQ(m_directory.RequestCount("/stations.aspx"), 1);
     EXPECT_EQ(m_directory.Requests().back().body, "Favorites=me%40example%2Eorg");
-    EXPECT_EQ(offered.size(), 1) << offered.join(u',').toStdString();
+    // The reply's header says where the ID stands.
+    EXPECT_EQ(offered, QStringList({"F1"}));
     EXPECT_TRUE(program.Prompts().m_texts.isEmpty()) << program.Prompts().m_texts.join('\n').toStdString();
 }
 

@@ -73,6 +73,7 @@
 #include "mainwindow/songs/media_tags_dlg.h"
 #include "mainwindow/songs/playing_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/backup_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
@@ -439,6 +440,20 @@ const CWindowCase kWindows[] = {
     {"Station search", Dialog<CSearchDlg>()},
     {"Custom tag", Dialog<CCustomTagDlg>()},
     {"Enter Date", Dialog<CDateFromDlg>()},
+    {"Backup",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CBackupDlg>(GetKvStreamerApp()->m_settings, false, context.parent);
+     },
+     nullptr, nullptr, {"QLabel 1042"}},
+    {"Restore",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CBackupDlg>(GetKvStreamerApp()->m_settings, true, context.parent);
+     },
+     nullptr, nullptr, {"QLabel 1042"}},
+    {"Backup File Format",
+     [](CWalkContext& context) -> std::unique_ptr<QWidget> {
+         return std::make_unique<CBackupFileFormatDlg>(QStringLiteral("APPNAME_YYYY"), context.parent);
+     }},
     {"Open Session",
      [](CWalkContext& context) -> std::unique_ptr<QWidget> {
          static CStationSessions sessions;
