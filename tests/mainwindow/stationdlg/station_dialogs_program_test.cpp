@@ -886,6 +886,7 @@ TEST_F(StationDialogsProgram, TheOrganisersListMovesSeveralStationsAtOnceAndDele
         const QString removed = list->GetStationAt(0)->GetID();
         m_program.Prompts().m_texts.clear();
         QTest::keyClick(list->GetTreeView(), Qt::Key_Delete);
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return list->GetItemCount() == 1; }));
         EXPECT_TRUE(m_program.Prompts().m_texts.isEmpty()) << m_program.Prompts().m_texts.join('\n').toStdString();
         EXPECT_EQ(favourite(removed), 0) << "out of the favourites";
         EXPECT_EQ(list->GetItemCount(), 1);

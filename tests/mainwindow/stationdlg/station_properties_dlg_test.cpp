@@ -3,6 +3,7 @@
 // countries the country dialog offers.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_paths.h"
+#include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
@@ -67,9 +70,13 @@ protected:
         second.close();
         ASSERT_GT(GetLangManager().Load(m_language, false), 0);
         m_previous = SetUserPrompts(m_prompts);
+        // Logos go to the logos folder of the settings the dialogs use, as in the program.
+        CMainDlg::Settings().EnsureFolders();
+        m_previousSettings = std::exchange(streams::GetStreamServices().settings, &CMainDlg::Settings());
     }
     void TearDown() override
     {
+        streams::GetStreamServices().settings = m_previousSettings;
         SetUserPrompts(m_previous);
         GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
     }
@@ -95,6 +102,7 @@ protected:
     QString m_language;
     std::shared_ptr<kvtest::CPromptLog> m_prompts = std::make_shared<kvtest::CPromptLog>();
     std::shared_ptr<IUserPrompts> m_previous;
+    CAppSettings* m_previousSettings = nullptr;
 };
 
 } // namespace
