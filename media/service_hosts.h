@@ -31,6 +31,8 @@ inline constexpr CServiceSetting kMakerSite = {u"MakerSite", u"https://www.wexla
 inline constexpr CServiceSetting kDirectoryHost = {u"DirectoryHost", u"https://www.wexlasoft.com"};
 inline constexpr CServiceSetting kLogoStoreHost = {u"LogoStoreHost", u"https://www.wexlasoft.com"};
 inline constexpr CServiceSetting kTopTenHost = {u"TopTenHost", u"https://www.wexlasoft.com"};
+// The TV directory site: TV stations whose address lies there are offered unticked when stations are imported.
+inline constexpr CServiceSetting kTVDirectoryHost = {u"TVDirectoryHost", u"https://tv.wexlasoft.com"};
 // The user's e-mail address, by which the directory keeps the online favourites; none by default.
 inline constexpr CServiceSetting kUserEmail = {u"UserEmail", u""};
 // The sites the web-browser panel knows: the station-hosting site whose play links it turns into its relay's

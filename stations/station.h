@@ -172,10 +172,17 @@ public:
     // copied into the logos folder under the ID made safe for a file name; false when nothing was taken.
     bool SetLogo(const QString& source, bool copy);
     // Fetches ID + `suffix` from the logo store into the logos folder and stores it; with `outPath` only into the
-    // temporary folder. False for a station without a real ID.
+    // temporary folder. False for a station without a real ID. Every download here keeps only a picture: an error
+    // page or any other reply is removed and answers false.
     bool DownloadLogoByID(const QString& suffix, QString* outPath = nullptr);
+    // The same for Name + `suffix`.
+    bool DownloadLogoByName(const QString& suffix, QString* outPath = nullptr);
     // Fetches an http(s) picture into the logos folder as the safe ID + the address's extension.
     bool DownloadLogoFromURL(const QString& url, QString& outPath);
+    // Writes picture bytes fetched from `address` into the logos folder under a safe name: `name` made safe
+    // followed by the address's last path segment without query, separators or leading dots. Bytes that are no
+    // picture are refused. The file written, or empty.
+    static QString SaveLogoPicture(const QByteArray& bytes, const QString& name, const QString& address);
     // The logos folder, ending in "/".
     static QString LogosFolder();
     // Steps of GetLogoFile before the defaults: the Logo file, else the ID-named files; empty for none.

@@ -1,10 +1,13 @@
 // Station logos: where a station's picture is, and how one is set or fetched. Every name a logo file gets is made
-// from the station's ID through the safe-file-name filter, and every extension is checked, so no station text (a
-// name or address from an imported file or the directory) can place a file outside the logos folder.
+// from the station's ID (or name) through the safe-file-name filter, and every extension is checked, so no station
+// text (a name or address from an imported file or the directory) can place a file outside the logos folder. Only
+// http(s) addresses are fetched, and only what reads as a picture is kept: an error page never becomes a logo.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #include "audio/stream_services.h"
 #include "core/net/inet.h"
@@ -53,6 +56,45 @@ bool IsWebAddress(const QString& text)
 {
     const QUrl url(text);
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// Downloads an http(s) address into `target` when what comes is a picture; otherwise nothing is written and a
+// file already there stays.
+bool DownloadPicture(const QString& url, const QString& target)
+{
+    if (!IsWebAddress(url))
+        return false;
+    const QString part = target + QStringLiteral(".part");
+    CINet inet;
+    inet.Options().errorBox = false;
+    // Read by its content: the ".part" name says nothing of the format.
+    const bool picture = inet.DownloadFile(url, part) && QImageReader(part).canRead();
+    if (picture) {
+        QFile::remove(target);
+        if (QFile::rename(part, target))
+            return true;
+    }
+    QFile::remove(part);
+    return false;
+}
+
+// Fetches <fileTitle><suffix> from the logo store: into the temporary folder for `outPath`, else as the
+// station's logo, stored.
+bool DownloadFromStore(CStation& station, const QString& fileTitle, const QString& suffix, QString* outPath)
+{
+    const QString extension = SafeExtension(QStringLiteral("x") + suffix);
+    const QString url = media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath) +
+        QString::fromLatin1(QUrl::toPercentEncoding(fileTitle)) + extension;
+    const QString temp = GetTempFilePath(SafeName(fileTitle) + extension);
+    if (!DownloadPicture(url, temp))
+        return false;
+    if (outPath) {
+        *outPath = temp;
+        return true;
+    }
+    const bool taken = station.SetLogo(temp, true);
+    QFile::remove(temp);
+    return taken && CDBStations().SetStationLogo(station);
 }
 
 } // namespace
@@ -158,26 +200,12 @@ bool CStation::SetLogo(const QString& source, bool copy)
 
 bool CStation::DownloadLogoByID(const QString& suffix, QString* outPath)
 {
-    if (!IsRealID(m_id))
-        return false;
-    const QString extension = SafeExtension(QStringLiteral("x") + suffix);
-    const QString name = SafeName(m_id) + extension;
-    const QString url = media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath) +
-        QString::fromLatin1(QUrl::toPercentEncoding(m_id)) + extension;
-    const QString temp = GetTempFilePath(name);
-    CINet inet;
-    inet.Options().errorBox = false;
-    if (!inet.DownloadFile(url, temp) || QFileInfo(temp).size() == 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    if (outPath) {
-        *outPath = temp;
-        return true;
-    }
-    const bool taken = SetLogo(temp, true);
-    QFile::remove(temp);
-    return taken && CDBStations().SetStationLogo(*this);
+    return IsRealID(m_id) && DownloadFromStore(*this, m_id, suffix, outPath);
+}
+
+bool CStation::DownloadLogoByName(const QString& suffix, QString* outPath)
+{
+    return !m_name.trimmed().isEmpty() && DownloadFromStore(*this, m_name, suffix, outPath);
 }
 
 bool CStation::DownloadLogoFromURL(const QString& url, QString& outPath)
@@ -185,7 +213,36 @@ bool CStation::DownloadLogoFromURL(const QString& url, QString& outPath)
     if (!IsRealID(m_id) || !IsWebAddress(url))
         return false;
     outPath = LogosFolder() + SafeName(m_id) + SafeExtension(url);
-    CINet inet;
-    inet.Options().errorBox = false;
-    return inet.DownloadFile(url, outPath);
+    return DownloadPicture(url, outPath);
+}
+
+QString CStation::SaveLogoPicture(const QByteArray& bytes, const QString& name, const QString& address)
+{
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+        return QString();
+    QString path = QUrl(address).path();
+    if (path.isEmpty())
+        path = address.section(u'?', 0, 0).section(u'#', 0, 0);
+    QString segment = path.section(u'/', -1);
+    segment.remove(u'\\');
+    // ".." or "." alone names no file.
+    while (segment.startsWith(u'.'))
+        segment.remove(0, 1);
+    if (segment.isEmpty())
+        segment = QStringLiteral("logo.jpg");
+    QString fileName;
+    if (!name.trimmed().isEmpty()) {
+        fileName = name;
+        MakeSafeFileName(fileName);
+    }
+    fileName += segment;
+    MakeSafeFileName(fileName);
+    fileName.remove(u'/');
+    QFile out(LogosFolder() + fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        out.remove();
+        return QString();
+    }
+    return out.fileName();
 }

@@ -6,9 +6,9 @@
 #include <QtWidgets/QSplitter>
 
 #include "core/lang/lang_manager.h"
+#include "mainwindow/stationdlg/favorites_list_ctrl.h"
 #include "mainwindow/stationdlg/favorites_tree_ctrl.h"
 #include "mainwindow/stations/stations_list_constants.h"
-#include "mainwindow/stations/stations_list_ctrl.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/widget_ids.h"
 
@@ -48,7 +48,7 @@ CFavoritesDlg::CFavoritesDlg(QWidget* parent)
     auto* splitter = new QSplitter(this);
     m_tree = new CFavoritesTreeCtrl(splitter);
     SetControlId(m_tree, kTreeId);
-    m_list = new CStationsListCtrl(splitter);
+    m_list = new CFavoritesListCtrl(splitter);
     SetControlId(m_list, kListId);
     splitter->setStretchFactor(1, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -103,7 +103,6 @@ bool CFavoritesDlg::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
     m_list->InitControl();
-    m_list->SetItemMenu(0, 0);
     m_list->SetMainPanel(GetSafeHwnd());
     m_tree->InitControl();
     ShowFolder(QString());

@@ -1,14 +1,14 @@
 // The favourites organiser: the folder tree beside the stations of the chosen folder, with buttons that make,
 // delete and rename folders and take a station out of the favourites; stations are dragged from the list onto a
-// folder. Any button sets the changed flag (the caller then rebuilds its favourites), whether or not something
-// changed. Placement is kept in the profile section "CFavoritesDlg". UI thread only.
+// folder, several at once. Any button sets the changed flag (the caller then rebuilds its favourites), whether or
+// not something changed. Placement is kept in the profile section "CFavoritesDlg". UI thread only.
 #pragma once
 
 #include "uiframework/base_dlg.h"
 
 class QPushButton;
 class CFavoritesTreeCtrl;
-class CStationsListCtrl;
+class CFavoritesListCtrl;
 
 class CFavoritesDlg : public CBaseDlg
 {
@@ -29,7 +29,7 @@ public:
     void ApplyLanguage() override;
 
     CFavoritesTreeCtrl* GetTree() const { return m_tree; }
-    CStationsListCtrl* GetList() const { return m_list; }
+    CFavoritesListCtrl* GetList() const { return m_list; }
     QPushButton* GetButton(int id) const;
     bool m_changed = false;
 
@@ -40,5 +40,5 @@ private:
     void ShowFolder(const QString& folder);
 
     CFavoritesTreeCtrl* m_tree = nullptr;
-    CStationsListCtrl* m_list = nullptr;
+    CFavoritesListCtrl* m_list = nullptr;
 };

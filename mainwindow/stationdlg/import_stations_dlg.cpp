@@ -1,6 +1,7 @@
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -14,6 +15,7 @@
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "media/service_hosts.h"
 #include "stations/db_stations.h"
 #include "stations/station_id.h"
 #include "stations/station_list_file.h"
@@ -31,6 +33,14 @@ QString Text(const char* key)
 }
 
 } // namespace
+
+bool CImportStationsDlg::PointsIntoTVDirectory(const CStation& station)
+{
+    if (!station.IsTVStation())
+        return false;
+    const QString site = QUrl(media::ServiceSetting(media::kTVDirectoryHost)).host();
+    return !site.isEmpty() && QUrl(station.GetFirstURL()).host().compare(site, Qt::CaseInsensitive) == 0;
+}
 
 CImportStationsDlg::CImportStationsDlg(QWidget* parent)
     : CBaseDlg(kTemplateId, parent)
@@ -184,7 +194,7 @@ void CImportStationsDlg::FillWithDuplicateCheck(bool check)
         const CStation* station = m_list->GetStationAt(row);
         const auto at = std::find(m_shown.begin(), m_shown.end(), station);
         const bool isDuplicate = at != m_shown.end() && duplicate[size_t(at - m_shown.begin())];
-        m_list->SetItemCheck(row, !isDuplicate);
+        m_list->SetItemCheck(row, !isDuplicate && !(station && PointsIntoTVDirectory(*station)));
         if (isDuplicate)
             m_list->SetItemFont(row, italic);
     }

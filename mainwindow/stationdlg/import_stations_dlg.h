@@ -6,7 +6,8 @@
 // The fill runs after the dialog shows, one station at a time with the dialog's events handled between them, so
 // the window stays live; closing it stops the fill. A radio duplicate has the same whole address (one indexed
 // look-up per station); a TV duplicate has the TV ID of its address list. The check runs for at most
-// kMaxDuplicateCheck stations and stops when the person holds Ctrl. UI thread only.
+// kMaxDuplicateCheck stations and stops when the person holds Ctrl. TV stations of the TV directory site are
+// offered unticked. UI thread only.
 #pragma once
 
 #include "stations/base_stations.h"
@@ -42,6 +43,8 @@ public:
 
     // The duplicate check of one station: the catalogue holds its whole address (a TV station: its TV ID).
     static bool IsDuplicate(CStation& station);
+    // A TV station whose first address lies on the TV directory site (a service setting): offered unticked.
+    static bool PointsIntoTVDirectory(const CStation& station);
 
     CStationsListCtrl* GetList() const { return m_list; }
     QString GetStatusText() const;

@@ -8,10 +8,9 @@
 
 namespace stationdlg {
 
-bool EditStationProperties(QWidget* parent, CStation& edited, const CStation* listed, const QString& logoStoreBase)
+bool EditStationProperties(QWidget* parent, CStation& edited, const CStation* listed)
 {
     CStationPropertiesDlg dialog(parent);
-    dialog.SetLogoStoreBase(logoStoreBase);
     dialog.m_station = edited;
     // The dialog may show the listed copy's values: it gets a copy of its own, never the caller's station.
     std::unique_ptr<CStation> copy(listed ? listed->Clone() : nullptr);

@@ -2,15 +2,13 @@
 // modally on the caller's copy and answers whether the person pressed OK.
 #pragma once
 
-#include <QtCore/QString>
-
 class CStation;
 class QWidget;
 
 namespace stationdlg {
 
 // Properties of `edited`; `listed`, when given, is the directory's version the dialog compares with at once.
-bool EditStationProperties(QWidget* parent, CStation& edited, const CStation* listed, const QString& logoStoreBase);
+bool EditStationProperties(QWidget* parent, CStation& edited, const CStation* listed);
 // A new station; `addToFavorites` takes the dialog's choice.
 bool EditNewStation(QWidget* parent, CStation& station, bool& addToFavorites);
 

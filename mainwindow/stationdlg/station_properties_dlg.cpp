@@ -22,7 +22,6 @@
 
 #include "audio/stream.h"
 #include "core/lang/lang_manager.h"
-#include "core/net/inet.h"
 #include "core/settings/app_settings_keys.h"
 #include "core/system/file_paths.h"
 #include "core/system/user_prompts.h"
@@ -33,16 +32,14 @@
 #include "mainwindow/songs/artist_info_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/genre_combo_box.h"
-#include "mainwindow/stationdlg/station_logo_files.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/online_directory.h"
-#include "media/service_hosts.h"
-#include "mainwindow/stations/stations_list_constants.h"
 #include "stations/base_record_set.h"
 #include "stations/country_code.h"
 #include "stations/country_codes_file.h"
 #include "stations/country_record_set.h"
 #include "stations/network_record_set.h"
+#include "stations/online_database_thread.h"
 #include "stations/station_id.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/controls/ox_static.h"
@@ -130,7 +127,6 @@ public:
 
 CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
     : CBaseDlg(kTemplateId, parent)
-    , m_logoStoreBase(media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(stationlist::kLogoStorePath))
 {
     setWindowTitle(QStringLiteral("Station Properties"));
     const auto label = [this](int id, const char* text) {
@@ -276,9 +272,6 @@ CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
     m_checkOnline = button(kCheckOnlineId, "Check Online");
     m_updateOnline = button(kUpdateOnlineId, "Update Online");
     m_addOnline = button(kAddOnlineId, "Add Online");
-    // The directory's side of a submission is not built: the buttons are greyed, never pretending to send.
-    m_updateOnline->setEnabled(false);
-    m_addOnline->setEnabled(false);
     side->addWidget(m_checkOnline);
     side->addWidget(m_updateOnline);
     side->addWidget(m_addOnline);
@@ -318,6 +311,8 @@ CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
     connect(m_logoAddress, &QPushButton::clicked, this, &CStationPropertiesDlg::OnLogoFromAddress);
     connect(m_logoOnline, &QPushButton::clicked, this, &CStationPropertiesDlg::OnLogoOnline);
     connect(m_checkOnline, &QPushButton::clicked, this, &CStationPropertiesDlg::OnCheckOnline);
+    connect(m_updateOnline, &QPushButton::clicked, this, &CStationPropertiesDlg::OnUpdateOnline);
+    connect(m_addOnline, &QPushButton::clicked, this, &CStationPropertiesDlg::OnAddOnline);
     // The lists the drop-downs offer are read from the catalogue on their first opening.
     static_cast<CFillOnDropCombo*>(m_country)->m_beforeDrop = [this] { FillCountries(); };
     static_cast<CFillOnDropCombo*>(m_network)->m_beforeDrop = [this] { FillNetworks(); };
@@ -440,7 +435,7 @@ void CStationPropertiesDlg::LoadControls()
     m_address->setText(address);
     m_lastURL->setVisible(IsPlaylistAddress(address));
     m_lastURL->setChecked(m_station.m_dspPluginEnabled != 0);
-    const QString logo = m_pendingLogo.isEmpty() ? m_station.m_logo : m_pendingLogo;
+    const QString logo = m_pendingLogo.isEmpty() ? m_station.FindLogoFile() : m_pendingLogo;
     if (!logo.isEmpty() && QFileInfo::exists(logo))
         m_logo->LoadPicture(logo);
     else
@@ -692,6 +687,39 @@ void CStationPropertiesDlg::OnCheckOnline()
     CheckOnline(false);
 }
 
+void CStationPropertiesDlg::OnUpdateOnline()
+{
+    if (!SaveFields())
+        return;
+    // Sent only when the directory's copy differs from the edited station (or the directory has none).
+    if (CheckOnline(true))
+        COnlineDatabaseThread::App().AddRequest(m_station, onlinedb::kActionUpdate, false, true, GetSafeHwnd());
+    else
+        Tell(QStringLiteral("L_MESS_NO_CHANGES_FOUND"));
+}
+
+void CStationPropertiesDlg::OnAddOnline()
+{
+    if (m_station.m_played == 0) {
+        Tell(QStringLiteral("L_MESS_TEST_STATION_FIRST"));
+        return;
+    }
+    if (!SaveFields())
+        return;
+    const QString address = m_station.GetFirstURL();
+    if (address.contains(QLatin1String(".html"), Qt::CaseInsensitive) ||
+        address.contains(QLatin1String(".php"), Qt::CaseInsensitive)) {
+        // A web page's address: the first sentence of the web-page warning, then whether to go on.
+        QString warning = Text("L_MESS_GO_STATION_ANYWAY");
+        if (const qsizetype dot = warning.indexOf(u'.'); dot > 0)
+            warning.truncate(dot);
+        const QString question = warning + u'\n' + Text("L_MESS_PROCEED_ANYWAY");
+        if (AskUser(QString(), question, EQuestionButtons::YesNoCancel) != kAnswerYes)
+            return;
+    }
+    COnlineDatabaseThread::App().AddRequest(m_station, onlinedb::kActionAdd, false, true, GetSafeHwnd());
+}
+
 void CStationPropertiesDlg::OnAddCountry()
 {
     FillCountries();
@@ -733,12 +761,19 @@ void CStationPropertiesDlg::OnLogoFromAddress()
 void CStationPropertiesDlg::OnLogoOnline()
 {
     CWaitCursor wait;
-    const QString found = stationlogos::DownloadLogo(m_logoStoreBase, m_station);
-    if (found.isEmpty()) {
-        Tell(QStringLiteral("L_MENU_NOTHING_FOUND"));
-        return;
+    // The logo store by the station's name, then by its ID; the picture is copied when the station is saved.
+    QString found;
+    for (const bool byName : {true, false}) {
+        for (const char* suffix : {".jpg", ".gif"}) {
+            const QString extension = QString::fromLatin1(suffix);
+            if (byName ? m_station.DownloadLogoByName(extension, &found)
+                       : m_station.DownloadLogoByID(extension, &found)) {
+                SetPendingLogo(found, true);
+                return;
+            }
+        }
     }
-    SetPendingLogo(found, true);
+    Tell(QStringLiteral("L_MENU_NOTHING_FOUND"));
 }
 
 bool CStationPropertiesDlg::SaveFields()
@@ -821,17 +856,13 @@ bool CStationPropertiesDlg::SaveFields()
 
     if (!IsRealStationID(station.GetID()))
         station.m_id = MakeStationID(station);
-    if (!m_pendingLogo.isEmpty()) {
-        if (m_copyPendingLogo) {
-            const QString copied = stationlogos::CopyIntoLogos(m_pendingLogo, station);
-            if (!copied.isEmpty()) {
-                station.m_logo = copied;
-                station.m_logoChanged = true;
-            }
-        } else {
-            station.m_logo = m_pendingLogo;
-        }
+    // An edited rating is told to the directory (the worker's answer comes back to the panel).
+    if (m_ratingEdited) {
+        m_ratingEdited = false;
+        COnlineDatabaseThread::App().AddRequest(station, onlinedb::kActionRating, true, true);
     }
+    if (!m_pendingLogo.isEmpty())
+        station.SetLogo(m_pendingLogo, m_copyPendingLogo);
     return true;
 }
 

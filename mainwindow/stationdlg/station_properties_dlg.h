@@ -7,8 +7,9 @@
 // save leaves no file behind. The country box shows display names; the stored value is the country's key.
 //
 // Check Online compares the station with the online directory's copy and turns the label of each differing field
-// red. The directory's side of Update and Add Online and of a rating is not built: those buttons are greyed.
-// UI thread only.
+// red. Update Online sends the saved station when the directory's copy differs, Add Online a station that was
+// played once; both wait under the progress window and show the directory's answer. An edited rating is queued
+// for the directory as the station is saved. UI thread only.
 #pragma once
 
 #include <map>
@@ -96,8 +97,6 @@ public:
 
     // The directory's copy (not owned) the station is compared with as the dialog opens.
     void SetOriginal(CStation* listed);
-    // Where the directory and the logo store answer (no trailing "/" for the directory).
-    void SetLogoStoreBase(const QString& base) { m_logoStoreBase = base; }
 
     bool OnInitDialog() override;
     void ApplyLanguage() override;
@@ -137,6 +136,8 @@ protected:
     void OnLogoFromAddress();
     void OnLogoOnline();
     void OnCheckOnline();
+    void OnUpdateOnline();
+    void OnAddOnline();
     void Tell(const QString& key);
     void Refuse(const QString& key, QWidget* focus);
     QString Text(const char* key) const;
@@ -152,7 +153,6 @@ protected:
     CImageDisplay* m_logo = nullptr;
 
 private:
-    QString m_logoStoreBase;
     CBaseStations<CStation> m_listed{true};
     bool m_hasOriginal = false;
     QString m_pendingLogo;

@@ -8,13 +8,9 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
-#include <QtCore/QFile>
-#include <QtGui/QImage>
-
 #include "core/lang/lang_manager.h"
 #include "core/net/core_messages.h"
 #include "core/net/inet.h"
-#include "mainwindow/stationdlg/station_logo_files.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "uiframework/browser/image_display.h"
@@ -132,20 +128,11 @@ win::LRESULT CNewStationLogoURLDlg::WindowProc(const win::Message& msg)
     const QByteArray bytes = msg.wParam == 0 ? m_fetch->GetRawReply() : QByteArray();
     m_fetch.reset();
     // Only a picture is written: a page or an error reply never reaches the logos folder.
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+    const QString file = CStation::SaveLogoPicture(bytes, m_station.m_name, m_fetchedAddress);
+    if (file.isEmpty()) {
         Refuse();
         return 0;
     }
-    const QString file =
-        stationlogos::LogosFolder() + stationlogos::SafeLogoFileName(m_station.m_name, m_fetchedAddress);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-        out.remove();
-        Refuse();
-        return 0;
-    }
-    out.close();
     m_previewed = file;
     m_previewedLocation = m_fetchedAddress;
     m_picture->LoadPicture(file, kAutomaticColor, true);

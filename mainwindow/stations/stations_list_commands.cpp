@@ -742,7 +742,7 @@ bool CStationsListCtrl::StoreFavoriteOnline(CStation& station)
 bool CStationsListCtrl::ReviewOnlineUpdate(CStation& edited, const CStation& online)
 {
     return m_hooks.reviewOnlineUpdate ? m_hooks.reviewOnlineUpdate(edited, online)
-                                      : stationdlg::EditStationProperties(this, edited, &online, m_logoStoreBase);
+                                      : stationdlg::EditStationProperties(this, edited, &online);
 }
 
 bool CStationsListCtrl::CheckForUpdates(CStation& station)
@@ -811,7 +811,7 @@ bool CStationsListCtrl::RunPropertiesDialog(CStation& edited, const CStation* li
 {
     if (m_hooks.editProperties)
         return m_hooks.editProperties(edited, listed);
-    return stationdlg::EditStationProperties(this, edited, listed, m_logoStoreBase);
+    return stationdlg::EditStationProperties(this, edited, listed);
 }
 
 // ---- Tag formats

@@ -1,11 +1,14 @@
 // Station logos on a real catalogue: which picture a station shows, how a logo is set from a file or fetched from
 // the logo store (a loopback server), and that no station text places a file outside the logos folder.
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
+#include "core/system/file_paths.h"
 #include "media/service_hosts.h"
 #include "stations/db_stations.h"
 #include "stations/stations_record_set.h"
@@ -23,6 +26,18 @@ void Touch(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("picture");
+}
+
+// Real picture bytes: only pictures are kept.
+QByteArray Picture(const char* format)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 bool InsideLogos(const QString& path)
@@ -121,12 +136,16 @@ TEST_F(StationLogo, SetLogoCopiesIntoTheLogosFolderUnderTheSafeID)
     EXPECT_EQ(unsaved.m_logo, QStringLiteral("kept.jpg"));
 }
 
-TEST_F(StationLogo, TheLogoStoreAndAnAddressFillTheLogosFolderOnly)
+TEST_F(StationLogo, TheLogoStoreAndAnAddressFillTheLogosFolderOnlyWithPictures)
 {
+    const QByteArray picture = Picture("PNG");
     kvtest::CLocalHttpServer server;
     ASSERT_TRUE(media::SetServiceSetting(media::kLogoStoreHost, server.Url(QString())));
-    server.Route("/images/logos/STORE%2F..%2F1.jpg", kvtest::CHttpReply::Text("jpeg bytes", "image/jpeg"));
-    server.Route("/pics/logo.gif", kvtest::CHttpReply::Text("gif bytes", "image/gif"));
+    server.Route("/images/logos/STORE%2F..%2F1.jpg", kvtest::CHttpReply::Text(picture, "image/jpeg"));
+    server.Route("/images/logos/STORE%2F..%2F1.gif", kvtest::CHttpReply::Text("<html>no logo</html>", "image/gif"));
+    server.Route("/images/logos/Logo%20Radio%2F2.jpg", kvtest::CHttpReply::Text(picture, "image/jpeg"));
+    server.Route("/pics/logo.gif", kvtest::CHttpReply::Text(picture, "image/gif"));
+    server.Route("/pics/page.gif", kvtest::CHttpReply::Text("<html>a page</html>", "image/gif"));
     CStation station = Stored(QStringLiteral("STORE/../1"), QString());
     ASSERT_TRUE(station.DownloadLogoByID(QStringLiteral(".jpg")));
     EXPECT_EQ(server.Requests().back().target, "/images/logos/STORE%2F..%2F1.jpg");
@@ -134,16 +153,64 @@ TEST_F(StationLogo, TheLogoStoreAndAnAddressFillTheLogosFolderOnly)
     EXPECT_TRUE(InsideLogos(stored));
     QFile file(stored);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "jpeg bytes");
+    EXPECT_EQ(file.readAll(), picture);
     CBaseStations<CStation> read(true);
     ASSERT_TRUE(CDBStations().GetStationsByID(read, station.m_id));
     EXPECT_EQ(read[0]->m_logo, station.m_logo);
+
+    // By name into the temporary folder only; the logo stays.
+    CStation named(station);
+    named.m_name = QStringLiteral("Logo Radio/2");
+    QString fetched;
+    ASSERT_TRUE(named.DownloadLogoByName(QStringLiteral(".jpg"), &fetched));
+    EXPECT_EQ(server.Requests().back().target, "/images/logos/Logo%20Radio%2F2.jpg");
+    EXPECT_FALSE(InsideLogos(fetched));
+    EXPECT_EQ(QFileInfo(fetched).fileName(), QStringLiteral("Logo Radio2.jpg"));
+    EXPECT_EQ(named.m_logo, station.m_logo);
 
     QString written;
     ASSERT_TRUE(station.DownloadLogoFromURL(server.Url("/pics/logo.gif"), written));
     EXPECT_TRUE(written.endsWith(".gif"));
     EXPECT_TRUE(InsideLogos(written));
-    EXPECT_FALSE(station.DownloadLogoFromURL(QStringLiteral("file:///etc/passwd"), written));
+
+    // Whatever is no picture (a page, a missing file, another scheme) leaves no file behind.
+    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    QString refused;
+    EXPECT_FALSE(station.DownloadLogoByID(QStringLiteral(".gif"), &refused));
+    EXPECT_FALSE(station.DownloadLogoFromURL(server.Url("/pics/page.gif"), refused));
+    EXPECT_FALSE(station.DownloadLogoFromURL(server.Url("/pics/none.gif"), refused));
+    EXPECT_FALSE(station.DownloadLogoFromURL(QStringLiteral("file:///etc/passwd"), refused));
+    EXPECT_FALSE(QFileInfo::exists(GetTempFilePath(QStringLiteral("STORE..1.gif"))));
+    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos);
     CStation noID;
+    noID.m_name = QStringLiteral("Logo Radio/2");
     EXPECT_FALSE(noID.DownloadLogoByID(QStringLiteral(".jpg")));
+    noID.m_name.clear();
+    EXPECT_FALSE(noID.DownloadLogoByName(QStringLiteral(".jpg")));
+}
+
+// A fetched picture is saved under a safe name made of the station's name and the address's last segment.
+TEST_F(StationLogo, SavedPicturesGetSafeNamesInsideTheLogosFolder)
+{
+    const QByteArray png = Picture("PNG");
+    struct Case
+    {
+        const char* name;
+        const char* address;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Logo/Radio", "http://127.0.0.1/a/../../x.png?y=1", "LogoRadiox.png"},
+        {"", "https://127.0.0.1/pics/up.png#top", "up.png"},
+        {"Plain", "http://127.0.0.1/", "Plainlogo.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString file =
+            CStation::SaveLogoPicture(png, QString::fromLatin1(c.name), QString::fromLatin1(c.address));
+        EXPECT_TRUE(InsideLogos(file)) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).fileName(), QString::fromLatin1(c.file));
+    }
+    EXPECT_TRUE(CStation::SaveLogoPicture("<html></html>", "Page", "http://127.0.0.1/page.png").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(CStation::LogosFolder() + "Pagepage.png"));
 }

@@ -7,9 +7,11 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSpinBox>
 
 #include <gtest/gtest.h>
 
+#include "core/text/printf_text.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/stationdlg/custom_tags_list_ctrl.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/favorites_dlg.h"
+#include "mainwindow/stationdlg/favorites_list_ctrl.h"
 #include "mainwindow/stationdlg/favorites_tree_ctrl.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/login_station_dlg.h"
@@ -38,10 +41,13 @@
 #include "stations/station_extra_record_set.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/local_service_hosts.h"
 #include "tests/support/running_program.h"
+#include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/controls/app_button.h"
 #include "uiframework/controls/folder_dlg.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/ui_list_ctrl_data.h"
 #include "uiframework/lists/ui_od_combo_box.h"
 #include "uiframework/lists/ui_od_list_model.h"
@@ -689,4 +695,243 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return deleted; }));
     EXPECT_EQ(CFavFoldersRecordSet().GetFolderID("Night", true), 0u);
     EXPECT_EQ(favourite(other), evening);
+}
+
+// Check For Updates on a row the directory lists differently: the properties dialog opens with the directory's
+// values and exactly the labels of the differing fields red; OK writes the row.
+TEST_F(StationDialogsProgram, CheckForUpdatesMarksWhatTheDirectoryChangedAndOkWritesTheRow)
+{
+    kvtest::CLocalHttpServer directory;
+    ASSERT_TRUE(kvtest::PointServiceHostsAt(directory));
+    const CStation station = m_program.Station();
+    directory.Route("/stations.aspx",
+                    kvtest::CHttpReply::Text("#ID|Name|URL|Website\n" + station.GetID().toLatin1() +
+                                                 "|Directory Radio|" + station.GetURL().toLatin1() +
+                                                 "|http://dir.example/\n",
+                                             "text/plain"));
+    const auto hasRed = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+        return false;
+    };
+    QList<int> marked;
+    bool nameRed = false;
+    bool genreRed = true;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<Dlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        for (const int label : {Dlg::kAddressLabelId, Dlg::kWebSiteLabelId, Dlg::kGenreLabelId, Dlg::kNameLabelId,
+                                Dlg::kCountryLabelId, Dlg::kStateLabelId, Dlg::kNetworkLabelId, Dlg::kCommentLabelId})
+            if (dialog->IsLabelMarked(label))
+                marked << label;
+        nameRed = hasRed(dialog->Control(Dlg::kNameLabelId)->grab().toImage());
+        genreRed = hasRed(dialog->Control(Dlg::kGenreLabelId)->grab().toImage());
+        dialog->grab().save(kvtest::PicturePath(QStringLiteral("check_for_updates_program.png")));
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ChooseForTheStation(stationlist::ID_STATION_CHECK_ONLINE);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Directory Radio") == 1; }))
+        << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(marked, QList<int>({Dlg::kWebSiteLabelId, Dlg::kNameLabelId}));
+    EXPECT_TRUE(nameRed) << "the grabbed label is red";
+    EXPECT_FALSE(genreRed);
+    EXPECT_EQ(StoredStation().m_webSite, QStringLiteral("http://dir.example/"));
+    EXPECT_TRUE(m_program.Prompts().m_texts.contains(
+        FormatPrintfText(GetLangManager().GetString("L_MESS_UPDATED_STATIONS_FOUND"), {QStringLiteral("1")})));
+}
+
+// Update Online sends the edited station only when the directory's copy differs; Add Online takes only a station
+// that was played, asks before it sends a web page's address, and an edited rating is queued for the directory
+// as the station is saved. Each sending shows the directory's answer.
+TEST_F(StationDialogsProgram, UpdateAndAddOnlineAndARatingReachTheDirectory)
+{
+    kvtest::CLocalHttpServer directory;
+    ASSERT_TRUE(kvtest::PointServiceHostsAt(directory));
+    const CStation station = m_program.Station();
+    const QByteArray id = station.GetID().toLatin1();
+    directory.Route("/stations.aspx",
+                    kvtest::CHttpReply::Text(
+                        "#ID|Name|URL\n" + id + "|Loopback Radio|" + station.GetURL().toLatin1() + "\n", "text/plain"));
+    directory.Route("/addstation.aspx", kvtest::CHttpReply::Text("OK", "text/plain"));
+    const auto sent = [&] {
+        QList<QByteArray> bodies;
+        for (const kvtest::CHttpRequestRecord& request : directory.Requests())
+            if (request.path == "/addstation.aspx")
+                bodies << request.body;
+        return bodies;
+    };
+    const auto text = [](const char* key) { return GetLangManager().GetString(QString::fromLatin1(key)); };
+    kvtest::CPromptLog& prompts = m_program.Prompts();
+
+    bool done = false;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<Dlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        auto* update = qobject_cast<QAbstractButton*>(dialog->Control(Dlg::kUpdateOnlineId));
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(update));
+        EXPECT_EQ(prompts.m_texts.last(), text("L_MESS_NO_CHANGES_FOUND"));
+        EXPECT_TRUE(sent().isEmpty()) << "the directory holds the station as it is";
+
+        qobject_cast<QLineEdit*>(dialog->Control(Dlg::kNameId))->setText("Loopback Renamed");
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(update));
+        ASSERT_EQ(sent().size(), 1);
+        EXPECT_TRUE(sent()[0].startsWith("station_id=" + id + "&action=128&")) << sent()[0].toStdString();
+        EXPECT_TRUE(sent()[0].contains("&station_name=Loopback+Renamed&")) << sent()[0].toStdString();
+        EXPECT_EQ(prompts.m_texts.last(), text("L_MESS_STATION_UPDATED_ONLINE_DATABASE"));
+
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(qobject_cast<QAbstractButton*>(dialog->Control(Dlg::kAddOnlineId))));
+        EXPECT_EQ(prompts.m_texts.last(), text("L_MESS_TEST_STATION_FIRST"));
+        EXPECT_EQ(sent().size(), 1) << "a station never played is not offered";
+        done = true;
+        dialog->reject();
+    });
+    ChooseForTheStation(stationlist::ID_STATION_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+    EXPECT_EQ(StoredNamed("Loopback Renamed"), 0) << "Cancel stores nothing";
+
+    // Played once, with a web page's address: the question comes first, and only Yes sends it.
+    CStation played = station;
+    played.m_played = 1;
+    ASSERT_TRUE(CStationsRecordSet1().SetPlayed(played));
+    done = false;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<Dlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        auto* add = qobject_cast<QAbstractButton*>(dialog->Control(Dlg::kAddOnlineId));
+        qobject_cast<QLineEdit*>(dialog->Control(Dlg::kAddressId))->setText(station.GetURL() + "/listen.php");
+        QString warning = text("L_MESS_GO_STATION_ANYWAY");
+        warning.truncate(warning.indexOf(u'.'));
+        for (const int answer : {kAnswerNo, kAnswerYes}) {
+            prompts.m_answer = answer;
+            prompts.m_texts.clear();
+            ASSERT_TRUE(kvtest::CRunningProgram::Click(add));
+            ASSERT_FALSE(prompts.m_texts.isEmpty());
+            EXPECT_EQ(prompts.m_texts.first(), warning + u'\n' + text("L_MESS_PROCEED_ANYWAY"));
+        }
+        prompts.m_answer = kAnswerNo;
+        ASSERT_EQ(sent().size(), 2) << "No sent nothing";
+        EXPECT_TRUE(sent()[1].startsWith("station_id=" + id + "&action=256&")) << sent()[1].toStdString();
+        EXPECT_EQ(prompts.m_texts.last(), text("L_MESS_STATION_ADDED_ONLINE_DATABASE"));
+
+        qobject_cast<QSpinBox*>(dialog->Control(Dlg::kRatingSpinId))->setValue(4);
+        done = true;
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ChooseForTheStation(stationlist::ID_STATION_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+    // The rating goes through the directory's worker, queued.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return sent().size() == 3; }, 20000)) << sent().size();
+    EXPECT_TRUE(sent()[2].startsWith("station_id=" + id + "&action=4&")) << sent()[2].toStdString();
+    EXPECT_TRUE(sent()[2].contains("&station_rating=4&")) << sent()[2].toStdString();
+    EXPECT_EQ(StoredStation().GetRating(), 4);
+}
+
+// The organiser's list: even with dragging turned off for the program's station lists, two stations selected
+// together are dragged onto a folder in one go; Delete takes a station out of the favourites without a question
+// and leaves it in the catalogue.
+TEST_F(StationDialogsProgram, TheOrganisersListMovesSeveralStationsAtOnceAndDeleteKeepsThemInTheCatalogue)
+{
+    m_program.App().m_settings.SetDisableDragDropStationList(true);
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Morning"));
+    const int morning = int(CFavFoldersRecordSet().GetFolderID("Morning", true));
+    const QStringList ids = {m_program.Station().GetID(), QStringLiteral("C24FCEF6")};
+    const auto favourite = [&](const QString& id) {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetStationsByID(found, id);
+        return found.IsEmpty() ? -1 : found.GetAt(0)->m_favorite;
+    };
+    for (const QString& id : ids) {
+        CStation station;
+        station.m_id = id;
+        ASSERT_GT(CStationsRecordSet1().AddToFavorites(station, false), 0);
+    }
+    bool done = false;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+        auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        CFavoritesListCtrl* list = dialog->GetList();
+        CFavoritesTreeCtrl* tree = dialog->GetTree();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        QWidget* viewport = list->GetTreeView()->viewport();
+        const auto rowCentre = [&](int row) {
+            return list->GetTreeView()->visualRect(list->GetModel()->index(row, 0)).center();
+        };
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+        ASSERT_EQ(list->GetSelectedCount(), 2);
+
+        // What a drag of the selection carries, dropped on the folder.
+        std::vector<int> rows;
+        for (int row = list->GetFirstSelectedItem(); row >= 0; row = list->GetNextSelectedItem(row))
+            rows.push_back(row);
+        rows.push_back(-1);
+        QMimeData data;
+        ASSERT_NE(win::SendMessage(list->GetSafeHwnd(), dragdrop::UM_DD_BEGINDRAG, win::WPARAM(rows.data()),
+                                   win::LPARAM(&data)),
+                  0);
+        HTREEITEM folder = tree->GetChildItem(tree->GetRootItem());
+        ASSERT_NE(folder, nullptr);
+        CDD_OleDropTargetInfo info(tree->GetSafeHwnd(), {}, &data);
+        info.m_item = folder;
+        EXPECT_TRUE(tree->OnDropData(info));
+        for (const QString& id : ids)
+            EXPECT_EQ(favourite(id), morning) << id.toStdString();
+
+        // In the folder, Delete on one station.
+        tree->SelectItem(folder);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->GetItemCount() == 2; }));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(0));
+        const QString removed = list->GetStationAt(0)->GetID();
+        m_program.Prompts().m_texts.clear();
+        QTest::keyClick(list->GetTreeView(), Qt::Key_Delete);
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return list->GetItemCount() == 1; }));
+        EXPECT_TRUE(m_program.Prompts().m_texts.isEmpty()) << m_program.Prompts().m_texts.join('\n').toStdString();
+        EXPECT_EQ(favourite(removed), 0) << "out of the favourites";
+        EXPECT_EQ(list->GetItemCount(), 1);
+        done = true;
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+    for (const QString& id : ids)
+        EXPECT_NE(favourite(id), -1) << "still in the catalogue: " << id.toStdString();
+}
+
+// A format edited in the Custom Tags List is the one the station's titles are split by when it plays next.
+TEST_F(StationDialogsProgram, AFormatEditedInTheCustomTagsListSplitsTheStationsTitles)
+{
+    ASSERT_TRUE(CStationExtraRecordSet().InsertExtra({m_program.Station().GetID(), "Loopback", "<Artist>-<Song>"}));
+    bool done = false;
+    kvtest::CRunningProgram::OnNextModal([&done](QWidget* shown) {
+        auto* dialog = qobject_cast<CCustomTagsListDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        CCustomTagsListCtrl* list = dialog->GetListCtrl();
+        ASSERT_EQ(list->GetItemCount(), 1);
+        list->SelectItem(0);
+        kvtest::CRunningProgram::OnNextModal([](QWidget* tag) {
+            auto* format = qobject_cast<CCustomTagDlg*>(tag);
+            ASSERT_NE(format, nullptr) << tag->metaObject()->className();
+            format->GetFormatBox()->setEditText("<Song>-<Artist>");
+            format->accept();
+        });
+        kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kEditId));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeModalWidget() == dialog; }));
+        done = true;
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(dialog, CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_program.Choose(32888));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+
+    auto* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(server->StartToneStation(kvtest::CRunningProgram::kMount, "MP3", {{440, "Beta", "Alpha"}}, 60));
+    ASSERT_TRUE(server->WaitForMount(kvtest::CRunningProgram::kMount));
+    CStream* stream = m_program.Play();
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->GetCurrentSong().GetTitle().isEmpty(); }, 30000))
+        << stream->GetMetaInfo().Text.toStdString();
+    EXPECT_EQ(stream->GetCurrentSong().GetTitle(), QStringLiteral("Beta")) << "the song first, as the format says";
+    EXPECT_EQ(stream->GetCurrentSong().GetArtist(), QStringLiteral("Alpha"));
 }

@@ -1,7 +1,9 @@
 // The station properties and new-station dialogs on their own: what OK stores or refuses (with the message and the
 // box that gets the focus), that a refused save leaves no logo file, the genre tree made from a genre file and the
 // countries the country dialog offers.
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -15,19 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_paths.h"
+#include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/genre_combo_box.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stationdlg/show_metadata_dlg.h"
-#include "mainwindow/stationdlg/station_logo_files.h"
 #include "mainwindow/stationdlg/station_new_dlg.h"
 #include "mainwindow/stationdlg/station_properties_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
+#include "mainwindow/stations/stations_list_ctrl.h"
+#include "media/service_hosts.h"
 #include "stations/country_codes_file.h"
 #include "stations/genre_file.h"
+#include "stations/tv_station.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/local_service_hosts.h"
@@ -63,9 +70,13 @@ protected:
         second.close();
         ASSERT_GT(GetLangManager().Load(m_language, false), 0);
         m_previous = SetUserPrompts(m_prompts);
+        // Logos go to the logos folder of the settings the dialogs use, as in the program.
+        CMainDlg::Settings().EnsureFolders();
+        m_previousSettings = std::exchange(streams::GetStreamServices().settings, &CMainDlg::Settings());
     }
     void TearDown() override
     {
+        streams::GetStreamServices().settings = m_previousSettings;
         SetUserPrompts(m_previous);
         GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
     }
@@ -91,6 +102,7 @@ protected:
     QString m_language;
     std::shared_ptr<kvtest::CPromptLog> m_prompts = std::make_shared<kvtest::CPromptLog>();
     std::shared_ptr<IUserPrompts> m_previous;
+    CAppSettings* m_previousSettings = nullptr;
 };
 
 } // namespace
@@ -170,7 +182,7 @@ TEST_F(StationDialogs, ARefusedSaveLeavesNoLogoFileAndAnAcceptedOneCopiesItUnder
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(picture));
-    const QString folder = stationlogos::LogosFolder();
+    const QString folder = CStation::LogosFolder();
     const auto logos = [&] { return QDir(folder).entryList(QDir::Files); };
     ASSERT_TRUE(logos().isEmpty());
 
@@ -189,7 +201,8 @@ TEST_F(StationDialogs, ARefusedSaveLeavesNoLogoFileAndAnAcceptedOneCopiesItUnder
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.m_station.GetID().isEmpty());
     EXPECT_EQ(logos(), QStringList(dialog.m_station.GetID() + ".png"));
-    EXPECT_EQ(dialog.m_station.m_logo, folder + dialog.m_station.GetID() + ".png");
+    EXPECT_EQ(dialog.m_station.m_logo, dialog.m_station.GetID() + ".png") << "a name in the logos folder";
+    EXPECT_EQ(dialog.m_station.FindLogoFile(), folder + dialog.m_station.GetID() + ".png");
 }
 
 TEST_F(StationDialogs, TheGenreTreeTakesGenresAndSubGenresFromTheFile)
@@ -298,7 +311,7 @@ TEST_F(StationDialogs, TheLogoPreviewFetchesTheCurrentAddressAndKeepsOnlyPicture
     server.Route("/blue.png", kvtest::CHttpReply::Text(png(Qt::blue), "image/png"));
     server.Route("/page.png", kvtest::CHttpReply::Text("<html>not a picture</html>"));
     server.Route("/x.png", kvtest::CHttpReply::Text(png(Qt::green), "image/png"));
-    const QString folder = stationlogos::LogosFolder();
+    const QString folder = CStation::LogosFolder();
 
     CNewStationLogoURLDlg dialog;
     dialog.m_station.m_name = QStringLiteral("Logo/Radio");
@@ -361,4 +374,89 @@ TEST_F(StationDialogs, CheckOnlineTurnsExactlyTheDifferingLabelsRed)
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(Dlg::kNameId))->text(), QStringLiteral("Jazz Two"))
         << "the directory's values are shown";
     dialog.grab().save(kvtest::PicturePath(QStringLiteral("station_properties_check_online.png")));
+}
+
+// The picker's UTF-8 box reads the list file again into the caller's list; a re-read that fails says why and
+// changes neither the caller's list nor the rows. TV stations of the TV directory site come unticked.
+TEST_F(StationDialogs, ThePickerReReadsItsFileAsUtf8AndLeavesTheListWhenThatFails)
+{
+    const QString path = QDir::home().filePath("picked.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral("#ID|Name|URL\nU1|Caf\u00e9 Radio|http://127.0.0.1:9/u1\nU2|Zweite|http://127.0.0.1:9/u2\n")
+            .toUtf8());
+    file.close();
+    CBaseStations<CStation> stations(true);
+    auto* old = new CStation;
+    old->m_name = QStringLiteral("Old");
+    stations.Add(old);
+
+    CImportStationsDlg picker;
+    picker.m_stations = &stations;
+    picker.m_filePath = path;
+    picker.m_checkDuplicates = false;
+    picker.show();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !picker.IsFilling() && picker.GetList()->GetItemCount() == 1; }));
+    const auto names = [](const CBaseStations<CStation>& list) {
+        QStringList found;
+        for (const CStation* station : list)
+            found << station->m_name;
+        found.sort();
+        return found;
+    };
+    const auto utf8 = [&] { return qobject_cast<QCheckBox*>(GetDlgItem(&picker, CImportStationsDlg::kUtf8Id)); };
+    utf8()->click();
+    EXPECT_EQ(names(stations), QStringList({QStringLiteral("Caf\u00e9 Radio"), "Zweite"}));
+    EXPECT_EQ(picker.GetList()->GetItemCount(), 2);
+    EXPECT_TRUE(m_prompts->m_texts.isEmpty()) << m_prompts->m_texts.join('\n').toStdString();
+
+    ASSERT_TRUE(QFile::remove(path));
+    utf8()->click();
+    ASSERT_EQ(m_prompts->m_texts.size(), 1);
+    EXPECT_FALSE(m_prompts->m_texts.first().isEmpty()) << "the reader's own text";
+    EXPECT_EQ(names(stations), QStringList({QStringLiteral("Caf\u00e9 Radio"), "Zweite"}));
+    EXPECT_EQ(picker.GetList()->GetItemCount(), 2);
+    picker.reject();
+}
+
+TEST_F(StationDialogs, ThePickerLeavesTVStationsOfTheTVDirectorySiteUnticked)
+{
+    ASSERT_TRUE(media::SetServiceSetting(media::kTVDirectoryHost, QStringLiteral("https://tv.directory.example")));
+    struct Case
+    {
+        const char* name;
+        bool tv;
+        const char* url;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"TV on the site", true, "http://TV.Directory.example/watch?id=1", false},
+        {"TV over https there", true, "https://tv.directory.example/live", false},
+        {"TV elsewhere", true, "http://127.0.0.1:9/tv", true},
+        {"TV on a look-alike host", true, "http://tv.directory.example.evil/tv", true},
+        {"radio on the site", false, "http://tv.directory.example/radio", true},
+    };
+    CBaseStations<CStation> stations(true);
+    for (const Case& c : cases) {
+        CStation* station = c.tv ? new CTVStation : new CStation;
+        station->m_name = QString::fromLatin1(c.name);
+        station->m_url = QString::fromLatin1(c.url);
+        stations.Add(station);
+    }
+    CImportStationsDlg picker;
+    picker.m_stations = &stations;
+    picker.m_checkDuplicates = false;
+    picker.show();
+    const int count = int(std::size(cases));
+    ASSERT_TRUE(
+        kvtest::RunEventsUntil([&] { return !picker.IsFilling() && picker.GetList()->GetItemCount() == count; }));
+    for (int row = 0; row < count; ++row) {
+        const CStation* station = picker.GetList()->GetStationAt(row);
+        ASSERT_NE(station, nullptr);
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const Case& one) { return station->m_name == QLatin1String(one.name); });
+        EXPECT_EQ(picker.GetList()->GetItemCheck(row), c->ticked) << c->name;
+    }
+    picker.reject();
 }
