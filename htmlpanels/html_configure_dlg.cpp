@@ -126,6 +126,10 @@ void CHtmlConfigureDlg::ApplyLanguage()
     SetDlgItemText(lang, this, kTransparentId, QStringLiteral("IDC_CHECK_BACKGROUND_TRANSPARENT"));
     SetDlgItemText(lang, this, kImageLabelId, QStringLiteral("IDC_STATIC_HTML_IMAGE"), true);
     SetDlgItemText(lang, this, kDefaultId, QStringLiteral("IDC_BUTT_SET_DEFAULTS"));
+    // The pickers show a colour, not a text: they are named by the labels beside them.
+    for (const auto& [picker, label] : {std::pair{m_background, kBackgroundLabelId}, std::pair{m_text, kTextLabelId}})
+        if (QWidget* caption = GetDlgItem(this, label))
+            picker->setToolTip(static_cast<QLabel*>(caption)->text().remove(u':'));
 }
 
 CHtmlSettings* CHtmlConfigureDlg::SelectedLayout() const

@@ -4,6 +4,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(HtmlConfigureDialog, DefaultAndApplyAllReachEveryPartOfTheChosenLayoutOnl
     }
     Open();
     PickPart(info, info.m_lyrics);
-    QTest::mouseClick(Item<QPushButton>(CHtmlConfigureDlg::kDefaultId), Qt::LeftButton);
+    Item<QPushButton>(CHtmlConfigureDlg::kDefaultId)->click();
     const CHtmlInfoPanelSettings defaults;
     std::vector<CHtmlColor*> expected;
     defaults.GetParts(expected);
@@ -136,7 +137,7 @@ TEST_F(HtmlConfigureDialog, DefaultAndApplyAllReachEveryPartOfTheChosenLayoutOnl
     CHtmlCurrentlyPlayingSettings& playing = m_dialog.m_playingLayout;
     PickPart(playing, playing.GetBody());
     ChooseColour(CHtmlConfigureDlg::kTextId, kRed);
-    QTest::mouseClick(Item<QPushButton>(CHtmlConfigureDlg::kApplyTextId), Qt::LeftButton);
+    Item<QPushButton>(CHtmlConfigureDlg::kApplyTextId)->click();
     EXPECT_EQ(playing.GetBody().m_textColor, "#FF0000");
     EXPECT_EQ(playing.m_values.m_textColor, "#FF0000");
     EXPECT_EQ(info.GetBody().m_textColor, expected[0]->m_textColor);
