@@ -83,9 +83,11 @@ TEST(RegionPagesProgram, TheRegionNodeShowsTheFlagsAndAClickListsTheCountryOrIts
     ASSERT_TRUE(program.Start());
     CMainDlg* panel = program.Panel();
 
-    CHtmlRegionCtrl* view = ShowRegionView(panel);
-    ASSERT_NE(view, nullptr);
+    SelectFixedNode(panel, navtree::kKindRegions);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetRegionView() != nullptr; }));
+    CHtmlRegionCtrl* view = panel->GetRegionView();
     EXPECT_EQ(panel->GetCurrentView(), view);
+    ASSERT_TRUE(Loaded(view));
     const QString page = view->GetPageText();
     EXPECT_FALSE(page.contains(QStringLiteral(">Brazil<")));
     EXPECT_FALSE(page.contains(QStringLiteral("wexla:Brazil")));
