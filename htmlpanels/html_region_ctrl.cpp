@@ -249,6 +249,16 @@ bool CHtmlRegionCtrl::DeleteGeneratedPages(QString& error)
     return ok;
 }
 
+void CHtmlRegionCtrl::RebuildPage()
+{
+    const int page = m_pageKind;
+    m_pageKind = 0;
+    if (page == 3)
+        ShowCountries(m_kind, m_region, m_map);
+    else if (page == 20)
+        ShowStates(m_kind, m_statesCountry, m_map);
+}
+
 void CHtmlRegionCtrl::OnBeforeNavigate2(const QString& url, const QString& targetFrame, bool& cancel)
 {
     if (!htmlpanels::HasLinkMarker(url, htmlpanels::kLinkMarker)) {

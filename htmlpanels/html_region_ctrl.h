@@ -42,6 +42,8 @@ public:
     bool ShowStates(int kind, const QString& country, bool map);
     // Deletes the generated pages (their names change with the language).
     static bool DeleteGeneratedPages(QString& error);
+    // The page shown is written again (after a language change); nothing while no page was built.
+    void RebuildPage();
 
     // The page text the last call wrote; and how often a page was written.
     QString GetPageText() const { return m_pageText; }

@@ -1,12 +1,15 @@
 #include "htmlpanels/web_sites_list_ctrl.h"
 
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QMenu>
 
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "htmlpanels/web_site_dlg.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -185,6 +188,56 @@ void CWebSitesListCtrl::OnItemActivate(int item)
     if (const CNetwork* entry = GetEntry(item))
         if (const win::HWND frame = GetMainWindowHwnd())
             win::PostMessage(frame, UM_OPEN_WEB_ADDRESS, 0, 0, entry->m_url);
+}
+
+bool CWebSitesListCtrl::OnCommand(int id)
+{
+    switch (id) {
+    case ID_GO_TO_WEBSITE: GoToWebsite(); return true;
+    case ID_PROPERTIES: EditProperties(); return true;
+    default: return CBaseListCtrl::OnCommand(id);
+    }
+}
+
+void CWebSitesListCtrl::ShowContextMenu(int item, int column, const QPoint& global)
+{
+    // The dialog's copies are edited by its own buttons.
+    if (m_copyMode || !GetEntry(item)) {
+        CBaseListCtrl::ShowContextMenu(item, column, global);
+        return;
+    }
+    SelectRow(item);
+    QMenu menu(this);
+    SetActionCommandId(menu.addAction(Text("ID_STATION_GO_WEBSITE")), win::UINT(ID_GO_TO_WEBSITE));
+    SetActionCommandId(menu.addAction(Text("ID_PROPERTIES")), win::UINT(ID_PROPERTIES));
+    if (const int command = TrackPopupMenu(menu, global))
+        OnCommand(command);
+}
+
+void CWebSitesListCtrl::GoToWebsite()
+{
+    if (const CNetwork* entry = GetSelectedItemData())
+        if (const win::HWND frame = GetMainWindowHwnd())
+            win::PostMessage(frame, UM_OPEN_WEB_ADDRESS, 0, 1, entry->m_url);
+}
+
+void CWebSitesListCtrl::EditProperties()
+{
+    const int row = GetNextSelectedItem(-1);
+    CNetwork* entry = GetEntry(row);
+    if (!entry)
+        return;
+    CWebSiteDlg dialog(this);
+    dialog.m_name = entry->m_name;
+    dialog.m_address = entry->m_url;
+    if (dialog.exec() != QDialog::Accepted || GetEntry(row) != entry)
+        return;
+    entry->m_name = dialog.m_name;
+    entry->m_url = dialog.m_address;
+    SetItem(row, entry);
+    if (m_tree)
+        win::PostMessage(m_tree, UM_REFRESH_NODE, kWebSitesNode, 0);
+    streams::StreamSettings().SaveWebsites();
 }
 
 bool CWebSitesListCtrl::SaveIfModified()

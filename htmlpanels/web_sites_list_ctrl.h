@@ -1,6 +1,8 @@
 // The list of the person's web sites with their icons: in the "Network Websites" dialog it works on copies (only
 // OK writes them back), as a view of the main panel on the settings' own list, where a deletion is saved to the
-// web-site file at once. A double-click or Enter opens the site (0x8041).
+// web-site file at once. A double-click or Enter opens the site (0x8041); in the view the row's menu offers
+// Go to Website (the site outside the program, as the main window chooses) and Properties (the entry edited in
+// place and saved at once).
 #pragma once
 
 #include "core/records/networks.h"
@@ -12,6 +14,10 @@ class CWebSitesListCtrl : public CBaseListCtrl
 public:
     static constexpr int kDefaultIconId = 12283;
     static constexpr win::UINT UM_OPEN_WEB_ADDRESS = 0x8041;
+    static constexpr win::UINT UM_REFRESH_NODE = 0x8039;
+    static constexpr int kWebSitesNode = 19;
+    static constexpr int ID_GO_TO_WEBSITE = 32815;
+    static constexpr int ID_PROPERTIES = 33039;
 
     explicit CWebSitesListCtrl(QWidget* parent = nullptr);
     ~CWebSitesListCtrl() override;
@@ -20,6 +26,14 @@ public:
     void UpdateLanguage() override;
     bool CanDeleteItem(int item) override;
     void OnItemActivate(int item) override;
+    bool OnCommand(int id) override;
+    void ShowContextMenu(int item, int column, const QPoint& global) override;
+    // The navigation tree, told (0x8039) when Properties changed a site.
+    void SetNavigationTree(win::HWND tree) { m_tree = tree; }
+    // 32815: the selected site with lParam 1.
+    void GoToWebsite();
+    // 33039: the selected entry edited in place; after OK the row, the tree and the web-site file follow.
+    void EditProperties();
 
     // The sites of `list`: with `copy` copies kept by the list, else the entries themselves.
     void Fill(CNetworks& list, bool copy);
@@ -50,4 +64,5 @@ private:
     int m_addressColumn = -1;
     bool m_changed = false;
     bool m_copyMode = false;
+    win::HWND m_tree = nullptr;
 };

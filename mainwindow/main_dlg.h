@@ -229,6 +229,8 @@ public:
     static QString BusyPictureFile();
     // The information panel (control 1826) below the song list, made by OnInitDialog (main_dlg_info.cpp).
     CHtmlInfoCtrl* GetInfoPanel() const { return m_infoPanel; }
+    // The look settings again on the information panel, then on the now-playing pages.
+    void ApplyHtmlSettings();
     // The help's introduction page in the desktop's browser: mode 3 always, mode 0 only when another page than
     // the last one shown is due.
     bool ShowHelp(int mode);
@@ -805,6 +807,8 @@ protected:
     // The HTML panels' views (main_dlg_html_views.cpp): the maps (3, 4, 20, 57, 59, 61), the networks (5), the
     // help (16) and the web sites (19); false for any other code.
     bool ShowHtmlPanelView(const std::any& item, int code);
+    // The generated pages speak the old language: they go, and the flags' page shown is written again.
+    void DeleteGeneratedPages();
     CHtmlRegionCtrl* m_regionView = nullptr;
     CWebSitesListCtrl* m_webSitesView = nullptr;
     CHtmlNetworksCtrl* m_networksView = nullptr;

@@ -6,6 +6,7 @@
 #include "htmlpanels/html_region_ctrl.h"
 #include "htmlpanels/web_sites_list_ctrl.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "uiframework/ui_functions.h"
 
@@ -71,6 +72,8 @@ bool CMainDlg::ShowHtmlPanelView(const std::any& itemValue, int code)
             m_webSitesView = new CWebSitesListCtrl(this);
             m_webSitesView->setGeometry(m_stationsList->geometry());
             m_webSitesView->InitControl();
+            if (CGenreTreeCtrl* tree = GetGenreTree())
+                m_webSitesView->SetNavigationTree(tree->GetSafeHwnd());
             m_webSitesView->hide();
         }
         ShowView(m_webSitesView);
@@ -79,4 +82,13 @@ bool CMainDlg::ShowHtmlPanelView(const std::any& itemValue, int code)
     }
     default: return false;
     }
+}
+
+void CMainDlg::DeleteGeneratedPages()
+{
+    QString error;
+    if (!CHtmlRegionCtrl::DeleteGeneratedPages(error))
+        streams::StreamLog(QStringLiteral("The generated pages could not all be deleted: %1").arg(error));
+    if (m_regionView)
+        m_regionView->RebuildPage();
 }

@@ -3,6 +3,7 @@
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "htmlpanels/help_ctrl.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
@@ -58,6 +59,14 @@ void CMainDlg::ShowNowPlayingInInfoPanel()
         m_infoPanel->ShowLyrics();
     else
         m_infoPanel->HideLyrics();
+}
+
+void CMainDlg::ApplyHtmlSettings()
+{
+    if (m_infoPanel)
+        m_infoPanel->OnPageLook();
+    for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
+        page->OnPageLook();
 }
 
 bool CMainDlg::ShowHelp(int mode)

@@ -171,4 +171,5 @@ void CMainDlg::RefreshHtmlViews()
     // The information page is not part of this panel yet: only the now-playing page is rebuilt.
     if (CHtmlCurrentlyPlayingCtrl* page = GetPlayingHtmlView())
         page->RefreshNowPlaying(false);
+    DeleteGeneratedPages();
 }

@@ -96,10 +96,8 @@ void CMainFrame::InstallDynamicMenuCommands()
     for (int id = ID_FIRST_CUSTOM_BOOST; id <= ID_LAST_CUSTOM_BOOST; ++id)
         SetCommandHandler(id, [this, id] { OnCustomBoost(id); });
     SetCommandHandler(ID_AUTO_ROTATE, [this] { OnAutoRotate(); });
-    // The panels' look dialog and the album's shop page have no dialog or address to open yet: their entries are
-    // greyed rather than doing nothing.
-    for (const int id : {ID_HTML_CONFIGURE, ID_ALBUM_PAGE})
-        SetUpdateHandler(id, [] { return false; });
+    // The album's shop page has no address to open yet: its entry is greyed rather than doing nothing.
+    SetUpdateHandler(ID_ALBUM_PAGE, [] { return false; });
 }
 
 // ---- Builders ----

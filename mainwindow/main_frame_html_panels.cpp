@@ -1,9 +1,11 @@
 // The frame's commands that open the HTML panels' windows: the web-browser panel (33008, 33033) and the web
-// sites (33094 the list, 33095 a new one, filled from the page the browser panel shows).
+// sites (33094 the list, 33095 a new one, filled from the page the browser panel shows) and the panels' look
+// (33081).
 #include <QtWidgets/QDialog>
 
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
+#include "htmlpanels/html_configure_dlg.h"
 #include "htmlpanels/web_browser_ctrl.h"
 #include "htmlpanels/web_site_dlg.h"
 #include "htmlpanels/websites_dlg.h"
@@ -49,6 +51,21 @@ void CMainFrame::InstallHtmlPanelCommands()
             WebSitesChanged(GetPanel());
     });
     SetUpdateHandler(frame::ID_EDIT_WEBSITES, [] { return true; });
+    // The look dialog edits copies; OK keeps them, saves the settings and shows them on the panels.
+    SetCommandHandler(frame::ID_HTML_CONFIGURE, [this] {
+        CAppSettings& settings = streams::StreamSettings();
+        CHtmlConfigureDlg dialog(this);
+        dialog.m_infoLayout = settings.GetHtmlInfoPanelSettings();
+        dialog.m_playingLayout = settings.GetHtmlCurrentlyPlayingSettings();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        settings.GetHtmlInfoPanelSettings() = dialog.m_infoLayout;
+        settings.GetHtmlCurrentlyPlayingSettings() = dialog.m_playingLayout;
+        settings.Save();
+        if (CMainDlg* panel = GetPanel())
+            panel->ApplyHtmlSettings();
+    });
+    SetUpdateHandler(frame::ID_HTML_CONFIGURE, [] { return true; });
     SetCommandHandler(frame::ID_ADD_WEBSITE, [this] {
         CWebSiteDlg dialog(this);
         dialog.m_newSite = true;

@@ -4,11 +4,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
 #include "core/records/networks.h"
+#include "htmlpanels/albums_page.h"
 #include "htmlpanels/help_ctrl.h"
 #include "htmlpanels/html_hidden_ctrl.h"
 #include "htmlpanels/html_info_ctrl.h"
@@ -16,6 +19,7 @@
 #include "htmlpanels/images_html_view.h"
 #include "htmlpanels/web_browser_ctrl.h"
 #include "htmlpanels/websites_dlg.h"
+#include "media/album.h"
 #include "media/service_hosts.h"
 
 TEST(HtmlPanelsPages, TheTunerAddressLeavesOutEmptyAndZeroIds)
@@ -208,4 +212,52 @@ TEST(HtmlPanelsPages, ASiteIconComesFromTheSitesHostUnderAFileOfItsOwn)
     EXPECT_TRUE(second.startsWith(QStringLiteral("My Radio-")) && second.endsWith(QStringLiteral(".ico")));
     // The site that has the file keeps it.
     EXPECT_EQ(CWebsitesDlg::FaviconFileName(*sites[0], sites), QStringLiteral("My Radio.ico"));
+}
+
+TEST(HtmlPanelsPages, TheAlbumOverviewShowsFourCoversARowWithTheirTitlesBelowAsText)
+{
+    const QString cover = QDir::homePath() + QStringLiteral("/cover one.jpg");
+    {
+        QFile file(cover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("jpg") == 3);
+    }
+    std::vector<CAlbum> albums(5);
+    for (size_t i = 0; i < albums.size(); ++i) {
+        albums[i].m_albumID = int(i) + 10;
+        albums[i].m_artist = QStringLiteral("Artist %1").arg(i);
+        albums[i].m_title = QStringLiteral("Title %1").arg(i);
+    }
+    albums[0].m_cover = cover;
+    albums[1].m_artist = QStringLiteral("A&B <img src=x onerror=alert(1)>");
+    albums[2].m_cover = QDir::homePath() + QStringLiteral("/missing.jpg");
+    const QString page = albumspage::BuildAlbumsPageText(albums);
+
+    // Rows: four covers, their four titles, the fifth cover, its title.
+    QList<int> covers, titles;
+    const QRegularExpression row(QStringLiteral("<tr>\\n(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QString text = it.next().captured(1);
+        covers << int(text.count(QStringLiteral("<img ")));
+        titles << int(text.count(QStringLiteral("class=\"albumtitle\"")));
+    }
+    EXPECT_EQ(covers, (QList<int>{4, 0, 1, 0, 0}));
+    EXPECT_EQ(titles, (QList<int>{0, 4, 0, 1, 0}));
+
+    // The index: all albums and A to Z, each its own address.
+    QSet<QString> links;
+    const QRegularExpression index(
+        QStringLiteral("id=\"idImageTitle(\\d+)\" class=\"imagetitle\"><a href=\"([^\"]+)\""));
+    for (auto it = index.globalMatch(page); it.hasNext();)
+        links << it.next().captured(2);
+    EXPECT_EQ(links.size(), 27);
+    EXPECT_TRUE(links.contains(albumspage::IndexLink(QString())));
+    EXPECT_TRUE(links.contains(albumspage::IndexLink(QStringLiteral("Z"))));
+
+    // Outside text never becomes markup; a missing cover shows the station picture, a present one itself.
+    EXPECT_FALSE(page.contains(QStringLiteral("<img src=x")));
+    EXPECT_TRUE(page.contains(QStringLiteral("A&amp;B &lt;img src=x onerror=alert(1)&gt;")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"(11)(A%26B%20%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E)\"")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QUrl::fromLocalFile(cover).toString().toHtmlEscaped()));
+    EXPECT_EQ(page.count(QStringLiteral("RadioStation.png")), 4);
 }

@@ -936,7 +936,7 @@ TEST_F(CFrameDynamicMenus, LayoutsOfferTheNamedPagesForTheBrowserAndThePickIsKep
         {"", 0}, {"Refresh", frame::ID_INFO_PAGE_REFRESH}};
     EXPECT_EQ(Items(*layouts), expected);
     EXPECT_FALSE(FindItem(*layouts, frame::ID_STOP_ALBUM_DOWNLOAD)->isEnabled());
-    EXPECT_FALSE(FindItem(*layouts, frame::ID_HTML_CONFIGURE)->isEnabled());
+    EXPECT_TRUE(FindItem(*layouts, frame::ID_HTML_CONFIGURE)->isEnabled());
     EXPECT_TRUE(IsChecked(*layouts, 32918));
     EXPECT_FALSE(IsChecked(*layouts, 32919));
 

@@ -1,18 +1,26 @@
 // The picture pages of the navigation tree as a person meets them: Region shows the countries' flags, a click on a
 // country lists its stations, on the United States its states; Network shows the networks, and a click lists a
 // network's stations. Catalogue names stay text in the pages and come back unchanged from a click.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
+#include "core/settings/app_settings.h"
 #include "htmlpanels/html_region_ctrl.h"
+#include "kv_source_paths.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "platform/dao/dao_database.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -55,6 +63,16 @@ QList<QPair<int, int>> Rows(const QString& page)
             rows.append({int(text.count(QStringLiteral("<a "))), cells});
     }
     return rows;
+}
+
+// The tree's Region node, as a person clicks it: the flags' page, loaded; null when it does not come.
+CHtmlRegionCtrl* ShowRegionView(CMainDlg* panel)
+{
+    SelectFixedNode(panel, navtree::kKindRegions);
+    if (!kvtest::RunEventsUntil([&] { return panel->GetRegionView() != nullptr; }))
+        return nullptr;
+    CHtmlRegionCtrl* view = panel->GetRegionView();
+    return Loaded(view) ? view : nullptr;
 }
 
 } // namespace
@@ -149,4 +167,51 @@ TEST(RegionPagesProgram, TheNetworkNodeShowsTheNetworksAndAClickListsOneAsItIsNa
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentView() == panel->GetStationsList(); }));
     EXPECT_EQ(view->GetPickedName(), QStringLiteral("A&B <x>"));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStationsList()->GetItemCount() == 1; }));
+}
+
+TEST(RegionPagesProgram, ALanguageChangeWritesTheFlagsPageAgainInTheNewLanguage)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CHtmlRegionCtrl* view = ShowRegionView(program.Panel());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetPageText().contains(QStringLiteral("<td>Germany</td>")));
+    const QString statesPage = QFileInfo(view->GetPagePath()).absolutePath() + QStringLiteral("/Canada_states.html");
+    ASSERT_TRUE(regionpages::WritePage(statesPage, QStringLiteral("old")));
+
+    // A second language in the person's folder, naming one country its own way; View > Language picks it.
+    CAppSettings& settings = program.App().m_settings;
+    const QString folder = settings.GetLanguagesFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile english(QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QByteArray text = english.readAll();
+    ASSERT_TRUE(QFile::copy(english.fileName(), folder + QStringLiteral("english.lng")));
+    text.replace("L_START_COUNTRIES\n", "L_START_COUNTRIES\nGermany|Deutschland\n");
+    QFile second(folder + QStringLiteral("deutsch.lng"));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly) && second.write(text) == text.size());
+    second.close();
+    QMenu languages;
+    program.Frame()->BuildLanguageMenu(&languages, false);
+    int command = 0;
+    for (QAction* item : languages.actions())
+        if (item->text() == QLatin1String("Deutsch"))
+            command = int(GetActionCommandId(item));
+    ASSERT_NE(command, 0);
+    const int built = view->GetPagesBuilt();
+    ASSERT_TRUE(program.Choose(command));
+
+    // The old pages are gone and the page shown speaks the new language.
+    EXPECT_FALSE(QFileInfo::exists(statesPage));
+    EXPECT_GT(view->GetPagesBuilt(), built);
+    EXPECT_TRUE(view->GetPageText().contains(QStringLiteral("<td>Deutschland</td>")));
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            QVariant shown;
+            return view->HasCurrentDocument() && !view->IsBusy() &&
+                view->ExecScript(QStringLiteral("document.body.innerText.indexOf('Deutschland') >= 0"), QString(),
+                                 &shown) &&
+                shown.toBool();
+        },
+        kPageWaitMs));
 }

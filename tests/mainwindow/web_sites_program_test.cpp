@@ -3,9 +3,11 @@
 // from a loopback server, and Tools > Add Web Site... adds one.
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QDesktopServices>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
@@ -182,3 +184,81 @@ TEST(WebSitesProgram, AddWebSiteTakesThePageOfTheBrowserPanel)
     EXPECT_EQ(sites[0]->m_url, server.Url("/"));
     EXPECT_TRUE(ReadFile(program.App().m_settings.GetWebsitesFilePath()).contains("Page Title"));
 }
+
+namespace {
+
+// Receives what would go to the desktop's browser.
+class CDesktopCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    CDesktopCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open"); }
+    ~CDesktopCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QStringList m_opened;
+
+public slots:
+    void Open(const QUrl& url) { m_opened << url.toString(); }
+};
+
+// A right-click on the row, then `command` of the menu that pops up.
+void ChooseFromRowMenu(CWebSitesListCtrl* list, int row, int command)
+{
+    auto* rows = list->findChild<QTreeView*>();
+    ASSERT_NE(rows, nullptr);
+    const QRect rect = rows->visualRect(rows->model()->index(row, 0));
+    bool offered = false;
+    kvtest::CRunningProgram::ChooseInNextMenu(command, [&](QMenu*) { offered = true; });
+    QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rect.center());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return offered; }));
+}
+
+} // namespace
+
+TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
+{
+    kvtest::CRunningProgram program;
+    CDesktopCatcher desktop;
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetUseExternalBrowser(false);
+        settings.AddWebsite(QStringLiteral("Local"), QStringLiteral("http://127.0.0.1:1/local"), true);
+    }));
+    CMainDlg* panel = program.Panel();
+    CGenreTreeCtrl& nav = *panel->GetGenreTree();
+    const HTREEITEM sites = nav.GetFixedNode(navtree::kKindWebSites);
+    nav.Expand(sites, tree::TVE_EXPAND);
+    const auto firstSite = [&] {
+        const HTREEITEM child = nav.GetChildItem(sites);
+        return child ? nav.GetItemText(child) : QString();
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return firstSite() == QLatin1String("Local"); }));
+    nav.SelectItem(sites);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetWebSitesView() != nullptr; }));
+    CWebSitesListCtrl* list = panel->GetWebSitesView();
+    ASSERT_EQ(list->GetItemCount(), 1);
+
+    // Go to Website: the desktop's browser even with the browser panel chosen in the settings.
+    ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_GO_TO_WEBSITE);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !desktop.m_opened.isEmpty(); }));
+    EXPECT_EQ(desktop.m_opened, QStringList{QStringLiteral("http://127.0.0.1:1/local")});
+    EXPECT_FALSE(program.App().GetView()->IsWebBrowserShown());
+
+    // Properties: the entry itself changes, the file at once, the tree's node follows.
+    kvtest::CRunningProgram::OnNextModal([](QWidget* window) {
+        auto* dialog = qobject_cast<CWebSiteDlg*>(window);
+        if (!dialog)
+            return;
+        auto* name = static_cast<QLineEdit*>(GetDlgItem(dialog, CWebSiteDlg::kNameId));
+        name->selectAll();
+        QTest::keyClicks(name, "Renamed");
+        dialog->OnOK();
+    });
+    ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.App().m_settings.GetNetworks()[0]->m_name == "Renamed"; }));
+    EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("Renamed"));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] {
+        return ReadFile(program.App().m_settings.GetWebsitesFilePath()).contains("Renamed|http://127.0.0.1:1/local");
+    }));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return firstSite() == QLatin1String("Renamed"); }));
+}
+
+#include "web_sites_program_test.moc"

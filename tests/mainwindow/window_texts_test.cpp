@@ -34,6 +34,7 @@
 #include "uiframework/shell/shell_properties_dlg.h"
 #include "uiframework/shell/ui_dlg_filter.h"
 #include "htmlpanels/browser_dlg.h"
+#include "htmlpanels/html_configure_dlg.h"
 #include "htmlpanels/web_site_dlg.h"
 #include "htmlpanels/websites_dlg.h"
 #include "kv_source_paths.h"
@@ -430,6 +431,7 @@ const CWindowCase kWindows[] = {
     {"Browser", Dialog<CBrowserDlg>()},
     {"Network Websites", Dialog<CWebsitesDlg>()},
     {"Website", Dialog<CWebSiteDlg>()},
+    {"Configure", Dialog<CHtmlConfigureDlg>()},
     {"Toolbars", Dialog<CToolBarsDlg>(QStringList{QStringLiteral("Walk")})},
     {"Recording devices", Dialog<CRecDevicesDlg>()},
     {"Stop recording", Dialog<CStopRecordingDlg>()},
