@@ -53,6 +53,7 @@
 #include "media/service_hosts.h"
 #include "media/songs.h"
 #include "stations/db_stations.h"
+#include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
@@ -772,6 +773,41 @@ TEST_F(FrameDataCommands, CutAndUndoActOnTheFocusedTextBoxAndLeaveOtherWindowsTh
     QTest::keyClick(list->GetTreeView(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(edit->text(), typed);
+}
+
+TEST_F(FrameDataCommands, PaneKeysMakeTheNextOrThePreviousOpenStreamCurrent)
+{
+    ASSERT_TRUE(m_program.StartStation());
+    kvtest::CIcecastFixture* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    // Three streams of one source (the server ignores what follows "?").
+    for (const char* which : {"?one", "?two", "?three"}) {
+        std::vector<CStream*> streams;
+        Panel()->GetStreams(streams);
+        const size_t before = streams.size();
+        win::PostMessage(Panel()->GetSafeHwnd(), PanelMsg::UM_CONNECT_URL, 0, 0,
+                         QString::fromStdString(server->Url(std::string(kvtest::CRunningProgram::kMount) + which)));
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [&] {
+                Panel()->GetStreams(streams);
+                return streams.size() == before + 1 && Panel()->GetCurrentStream();
+            },
+            kWaitMs));
+    }
+    const auto press = [&](Qt::KeyboardModifiers modifiers, CStream* from) {
+        Key(Qt::Key_F6, modifiers);
+        kvtest::RunEventsUntil([&] { return Panel()->GetCurrentStream() && Panel()->GetCurrentStream() != from; },
+                               kWaitMs);
+        return Panel()->GetCurrentStream();
+    };
+    // Forward and back again, then back and forward again.
+    CStream* start = Panel()->GetCurrentStream();
+    CStream* next = press(Qt::NoModifier, start);
+    EXPECT_NE(next, start);
+    EXPECT_EQ(press(Qt::ShiftModifier, next), start);
+    CStream* previous = press(Qt::ShiftModifier, start);
+    EXPECT_NE(previous, start);
+    EXPECT_EQ(press(Qt::NoModifier, previous), start);
 }
 
 TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
