@@ -214,6 +214,8 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The focus moves while the window's children go: the command states must not be asked for then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     hotkeys::UnregisterAllHotKeys(GetSafeHwnd());
     if (&CToolBarMain::GetSource() == m_toolBarSource.get())
         CToolBarMain::SetSource(nullptr);
