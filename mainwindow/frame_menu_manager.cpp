@@ -1,6 +1,7 @@
 #include "mainwindow/frame_menu_manager.h"
 
 #include "mainwindow/main_frame.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/menus/cool_menu_manager.h"
@@ -75,5 +76,9 @@ void InstallFrameMenuManager(CMainFrame& frame)
     else
         manager.Install(&frame);
     manager.UseToolbarImages(frame.GetMainToolBar());
+    // The browser's picture is the desktop's web browser, as on the tool bar.
+    for (const frame::CMenuIcon& entry : frame::kMenuIcons)
+        manager.AddCommandIcon(entry.iconId == frame::kBrowserIcon ? toolbars::kIconBrowserFallback : entry.iconId,
+                               entry.commandId);
     manager.LoadAccel(MenuAcceleratorTable(frame::kAccelerators));
 }

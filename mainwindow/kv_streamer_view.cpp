@@ -5,6 +5,7 @@
 #include <QtGui/QResizeEvent>
 
 #include "htmlpanels/web_browser_ctrl.h"
+#include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/main_dlg.h"
@@ -189,6 +190,18 @@ win::LRESULT CKvStreamerView::WindowProc(const win::Message& msg)
                 win::SendMessage(hwnd, ui::UM_LANGUAGE_CHANGED, 0, 0);
         }
         return 0;
+    }
+    if (msg.message == win::WM_COMMAND) {
+        // The pane keys (F6, Shift+F6) step through the open streams.
+        const int command = int(msg.wParam & 0xFFFF);
+        if (command == app::ID_NEXT_PANE || command == app::ID_PREV_PANE) {
+            const CKvStreamerApp* program = GetKvStreamerApp();
+            CMainFrame* frame = program ? program->GetMainFrame() : nullptr;
+            if (!frame)
+                return 0;
+            const int stream = command == app::ID_NEXT_PANE ? app::ID_NEXT_STREAM : app::ID_PREV_STREAM;
+            return win::SendMessage(frame->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(stream), 0);
+        }
     }
     return CDialogView::WindowProc(msg);
 }

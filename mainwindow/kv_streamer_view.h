@@ -1,7 +1,8 @@
 // The main window's view: the main panel fills the area below the top panel (or the whole area while the top
 // panel is hidden). The top panel keeps the height it was made with whatever the window's size. The web-browser
 // panel, made on first use, takes the whole area in the main panel's place (the top panel hides) until the main
-// panel is shown again. UI thread only.
+// panel is shown again. The pane commands the frame passes on (F6, Shift+F6) go back to the frame as next and
+// previous stream. UI thread only.
 #pragma once
 
 #include <QtCore/QRect>

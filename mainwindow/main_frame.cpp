@@ -10,6 +10,10 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
@@ -210,6 +214,8 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The focus moves while the window's children go: the command states must not be asked for then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     hotkeys::UnregisterAllHotKeys(GetSafeHwnd());
     if (&CToolBarMain::GetSource() == m_toolBarSource.get())
         CToolBarMain::SetSource(nullptr);
@@ -772,6 +778,23 @@ void CMainFrame::InstallCommands()
         if (CMainDlg* panel = GetPanel())
             panel->SelectPreviousStream();
     });
+    // The pane keys go to the view, which steps through the open streams with them.
+    for (const int pane : {app::ID_NEXT_PANE, app::ID_PREV_PANE}) {
+        SetCommandHandler(pane, [pane] {
+            CKvStreamerApp* app = GetKvStreamerApp();
+            if (CKvStreamerView* view = app ? app->GetView() : nullptr)
+                win::SendMessage(view->GetSafeHwnd(), win::WM_COMMAND, win::WPARAM(pane), 0);
+        });
+    }
+    // Cut and undo act on the text box that has the focus; elsewhere their keys are left to the window that has it.
+    for (const int id : {ID_CUT, ID_UNDO}) {
+        SetCommandHandler(id, [this, id] { EditFocusedText(id, true); });
+        SetUpdateHandler(id, [this, id] { return EditFocusedText(id, false); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        for (const int id : {ID_CUT, ID_UNDO})
+            CommandAction(id)->setEnabled(IsCommandEnabled(id));
+    });
     SetCommandHandler(PanelMsg::ID_SKIP, [this] { SendToPanel(win::WM_COMMAND, PanelMsg::ID_SKIP, 0); });
     SetCommandHandler(scheduling::ID_REC_WISH_LIST, [this] { scheduling::ShowRecordingWishList(this); });
     SetCommandHandler(scheduling::ID_SCHEDULE_STATIONS, [this] { scheduling::ShowScheduledStations(this); });
@@ -852,6 +875,32 @@ void CMainFrame::InstallCommands()
     // Consumed: nothing happens.
     for (const int id : {32793, 32808, 32846, 32864, 32894, 33009, 33017, 57666})
         SetCommandHandler(id, [] {});
+}
+
+bool CMainFrame::EditFocusedText(int commandId, bool run)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        return false;
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        focus = combo->lineEdit();
+    const bool cut = commandId == frame::ID_CUT;
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line && !line->isReadOnly()) {
+        if (run)
+            cut ? line->cut() : line->undo();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus); text && !text->isReadOnly()) {
+        if (run)
+            cut ? text->cut() : text->undo();
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && !plain->isReadOnly()) {
+        if (run)
+            cut ? plain->cut() : plain->undo();
+        return true;
+    }
+    return false;
 }
 
 void CMainFrame::ApplyBoost(int level)

@@ -46,6 +46,10 @@
 // button and key. The dialog and data commands, the Help pages, the about box, the scrobbling and clock panes and
 // the menus of the tool bar's arrows are in main_frame_data_commands.cpp.
 //
+// The pane keys F6 and Shift+F6 go to the view, which makes the next or the previous open stream the current one.
+// Cut and undo (Ctrl+X, Shift+Delete, Ctrl+Z, Alt+Backspace) act on the text box that has the focus and are greyed
+// while none has it, so that their keys reach the window that has it.
+//
 // The hot keys of the settings (HotKeysEnabled) are system-wide keys of the frame: each WM_HOTKEY id runs its
 // action (13 and 14 step the volume by one, 20 opens the tray menu); a key another program holds is reported with
 // its command and key text, and the others are still registered. UI thread only.
@@ -473,6 +477,9 @@ private:
     CStream* CurrentStream() const;
     // A stream of a file on this computer (its address names no protocol).
     static bool IsLocalFile(CStream* stream);
+    // Cut or undo in the frame's focused text box that can change (a combo box's edit part included); false, and
+    // nothing done, when the focus is elsewhere. With `run` false only tells whether there is such a box.
+    bool EditFocusedText(int commandId, bool run);
     void ApplyBoost(int level);
     void OnRecordThisSong();
     void OnStartPreset(int commandId);

@@ -329,6 +329,13 @@ const std::vector<CAccelerator> kAccelerators = {
     {Qt::ControlModifier, Qt::Key_S, 1064},
 };
 
+const std::vector<CMenuIcon> kMenuIcons = {
+    {183, 32800},   {128, 57664}, {221, 32835}, {180, 57670},          {207, 32847},          {193, 32790},
+    {166, 32791},   {277, 57637}, {370, 33096}, {kBrowserIcon, 33008}, {kBrowserIcon, 32815}, {183, 32802},
+    {295, 32799},   {294, 32886}, {284, 33061}, {185, 33067},          {185, 32817},          {185, 33068},
+    {12283, 33093}, {320, 33045}, {368, 33074},
+};
+
 void RegisterFrameMenus()
 {
     static bool registered = false;

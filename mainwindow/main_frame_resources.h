@@ -21,6 +21,16 @@ struct CAccelerator
 // The rows of accelerator table 128; a command may have several keys.
 extern const std::vector<CAccelerator> kAccelerators;
 
+struct CMenuIcon
+{
+    int iconId; // kBrowserIcon: the web browser's picture
+    int commandId;
+};
+constexpr int kBrowserIcon = -1;
+
+// The pictures the menus show beside these commands, in the order the frame gives them at its creation.
+extern const std::vector<CMenuIcon> kMenuIcons;
+
 // Registers menus 128, 231 and 232 (once per process; later calls do nothing).
 void RegisterFrameMenus();
 // The popup keys (23) and command keys of the frame's menus, so that the menus can be translated.

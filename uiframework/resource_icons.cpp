@@ -52,12 +52,15 @@ constexpr CResourcePicture kPictures[] = {
     {276, "appointment-soon", nullptr},                  // sleep timer
     {281, nullptr, nullptr},                             // Real
     {283, "dialog-information", nullptr},                // status
+    {284, nullptr, nullptr},                             // the default logo
     {285, "media-playlist-shuffle", nullptr},            // a station by chance
     {286, "view-media-playlist", "format-justify-left"}, // the playing list
     {288, "audio-input-microphone", "audio-card"},       // a recording device
     {289, "multimedia-player", nullptr},                 // currently playing
+    {294, nullptr, nullptr},                             // the excluded tags list
+    {295, nullptr, nullptr},                             // the recording watch list
     {298, nullptr, nullptr},                             // Ogg Vorbis
-    {277, "edit-paste", nullptr},          // paste a picture
+    {277, "edit-paste", nullptr},                        // paste a picture
     {299, "media-playback-stop", nullptr},
     {300, "media-playback-start", nullptr},
     {301, nullptr, nullptr},            // an album artist (tile)
@@ -70,6 +73,7 @@ constexpr CResourcePicture kPictures[] = {
     {311, "edit-find", nullptr},           // search
     {312, "media-playback-pause", nullptr},
     {318, "media-record", nullptr},
+    {320, nullptr, nullptr},                                    // the equaliser
     {321, "view-media-equalizer", "multimedia-volume-control"}, // equaliser on
     {325, "network-server", nullptr},
     {327, "document-properties", nullptr}, // the station sends song titles
@@ -79,6 +83,7 @@ constexpr CResourcePicture kPictures[] = {
     {342, "image-x-generic", nullptr},     // image search
     {346, "folder", nullptr},
     {363, "audio-volume-overamplified", "audio-volume-high"}, // levels 4 to 6
+    {368, nullptr, nullptr},                                  // spectrum bars
     {370, nullptr, nullptr},                                  // a song, a playlist
     {371, "emblem-documents", "text-x-generic"},              // tags
     {11008, nullptr, nullptr},                                // a list item without a picture of its own

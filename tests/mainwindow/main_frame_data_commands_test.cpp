@@ -48,9 +48,12 @@
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/url_combo_box.h"
 #include "media/service_hosts.h"
 #include "media/songs.h"
 #include "stations/db_stations.h"
+#include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
@@ -58,6 +61,8 @@
 #include "uiframework/bars/flat_tool_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/browser/image_display.h"
+#include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/widget_ids.h"
@@ -92,13 +97,11 @@ public slots:
     void Open(const QUrl& url) { m_opened << url.toString(); }
 };
 
-// Commands whose windows are still being built elsewhere; greyed until their handlers come. Cut, undo and the
-// pane keys are left to the text box that has the focus.
+// Commands whose windows are still being built elsewhere; greyed until their handlers come.
 const std::set<int> kWaitingCommands = {
     32790, 32904, 33001, 32847, 32888, 33112, 33048,                                           // station dialogs
     33008, 33033, 33081, 33094, 33095, 57670,                                                  // HTML panels
     33042, 33005, 57601, 32875, 33092,                                                         // main frame
-    57635, 57643, 57680, 57681,                                                                // text keys
 };
 
 class FrameDataCommands : public ::testing::Test
@@ -715,6 +718,96 @@ TEST_F(FrameDataCommands, PresetButtonsFollowThePresetsAtOnce)
     EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false), nullptr);
 }
 
+TEST_F(FrameDataCommands, CutAndUndoActOnTheFocusedTextBoxAndLeaveOtherWindowsTheirKeys)
+{
+    CTopPanelDlg* top = m_program.App().GetTopPanel();
+    ASSERT_NE(top, nullptr);
+    if (!top->isVisible())
+        ASSERT_TRUE(m_program.Choose(frame::ID_VIEW_TOP_PANEL));
+    Frame()->show();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QComboBox* box = top->GetAddressBox();
+    QLineEdit* edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    box->setFocus();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return edit->hasFocus(); }, kWaitMs));
+    const QString typed = QStringLiteral("http://127.0.0.1:9/typed");
+    QTest::keyClicks(edit, typed);
+    EXPECT_TRUE(Frame()->CommandAction(frame::ID_CUT)->isEnabled());
+    EXPECT_TRUE(Frame()->CommandAction(frame::ID_UNDO)->isEnabled());
+
+    // Every cut key with every undo key: the text leaves for the clipboard and comes back.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> cuts[] = {{Qt::Key_X, Qt::ControlModifier},
+                                                              {Qt::Key_Delete, Qt::ShiftModifier}};
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> undos[] = {{Qt::Key_Z, Qt::ControlModifier},
+                                                               {Qt::Key_Backspace, Qt::AltModifier}};
+    for (const auto& [cutKey, cutModifiers] : cuts) {
+        for (const auto& [undoKey, undoModifiers] : undos) {
+            SCOPED_TRACE(::testing::Message() << cutKey << " then " << undoKey);
+            QGuiApplication::clipboard()->clear();
+            edit->selectAll();
+            QTest::keyClick(edit, cutKey, cutModifiers);
+            EXPECT_EQ(edit->text(), QString());
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), typed);
+            QTest::keyClick(edit, undoKey, undoModifiers);
+            EXPECT_EQ(edit->text(), typed);
+        }
+    }
+    // The frame's own commands, which the keys reach where a text box does not take them itself.
+    edit->setSelection(0, 7);
+    Frame()->OnCmdMsg(frame::ID_CUT);
+    EXPECT_EQ(edit->text(), typed.mid(7));
+    Frame()->OnCmdMsg(frame::ID_UNDO);
+    EXPECT_EQ(edit->text(), typed);
+
+    // Away from text boxes the commands are greyed, so their keys reach the list (which cuts nothing).
+    SelectStation();
+    CStationsListCtrl* list = Panel()->GetStationsList();
+    list->GetTreeView()->setFocus();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->GetTreeView()->hasFocus(); }, kWaitMs));
+    EXPECT_FALSE(Frame()->CommandAction(frame::ID_CUT)->isEnabled());
+    EXPECT_FALSE(Frame()->CommandAction(frame::ID_UNDO)->isEnabled());
+    QTest::keyClick(list->GetTreeView(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(edit->text(), typed);
+}
+
+TEST_F(FrameDataCommands, PaneKeysMakeTheNextOrThePreviousOpenStreamCurrent)
+{
+    ASSERT_TRUE(m_program.StartStation());
+    kvtest::CIcecastFixture* server = kvtest::CIcecastFixture::Shared();
+    ASSERT_NE(server, nullptr);
+    // Three streams of one source (the server ignores what follows "?").
+    for (const char* which : {"?one", "?two", "?three"}) {
+        std::vector<CStream*> streams;
+        Panel()->GetStreams(streams);
+        const size_t before = streams.size();
+        win::PostMessage(Panel()->GetSafeHwnd(), PanelMsg::UM_CONNECT_URL, 0, 0,
+                         QString::fromStdString(server->Url(std::string(kvtest::CRunningProgram::kMount) + which)));
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [&] {
+                Panel()->GetStreams(streams);
+                return streams.size() == before + 1 && Panel()->GetCurrentStream();
+            },
+            kWaitMs));
+    }
+    const auto press = [&](Qt::KeyboardModifiers modifiers, CStream* from) {
+        Key(Qt::Key_F6, modifiers);
+        kvtest::RunEventsUntil([&] { return Panel()->GetCurrentStream() && Panel()->GetCurrentStream() != from; },
+                               kWaitMs);
+        return Panel()->GetCurrentStream();
+    };
+    // Forward and back again, then back and forward again.
+    CStream* start = Panel()->GetCurrentStream();
+    CStream* next = press(Qt::NoModifier, start);
+    EXPECT_NE(next, start);
+    EXPECT_EQ(press(Qt::ShiftModifier, next), start);
+    CStream* previous = press(Qt::ShiftModifier, start);
+    EXPECT_NE(previous, start);
+    EXPECT_EQ(press(Qt::NoModifier, previous), start);
+}
+
 TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
 {
     // Greyed without the window.
@@ -725,7 +818,6 @@ TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
     ASSERT_TRUE(m_program.Choose(frame::ID_SHOW_PEAK_METER));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return (Frame()->GetCoverMeter() != nullptr) != shown; }, kWaitMs));
 }
-
 
 TEST_F(FrameDataCommands, TheWaitCursorShowsWhileTheProgramIsBusy)
 {
