@@ -1,8 +1,9 @@
 // What the shell views cost on a folder of 10,000 files: the recordings explorer's folder view and the browser
 // view's folder list showing it, against a bare QDir listing of the same names (the floor: both list, sort and
 // name every file). Goal: each view within 3x of the listing. The explorer reads the folder on QFileSystemModel's
-// thread; its counter "longest_stall_ms" is the longest time the UI thread did not get back to its event loop
-// while the folder came in. The folder list fills on the UI thread: its whole fill is its stall.
+// thread, the folder list on a worker of its own that hands the rows over in batches; each view's counter
+// "longest_stall_ms" is the longest time the UI thread did not get back to its event loop while the folder came
+// in (the view painted as a person sees it).
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -51,6 +52,27 @@ void BM_BareQDirListing(benchmark::State& state)
 }
 BENCHMARK(BM_BareQDirListing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Measures the longest time between two turns of the UI thread's event loop while it lives.
+class CStallMeter
+{
+public:
+    CStallMeter()
+    {
+        m_gap.start();
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, double(m_gap.nsecsElapsed()) / 1e6);
+            m_gap.restart();
+        });
+        m_tick.start(0);
+    }
+    double Longest() const { return m_longest; }
+
+private:
+    QElapsedTimer m_gap;
+    QTimer m_tick;
+    double m_longest = 0;
+};
+
 void BM_ExplorerShows10000Files(benchmark::State& state)
 {
     kvbench::EnsureApplication("shell_views_bench", true);
@@ -62,18 +84,12 @@ void BM_ExplorerShows10000Files(benchmark::State& state)
         view.resize(800, 600);
         view.show();
         view.Create();
-        QElapsedTimer gap;
-        gap.start();
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
-            gap.restart();
-        });
-        tick.start(0);
+        CStallMeter stalls;
         view.BrowseToPath(folder);
         while (view.GetModel()->ItemCount() < kFiles)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::processEvents();
+        longest = std::max(longest, stalls.Longest());
     }
     state.counters["longest_stall_ms"] = longest;
 }
@@ -83,16 +99,22 @@ void BM_FolderListShows10000Files(benchmark::State& state)
 {
     kvbench::EnsureApplication("shell_views_bench", true);
     const QString folder = Folder();
+    double longest = 0;
     for (auto _ : state) {
         CIEShellListCtrl list;
         list.SetContentFlags(CIEShellListCtrl::kListFolders | CIEShellListCtrl::kListFiles);
         list.resize(800, 600);
         list.show();
+        CStallMeter stalls;
         list.ShowFolder(folder);
+        while (list.IsFilling())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        longest = std::max(longest, stalls.Longest());
         if (list.GetItemCount() != kFiles)
             state.SkipWithError("the folder list did not show every file");
-        QCoreApplication::processEvents();
     }
+    state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_FolderListShows10000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 

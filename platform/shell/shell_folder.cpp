@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeDatabase>
@@ -242,18 +243,7 @@ HRESULT CShellFolder::GetAttributesOf(const CItemIdList& item, unsigned& attribu
         const QFileInfo info(resolved.path);
         if (!Exists(info))
             return E_FAIL;
-        found |= SFGAO_CANCOPY | SFGAO_FILESYSTEM | SFGAO_HASPROPSHEET;
-        if (info.isDir())
-            found |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER | SFGAO_DROPTARGET;
-        if (info.isSymLink())
-            found |= SFGAO_LINK;
-        if (info.fileName().startsWith(u'.'))
-            found |= SFGAO_HIDDEN | SFGAO_GHOSTED;
-        if (!info.isWritable() && !info.isSymLink())
-            found |= SFGAO_READONLY;
-        const QFileInfo parent(info.absolutePath());
-        if (resolved.path != u"/" && parent.isWritable())
-            found |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
+        found = FileSystemAttributes(info, resolved.path != u"/" && QFileInfo(info.absolutePath()).isWritable());
     }
     attributes = found & mask;
     return S_OK;
@@ -343,7 +333,7 @@ HRESULT CShellFolder::GetDetailsOf(const CItemIdList* item, int column, SHELLDET
     else if (column == 2)
         details.str = TypeName(resolved.path, info.isDir());
     else if (column == 3 && resolved.path != u"/")
-        details.str = QLocale::system().toString(info.lastModified(), QLocale::ShortFormat);
+        details.str = FormatModified(info.lastModified());
     return S_OK;
 }
 
@@ -409,6 +399,66 @@ QString FormatKilobytes(qint64 bytes)
 {
     const qint64 kilobytes = std::max<qint64>(1, (bytes + 1023) / 1024);
     return QLocale::system().toString(kilobytes) + QStringLiteral(" KB");
+}
+
+QString FormatModified(const QDateTime& time)
+{
+    return QLocale::system().toString(time.toLocalTime(), QLocale::ShortFormat);
+}
+
+unsigned FileSystemAttributes(const QFileInfo& info, bool parentWritable)
+{
+    unsigned found = SFGAO_CANLINK | SFGAO_CANCOPY | SFGAO_FILESYSTEM | SFGAO_HASPROPSHEET;
+    if (info.isDir())
+        found |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER | SFGAO_DROPTARGET;
+    if (info.isSymLink())
+        found |= SFGAO_LINK;
+    if (info.fileName().startsWith(u'.'))
+        found |= SFGAO_HIDDEN | SFGAO_GHOSTED;
+    if (!info.isWritable() && !info.isSymLink())
+        found |= SFGAO_READONLY;
+    if (parentWritable)
+        found |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
+    return found;
+}
+
+bool ListFolderItems(const QString& path, unsigned flags, const std::atomic<bool>& stop,
+                     std::vector<CListedItem>& items)
+{
+    items.clear();
+    const QFileInfo folder(path);
+    if (!folder.isDir() || !folder.isReadable())
+        return false;
+    QDir::Filters filters = QDir::NoDotAndDotDot | QDir::System;
+    if (flags & SHCONTF_FOLDERS)
+        filters |= QDir::Dirs;
+    if (flags & SHCONTF_NONFOLDERS)
+        filters |= QDir::Files;
+    if (flags & SHCONTF_INCLUDEHIDDEN)
+        filters |= QDir::Hidden;
+    const bool parentWritable = path != u"/" && folder.isWritable();
+    QDirIterator entries(path, filters);
+    while (entries.hasNext()) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const QFileInfo info = entries.nextFileInfo();
+        CListedItem item;
+        item.name = info.fileName();
+        item.attributes = FileSystemAttributes(info, parentWritable);
+        item.size = info.isDir() ? 0 : info.size();
+        item.modified = info.lastModified().toMSecsSinceEpoch();
+        items.push_back(std::move(item));
+    }
+    // As EnumObjects gives them: folders first, then by name without case (with case between equal names).
+    std::sort(items.begin(), items.end(), [](const CListedItem& a, const CListedItem& b) {
+        const bool folderA = a.attributes & SFGAO_FOLDER;
+        const bool folderB = b.attributes & SFGAO_FOLDER;
+        if (folderA != folderB)
+            return folderA;
+        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    return true;
 }
 
 QString TypeName(const QString& path, bool isFolder)

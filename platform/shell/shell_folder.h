@@ -8,6 +8,7 @@
 // system afresh; nothing is cached, so a folder object stays right while files come and go. Any thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@
 
 #include "platform/shell/item_id_list.h"
 #include "platform/shell/shell_types.h"
+
+class QDateTime;
+class QFileInfo;
 
 class CShellFolder
 {
@@ -72,6 +76,25 @@ CItemIdList SpecialFolderLocation(int csidl);
 bool IsComputer(const CItemIdList& absolute);
 // The size column's text: the kilobytes needed to hold the size, at least 1, followed by " KB".
 QString FormatKilobytes(qint64 bytes);
+// The attributes of a file-system item from one look at it; `parentWritable` tells whether its folder takes
+// renames and deletes.
+unsigned FileSystemAttributes(const QFileInfo& info, bool parentWritable);
+
+// One item of a file-system folder as a listing reads it: its name, attributes, size (0 for a folder) and
+// last-write time (milliseconds since the epoch).
+struct CListedItem
+{
+    QString name;
+    unsigned attributes = 0;
+    qint64 size = 0;
+    qint64 modified = 0;
+};
+// The items of a file-system folder that the SHCONTF flags ask for, each looked at once, in EnumObjects' order.
+// False when the folder cannot be read or `stop` turned true on the way. Any thread.
+bool ListFolderItems(const QString& path, unsigned flags, const std::atomic<bool>& stop,
+                     std::vector<CListedItem>& items);
+// The modified column's text: the user's short date and time.
+QString FormatModified(const QDateTime& time);
 // The type description of a file name (folders: the folder type).
 QString TypeName(const QString& path, bool isFolder);
 

@@ -1,5 +1,8 @@
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 
+#include <algorithm>
+
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFileSystemWatcher>
@@ -10,15 +13,19 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
+#include "uiframework/lists/lc_columns_dlg.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/list_image_list.h"
+#include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/shell/ie_shell_drag_drop.h"
 #include "uiframework/shell/shell_constants.h"
 #include "uiframework/shell/shell_file_operations.h"
@@ -52,6 +59,16 @@ bool IsFolderLike(unsigned attributes)
     return (attributes & (SFGAO_FOLDER | SFGAO_REMOVABLE | SFGAO_BROWSABLE)) || attributes == SFGAO_CANLINK;
 }
 
+CIEShellListCtrl::CShellRow MakeRow(CShellFolderPtr parent, CItemIdList item, CItemIdList absolute, unsigned attributes)
+{
+    CIEShellListCtrl::CShellRow row;
+    row.parent = std::move(parent);
+    row.item = std::move(item);
+    row.absolute = std::move(absolute);
+    row.attributes = attributes;
+    return row;
+}
+
 const CIEShellListCtrl::CShellRow* RowOf(const CBaseUIListCtrlData* record)
 {
     return record ? static_cast<const CIEShellListCtrl::CShellRow*>(record->GetUserData()) : nullptr;
@@ -79,13 +96,17 @@ CIEShellListCtrl::CIEShellListCtrl(QWidget* parent)
         return false;
     });
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (m_refreshEnabled)
+        // A change while the folder is being read brings one refresh once the fill closes.
+        if (m_fillOpen)
+            m_refreshAfterFill = true;
+        else if (m_refreshEnabled)
             Refresh();
     });
 }
 
 CIEShellListCtrl::~CIEShellListCtrl()
 {
+    StopListing();
     StopThumbnails();
 }
 
@@ -100,7 +121,8 @@ void CIEShellListCtrl::InitControl()
     SetEditLabels(true);
     SetMultiSelect(true);
     SetFullRowSelection(true);
-    SetHeaderMenu(false);
+    // The header's menu: the columns dialog, sizes, the base's filters.
+    SetHeaderMenu(true);
     m_settings.Read();
 }
 
@@ -229,12 +251,10 @@ bool CIEShellListCtrl::Populate()
     InsertColumns();
     if (!m_folder)
         return true;
-    const bool opened = !m_fillOpen;
-    if (opened)
-        BeginFill();
+    BeginFill();
     const bool filled = EnumerateFolder();
-    if (opened)
-        EndFill();
+    if (!filled)
+        EndFill(false);
     return filled;
 }
 
@@ -245,6 +265,11 @@ bool CIEShellListCtrl::EnumerateFolder()
                              : SHCONTF_NONFOLDERS;
     if (m_settings.ShowAllObjects() || m_settings.ShowSysFiles())
         flags |= SHCONTF_INCLUDEHIDDEN;
+    if (m_folder->GetKind() == CShellFolder::EKind::FileSystem) {
+        StartListing(flags);
+        return true;
+    }
+    ClearOldRows();
     std::vector<CItemIdList> items;
     if (!Succeeded(m_folder->EnumObjects(flags, items)))
         return false;
@@ -254,19 +279,91 @@ bool CIEShellListCtrl::EnumerateFolder()
             attributes = 0;
         if (!(attributes & SFGAO_FOLDER) && !PassesFilter(m_folder, item))
             continue;
-        InsertRow({m_folder, item, m_folder->GetAbsolute(item), attributes});
+        InsertRow(MakeRow(m_folder, item, m_folder->GetAbsolute(item), attributes));
     }
-    if (folders && m_parentRow && !m_currentList.IsEmpty()) {
-        const int count = m_currentList.Count();
-        const CItemIdList parent =
-            count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1);
-        InsertRow({nullptr, CItemIdList(), parent, SFGAO_FOLDER});
-    }
-    if (m_filterOnce) {
-        m_filterOnce = false;
-        m_filter = QStringLiteral("*.*");
-    }
+    EndFill();
     return true;
+}
+
+void CIEShellListCtrl::StartListing(unsigned flags)
+{
+    StopListing();
+    m_listStop = std::make_shared<std::atomic<bool>>(false);
+    const int generation = m_fillGeneration;
+    // The worker reads and sorts; the rows are made here, batch by batch, each batch one event.
+    m_listThread = std::thread([this, path = m_folder->GetPath(), flags, generation, stop = m_listStop] {
+        std::vector<CListedItem> items;
+        const bool ok = ListFolderItems(path, flags, *stop, items);
+        std::size_t from = 0;
+        do {
+            const std::size_t to = std::min(items.size(), from + kFillBatch);
+            std::vector<CListedItem> batch(std::make_move_iterator(items.begin() + qsizetype(from)),
+                                           std::make_move_iterator(items.begin() + qsizetype(to)));
+            const bool last = to == items.size();
+            // The list joins this thread before it goes, so it is there for every batch posted.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, batch = std::move(batch), last, ok]() mutable {
+                    TakeListedBatch(generation, batch, last, ok);
+                },
+                Qt::QueuedConnection);
+            from = to;
+        } while (from < items.size() && !stop->load());
+    });
+}
+
+void CIEShellListCtrl::StopListing()
+{
+    m_listStop->store(true);
+    if (m_listThread.joinable())
+        m_listThread.join();
+}
+
+void CIEShellListCtrl::TakeListedBatch(int generation, std::vector<CListedItem>& batch, bool last, bool ok)
+{
+    // A batch of a fill that a newer one replaced finds nothing to do.
+    if (generation != m_fillGeneration || !m_fillOpen || !m_folder)
+        return;
+    SetRedraw(false);
+    ClearOldRows();
+    for (CListedItem& listed : batch) {
+        if (!(listed.attributes & SFGAO_FOLDER) && !PassesFilterName(listed.name))
+            continue;
+        CShellRow row;
+        row.parent = m_folder;
+        row.item = CItemIdList::FromItems({listed.name});
+        row.absolute = m_folder->GetAbsolute(row.item);
+        row.attributes = listed.attributes;
+        row.listed = true;
+        row.size = listed.size;
+        row.modified = listed.modified;
+        row.texts[0] = std::move(listed.name);
+        if (!m_settings.ShowExtensions() && !(row.attributes & SFGAO_FOLDER) && row.texts[0].lastIndexOf(u'.') > 0)
+            row.texts[0].truncate(row.texts[0].lastIndexOf(u'.'));
+        row.filled = 1;
+        InsertRow(row);
+    }
+    SetRedraw(true);
+    if (last)
+        EndFill(ok);
+}
+
+void CIEShellListCtrl::AfterFill(std::function<void()> step)
+{
+    if (m_fillOpen)
+        m_afterFill.push_back(std::move(step));
+    else
+        step();
+}
+
+void CIEShellListCtrl::AddParentRow()
+{
+    if (!(m_contentFlags & kListFolders) || !m_parentRow || m_currentList.IsNull() || m_currentList.IsEmpty())
+        return;
+    const int count = m_currentList.Count();
+    const CItemIdList parent =
+        count < 2 ? CItemIdList::Empty() : CShellPidl::CopyFirstItemIDs(m_currentList, count - 1);
+    InsertRow(MakeRow(nullptr, CItemIdList(), parent, SFGAO_FOLDER));
 }
 
 void CIEShellListCtrl::SetFilter(const QString& filter)
@@ -292,17 +389,35 @@ bool CIEShellListCtrl::ShowFilterDialog(const CItemIdList& absolute)
 
 bool CIEShellListCtrl::PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const
 {
-    if (!IsRealFilter(m_filter))
+    if (!IsRealFilter(m_filter) && !m_excludeTypes)
         return true;
     QString name;
     folder->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FORPARSING, name);
-    for (const QString& pattern : m_filter.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
-                                       QRegularExpression::CaseInsensitiveOption);
-        if (match.match(name).hasMatch())
-            return true;
+    return PassesFilterName(name);
+}
+
+void CIEShellListCtrl::SetExcludedTypes(const QStringList& types, bool on)
+{
+    m_excludedTypes = types;
+    m_excludeTypes = on;
+    Refresh();
+}
+
+bool CIEShellListCtrl::PassesFilterName(const QString& name) const
+{
+    if (m_excludeTypes && m_excludedTypes.contains(TypeName(name, false)))
+        return false;
+    if (!IsRealFilter(m_filter))
+        return true;
+    if (m_filterPatternsOf != m_filter) {
+        m_filterPatterns.clear();
+        for (const QString& pattern : m_filter.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
+            m_filterPatterns.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                                          QRegularExpression::CaseInsensitiveOption);
+        m_filterPatternsOf = m_filter;
     }
-    return false;
+    return std::any_of(m_filterPatterns.begin(), m_filterPatterns.end(),
+                       [&name](const QRegularExpression& match) { return match.match(name).hasMatch(); });
 }
 
 // ---- Columns
@@ -353,20 +468,12 @@ void CIEShellListCtrl::InsertColumns()
     DeleteAllColumns();
     if (!m_layout)
         return;
-    const bool computer = m_folder && m_folder->GetKind() == CShellFolder::EKind::Computer;
     for (CColumnRecord& record : *m_layout) {
         record.listColumn = -1;
         if (!record.visible)
             continue;
-        // The headings are the program's texts for the shell's columns.
-        static const char* const kFileKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE,
-                                                L_SHELL_COL_MODIFIED};
-        static const char* const kComputerKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_TYPE, L_SHELL_COL_TOTAL,
-                                                    L_SHELL_COL_FREE};
-        const QString heading =
-            record.kind < 4 ? LangText(computer ? kComputerKeys[record.kind] : kFileKeys[record.kind]) : record.name;
-        record.listColumn =
-            AddColumn(heading, record.format == LVCFMT_RIGHT ? lists::LVCFMT_RIGHT : lists::LVCFMT_LEFT, record.width);
+        record.listColumn = AddColumn(
+            HeadingOf(record), record.format == LVCFMT_RIGHT ? lists::LVCFMT_RIGHT : lists::LVCFMT_LEFT, record.width);
     }
 }
 
@@ -406,10 +513,70 @@ bool CIEShellListCtrl::ToggleColumn(int commandId)
     return false;
 }
 
+void CIEShellListCtrl::ShowColumnsDialog()
+{
+    if (!m_layout || m_layout->empty())
+        return;
+    std::vector<CListColumnEntry> entries;
+    for (std::size_t index = 0; index < m_layout->size(); ++index) {
+        CListColumnEntry entry;
+        entry.heading = HeadingOf((*m_layout)[index]);
+        entry.visible = (*m_layout)[index].visible;
+        entry.column = int(index);
+        entries.push_back(entry);
+    }
+    CLCColumnsDlg dialog(entries, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const CListColumnEntry& entry : entries)
+        (*m_layout)[std::size_t(entry.column)].visible = entry.visible;
+    Refresh();
+}
+
+void CIEShellListCtrl::StoreColumnWidths(int column, win::WPARAM notify)
+{
+    CUIODListCtrl::StoreColumnWidths(column, notify);
+    if (!m_layout)
+        return;
+    for (CColumnRecord& record : *m_layout) {
+        if (record.listColumn < 0 || (column >= 0 && record.listColumn != column))
+            continue;
+        // A width of 0 is the base's way of hiding a column; the layout keeps the width it had.
+        if (const int width = GetColumnWidth(record.listColumn); width > 0)
+            record.width = width;
+    }
+}
+
+QString CIEShellListCtrl::HeadingOf(const CColumnRecord& record) const
+{
+    // The headings are the program's texts for the shell's columns.
+    static const char* const kFileKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_SIZE, L_SHELL_COL_TYPE, L_SHELL_COL_MODIFIED};
+    static const char* const kComputerKeys[] = {L_SHELL_COL_NAME, L_SHELL_COL_TYPE, L_SHELL_COL_TOTAL,
+                                                L_SHELL_COL_FREE};
+    const bool computer = m_folder && m_folder->GetKind() == CShellFolder::EKind::Computer;
+    return record.kind >= 0 && record.kind < 4
+        ? LangText(computer ? kComputerKeys[record.kind] : kFileKeys[record.kind])
+        : record.name;
+}
+
+bool CIEShellListCtrl::HasCellToolTip(int) const
+{
+    return true;
+}
+
 QString CIEShellListCtrl::GetColumnText(const CShellRow& row, int kind) const
 {
     if (row.item.IsNull()) // the parent row
         return kind == 0 ? QStringLiteral("..") : QString();
+    if (row.listed) {
+        // What the listing saw; only the type is worked out here, from the name.
+        switch (kind) {
+        case 1: return (row.attributes & SFGAO_FOLDER) ? QString() : FormatKilobytes(row.size);
+        case 2: return TypeName(row.item.Last(), row.attributes & SFGAO_FOLDER);
+        case 3: return FormatModified(QDateTime::fromMSecsSinceEpoch(row.modified));
+        default: break;
+        }
+    }
     SHELLDETAILS details;
     if (kind == 0) {
         QString name;
@@ -432,17 +599,63 @@ int CIEShellListCtrl::InsertRow(const CShellRow& row)
         return index;
     auto* record = new CShellRow(row);
     SetItemUserData(index, record, true);
+    if (record->listed)
+        return index; // texts and icon when first needed
+    // A row the folder was asked about (a virtual folder's, an added file): its texts and icon now.
     if (m_layout) {
-        for (const CColumnRecord& column : *m_layout) {
-            if (column.listColumn >= 0)
-                SetCellText(index, column.listColumn, GetColumnText(*record, column.kind));
-        }
+        for (const CColumnRecord& column : *m_layout)
+            RowText(*record, column.kind);
     }
     QIcon icon = row.item.IsNull() ? style()->standardIcon(QStyle::SP_FileDialogToParent) : ShellItemIcon(row.absolute);
     SetCellIconHandle(index, 0, ShellOverlayIcon(icon, row.attributes & (SFGAO_LINK | SFGAO_GHOSTED)), false);
+    record->iconSet = true;
     if (row.item.IsNull())
         SetItemToolTip(index, LangText(L_SHELL_PARENT_FOLDER_TIP));
     return index;
+}
+
+const QString& CIEShellListCtrl::RowText(const CShellRow& row, int kind) const
+{
+    static const QString none;
+    if (kind < 0 || kind >= int(std::size(row.texts)))
+        return none;
+    if (!(row.filled & (1u << kind))) {
+        row.texts[kind] = GetColumnText(row, kind);
+        row.filled |= (1u << kind);
+    }
+    return row.texts[kind];
+}
+
+const QString* CIEShellListCtrl::GetCellString(int item, int column, const CBaseUIListCtrlData* record) const
+{
+    const CShellRow* row = RowOf(record);
+    if (!row || record->m_groupRow)
+        return CUIODListCtrl::GetCellString(item, column, record);
+    return &RowText(*row, GetColumnKind(column));
+}
+
+void CIEShellListCtrl::PaintCell(QPainter& painter, const QRect& rect, int item, int column)
+{
+    if (column == 0) {
+        const CShellRow* row = GetRow(item);
+        if (row && !row->iconSet) {
+            row->iconSet = true;
+            SetCellIconHandle(item, 0, ShellTypeIcon(row->item.Last(), row->attributes), false);
+        }
+    }
+    CUIODListCtrl::PaintCell(painter, rect, item, column);
+}
+
+void CIEShellListCtrl::SortItems(CompareFunction compare, const CUIODListCtrlSortInfo& info, bool regroup)
+{
+    // The comparison reads the kept texts of the sort column; every row gets its text before the sort starts.
+    const int kind = GetColumnKind(info.m_primaryColumn);
+    if (kind == 2) {
+        for (int row = 0; row < GetItemCount(); ++row)
+            if (const CShellRow* record = GetRow(row))
+                RowText(*record, kind);
+    }
+    CUIODListCtrl::SortItems(compare, info, regroup);
 }
 
 const CIEShellListCtrl::CShellRow* CIEShellListCtrl::GetRow(int row) const
@@ -480,7 +693,7 @@ int CIEShellListCtrl::AddFile(const QString& path)
         return -1;
     unsigned attributes = 0xF40FC037u;
     folder->GetAttributesOf(item, attributes);
-    return InsertRow({folder, item, folder->GetAbsolute(item), attributes});
+    return InsertRow(MakeRow(folder, item, folder->GetAbsolute(item), attributes));
 }
 
 // ---- Sorting
@@ -530,19 +743,50 @@ int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUILis
 
 void CIEShellListCtrl::BeginFill()
 {
-    // The rows go: no picture may arrive for a row that is no longer there.
+    // The rows go: no picture and no listed row may arrive for a fill that is no longer there.
+    StopListing();
     StopThumbnails();
+    ++m_fillGeneration;
     m_fillOpen = true;
-    DeleteAllItems();
+    m_refreshAfterFill = false;
+    // The old rows stay until the new ones come, so a refresh does not blank the list for a moment.
+    m_oldRows = true;
     StartChangeWatch();
 }
 
-void CIEShellListCtrl::EndFill()
+void CIEShellListCtrl::ClearOldRows()
 {
+    if (!m_oldRows)
+        return;
+    m_oldRows = false;
+    DeleteAllItems();
+}
+
+void CIEShellListCtrl::EndFill(bool listed)
+{
+    ClearOldRows();
     m_fillOpen = false;
+    // A folder that could not be read shows no row at all.
+    if (listed)
+        AddParentRow();
+    if (m_filterOnce) {
+        m_filterOnce = false;
+        m_filter = QStringLiteral("*.*");
+    }
     Resort();
     if (IsThumbnailView())
         EnterThumbnailView();
+    if (m_reselect >= 0 && m_reselect < GetItemCount())
+        SelectItem(m_reselect);
+    m_reselect = -1;
+    for (const auto& step : std::exchange(m_afterFill, {}))
+        step();
+    emit FillClosed();
+    // Changes while the folder was read: one refresh shows them.
+    if (m_refreshAfterFill && m_refreshEnabled) {
+        m_refreshAfterFill = false;
+        QTimer::singleShot(0, this, [this] { Refresh(); });
+    }
 }
 
 void CIEShellListCtrl::StartChangeWatch()
@@ -567,12 +811,10 @@ void CIEShellListCtrl::Refresh()
     if (!m_folder)
         return;
     m_refreshEnabled = false;
-    SetRedraw(false);
-    const int selected = GetFirstSelectedItem();
+    // The selected row index is selected again once the fill closes.
+    const int selected = m_fillOpen ? m_reselect : GetFirstSelectedItem();
+    m_reselect = selected;
     Refill();
-    if (selected >= 0 && selected < GetItemCount())
-        SelectItem(selected);
-    SetRedraw(true);
     m_refreshEnabled = true;
 }
 
@@ -645,13 +887,18 @@ QString CIEShellListCtrl::NewItem(bool folder)
     QTimer::singleShot(kRenameDelayMs, this, [self, path] {
         if (!self)
             return;
-        if (self->FindRow(path) < 0)
+        const auto edit = [self, path] {
+            const int row = self->FindRow(path);
+            if (row >= 0) {
+                self->SelectItem(row);
+                self->EditCell(row, 0);
+            }
+        };
+        if (!self->IsFilling() && self->FindRow(path) >= 0)
+            return edit();
+        if (!self->IsFilling())
             self->Refresh();
-        const int row = self->FindRow(path);
-        if (row >= 0) {
-            self->SelectItem(row);
-            self->EditCell(row, 0);
-        }
+        self->AfterFill(edit);
     });
     return path;
 }
@@ -705,13 +952,51 @@ bool CIEShellListCtrl::OnCommand(int id)
     }
     if (id >= kColumnCommandFirst && id <= kColumnCommandLast)
         return ToggleColumn(id);
+    if (id == lists::ID_HIDE_COLUMN) {
+        // The header menu's Delete hides the layout's column, as its command does.
+        const int kind = GetColumnKind(GetHeaderContextColumn());
+        SetHeaderContextColumn(-1);
+        return kind >= 0 && ToggleColumn(kColumnCommandFirst + kind);
+    }
     return CUIODListCtrl::OnCommand(id);
+}
+
+bool CIEShellListCtrl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) {
+        m_settings.Read();
+        ClearShellTypeIcons();
+        for (int row = 0; row < GetItemCount(); ++row)
+            if (const CShellRow* record = GetRow(row))
+                record->iconSet = false;
+        Refresh();
+    }
+    return CUIODListCtrl::event(event);
+}
+
+bool CIEShellListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == GetTreeView() || watched == GetIconView()) &&
+        !GetInPlaceEditor()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & Qt::AltModifier)) {
+            win::PostMessage(GetSafeHwnd(), lists::UM_KEY_PROPERTIES, 0, 0);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete)
+            m_deleteForGood = key->modifiers() & Qt::ShiftModifier;
+    }
+    return CUIODListCtrl::eventFilter(watched, event);
 }
 
 win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
-    case lists::UM_KEY_DELETE: DeleteSelection(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); return 0;
+    case lists::UM_KEY_DELETE:
+        DeleteSelection(std::exchange(m_deleteForGood, false) ||
+                        (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
+        return 0;
     case lists::UM_KEY_PROPERTIES:
         for (const QString& path : SelectedPaths())
             CShellPropertiesDlg(path, this).exec();

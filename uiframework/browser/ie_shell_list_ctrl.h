@@ -5,18 +5,27 @@
 // fill, and the items' commands: open, the item menu, New File / New Folder, rename, trash, properties, dragging
 // the files out and dropping files in (copy, move or link by the keys).
 //
+// A file-system folder is read on a worker thread (each item looked at once, sorted there) and its rows come to
+// the UI thread in batches, so a large folder never holds the window; the fill closes with the last batch
+// (IsFilling, FillClosed). A row's texts are made when first asked for and kept with the row, its icon when it
+// is first drawn (one icon per file type). Virtual folders (the desktop, Computer) fill at once.
+//
 // The list follows the folder's changes (QFileSystemWatcher) and keeps the selected row index when it refreshes;
-// refreshes are held while a delete runs and allowed again after it, whatever its outcome. A layout of columns is
-// kept per folder kind (every file-system folder shares one) and the sort maps list columns to the layout's
-// column kinds, so hidden columns never shift the sort. UI thread.
+// changes during a fill bring one refresh after it; refreshes are held while a delete runs and allowed again after
+// it, whatever its outcome. A layout of columns is kept per folder kind (every file-system folder shares one) and
+// the sort maps list columns to the layout's column kinds, so hidden columns never shift the sort. UI thread.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <QtCore/QRegularExpression>
+
+#include "platform/shell/shell_folder.h"
 #include "platform/shell/shell_pidl.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
 #include "uiframework/shell/shell_context_menu.h"
@@ -45,7 +54,17 @@ public:
         CItemIdList item;
         CItemIdList absolute;
         unsigned attributes = 0;
+        // From the folder's listing: its size and last-write time (without a listing the folder is asked).
+        bool listed = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        // The texts by column kind, made when first asked for and kept (bit n of `filled`: kind n's text).
+        mutable QString texts[4];
+        mutable unsigned char filled = 0;
+        mutable bool iconSet = false;
     };
+    // The rows the worker hands over at once.
+    static constexpr std::size_t kFillBatch = 2000;
 
     // One column of a layout: the shell's column number is its kind; `listColumn` is -1 while it is hidden.
     struct CColumnRecord
@@ -81,6 +100,10 @@ public:
     QString GetFolder() const;
     const CItemIdList& GetCurrentFolder() const { return m_currentList; }
     void Refill();
+    // A fill is open: its last rows have not come yet (until its first rows come, the old ones stay).
+    bool IsFilling() const { return m_fillOpen; }
+    // Runs `step` once the fill closes (at once without an open fill).
+    void AfterFill(std::function<void()> step);
 
     // Contents.
     void SetContentFlags(unsigned flags) { m_contentFlags = flags; }
@@ -90,7 +113,10 @@ public:
     // filled with the new filter, which then goes back to "*.*": a filter holds for one fill.
     bool ShowFilterDialog(const CItemIdList& absolute = {});
     QString GetFilter() const { return m_filter; }
+    // Files whose type description is among `types` are left out while `on`.
+    void SetExcludedTypes(const QStringList& types, bool on);
     bool PassesFilter(const CShellFolderPtr& folder, const CItemIdList& item) const;
+    bool PassesFilterName(const QString& name) const;
     // The row's record; null for a row out of range.
     const CShellRow* GetRow(int row) const;
     int FindRow(const QString& path) const;
@@ -104,6 +130,10 @@ public:
     int GetColumnKind(int listColumn) const;
     // Shows or hides the current layout's column of that command id.
     bool ToggleColumn(int commandId);
+    // The columns dialog with the current layout's columns; on OK the list shows the ones checked.
+    void ShowColumnsDialog() override;
+    // A column's new width is kept in the layout, so every folder of its kind shows it.
+    void StoreColumnWidths(int column, win::WPARAM notify) override;
 
     // History.
     void LoadFolderHistory(int count);
@@ -133,7 +163,17 @@ public:
     bool IsExtractingThumbnails() const { return m_thumbThread.joinable() && !m_thumbDone->load(); }
 
     void Refresh() override;
+    const QString* GetCellString(int item, int column, const CBaseUIListCtrlData* record) const override;
+    // Every cell has a tip: the row's own (the parent row's), else one line per column.
+    bool HasCellToolTip(int column) const override;
+    void PaintCell(QPainter& painter, const QRect& rect, int item, int column) override;
+    void SortItems(CompareFunction compare, const CUIODListCtrlSortInfo& info, bool regroup) override;
 
+signals:
+    // The fill is closed: every row of the folder is in the list, sorted.
+    void FillClosed();
+
+public:
     // The base's operations, as the list answers them.
     bool OnCommand(int id) override;
     void OnItemActivate(int item) override;
@@ -150,6 +190,12 @@ public:
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    // A change of the desktop's settings (theme, palette): the shell settings are read again, the icons made
+    // afresh and the folder listed again.
+    bool event(QEvent* event) override;
+    // Alt+Enter shows the selected items' properties (the base list would open them); Delete remembers whether
+    // Shift was down when it was pressed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static int CompareRows(const CBaseUIListCtrlData* a, const CBaseUIListCtrlData* b,
@@ -157,12 +203,19 @@ private:
     bool SetCurrentFolder(const CShellFolderPtr& parent, const CItemIdList& absolute, const CShellFolderPtr& folder);
     bool Populate();
     bool EnumerateFolder();
+    void StartListing(unsigned flags);
+    void StopListing();
+    void TakeListedBatch(int generation, std::vector<shell::CListedItem>& batch, bool last, bool ok);
+    void AddParentRow();
+    void ClearOldRows();
+    const QString& RowText(const CShellRow& row, int kind) const;
+    QString HeadingOf(const CColumnRecord& record) const;
     void BuildColumns();
     void InsertColumns();
     int InsertRow(const CShellRow& row);
     QString GetColumnText(const CShellRow& row, int kind) const;
     void BeginFill();
-    void EndFill();
+    void EndFill(bool listed = true);
     void StartChangeWatch();
     bool DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const;
     QStringList SelectedPaths() const;
@@ -184,6 +237,10 @@ private:
     QStringList m_columnNames;
     QString m_filter;
     bool m_filterOnce = false;
+    QStringList m_excludedTypes;
+    bool m_excludeTypes = false;
+    mutable QString m_filterPatternsOf;
+    mutable std::vector<QRegularExpression> m_filterPatterns;
     QStringList m_history;
     QString m_initialFolder;
     unsigned m_contentFlags = kListFiles;
@@ -191,6 +248,14 @@ private:
     bool m_refreshEnabled = true;
     bool m_fillOpen = false;
     QFileSystemWatcher* m_watcher;
+    int m_fillGeneration = 0;
+    int m_reselect = -1;
+    std::vector<std::function<void()>> m_afterFill;
+    bool m_refreshAfterFill = false;
+    bool m_oldRows = false;
+    bool m_deleteForGood = false;
+    std::thread m_listThread;
+    std::shared_ptr<std::atomic<bool>> m_listStop = std::make_shared<std::atomic<bool>>(false);
     std::thread m_thumbThread;
     std::shared_ptr<std::atomic<bool>> m_thumbStop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> m_thumbDone = std::make_shared<std::atomic<bool>>(true);

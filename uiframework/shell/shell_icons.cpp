@@ -1,6 +1,8 @@
 #include "uiframework/shell/shell_icons.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMimeDatabase>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QFileIconProvider>
@@ -85,4 +87,44 @@ QIcon ShellOverlayIcon(const QIcon& base, unsigned attributes)
     for (const QSize& size : sizes)
         result.addPixmap(WithOverlay(base.pixmap(size), attributes));
     return result;
+}
+
+namespace {
+
+QHash<QString, QIcon>& TypeIcons()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+} // namespace
+
+void ClearShellTypeIcons()
+{
+    TypeIcons().clear();
+}
+
+QIcon ShellTypeIcon(const QString& name, unsigned attributes)
+{
+    QHash<QString, QIcon>& cache = TypeIcons();
+    static const QMimeDatabase database;
+    const unsigned overlays = attributes & (shell::SFGAO_LINK | shell::SFGAO_GHOSTED);
+    const bool folder = attributes & shell::SFGAO_FOLDER;
+    const QMimeType type = folder ? QMimeType() : database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QString key = (folder ? QStringLiteral("inode/directory") : type.name()) + u'|' + QString::number(overlays);
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    QIcon icon;
+    if (folder) {
+        icon = Provider().icon(QAbstractFileIconProvider::Folder);
+    } else {
+        icon = QIcon::fromTheme(type.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(type.genericIconName());
+        if (icon.isNull())
+            icon = Provider().icon(QAbstractFileIconProvider::File);
+    }
+    icon = ShellOverlayIcon(icon, overlays);
+    cache.insert(key, icon);
+    return icon;
 }

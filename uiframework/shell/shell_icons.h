@@ -10,5 +10,11 @@
 QIcon ShellItemIcon(const QString& parsingName);
 // The icon of an absolute item list (the shell's SHGetFileInfo with SHGFI_ICON).
 QIcon ShellItemIcon(const CItemIdList& absolute);
+// The icon of a file-system item by its kind alone, with its overlays: a folder's, or the theme's icon for the
+// file's type by name (no file is read). Kept per type and overlay, so a folder of many files of few types
+// costs a few icons.
+QIcon ShellTypeIcon(const QString& name, unsigned attributes);
+// Forgets the kept type icons (the desktop's icon theme changed).
+void ClearShellTypeIcons();
 // `base` with the overlays that the attributes ask for.
 QIcon ShellOverlayIcon(const QIcon& base, unsigned attributes);

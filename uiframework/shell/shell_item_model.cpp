@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtGui/QAbstractFileIconProvider>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QStandardItemModel>
 
@@ -16,6 +17,17 @@ using namespace shellui;
 namespace {
 
 constexpr int kNameColumn = 0;
+
+// QFileSystemModel asks its provider for every file's icon and type on its reading thread, and the desktop's
+// provider reads each file's first bytes for its type: here the reading thread gets the type by name (the sort
+// by type uses it) and no icon; the model gives each shown row its type's icon (CShellItemModel::data).
+class CNoFileIcons : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType) const override { return {}; }
+    QIcon icon(const QFileInfo&) const override { return {}; }
+    QString type(const QFileInfo& info) const override { return shell::TypeName(info.fileName(), info.isDir()); }
+};
 
 QString VirtualName(const QString& parsingName, const QString& fallback)
 {
@@ -35,6 +47,8 @@ CShellItemModel::CShellItemModel(QObject* parent)
     , m_files(new QFileSystemModel(this))
     , m_virtual(new QStandardItemModel(this))
 {
+    static CNoFileIcons noIcons;
+    m_files->setIconProvider(&noIcons);
     m_files->setReadOnly(true);
     m_files->setNameFilterDisables(false);
     connect(m_files, &QFileSystemModel::directoryLoaded, this, &CShellItemModel::FolderLoaded);
@@ -161,11 +175,15 @@ QVariant CShellItemModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DecorationRole && column == kNameColumn) {
         const QFileInfo info = m_files->fileInfo(source);
         unsigned attributes = 0;
+        if (info.isDir())
+            attributes |= shell::SFGAO_FOLDER;
         if (info.isSymLink())
             attributes |= shell::SFGAO_LINK;
         if (info.fileName().startsWith(u'.'))
             attributes |= shell::SFGAO_GHOSTED;
-        return ShellOverlayIcon(QIdentityProxyModel::data(index, role).value<QIcon>(), attributes);
+        if (info.isDir() && info.isRoot())
+            return ShellItemIcon(info.filePath());
+        return ShellTypeIcon(info.fileName(), attributes);
     }
     return QIdentityProxyModel::data(index, role);
 }

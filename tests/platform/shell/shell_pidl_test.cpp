@@ -167,6 +167,35 @@ TEST_F(ShellPidlFolder, ListsByNameWithoutCaseFoldersFirstAndHidesDotFiles)
     EXPECT_EQ(Names(SHCONTF_FOLDERS), u"Sub");
 }
 
+// The one-look listing that the folder list reads on its worker answers what the folder answers item by item:
+// the same items in the same order, the same attributes, the file's size; a stop ends it with false.
+TEST_F(ShellPidlFolder, OneLookListingAgreesWithTheFolder)
+{
+    CShellFolderPtr folder = m_pidl.BindToFolderByPath(m_root);
+    const std::atomic<bool> going(false);
+    for (const unsigned flags : {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                                 unsigned(SHCONTF_NONFOLDERS), unsigned(SHCONTF_FOLDERS)}) {
+        std::vector<CListedItem> listed;
+        ASSERT_TRUE(ListFolderItems(m_root, flags, going, listed));
+        std::vector<CItemIdList> items;
+        ASSERT_EQ(folder->EnumObjects(flags, items), S_OK);
+        ASSERT_EQ(listed.size(), items.size()) << flags;
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            unsigned attributes = 0xFFFFFFFFu;
+            ASSERT_EQ(folder->GetAttributesOf(items[n], attributes), S_OK);
+            EXPECT_EQ(listed[n].name, items[n].Last());
+            EXPECT_EQ(listed[n].attributes, attributes) << listed[n].name.toStdString();
+        }
+    }
+    std::vector<CListedItem> listed;
+    ASSERT_TRUE(ListFolderItems(m_root, SHCONTF_NONFOLDERS, going, listed));
+    EXPECT_EQ(listed.at(1).name, u"b.mp3");
+    EXPECT_EQ(listed.at(1).size, 1025);
+    const std::atomic<bool> stopped(true);
+    EXPECT_FALSE(ListFolderItems(m_root, SHCONTF_NONFOLDERS, stopped, listed));
+    EXPECT_FALSE(ListFolderItems(m_root + QStringLiteral("/missing"), SHCONTF_NONFOLDERS, going, listed));
+}
+
 TEST_F(ShellPidlFolder, NamesAttributesAndDetailsOfRealFiles)
 {
     CShellFolderPtr folder = m_pidl.BindToFolderByPath(m_root);
