@@ -1,5 +1,7 @@
 // The address box: the program's own typed addresses, Enter and picks as a person makes them and what the owners
 // receive, the folder path list around the current folder, and the history it leaves behind.
+#include <functional>
+
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -71,13 +73,15 @@ protected:
         kvtest::RunEventsFor(20);
     }
 
-    void Type(const QString& text)
+    // Types into the edit part and presses Enter; waits until `heard` (else until an owner heard of it).
+    void Type(const QString& text, std::function<bool()> heard = {})
     {
         m_box->lineEdit()->clear();
         m_box->lineEdit()->setFocus();
         QTest::keyClicks(m_box->lineEdit(), text);
         QTest::keyClick(m_box->lineEdit(), Qt::Key_Return);
-        kvtest::RunEventsUntil([this] { return !m_received.empty(); }, 2000);
+        kvtest::RunEventsUntil(
+            heard ? heard : [this] { return !m_received.empty(); }, 2000);
     }
 
     std::unique_ptr<kvtest::CTargetWidget> m_owner;
@@ -142,6 +146,13 @@ TEST_F(IEShellComboBox, EnterAndPicksGoToTheOwnersAndTypedAddressesAreKept)
     EXPECT_TRUE(m_received[0].notice.address.isEmpty());
     EXPECT_TRUE(CUIProfile::GetProfileString(kTyped, QStringLiteral("url4")).isEmpty()) << "nothing recorded";
 
+    // The owner tells the box the address it shows.
+    EXPECT_EQ(
+        win::SendMessage(m_box->GetSafeHwnd(), ui::UM_SHELL_ADDRESS_TEXT, 0, 0, QStringLiteral("http://now.example/")),
+        1);
+    EXPECT_EQ(m_box->currentText(), QStringLiteral("http://now.example/"));
+    EXPECT_EQ(win::SendMessage(m_box->GetSafeHwnd(), ui::UM_SHELL_ADDRESS_TEXT, 0, 0), 0) << "no text";
+
     m_received.clear();
     Pick(1);
     ASSERT_EQ(m_received.size(), 1u);
@@ -161,7 +172,7 @@ TEST_F(IEShellComboBox, WithoutOwnersOrAfterANullOwnerTheMainWindowIsTold)
     const win::HWND previous = GetMainWindowHwnd();
     SetMainWindowHwnd(mainWindow.GetSafeHwnd());
     m_box->ShowInternetAddresses();
-    Type(QStringLiteral("http://a.example/"));
+    Type(QStringLiteral("http://a.example/"), [&] { return mainWindowHeard > 0; });
     EXPECT_EQ(mainWindowHeard, 1);
     EXPECT_TRUE(m_received.empty());
 
@@ -172,7 +183,7 @@ TEST_F(IEShellComboBox, WithoutOwnersOrAfterANullOwnerTheMainWindowIsTold)
 
     m_box->AddOwnerWindow(nullptr);
     m_received.clear();
-    Type(QStringLiteral("http://c.example/"));
+    Type(QStringLiteral("http://c.example/"), [&] { return mainWindowHeard > 1 && !m_received.empty(); });
     EXPECT_EQ(mainWindowHeard, 2);
     EXPECT_EQ(m_received.size(), 1u);
     SetMainWindowHwnd(previous);

@@ -103,8 +103,7 @@ TEST(IEShellListView, TheInternetFolderShowsTheBrowserAndAFolderShowsTheListAgai
     CShellAddressNotice notice;
     notice.address = QUrl::fromLocalFile(page).toString();
     EXPECT_EQ(win::SendMessage(view->GetSafeHwnd(), ui::UM_SHELL_NOTIFY, 1, 0, notice), 1);
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return browser->GetLastUrl().endsWith("page.html"); }, 10000));
-    kvtest::RunEventsUntil([&] { return !browser->IsBusy(); }, 5000);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return browser->GetLocationUrl().endsWith("page.html"); }, 10000));
     frame.grab().save(kvtest::PicturePath(QStringLiteral("ie_shell_list_view_browser.png")));
 
     ChooseFolder(document, shell::IDListFromPath(home));
