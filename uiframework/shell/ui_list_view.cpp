@@ -8,7 +8,6 @@
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 CUIListView::CUIListView(int controlId, QWidget* parent)

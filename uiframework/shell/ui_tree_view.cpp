@@ -5,7 +5,6 @@
 #include "platform/shell/shell_folder.h"
 #include "uiframework/shell/ie_shell_tree_ctrl.h"
 #include "uiframework/ui_constants.h"
-#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 CUITreeView::CUITreeView(QWidget* parent)
