@@ -99,9 +99,9 @@ public slots:
 
 // Commands whose windows are still being built elsewhere; greyed until their handlers come.
 const std::set<int> kWaitingCommands = {
-    32790, 32904, 33001, 32847, 32888, 33112, 33048,                                           // station dialogs
-    33008, 33033, 33094, 33095, 57670,                                                  // HTML panels
-    33042, 33005, 57601, 32875, 33092,                                                         // main frame
+    32790, 32904, 33001, 32847, 32888, 33112, 33048, // station dialogs
+    33008, 33033, 33094, 33095, 57670,               // HTML panels
+    33042, 33005, 57601, 32875, 33092,               // main frame
 };
 
 class FrameDataCommands : public ::testing::Test
