@@ -132,7 +132,13 @@ bool CTrayHtmlCtrl::MeasureLoaded(std::function<void(const QSize&)> done)
         return false;
     QPointer<CHtmlCtrl> alive(html);
     html->ExecScriptAsync(
-        QStringLiteral("document.body ? [document.body.scrollWidth, document.body.scrollHeight] : null"),
+        // The extent of the body's content, not the body's scroll size: without a doctype the body is at least as
+        // tall as the view, which is still growing with the opening animation.
+        QStringLiteral(
+            "(function(){var b=document.body;if(!b)return null;var r=document.createRange();"
+            "r.selectNodeContents(b);var q=r.getBoundingClientRect();var s=getComputedStyle(b);"
+            "return [Math.ceil(q.right+window.scrollX+parseFloat(s.paddingRight)+parseFloat(s.marginRight)),"
+            "Math.ceil(q.bottom+window.scrollY+parseFloat(s.paddingBottom)+parseFloat(s.marginBottom))];})()"),
         [this, alive, done](bool ok, const QVariant& result) {
             const QVariantList values = result.toList();
             if (!alive || !ok || values.size() != 2 || values[0].toInt() <= 0 || values[1].toInt() <= 0)

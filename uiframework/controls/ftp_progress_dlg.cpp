@@ -35,6 +35,8 @@ bool RemoveProfileValue(const char* entry)
     if (!registry.Open(section))
         return true;
     registry.DeleteValue(QString::fromLatin1(entry));
+    // The profile file is written in batches: a password leaves the disk now, not with the next batch.
+    registry.Flush();
     QString left;
     return !registry.GetStringValue(QString::fromLatin1(entry), left);
 }

@@ -121,7 +121,9 @@ TEST(IEShellTreeView, ChoosingAFolderInTheTreeShowsItInTheListOfTheSameDocument)
     CIEShellListCtrl* list = listView->GetShellListCtrl();
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->GetFolder() == QDir::cleanPath(home + "/Music"); }, 3000))
         << list->GetFolder().toStdString();
-    EXPECT_GE(list->FindRow(QDir::cleanPath(home + "/Music/song.mp3")), 0);
+    // The list fills on a worker.
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] { return !list->IsFilling() && list->FindRow(QDir::cleanPath(home + "/Music/song.mp3")) >= 0; }, 10000));
     EXPECT_EQ(listView->GetShownWindow(), list);
 
     win::SendMessage(treeView->GetSafeHwnd(), WM_SETMESSAGESTRING, 0, 0, QStringLiteral("Ready"));
