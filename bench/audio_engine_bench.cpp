@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/audio_bench_support.h"
 #include "codecmodule/ffmpeg_holders.h"
 #include "platform/audio/audio_engine.h"
 #include "tests/support/icecast_fixture.h"
@@ -173,14 +174,19 @@ void BM_EngineDecodeAndMix(benchmark::State& state, const Format* format)
         std::vector<HSTREAM> streams;
         for (int i = 0; i < kCopies; ++i)
             streams.push_back(StreamCreateFile(false, path.c_str(), 0, 0, 0));
+        // Sleeps until the channels end: waking every 50 ms to ask cost a fifth of the engine's figure.
+        kvbench::CEnds ends;
         for (HSTREAM stream : streams) {
             if (!stream)
                 state.SkipWithError("the engine does not open the file");
+            ChannelSetSync(stream, SYNC_END, 0, &kvbench::CountEnd, &ends);
             ChannelPlay(stream, false);
         }
-        for (HSTREAM stream : streams) {
-            while (ChannelIsActive(stream) == ACTIVE_PLAYING)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        {
+            std::unique_lock lock(ends.mutex);
+            if (!ends.changed.wait_for(lock, std::chrono::duration<double>(kFileSeconds * 3),
+                                       [&] { return ends.count >= kCopies; }))
+                state.SkipWithError("the channels did not play to their end");
         }
         for (HSTREAM stream : streams)
             StreamFree(stream);
@@ -227,6 +233,8 @@ void BM_EngineFixedCost(benchmark::State& state)
             ChannelPlay(stream, false);
             ChannelPause(stream);
         }
+        // The channels decode ahead as soon as they are made: that first fill is no cost of being paused.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         const double paused = perSecond();
         for (HSTREAM stream : streams)
             ChannelPlay(stream, false);

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/stream_equalizer.h"
+#include "bench/audio_bench_support.h"
 #include "core/records/bass_compressor.h"
 #include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "platform/audio/audio_engine.h"
@@ -59,24 +60,6 @@ void PluginDsp(audio::HDSP, audio::DWORD, void* buffer, audio::DWORD length, voi
 {
     static_cast<winamp::DSPPlugin*>(user)->ModifySamples(static_cast<float*>(buffer), int(length / (2 * sizeof(float))),
                                                          2, 44100);
-}
-
-// The channels that have ended, told by their end syncs.
-struct CEnds
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    int count = 0;
-};
-
-void CountEnd(audio::HSYNC, audio::DWORD, std::uintptr_t, void* user)
-{
-    auto* ends = static_cast<CEnds*>(user);
-    {
-        std::lock_guard lock(ends->mutex);
-        ++ends->count;
-    }
-    ends->changed.notify_all();
 }
 
 double& BareCpu()
@@ -119,9 +102,9 @@ void BM_FourChannels(benchmark::State& state)
             }
         }
         const double before = CpuSeconds();
-        CEnds ends;
+        kvbench::CEnds ends;
         for (audio::HSTREAM channel : channels)
-            audio::ChannelSetSync(channel, audio::SYNC_END, 0, &CountEnd, &ends);
+            audio::ChannelSetSync(channel, audio::SYNC_END, 0, &kvbench::CountEnd, &ends);
         for (audio::HSTREAM channel : channels)
             audio::ChannelPlay(channel, false);
         // The bench sleeps until the channels end (their end syncs wake it), so that its own waiting adds

@@ -20,10 +20,12 @@ namespace audio {
 namespace {
 
 constexpr std::size_t kRingCapacity = 1 << 20;
-constexpr std::size_t kPcmFrames = kOutputRate; // one second decoded ahead at most
+constexpr std::size_t kPcmFrames = 2 * kOutputRate; // two seconds decoded ahead at most
 // The mixer wakes the decode thread only when this many samples have become free; the thread then fills the
-// buffer up and sleeps again. Every wake-up costs more than the decoding it does, so the step is large.
-constexpr std::size_t kDecodeStep = kOutputRate / 2 * kOutputChannels;
+// buffer up and sleeps again. Every wake-up costs more than the decoding it does (and the decoder's tables are
+// out of the cache after each sleep), so the step is large: a wake-up every second and a half, with half a second
+// still decoded when it comes.
+constexpr std::size_t kDecodeStep = 3 * kOutputRate / 2 * kOutputChannels;
 constexpr std::size_t kResumeFrames = kOutputRate / 2; // a stalled channel resumes with half a second
 constexpr std::size_t kHistoryFrames = 4096;
 constexpr std::size_t kLevelFrames = kOutputRate / 50; // 20 ms

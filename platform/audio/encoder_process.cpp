@@ -21,10 +21,13 @@ namespace {
 
 constexpr std::size_t kMaxQueuedBlocks = 2000; // about 40 s of sound: a stuck encoder must not eat the memory
 constexpr int kStopWaitMs = 10000;
-// The sound goes to the program in batches, one write (and one wake-up of the program) about every fifth of a
-// second instead of one per mixing period: the wake-ups cost the program a third again of its encoding.
-constexpr std::size_t kWriteBatchBytes = 64 * 1024;
-constexpr auto kWriteBatchWait = std::chrono::milliseconds(250);
+// The sound goes to the program in batches, one write (and one wake-up of the program) about every three
+// quarters of a second of 32-bit sound instead of one per mixing period: each wake-up of the program, and of
+// our writer and reader, costs more than encoding a period, so lame fed in small pieces cost a sixth again of its
+// encoding. The pipe takes a whole batch (and the next), so that the program reads it without waiting for us.
+constexpr std::size_t kWriteBatchBytes = 256 * 1024;
+constexpr auto kWriteBatchWait = std::chrono::seconds(1);
+constexpr int kPipeBytes = 1024 * 1024;
 
 void Put16(std::vector<char>& out, std::uint16_t value)
 {
@@ -47,6 +50,15 @@ int BitsFor(DWORD flags)
     case ENCODE_FP_32BIT: return 32;
     default: return 0; // float
     }
+}
+
+// The nearest integer, ties to even, as std::lrint rounds by default, for |value| < 2^51: adding and taking away
+// 1.5 * 2^52 leaves no fraction to a double. Unlike lrint (a library call, which may set errno) it compiles to a
+// few vector instructions, and the sound of a recording passes here sample by sample.
+inline double RoundedToInteger(double value)
+{
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    return (value + kShift) - kShift;
 }
 
 } // namespace
@@ -99,6 +111,8 @@ bool CEncoderProcess::Start(const std::vector<std::string>& arguments)
     }
     m_pid = pid;
     m_input = input[1];
+    // Where the system allows no pipe this large, the default one still works, with more wake-ups.
+    fcntl(m_input, F_SETPIPE_SZ, kPipeBytes);
     m_output = output[0];
     if (!(m_flags & ENCODE_NOHEAD)) {
         // The length is unknown while the sound flows: the largest sizes tell the program to read to the end.
@@ -141,7 +155,8 @@ void CEncoderProcess::Feed(const float* samples, std::size_t frames)
             bytes.resize(count * sizeof(Sample));
             const double scale = std::ldexp(1.0, bits - 1) - 1.0;
             for (std::size_t i = 0; i < count; ++i) {
-                const auto value = static_cast<Sample>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * scale));
+                const auto value =
+                    static_cast<Sample>(RoundedToInteger(double(std::clamp(samples[i], -1.0f, 1.0f)) * scale));
                 std::memcpy(bytes.data() + i * sizeof(Sample), &value, sizeof(Sample));
             }
         };

@@ -12,9 +12,10 @@ namespace audio {
 
 namespace {
 constexpr std::size_t kPeriodFrames = 1024; // about 23 ms
-// Waking a thread costs more than rendering a period, and nobody hears the "no sound" device: it renders this
-// many periods per wake-up. Channels still get periods of kPeriodFrames, as on a sound card.
-constexpr std::size_t kSilentPeriodsPerWake = 4;
+// Waking a thread costs more than rendering a period (on a loaded machine, more than rendering four channels for
+// a period), and nobody hears the "no sound" device: it renders this many periods per wake-up, about 190 ms.
+// Channels still get periods of kPeriodFrames, as on a sound card.
+constexpr std::size_t kSilentPeriodsPerWake = 8;
 } // namespace
 
 CMixer::CMixer(int paDevice)
@@ -24,7 +25,11 @@ CMixer::CMixer(int paDevice)
 
 CMixer::~CMixer()
 {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_listMutex);
+        m_stop = true;
+    }
+    m_channelAdded.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     if (m_stream) {
@@ -60,8 +65,11 @@ bool CMixer::Start()
 
 void CMixer::Add(std::shared_ptr<CChannel> channel)
 {
-    std::lock_guard lock(m_listMutex);
-    m_channels.push_back(std::move(channel));
+    {
+        std::lock_guard lock(m_listMutex);
+        m_channels.push_back(std::move(channel));
+    }
+    m_channelAdded.notify_all();
 }
 
 void CMixer::Remove(const CChannel* channel)
@@ -104,6 +112,16 @@ void CMixer::Run()
     const auto wake = std::chrono::microseconds(periodsPerWake * kPeriodFrames * 1000000 / kOutputRate);
     auto deadline = std::chrono::steady_clock::now();
     while (!m_stop) {
+        if (!heard) {
+            // Nobody hears this device: without channels there is nothing to pace, and the thread sleeps until one
+            // comes (every wake-up costs the process more than rendering a period does).
+            std::unique_lock lock(m_listMutex);
+            if (m_channels.empty()) {
+                m_channelAdded.wait(lock, [&] { return m_stop || !m_channels.empty(); });
+                deadline = std::chrono::steady_clock::now();
+                continue;
+            }
+        }
         for (std::size_t period = 0; period < periodsPerWake; ++period) {
             {
                 std::lock_guard render(m_renderMutex);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_listMutex;
+    std::condition_variable m_channelAdded; // wakes a "no sound" mixer that sleeps without channels
     std::vector<std::shared_ptr<CChannel>> m_channels;
     std::mutex m_renderMutex; // held for one pass over the channels
 };
