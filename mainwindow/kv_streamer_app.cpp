@@ -371,10 +371,8 @@ void CKvStreamerApp::CheckOlderDatabase()
     m_settings.SetDatabase1(false);
     const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
                                Text(lk::L_MESS_IMPORT_OLD_DB), EQuestionButtons::YesNoCancel);
-    if (answer == kAnswerYes) {
-        LogInfo("Import of the older database's stations is not available yet: %s", qUtf8Printable(olderDatabase));
-        ImportWishList(olderDatabase);
-    }
+    if (answer == kAnswerYes && GetMainFrame())
+        GetMainFrame()->ImportStationFile(olderDatabase, true, 1);
     m_settings.SetDatabaseChecked(true);
     m_settings.Save();
 }
@@ -986,9 +984,18 @@ bool CKvStreamerApp::IsWishListed(const CRecordingWish& entry)
 bool CKvStreamerApp::ImportWishList(const QString& databaseFile)
 {
     CBaseWishList<CRecordingWish> wishes;
-    // A file that cannot be read is reported by the record set, with the database's reason.
-    if (!CRecordingWishListRecordSet(databaseFile).GetWishes(wishes))
+    if (COlderStationDatabase::IsJetFile(databaseFile)) {
+        // A database of the older program.
+        COlderStationDatabase older;
+        if (!older.Open(databaseFile) || !older.ReadWishes(wishes)) {
+            ShowUserMessageBox(QString(), QStringLiteral("Failed to import wish list\n\nReason: ") + older.GetReason(),
+                               EMessageBoxIcon::Error);
+            return false;
+        }
+    } else if (!CRecordingWishListRecordSet(databaseFile).GetWishes(wishes)) {
+        // A file that cannot be read is reported by the record set, with the database's reason.
         return false;
+    }
     CRecordingWishListRecordSet target;
     for (const auto& wish : wishes)
         target.AddWish(wish.get(), false);
