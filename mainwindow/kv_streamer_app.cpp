@@ -41,6 +41,7 @@
 #include "platform/win/window_registry.h"
 #include "recording/system_shutdown.h"
 #include "stations/db_stations.h"
+#include "stations/older_station_database.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/station_database_setup.h"
 #include "stations/station_extras.h"
@@ -79,6 +80,25 @@ constexpr char kFtpDirectoryEntry[] = "ftp_Directory";
 constexpr char kFtpPasswordSecret[] = "Misc/ftp_Password";
 
 constexpr char kOlderStationDatabase[] = "radio_stations.mdb";
+
+// A file named on the command line by a relative path means the file in this start's current folder; the first
+// program, which may be the one that opens it, runs elsewhere. Words ("Name=value") and addresses stay as given.
+bool IsCommandWord(const QString& argument)
+{
+    const qsizetype equals = argument.indexOf(QLatin1Char('='));
+    return equals > 0 && std::all_of(argument.begin(), argument.begin() + equals, [](QChar c) { return c.isLetter(); });
+}
+
+QStringList WithAbsoluteFilePaths(QStringList arguments)
+{
+    for (QString& argument : arguments) {
+        const QFileInfo file(argument);
+        if (IsCommandWord(argument) || argument.contains(QLatin1String("://")) || !file.isRelative() || !file.exists())
+            continue;
+        argument = file.absoluteFilePath();
+    }
+    return arguments;
+}
 
 // The clock pane and the count-downs are refreshed by the frame's timers; the application formats them.
 QString TwoDigits(qint64 value)
@@ -163,6 +183,7 @@ bool CKvStreamerApp::InitInstance()
     SetRegistryProfile(QString::fromLatin1(app::kRegistryKey), QString::fromLatin1(app::kProfileName));
     m_windowClassName = QString::fromLatin1(app::kWindowClassName);
     m_singleInstance = true;
+    SetCommandLine(WithAbsoluteFilePaths(GetCommandLine()));
     // Every window shows the program's icon, the box of a second start among them.
     QApplication::setWindowIcon(LoadResourceIcon(kProgramIconId));
     if (!CUIApp::InitInstance())
@@ -350,10 +371,8 @@ void CKvStreamerApp::CheckOlderDatabase()
     m_settings.SetDatabase1(false);
     const int answer = AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle),
                                Text(lk::L_MESS_IMPORT_OLD_DB), EQuestionButtons::YesNoCancel);
-    if (answer == kAnswerYes) {
-        LogInfo("Import of the older database's stations is not available yet: %s", qUtf8Printable(olderDatabase));
-        ImportWishList(olderDatabase);
-    }
+    if (answer == kAnswerYes && GetMainFrame())
+        GetMainFrame()->ImportStationFile(olderDatabase, true, 1);
     m_settings.SetDatabaseChecked(true);
     m_settings.Save();
 }
@@ -965,9 +984,18 @@ bool CKvStreamerApp::IsWishListed(const CRecordingWish& entry)
 bool CKvStreamerApp::ImportWishList(const QString& databaseFile)
 {
     CBaseWishList<CRecordingWish> wishes;
-    // A file that cannot be read is reported by the record set, with the database's reason.
-    if (!CRecordingWishListRecordSet(databaseFile).GetWishes(wishes))
+    if (COlderStationDatabase::IsJetFile(databaseFile)) {
+        // A database of the older program.
+        COlderStationDatabase older;
+        if (!older.Open(databaseFile) || !older.ReadWishes(wishes)) {
+            ShowUserMessageBox(QString(), QStringLiteral("Failed to import wish list\n\nReason: ") + older.GetReason(),
+                               EMessageBoxIcon::Error);
+            return false;
+        }
+    } else if (!CRecordingWishListRecordSet(databaseFile).GetWishes(wishes)) {
+        // A file that cannot be read is reported by the record set, with the database's reason.
         return false;
+    }
     CRecordingWishListRecordSet target;
     for (const auto& wish : wishes)
         target.AddWish(wish.get(), false);

@@ -217,9 +217,9 @@ public:
     QString GetVolumeTipText() const { return m_volumeTip; }
 
     // ---- Station files (main_frame_station_extras.cpp) ----
-    // Imports a station file: XML (by its final extension), an older database (".mdb": its favourites and folders,
-    // then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when nothing
-    // was imported.
+    // Imports a station file: XML (by its final extension), an older database (".mdb": its favourites into their
+    // folders, then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when
+    // nothing was imported.
     bool ImportStationFile(const QString& path, bool ask, int mode);
     // Answers the stations imported, -1 when the pick was cancelled or refused.
     int ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
@@ -417,6 +417,9 @@ private:
     bool OnStationExtrasMessage(const win::Message& msg, win::LRESULT& result);
     bool PickImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, int mode,
                             bool folderOption);
+    // The favourites of an older database file (read-only) into the favourite folders of their names; a file
+    // that cannot be read is told. False when it was not read or the pick was cancelled.
+    bool ImportOlderDatabase(const QString& path, bool ask);
     // 32881, 33052, 32880.
     void OnImportOnlineFavorites();
     void OnSaveFavoritesOnline();

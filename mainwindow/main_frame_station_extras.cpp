@@ -32,6 +32,7 @@
 #include "stations/db_stations.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
+#include "stations/older_station_database.h"
 #include "stations/online_database_thread.h"
 #include "stations/station_list_file.h"
 #include "stations/station_session.h"
@@ -235,12 +236,10 @@ bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
     CFavFolders folders(true);
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool olderDatabase = suffix == QLatin1String("mdb");
-    if (suffix == QLatin1String("xml") || olderDatabase) {
-        if (olderDatabase) {
-            // Reading the older program's database file is not part of the program yet.
-            Tell(FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {Text("L_MESS_NA_OLDER_DATABASE")}));
+    if (olderDatabase) {
+        if (!ImportOlderDatabase(path, ask))
             return false;
-        }
+    } else if (suffix == QLatin1String("xml")) {
         CXmlStations reader;
         if (!reader.Open(path, true))
             return false;
@@ -255,12 +254,33 @@ bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
             return false;
         }
     }
-    const int imported = ImportStations(stations, path, 1, ask, mode == 1 || olderDatabase ? &folders : nullptr, mode);
-    if (olderDatabase && AskUser(QString(), Text("L_MESS_IMPORT_WISHLIST"), EQuestionButtons::YesNo) == kAnswerYes) {
-        if (CKvStreamerApp* app = GetKvStreamerApp())
-            app->ImportWishList(path);
+    if (olderDatabase) {
+        if (AskUser(QString(), Text("L_MESS_IMPORT_WISHLIST"), EQuestionButtons::YesNo) == kAnswerYes) {
+            if (CKvStreamerApp* app = GetKvStreamerApp())
+                app->ImportWishList(path);
+        }
+        return true;
     }
-    return imported >= 0;
+    return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode) >= 0;
+}
+
+bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
+{
+    CBaseStations<CStation> stations(true);
+    CFavFolders folders(true);
+    {
+        CWaitCursor wait;
+        COlderStationDatabase older;
+        if (!older.Open(path) || !older.ReadFavoriteStations(stations) || !older.ReadFavFolders(folders)) {
+            Tell(older.GetErrorText());
+            return false;
+        }
+    }
+    // Every favourite of the file is offered, the ones the catalogue holds already marked, and the ticked ones
+    // go into the folders of their names (made where missing), or the root when they had none.
+    if (ask && !PickImportStations(stations, path, 1, 0, false))
+        return false;
+    return ImportStations(stations, path, 1, false, &folders, 1) >= 0;
 }
 
 int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,

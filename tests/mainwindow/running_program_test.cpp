@@ -7,6 +7,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -21,7 +22,9 @@
 #include "core/lang/lang_manager.h"
 #include "core/records/shutdown_timer.h"
 #include "core/records/xml_log_font.h"
+#include "core/settings/app_settings.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -30,19 +33,23 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "media/media_constants.h"
+#include "stations/fav_folders_record_set.h"
 #include "stations/recording_wish.h"
 #include "stations/recording_wish_list_record_set.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
+#include "tests/support/old_database.h"
 #include "tests/support/prompt_log.h"
+#include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/menu_bar.h"
@@ -330,36 +337,133 @@ TEST_F(CJoinedProgram, KeysAndMenuItemsReachTheirCommands)
     m_frame->grab().save(kvtest::PicturePath("main_frame.png"));
 }
 
-TEST(RunningProgramStart, AnOlderDatabasesWishesAreImportedWhenThePersonSaysYes)
+// The start of a program that finds the older program's database where the settings look for it and has not
+// offered it yet; every question is answered Yes.
+class RunningProgramStart : public ::testing::Test
 {
-    auto prompts = std::make_shared<kvtest::CPromptLog>();
-    prompts->m_answer = kAnswerYes;
+protected:
+    void SetUp() override
+    {
+        SetUserPrompts(prompts);
+        app.m_settings.EnsureFolders();
+        older = app.m_settings.GetDataFilePath(QStringLiteral("radio_stations.mdb"));
+        ASSERT_TRUE(kvtest::MakeOldDatabase(older));
+    }
+    void TearDown() override
+    {
+        if (!app.GetMainFrame())
+            return;
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        app.ExitInstance();
+    }
+    static bool QuestionSettled()
+    {
+        CAppSettings saved;
+        saved.Load();
+        return saved.GetDatabaseChecked();
+    }
+
+    std::shared_ptr<kvtest::CPromptLog> prompts = [] {
+        auto log = std::make_shared<kvtest::CPromptLog>();
+        log->m_answer = kAnswerYes;
+        return log;
+    }();
     CKvStreamerApp app;
-    SetUserPrompts(prompts);
-    app.m_settings.EnsureFolders();
-    const QString older = app.m_settings.GetDataFilePath(QStringLiteral("radio_stations.mdb"));
-    ASSERT_TRUE(CRecordingWishListRecordSet::CreateTable(older));
-    CRecordingWish wish;
-    wish.m_artist = QStringLiteral("<R>Air");
-    wish.m_action = QLatin1Char('R');
-    wish.m_songTitle = QStringLiteral("Sexy Boy");
-    ASSERT_TRUE(CRecordingWishListRecordSet(older).AddWish(&wish, false));
+    QString older;
+};
+
+// Yes to the start's question offers the older database's favourites; OK stores them in the folders of their
+// names (the root for one without), and Yes to the wish-list question adds its wishes.
+TEST_F(RunningProgramStart, AnOlderDatabasesFavouritesAndWishesAreImportedWhenThePersonSaysYes)
+{
+    QStringList offered;
+    kvtest::CRunningProgram::OnNextModal([&offered](QWidget* modal) {
+        auto* picker = qobject_cast<CImportStationsDlg*>(modal);
+        ASSERT_NE(picker, nullptr) << modal->metaObject()->className();
+        // OK once the list is complete (this runs between its stations).
+        auto* done = new QTimer(picker);
+        QObject::connect(done, &QTimer::timeout, picker, [picker, done, &offered] {
+            if (picker->IsFilling() || picker->GetList()->GetItemCount() < 3)
+                return;
+            done->stop();
+            for (int row = 0; row < picker->GetList()->GetItemCount(); ++row)
+                if (picker->GetList()->GetItemCheck(row))
+                    offered << picker->GetList()->GetStationAt(row)->m_name;
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(picker, CBaseDlg::kOkId)), Qt::LeftButton);
+        });
+        done->start(20);
+    });
 
     ASSERT_TRUE(app.InitInstance());
     SetUserPrompts(prompts);
-    EXPECT_TRUE(prompts->m_texts.contains(QStringLiteral("Wish List Imported")))
-        << prompts->m_texts.join('\n').toStdString();
-    CBaseWishList<CRecordingWish> stored;
-    ASSERT_TRUE(CRecordingWishListRecordSet().GetWishes(stored));
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0]->m_songTitle, "Sexy Boy");
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Café ©, Жанр"), "Jazz Radio", "Root Station"}));
+    const QStringList& told = prompts->m_texts;
+    EXPECT_TRUE(told.contains(FormatPrintfText(LangText("L_MESS_STATIONS_IMPORTED"), {"3"})))
+        << told.join('\n').toStdString();
+    EXPECT_TRUE(told.contains(LangText("L_MESS_IMPORT_WISHLIST")));
+    EXPECT_TRUE(told.contains(QStringLiteral("Wish List Imported")));
+
+    const quint32 jazz = CFavFoldersRecordSet().GetFolderID(QStringLiteral("Jazz & Blues"), true);
+    const quint32 cafe = CFavFoldersRecordSet().GetFolderID(QStringLiteral("Café Русский"), true);
+    EXPECT_NE(jazz, 0u);
+    EXPECT_NE(cafe, 0u);
+    const auto stored = [this](const char* path) {
+        CStation key;
+        key.SetURL(QStringLiteral("http://127.0.0.1:1") + QLatin1String(path));
+        CBaseStations<CStation> found(true);
+        app.m_dbStations.GetStationsByID(found, MakeStationID(key));
+        return found.IsEmpty() ? CStation() : *found.GetAt(0);
+    };
+    const CStation cafeStation = stored("/cafe");
+    EXPECT_EQ(cafeStation.m_name, QStringLiteral("Café ©, Жанр"));
+    EXPECT_EQ(cafeStation.m_favorite, int(cafe));
+    EXPECT_EQ(cafeStation.GetStreamType(), 1);
+    EXPECT_EQ(cafeStation.GetRating(), 4);
+    EXPECT_EQ(cafeStation.m_bitrate, 128);
+    EXPECT_EQ(stored("/jazz").m_favorite, int(jazz));
+    EXPECT_EQ(stored("/root").m_favorite, -1);
+    EXPECT_TRUE(stored("/plain").m_name.isEmpty()) << "no favourite, not imported";
+
+    CBaseWishList<CRecordingWish> wishes;
+    ASSERT_TRUE(CRecordingWishListRecordSet().GetWishes(wishes));
+    ASSERT_EQ(wishes.size(), 2u);
+    EXPECT_EQ(wishes[1]->m_songTitle, QStringLiteral("Jóga"));
+    EXPECT_TRUE(QuestionSettled());
 
     // A file without the table imports nothing and says why.
     prompts->m_texts.clear();
     EXPECT_FALSE(app.ImportWishList(QDir::home().filePath("missing.mdb")));
     EXPECT_EQ(prompts->m_texts.size(), 1);
-    ASSERT_TRUE(app.GetMainFrame()->close());
-    app.ExitInstance();
+}
+
+// A damaged older database (its Stations table's definition wiped) is told with its reason at the start; the
+// catalogue gains nothing, the file stays as it was, and the question is not asked again.
+TEST_F(RunningProgramStart, AnOlderDatabaseThatCannotBeReadIsToldAndChangesNothing)
+{
+    QByteArray damaged;
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4 * 4096);
+        file.write(QByteArray(4096, '\0'));
+        file.seek(0);
+        damaged = file.readAll();
+    }
+
+    ASSERT_TRUE(app.InitInstance());
+    SetUserPrompts(prompts);
+    const QString reason = FormatPrintfText(LangText("L_MESS_OLDER_DATABASE_UNREADABLE"),
+                                            {older, QStringLiteral("its table Stations is missing or damaged")});
+    EXPECT_TRUE(prompts->m_texts.contains(reason)) << prompts->m_texts.join('\n').toStdString();
+    EXPECT_FALSE(prompts->m_texts.contains(LangText("L_MESS_IMPORT_WISHLIST")));
+    CBaseStations<CStation> favourites(true);
+    app.m_dbStations.GetAllFavoriteStations(favourites);
+    EXPECT_TRUE(favourites.IsEmpty());
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    EXPECT_TRUE(QuestionSettled());
 }
 
 TEST_F(CJoinedProgram, TheMainFontReachesTheListsWhenTheSettingsChange)

@@ -71,12 +71,16 @@
 
 namespace kvtest {
 
-// The second start of the real executable, waited for; true when it handed its words over and ended.
+// The second start of the real executable, waited for; true when it handed its words over and ended. It runs in
+// `workingDirectory` when one is given, else in the test's.
 inline bool RunSecondStart(const QStringList& arguments,
-                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                           const QString& workingDirectory = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/KvStreamer"), arguments);
     return RunEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 60000) &&

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -369,13 +370,10 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
     EXPECT_EQ(server.RequestCount("/directory/"), 1);
 }
 
-// A shipped presets file handed to the running program (a second start with its path) imports in the Import
-// window, which reports the stations added.
-TEST(StationFileProgram, APresetsFileOpenedWithTheProgramImports)
+// The number of stations the next Import window adds, once it has done its work; that window then closes.
+void CountNextImport(int& added)
 {
-    kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start());
-    int added = -1;
+    added = -1;
     kvtest::CRunningProgram::OnNextModal([&added](QWidget* modal) {
         auto* dialog = qobject_cast<CImportDlg*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -390,6 +388,16 @@ TEST(StationFileProgram, APresetsFileOpenedWithTheProgramImports)
         });
         poll->start(50);
     });
+}
+
+// A shipped presets file handed to the running program (a second start with its path) imports in the Import
+// window, which reports the stations added.
+TEST(StationFileProgram, APresetsFileOpenedWithTheProgramImports)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    int added = -1;
+    CountNextImport(added);
     program.Prompts().m_texts.clear();
     ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral(KV_TEST_DATA_DIR "/stations/presets_utf16le/presets.xml")}));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return added >= 0; }, 60000));
@@ -400,4 +408,28 @@ TEST(StationFileProgram, APresetsFileOpenedWithTheProgramImports)
     EXPECT_EQ(found.GetSize(), 1);
     EXPECT_TRUE(program.Prompts().m_texts.contains(FormatPrintfText(Text("L_MESS_STATIONS_ADDED"), {"4", "0"})))
         << program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// A second start given the file by a relative path, in another folder than the running program's: the file of the
+// second start's folder is imported.
+TEST(StationFileProgram, ARelativePathNamesTheFileInTheSecondStartsFolder)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_TEST_DATA_DIR "/stations/presets_utf16le/presets.xml"),
+                            folder.filePath(QStringLiteral("presets.xml"))));
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("presets.xml"))) << "the running program's folder has none";
+    int added = -1;
+    CountNextImport(added);
+    ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("presets.xml")}, QProcessEnvironment::systemEnvironment(),
+                                       folder.path()));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return added >= 0; }, 60000));
+    EXPECT_EQ(added, 4);
+    const QStringList received = program.Frame()->GetReceivedArguments();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(QFileInfo(received[0]).isAbsolute()) << received[0].toStdString();
+    EXPECT_EQ(QFileInfo(received[0]).canonicalFilePath(),
+              QFileInfo(folder.filePath(QStringLiteral("presets.xml"))).canonicalFilePath());
 }
