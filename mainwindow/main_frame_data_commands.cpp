@@ -46,6 +46,7 @@
 #include "media/song.h"
 #include "media/songs.h"
 #include "stations/db_stations.h"
+#include "stations/station_tree_queries.h"
 #include "uiframework/bars/flat_tool_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/lang_widgets.h"
@@ -170,9 +171,10 @@ void CMainFrame::InstallDataCommands()
         if (AskUser(Text(L_ID_CLEARHISTORY_STATIONS).remove(u'&'), Text(L_MESS_CLEAR_HISTORY),
                     EQuestionButtons::YesNoCancel) != kAnswerYes)
             return;
-        CMainDlg* panel = GetPanel();
-        if (CGenreTreeCtrl* tree = panel ? panel->GetGenreTree() : nullptr)
-            tree->OnCommand(navtree::ID_HISTORY_CLEAR);
+        // Cleared whichever node of the tree is selected (the tree's own command acts only on its history node,
+        // and would ask again); the history view then shows that it is empty.
+        if (CStationTreeQueries::ClearHistory())
+            SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, kViewHistory);
     });
     SetCommandHandler(ID_EDIT_CLEAR_SESSION, [this] {
         if (CMainDlg* panel = GetPanel())

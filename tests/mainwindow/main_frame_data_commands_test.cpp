@@ -18,9 +18,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -42,6 +45,7 @@
 #include "mainwindow/navtree/search_combo_box.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
+#include "mainwindow/playlist/playlist_dlg.h"
 #include "mainwindow/profile_dlg.h"
 #include "mainwindow/recordings/split_music_files_dlg.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
@@ -53,6 +57,7 @@
 #include "media/service_hosts.h"
 #include "media/songs.h"
 #include "stations/db_stations.h"
+#include "stations/station_history_record_set.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
@@ -60,9 +65,12 @@
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/flat_tool_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
+#include "uiframework/bars/ui_status_bar.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/pp_message_box.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/widget_ids.h"
@@ -123,9 +131,36 @@ protected:
         QTest::keyClick(Frame(), Qt::Key(key), modifiers);
     }
 
+    // The item of `command` in the first station's own menu, opened by a right click on its row.
+    void ChooseFromStationMenu(int command)
+    {
+        CStationsListCtrl* list = Panel()->GetStationsList();
+        QWidget* viewport = list->GetTreeView()->viewport();
+        const int column = std::max(list->GetHeader()->logicalIndexAt(10), 0);
+        const QPoint at = list->GetTreeView()->visualRect(list->GetModel()->index(0, column)).center();
+        bool opened = false;
+        kvtest::CRunningProgram::ChooseInNextMenu(command, [&opened](QMenu*) { opened = true; });
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return opened; }, kWaitMs));
+    }
+
+    // A click on the status bar's pane, as a person clicks it.
+    void ClickPane(int paneId)
+    {
+        Frame()->show();
+        QLabel* pane = Frame()->GetStatusBar()->GetPaneLabel(paneId);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->isVisible());
+        QTest::mouseClick(pane, Qt::LeftButton);
+    }
+
     // The loopback station in the stations list, selected.
     void SelectStation()
     {
+        // The view the start shows first (the favourites, once the start has ended) would replace the list
+        // filled here: it comes first.
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel()->GetLastViewCode() != 0; }, kWaitMs));
         CStationsListCtrl* list = Panel()->GetStationsList();
         ASSERT_TRUE(Panel()->SearchFromDialog(PanelMsg::CSearchItem{PanelMsg::kSearchName, "Loopback Radio"}, 0, 0));
         ASSERT_GE(list->GetItemCount(), 1);
@@ -229,6 +264,84 @@ TEST_F(FrameDataCommands, EveryOfferedCommandRunsAndOnlyWaitingOnesAreGreyed)
     EXPECT_FALSE(commands.count(33039));
 }
 
+TEST_F(FrameDataCommands, TheMenuBarsMenusShowTheCommandsPictures)
+{
+    // Paste is offered (and so shows its picture) while the clipboard holds text.
+    QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
+    Frame()->show();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QMenuBar* bar = Frame()->GetMenuBar();
+    const auto pictureOf = [](int command) {
+        for (const frame::CMenuIcon& entry : frame::kMenuIcons)
+            if (entry.commandId == command && entry.iconId != frame::kBrowserIcon)
+                return entry.iconId;
+        return 0;
+    };
+    const auto opaqueColours = [](const QImage& image) {
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    colours.insert(image.pixel(x, y) | 0xFF000000u);
+        return colours;
+    };
+    // The popup of the menu bar whose items include `command`, opened by a click on its title; each picture of
+    // the table is on its command's item, drawn where the menu shows it. Returns the pictures seen.
+    const auto checkPopup = [&](int command, const QString& shotName) {
+        QStringList seen;
+        QAction* title = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->menu())
+                for (QAction* item : action->menu()->actions())
+                    if (int(GetActionCommandId(item)) == command)
+                        title = action;
+        EXPECT_NE(title, nullptr);
+        if (!title)
+            return seen;
+        QMenu* popup = title->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return popup->isVisible(); }, kWaitMs));
+        QTest::qWait(100);
+        const QImage shot = popup->grab().toImage();
+        shot.save(kvtest::PicturePath(shotName));
+        std::vector<QAction*> items;
+        CollectItems(popup->actions(), items);
+        for (QAction* item : items) {
+            const int id = int(GetActionCommandId(item));
+            const int picture = pictureOf(id);
+            if (!picture || !item->isEnabled())
+                continue;
+            SCOPED_TRACE(item->text().toStdString());
+            const QImage wanted =
+                LoadResourceIcon(picture).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage shown = item->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_FALSE(wanted.isNull());
+            EXPECT_EQ(shown, wanted);
+            seen << QString::number(picture);
+            // On the open popup itself: the picture's colours where the item begins.
+            const QRect place = popup->actionGeometry(item);
+            if (!place.isValid() || item->menu() || !popup->actions().contains(item))
+                continue;
+            const std::set<QRgb> colours = opaqueColours(wanted);
+            const QImage strip = shot.copy(place.x(), place.y(), place.height() + 8, place.height());
+            const std::set<QRgb> drawn = opaqueColours(strip);
+            EXPECT_TRUE(std::any_of(colours.begin(), colours.end(), [&](QRgb c) { return drawn.count(c); }))
+                << "not drawn";
+        }
+        popup->close();
+        return seen;
+    };
+    // Edit: paste, the equaliser, the spectrum bars and the settings; its Recording Lists the watch list and the
+    // excluded tags. Help: the online help and the about box.
+    QStringList seen = checkPopup(57637, QStringLiteral("frame_menu_pictures_edit.png"));
+    for (const char* picture : {"277", "320", "368", "166", "295", "294"})
+        EXPECT_TRUE(seen.contains(QLatin1String(picture))) << picture << " in " << seen.join(u',').toStdString();
+    seen = checkPopup(57664, QStringLiteral("frame_menu_pictures_help.png"));
+    for (const char* picture : {"128", "12283"})
+        EXPECT_TRUE(seen.contains(QLatin1String(picture))) << picture << " in " << seen.join(u',').toStdString();
+}
+
 TEST_F(FrameDataCommands, SearchFromTheEditMenuAndCtrlFFillsTheStationsList)
 {
     CStation station = m_program.Station();
@@ -252,7 +365,7 @@ TEST_F(FrameDataCommands, SearchFromTheEditMenuAndCtrlFFillsTheStationsList)
     CStationsListCtrl* list = Panel()->GetStationsList();
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetStationAt(0)->m_name, station.m_name);
-    // The search is kept: the tree's keywords list it.
+    // The search is kept for the tree's keywords.
     CGenreTreeCtrl* tree = Panel()->GetGenreTree();
     bool listed = false;
     for (const CSearchItem* saved : tree->GetSearchDlg().LoadSavedSearches())
@@ -318,15 +431,32 @@ TEST_F(FrameDataCommands, SavePlaylistKeepsItsExtensionAsksBeforeReplacingAndSay
     EXPECT_EQ(QFileInfo(target).size(), 0);
 }
 
-TEST_F(FrameDataCommands, SplitFileOpensTheSplitter)
+TEST_F(FrameDataCommands, SplitFileOpensTheSplitterOnAChosenMp3)
 {
+    const QString recording = QDir::home().filePath(QStringLiteral("recorded.mp3"));
+    ASSERT_TRUE(kvtest::MakeTestMp3(recording, 2, true));
     QString opened;
-    kvtest::CRunningProgram::OnNextModal([&opened](QWidget* modal) {
+    QString file;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
         opened = QString::fromLatin1(modal->metaObject()->className());
+        auto* splitter = qobject_cast<CSplitMusicFilesDlg*>(modal);
+        if (splitter) {
+            // Its Open button asks for the recording.
+            kvtest::CRunningProgram::OnNextModal([&](QWidget* box) {
+                auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (name)
+                    name->setText(recording);
+                static_cast<QDialog*>(box)->accept();
+            });
+            kvtest::CRunningProgram::Click(
+                qobject_cast<QPushButton*>(GetDlgItem(splitter, CSplitMusicFilesDlg::IDC_BUTT_EDIT_OPEN_FILE)));
+            file = splitter->GetFilePath();
+        }
         static_cast<QDialog*>(modal)->reject();
     });
     ASSERT_TRUE(m_program.Choose(frame::ID_SPLIT_FILE));
     EXPECT_EQ(opened, QStringLiteral("CSplitMusicFilesDlg"));
+    EXPECT_EQ(QFileInfo(file).canonicalFilePath(), QFileInfo(recording).canonicalFilePath());
 }
 
 TEST_F(FrameDataCommands, HistoriesKeptStreamsTreeScheduleAndViews)
@@ -337,9 +467,26 @@ TEST_F(FrameDataCommands, HistoriesKeptStreamsTreeScheduleAndViews)
     ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_SONGS));
     EXPECT_EQ(Panel()->FindSongHistory()->GetItemCount(), 0);
 
-    // Stations: asked first; No leaves it.
+    // Stations: asked first; No leaves the history, Yes empties it whichever node of the tree is selected, and the
+    // history view shows it empty.
+    ASSERT_TRUE(CStationHistoryRecordSet().SetLastPlayed(m_program.Station()));
+    const auto played = [] {
+        CStationHistoryRecordSet history;
+        history.Open();
+        const bool any = !history.IsEOF();
+        history.Close();
+        return any;
+    };
     ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
     EXPECT_TRUE(Said(frame::L_MESS_CLEAR_HISTORY));
+    EXPECT_TRUE(played());
+    m_program.Prompts().m_answer = kAnswerYes;
+    const qsizetype asked = Prompts().size();
+    ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
+    m_program.Prompts().m_answer = kAnswerNo;
+    EXPECT_EQ(Prompts().size(), asked + 1) << "asked once";
+    EXPECT_FALSE(played());
+    EXPECT_EQ(Panel()->GetLastViewCode(), frame::kViewHistory);
 
     // The streams kept for the next start are forgotten, and the person is told.
     const QString section = QString::fromLatin1(PanelMsg::kOpenStreamsSection);
@@ -529,7 +676,7 @@ TEST_F(FrameDataCommands, StartScrobblingFromItsPaneInItsThreeCases)
 {
     const auto startFromPane = [&] {
         kvtest::CRunningProgram::ChooseInNextMenu(frame::ID_SCROBBLE_START);
-        Frame()->OnCmdMsg(app::kPaneScrobble);
+        ClickPane(app::kPaneScrobble);
     };
     // Scrobbling off in the settings: only the help.
     m_program.App().m_settings.SetLastFMScrobbling(false);
@@ -552,13 +699,17 @@ TEST_F(FrameDataCommands, StartScrobblingFromItsPaneInItsThreeCases)
     EXPECT_EQ(found[0]->GetScrobble(), !before);
 
     // Ctrl+Shift+P shows the playing station's addresses.
-    QString opened;
-    kvtest::CRunningProgram::OnNextModal([&opened](QWidget* modal) {
-        opened = QString::fromLatin1(modal->metaObject()->className());
+    QString shown;
+    bool opened = false;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        opened = true;
+        if (auto* dialog = qobject_cast<CPlaylistDlg*>(modal))
+            shown = dialog->GetEdit()->toPlainText();
         static_cast<QDialog*>(modal)->reject();
     });
     Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !opened.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return opened; }, kWaitMs));
+    EXPECT_EQ(shown, m_program.Station().m_url);
 }
 
 TEST_F(FrameDataCommands, PasteChangesTheSelectedStationsLogo)
@@ -593,7 +744,7 @@ TEST_F(FrameDataCommands, TheClockPaneFlipsItsFormat)
 {
     CAppSettings& settings = m_program.App().m_settings;
     const bool before = settings.GetHour24Clock();
-    Frame()->OnCmdMsg(app::kPaneClock);
+    ClickPane(app::kPaneClock);
     EXPECT_NE(settings.GetHour24Clock(), before);
     EXPECT_EQ(Frame()->GetPaneText(app::kPaneClock),
               CKvStreamerApp::FormatClockText(m_program.App().m_clockTime.time(), !before));
@@ -627,6 +778,14 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
     EXPECT_EQ(button(frame::kButtonNo, QString()), QStringLiteral("Nein"));
     EXPECT_EQ(button(frame::kButtonCancel, QString()), QStringLiteral("Abbrechen"));
     EXPECT_EQ(button(1, QStringLiteral("OK")), QStringLiteral("OK")) << "other buttons keep the caller's text";
+    // A Yes/No/Cancel box of the program's own shows them.
+    PPMessageBoxParams params;
+    params.style = MB_YESNOCANCEL | MB_ICONQUESTION;
+    params.messageText = QStringLiteral("?");
+    CPPMessageBoxTemplate box(params);
+    EXPECT_EQ(box.Button(IDYES)->text(), QStringLiteral("Jawohl"));
+    EXPECT_EQ(box.Button(IDNO)->text(), QStringLiteral("Nein"));
+    EXPECT_EQ(box.Button(IDCANCEL)->text(), QStringLiteral("Abbrechen"));
     GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 }
 
@@ -658,8 +817,8 @@ TEST_F(FrameDataCommands, FavouritesFollowChangesAndTheArrowsOpenTheirMenus)
     SelectStation();
     // The folder dialog asks where: the top of the favourites.
     kvtest::CRunningProgram::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
-    Panel()->GetStationsList()->OnCommand(frame::ID_ADD_TO_FAVS);
-    kvtest::RunEventsUntil([] { return false; }, 100); // the list's message reaches the frame
+    ChooseFromStationMenu(frame::ID_ADD_TO_FAVS);
+    kvtest::RunEventsFor(100); // the list's message reaches the frame
     seen = arrowMenu(frame::ID_VIEW_FAVORITES);
     EXPECT_TRUE(seen.contains(m_program.Station().m_name)) << seen.join(u',').toStdString();
     EXPECT_TRUE(seen.contains(other.m_name));
@@ -705,25 +864,32 @@ TEST_F(FrameDataCommands, PresetButtonsFollowThePresetsAtOnce)
         const std::vector<int> ids = bar->GetShownIds();
         return std::find(ids.begin(), ids.end(), frame::ID_FIRST_PRESET) != ids.end();
     };
-    // Added to the presets from the stations list: the frame knows the preset, its button stays.
-    list->OnCommand(stationlist::ID_ADD_PRESET);
+    const auto stillSelected = [&] {
+        const CStation* selected = list->GetSelectedStation();
+        return list->GetFirstSelectedItem() == 0 && selected && selected->m_id == m_program.Station().m_id;
+    };
+    // Added to the presets: the frame knows the preset, its button stays, and the row stays selected.
+    ChooseFromStationMenu(stationlist::ID_ADD_PRESET);
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] { return m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false) != nullptr; }, kWaitMs));
     EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false)->m_name, m_program.Station().m_name);
     EXPECT_TRUE(hasPresetButton());
-    // Taken out of the presets: the button goes.
-    SelectStation();
-    list->OnCommand(stationlist::ID_DELETE_PRESET);
+    kvtest::RunEventsFor(300);
+    EXPECT_TRUE(stillSelected());
+    // Taken out of the presets by the same item (it reads Delete From Presets now): the button goes.
+    ChooseFromStationMenu(stationlist::ID_ADD_PRESET);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !hasPresetButton(); }, kWaitMs));
     EXPECT_EQ(m_program.App().FindPresetByCommand(frame::ID_FIRST_PRESET, false), nullptr);
+    EXPECT_TRUE(stillSelected());
 }
 
 TEST_F(FrameDataCommands, CutAndUndoActOnTheFocusedTextBoxAndLeaveOtherWindowsTheirKeys)
 {
     CTopPanelDlg* top = m_program.App().GetTopPanel();
     ASSERT_NE(top, nullptr);
-    if (!top->isVisible())
+    if (!top->isVisible()) {
         ASSERT_TRUE(m_program.Choose(frame::ID_VIEW_TOP_PANEL));
+    }
     Frame()->show();
     Frame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
@@ -778,34 +944,46 @@ TEST_F(FrameDataCommands, PaneKeysMakeTheNextOrThePreviousOpenStreamCurrent)
     ASSERT_TRUE(m_program.StartStation());
     kvtest::CIcecastFixture* server = kvtest::CIcecastFixture::Shared();
     ASSERT_NE(server, nullptr);
-    // Three streams of one source (the server ignores what follows "?").
-    for (const char* which : {"?one", "?two", "?three"}) {
-        std::vector<CStream*> streams;
+    // Three streams of one source (the server ignores what follows "?"), open side by side.
+    m_program.App().m_settings.SetAllowMultipleStreams(true);
+    std::vector<CStream*> streams;
+    const auto openStreams = [&] {
+        streams.clear();
         Panel()->GetStreams(streams);
-        const size_t before = streams.size();
+        return streams.size();
+    };
+    for (const char* which : {"?one", "?two", "?three"}) {
+        const size_t before = openStreams();
         win::PostMessage(Panel()->GetSafeHwnd(), PanelMsg::UM_CONNECT_URL, 0, 0,
                          QString::fromStdString(server->Url(std::string(kvtest::CRunningProgram::kMount) + which)));
-        ASSERT_TRUE(kvtest::RunEventsUntil(
-            [&] {
-                Panel()->GetStreams(streams);
-                return streams.size() == before + 1 && Panel()->GetCurrentStream();
-            },
-            kWaitMs));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return openStreams() == before + 1 && Panel()->GetCurrentStream(); },
+                                           kWaitMs));
     }
-    const auto press = [&](Qt::KeyboardModifiers modifiers, CStream* from) {
+    ASSERT_EQ(openStreams(), 3u);
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        CStream* from = Panel()->GetCurrentStream();
         Key(Qt::Key_F6, modifiers);
         kvtest::RunEventsUntil([&] { return Panel()->GetCurrentStream() && Panel()->GetCurrentStream() != from; },
                                kWaitMs);
         return Panel()->GetCurrentStream();
     };
-    // Forward and back again, then back and forward again.
-    CStream* start = Panel()->GetCurrentStream();
-    CStream* next = press(Qt::NoModifier, start);
-    EXPECT_NE(next, start);
-    EXPECT_EQ(press(Qt::ShiftModifier, next), start);
-    CStream* previous = press(Qt::ShiftModifier, start);
-    EXPECT_NE(previous, start);
-    EXPECT_EQ(press(Qt::NoModifier, previous), start);
+    const auto at = [&](CStream* stream) {
+        return int(std::find(streams.begin(), streams.end(), stream) - streams.begin());
+    };
+    // From each open stream: F6 makes the one after it current (the first after the last), Shift+F6 the one before
+    // it (the last before the first); two different streams, each the right neighbour.
+    const int count = int(streams.size());
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        Panel()->SwitchToStream(streams[size_t(i)], true);
+        ASSERT_EQ(Panel()->GetCurrentStream(), streams[size_t(i)]);
+        const int next = at(press(Qt::NoModifier));
+        EXPECT_EQ(next, (i + 1) % count);
+        Panel()->SwitchToStream(streams[size_t(i)], true);
+        const int previous = at(press(Qt::ShiftModifier));
+        EXPECT_EQ(previous, (i + count - 1) % count);
+        EXPECT_NE(next, previous);
+    }
 }
 
 TEST_F(FrameDataCommands, PeakMeterTogglesTheCoverArtWindowsMeter)
