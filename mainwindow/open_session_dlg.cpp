@@ -33,11 +33,7 @@ COpenSessionDlg::COpenSessionDlg(CStationSessions& sessions, QString registryKey
     SetControlId(m_label, kSessionsLabelId);
     SetControlId(m_sessionsBox, kSessionsId);
     SetControlId(m_list, kStationsId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_sessionsBox, 1);

@@ -19,11 +19,7 @@ CToolBarsDlg::CToolBarsDlg(const QStringList& names, QWidget* parent)
     SetControlId(m_list, kListId);
     SetControlId(m_delete, kDeleteId);
     connect(m_delete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* row = new QHBoxLayout;
     row->addWidget(m_list, 1);
     row->addWidget(m_delete, 0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "uiframework/base_dlg.h"
 
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 
@@ -8,6 +9,7 @@
 #include "uiframework/lang_widgets.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
+#include "uiframework/widget_ids.h"
 
 CBaseDlg::CBaseDlg(int templateId, QWidget* parent)
     : CResizableDialog(parent)
@@ -30,6 +32,17 @@ bool CBaseDlg::OnInitDialog()
     ApplyCommonLanguage();
     ApplyLanguage();
     return true;
+}
+
+QDialogButtonBox* CBaseDlg::AddOkCancelButtons()
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
+    // accept and reject are virtual: a dialog's own checks on OK run.
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
 }
 
 void CBaseDlg::ApplyCommonLanguage()

@@ -17,6 +17,7 @@
 #include "uiframework/resizable_dialog.h"
 
 class CPopupText;
+class QDialogButtonBox;
 class QMenu;
 
 class CBaseDlg : public CResizableDialog, public win::CMessageTarget
@@ -41,6 +42,10 @@ public:
     // The text in the tip window next to the cursor, hidden after `ms`.
     virtual void ShowTipAtCursor(const QString& text, int ms);
     CPopupText& GetTip() { return *m_tip; }
+
+    // The OK and Cancel buttons (control ids kOkId and kCancelId) in a row of their own, answered by the dialog's
+    // accept and reject; the caller places the row in its layout.
+    QDialogButtonBox* AddOkCancelButtons();
 
     // Translates the menu (and its submenus) and shows it at `globalPos`; answers the chosen command's action.
     QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);

@@ -556,7 +556,9 @@ void CGenreTreeCtrl::FillKeywords(HTREEITEM item)
 void CGenreTreeCtrl::RefreshFavoriteFolders(bool onlyIfFilled)
 {
     HTREEITEM favorites = GetFixedNode(kKindFavorites);
-    if (!favorites || (onlyIfFilled && !GetChildItem(favorites)))
+    // A node once opened counts as filled even without folders: its first folder shows at once.
+    const CTreeItemData* filled = favorites ? GetNodeData(favorites) : nullptr;
+    if (!favorites || (onlyIfFilled && !(filled && filled->m_filled) && !GetChildItem(favorites)))
         return;
     CWaitCursor wait;
     ClearChildren(favorites);

@@ -35,11 +35,7 @@ CAddToFavsDlg::CAddToFavsDlg(QWidget* parent)
     m_newFolder->setAutoDefault(false);
     SetControlId(m_newFolder, kNewFolderId);
     connect(m_newFolder, &QPushButton::clicked, this, &CAddToFavsDlg::OnNewFolder);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CAddToFavsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folders, 1);
     folderRow->addWidget(m_newFolder);
@@ -92,21 +88,26 @@ void CAddToFavsDlg::FillFolders(int selectedID)
     m_folders->setCurrentIndex(selected);
 }
 
-void CAddToFavsDlg::OnNewFolder()
+int CAddToFavsDlg::AskNewFolder(QWidget* parent, QString& name)
 {
-    CNewFolderDlg dialog(this);
+    CNewFolderDlg dialog(parent);
     // A taken name asks again; an empty one or Cancel ends.
     while (dialog.exec() == QDialog::Accepted && !dialog.m_name.trimmed().isEmpty()) {
-        const QString name = dialog.m_name.trimmed();
+        name = dialog.m_name.trimmed();
         CFavFoldersRecordSet set;
-        if (set.GetFolderID(name, true) == 0) {
-            if (set.AddFolder(name))
-                FillFolders(int(set.GetFolderID(name, true)));
-            return;
-        }
+        if (set.GetFolderID(name, true) == 0)
+            return set.AddFolder(name) ? int(set.GetFolderID(name, true)) : 0;
         ShowUserMessageBox(QString(), GetLangManager().GetString(QStringLiteral("L_MESS_FAVORITE_FOLDER_EXIST")),
                            EMessageBoxIcon::Information);
     }
+    return 0;
+}
+
+void CAddToFavsDlg::OnNewFolder()
+{
+    QString name;
+    if (const int id = AskNewFolder(this, name))
+        FillFolders(id);
 }
 
 void CAddToFavsDlg::accept()

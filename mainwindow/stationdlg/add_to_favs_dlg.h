@@ -31,6 +31,9 @@ public:
     // The folders again, the one of that ID selected (else the root).
     void FillFolders(int selectedID);
     void OnNewFolder();
+    // Asks a new folder's name, again while the name is taken, and makes the folder: its ID, or 0 when the person
+    // gave up or the folder could not be made. `name` takes the new folder's name.
+    static int AskNewFolder(QWidget* parent, QString& name);
     CUIODComboBox* GetFolderBox() const { return m_folders; }
 
     QString m_stationName;

@@ -29,12 +29,8 @@ CCountryDlg::CCountryDlg(QComboBox* callerBox, QWidget* parent, COUNTRIES::CCoun
     m_country->InitControl();
     SetControlId(m_label, kLabelId);
     SetControlId(m_country, kCountryId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
+    auto* buttons = AddOkCancelButtons();
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CCountryDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_country, 1);

@@ -8,6 +8,7 @@
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
+#include "mainwindow/stationdlg/add_to_favs_dlg.h"
 #include "stations/db_stations.h"
 #include "stations/fav_folder.h"
 #include "stations/fav_folders_record_set.h"
@@ -103,21 +104,12 @@ bool CFavoritesTreeCtrl::OnDropData(CDD_OleDropTargetInfo& info)
 
 bool CFavoritesTreeCtrl::NewFolder()
 {
-    CNewFolderDlg dialog(this);
-    // A taken name asks again; an empty one or Cancel ends.
-    while (dialog.exec() == QDialog::Accepted && !dialog.m_name.trimmed().isEmpty()) {
-        const QString name = dialog.m_name.trimmed();
-        CFavFoldersRecordSet set;
-        if (set.GetFolderID(name, true) == 0) {
-            if (!set.AddFolder(name))
-                return false;
-            AddFolderItem(name, int(set.GetFolderID(name, true)));
-            return true;
-        }
-        ShowUserMessageBox(QString(), GetLangManager().GetString(QStringLiteral("L_MESS_FAVORITE_FOLDER_EXIST")),
-                           EMessageBoxIcon::Information);
-    }
-    return false;
+    QString name;
+    const int id = CAddToFavsDlg::AskNewFolder(this, name);
+    if (id == 0)
+        return false;
+    AddFolderItem(name, id);
+    return true;
 }
 
 bool CFavoritesTreeCtrl::DeleteFolder()

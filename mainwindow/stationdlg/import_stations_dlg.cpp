@@ -60,11 +60,7 @@ CImportStationsDlg::CImportStationsDlg(QWidget* parent)
     SetControlId(m_progress, kProgressId);
     m_status = new QLabel(this);
     SetControlId(m_status, kStatusId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CImportStationsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     connect(m_toggle, &QPushButton::clicked, this, &CImportStationsDlg::OnToggle);
     connect(m_play, &QPushButton::clicked, this, &CImportStationsDlg::OnPlay);
     connect(m_utf8Box, &QCheckBox::clicked, this, &CImportStationsDlg::OnUtf8);
@@ -93,7 +89,7 @@ bool CImportStationsDlg::OnInitDialog()
     setWindowTitle(m_title.isEmpty() ? Text("ID_BROWSER_IMPORT_STATIONS") : m_title);
     win::PostMessage(GetSafeHwnd(), UM_FILL_LIST, 0, 0);
     m_utf8Box->setChecked(m_utf8);
-    m_utf8Box->setVisible(!m_hideUtf8);
+    m_utf8Box->setVisible(CanReRead());
     m_list->SetProfileSection(QStringLiteral("ImportStationsListCtrl"), true);
     m_list->InitControl();
     m_list->SetItemMenu(0, 0);
@@ -147,44 +143,80 @@ bool CImportStationsDlg::IsDuplicate(CStation& station)
     }
 }
 
-bool CImportStationsDlg::Step(int index, int count)
+bool CImportStationsDlg::CanReRead() const
 {
-    QCoreApplication::processEvents();
-    if (!isVisible())
+    return !m_hideUtf8 && !m_filePath.isEmpty();
+}
+
+bool CImportStationsDlg::BeginFill()
+{
+    if (!m_stations || m_filling)
         return false;
-    m_progress->setValue(index + 1);
-    m_status->setText(QStringLiteral("%1 %2 %3").arg(index + 1).arg(m_ofText).arg(count));
+    m_filling = true;
+    // No re-read while the list fills: it would replace the stations being gone through.
+    m_utf8Box->setVisible(false);
+    m_progress->setRange(1, std::max(m_stations->GetSize(), 1));
+    m_shown.RemoveAll();
     return true;
+}
+
+void CImportStationsDlg::EndFill()
+{
+    m_utf8Box->setVisible(CanReRead());
+    m_filling = false;
+}
+
+bool CImportStationsDlg::ForEachStation(const std::function<void(int, CStation&)>& each)
+{
+    const int count = m_stations->GetSize();
+    for (int i = 0; i < count; ++i) {
+        QCoreApplication::processEvents();
+        if (!isVisible()) {
+            m_filling = false;
+            return false;
+        }
+        m_progress->setValue(i + 1);
+        m_status->setText(QStringLiteral("%1 %2 %3").arg(i + 1).arg(m_ofText).arg(count));
+        each(i, *m_stations->GetAt(i));
+    }
+    return true;
+}
+
+void CImportStationsDlg::ShowFoundCount()
+{
+    m_status->setText(QStringLiteral("%1 %2").arg(m_list->GetItemCount()).arg(Text("L_MESS_STATIONS_FOUND")));
+}
+
+void CImportStationsDlg::ShowShownTicked()
+{
+    m_list->FillStations(m_shown, 0, 0, false);
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        m_list->SetItemCheck(row, true);
+    ShowFoundCount();
 }
 
 void CImportStationsDlg::FillWithDuplicateCheck(bool check)
 {
-    if (!m_stations || m_filling)
+    if (!BeginFill())
         return;
-    m_filling = true;
     CWaitCursor wait;
-    m_utf8Box->setVisible(false);
     m_list->EnableGroupView(false);
     m_list->SetStationColumnWidth(200);
     const int count = m_stations->GetSize();
-    m_progress->setRange(1, std::max(count, 1));
     bool checking = check && count <= kMaxDuplicateCheck;
     const bool checked = checking;
     m_duplicates = 0;
     std::vector<bool> duplicate(size_t(count), false);
-    for (int i = 0; i < count; ++i) {
-        if (!Step(i, count)) {
-            m_filling = false;
-            return;
-        }
+    const bool complete = ForEachStation([&](int i, CStation& station) {
         if (checking && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier))
             checking = false;
-        if (checking && IsDuplicate(*m_stations->GetAt(i))) {
+        if (checking && IsDuplicate(station)) {
             duplicate[size_t(i)] = true;
             ++m_duplicates;
         }
-    }
-    m_shown.RemoveAll();
+    });
+    if (!complete)
+        return;
     for (CStation* station : *m_stations)
         m_shown.Add(station);
     m_list->FillStations(m_shown, 0, 0, false);
@@ -202,76 +234,56 @@ void CImportStationsDlg::FillWithDuplicateCheck(bool check)
         m_status->setText(FormatPrintfText(Text("L_MESS_DUPLICATES_FOUND"),
                                            {QString::number(m_list->GetItemCount()), QString::number(m_duplicates)}));
     else
-        m_status->setText(QStringLiteral("%1 %2").arg(m_list->GetItemCount()).arg(Text("L_MESS_STATIONS_FOUND")));
+        ShowFoundCount();
     m_list->Resort();
-    m_filling = false;
+    EndFill();
 }
 
 void CImportStationsDlg::FillStoredMatches()
 {
-    if (!m_stations || m_filling)
+    if (!BeginFill())
         return;
-    m_filling = true;
     CWaitCursor wait;
     m_list->EnableGroupView(false);
     m_list->SetStationColumnWidth(200);
-    const int count = m_stations->GetSize();
-    m_progress->setRange(1, std::max(count, 1));
-    m_shown.RemoveAll();
     CDBStations db;
-    for (int i = 0; i < count; ++i) {
-        if (!Step(i, count)) {
-            m_filling = false;
-            return;
-        }
-        CStation* station = m_stations->GetAt(i);
+    const bool complete = ForEachStation([&](int, CStation& station) {
         CBaseStations<CStation> found;
-        if (db.GetStationsByID(found, station->GetID()) && !found.IsEmpty()) {
-            *station = *found.GetAt(0);
-            m_shown.Add(station);
+        if (db.GetStationsByID(found, station.GetID()) && !found.IsEmpty()) {
+            station = *found.GetAt(0);
+            m_shown.Add(&station);
         }
-    }
-    m_list->FillStations(m_shown, 0, 0, false);
-    for (int row = 0; row < m_list->GetItemCount(); ++row)
-        m_list->SetItemCheck(row, true);
-    m_status->setText(QStringLiteral("%1 %2").arg(m_list->GetItemCount()).arg(Text("L_MESS_STATIONS_FOUND")));
+    });
+    if (!complete)
+        return;
+    ShowShownTicked();
     m_list->Resort();
-    m_filling = false;
+    EndFill();
 }
 
 void CImportStationsDlg::FillStoredComparison()
 {
-    if (!m_stations || m_filling)
+    if (!BeginFill())
         return;
-    m_filling = true;
     CWaitCursor wait;
-    const int count = m_stations->GetSize();
-    m_progress->setRange(1, std::max(count, 1));
-    m_shown.RemoveAll();
     m_stored.RemoveAll();
     CDBStations db;
-    for (int i = 0; i < count; ++i) {
-        if (!Step(i, count)) {
-            m_filling = false;
-            return;
-        }
-        CStation* station = m_stations->GetAt(i);
-        m_shown.Add(station);
+    const bool complete = ForEachStation([&](int, CStation& station) {
+        m_shown.Add(&station);
         CBaseStations<CStation> found(false);
-        if (db.GetStationsByID(found, station->GetID()) && !found.IsEmpty()) {
+        if (db.GetStationsByID(found, station.GetID()) && !found.IsEmpty()) {
             m_stored.Add(found.GetAt(0));
             m_shown.Add(found.GetAt(0));
             for (int j = 1; j < found.GetSize(); ++j)
                 delete found.GetAt(j);
         }
-    }
-    m_list->FillStations(m_shown, 0, 0, false);
-    for (int row = 0; row < m_list->GetItemCount(); ++row)
-        m_list->SetItemCheck(row, true);
-    m_status->setText(QStringLiteral("%1 %2").arg(m_list->GetItemCount()).arg(Text("L_MESS_STATIONS_FOUND")));
+    });
+    if (!complete)
+        return;
+    ShowShownTicked();
     m_list->EnableGroupView(false);
     m_list->SetStationColumnWidth(200);
-    m_filling = false;
+    EndFill();
 }
 
 void CImportStationsDlg::OnToggle()

@@ -7,8 +7,11 @@
 // the window stays live; closing it stops the fill. A radio duplicate has the same whole address (one indexed
 // look-up per station); a TV duplicate has the TV ID of its address list. The check runs for at most
 // kMaxDuplicateCheck stations and stops when the person holds Ctrl. TV stations of the TV directory site are
-// offered unticked. UI thread only.
+// offered unticked. The UTF-8 box shows between fills, when there is a list file (m_filePath) to read again.
+// UI thread only.
 #pragma once
+
+#include <functional>
 
 #include "stations/base_stations.h"
 #include "stations/station.h"
@@ -67,8 +70,17 @@ private:
     void FillWithDuplicateCheck(bool check);
     void FillStoredMatches();
     void FillStoredComparison();
-    // Handles the dialog's events between two stations; false once the dialog was closed.
-    bool Step(int index, int count);
+    // The UTF-8 box is offered when there is a list file to read again and the caller did not hide it.
+    bool CanReRead() const;
+    // A fill starts: false when there is nothing to fill or a fill runs already. EndFill ends a complete one.
+    bool BeginFill();
+    void EndFill();
+    // Runs `each` on every station of the caller's list (index, station), the progress shown and the dialog's
+    // events handled before each; false (the fill ended) once the dialog was closed on the way.
+    bool ForEachStation(const std::function<void(int, CStation&)>& each);
+    // The rows of the shown stations, all ticked, and their count.
+    void ShowShownTicked();
+    void ShowFoundCount();
     void OnToggle();
     void OnPlay();
     void OnUtf8();

@@ -31,11 +31,7 @@ CPresetsDlg::CPresetsDlg(QWidget* parent)
     m_delete = new QPushButton(QStringLiteral("Delete Preset"), this);
     m_delete->setAutoDefault(false);
     SetControlId(m_delete, kDeleteId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPresetsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     connect(m_listenNow, &QPushButton::clicked, this, &CPresetsDlg::OnListenNow);
     connect(m_delete, &QPushButton::clicked, this, &CPresetsDlg::OnDeletePreset);
     auto* row = new QHBoxLayout;

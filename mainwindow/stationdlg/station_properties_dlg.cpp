@@ -1,7 +1,6 @@
 #include "mainwindow/stationdlg/station_properties_dlg.h"
 
 #include <algorithm>
-#include <functional>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -32,6 +31,7 @@
 #include "mainwindow/songs/artist_info_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/genre_combo_box.h"
+#include "mainwindow/stationdlg/station_dlg_controls.h"
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/online_directory.h"
 #include "stations/base_record_set.h"
@@ -109,20 +109,6 @@ bool IsRealStationID(const QString& id)
     return !id.isEmpty() && id != QLatin1String("0");
 }
 
-// A combo box whose list is read when it first drops down.
-class CFillOnDropCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> m_beforeDrop;
-    void showPopup() override
-    {
-        if (m_beforeDrop)
-            m_beforeDrop();
-        QComboBox::showPopup();
-    }
-};
-
 } // namespace
 
 CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
@@ -130,17 +116,9 @@ CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Station Properties"));
     const auto label = [this](int id, const char* text) {
-        auto* control = new COXStatic(this);
-        control->setText(QString::fromLatin1(text));
-        SetControlId(control, id);
-        m_labels[id] = control;
-        return control;
+        return stationdlg::AddLabel(this, m_labels, id, QString::fromLatin1(text));
     };
-    const auto edit = [this](int id) {
-        auto* control = new QLineEdit(this);
-        SetControlId(control, id);
-        return control;
-    };
+    const auto edit = [this](int id) { return stationdlg::AddEdit(this, id); };
     const auto combo = [this](int id, bool editable) {
         auto* control = new CFillOnDropCombo(this);
         control->setEditable(editable);
@@ -278,11 +256,7 @@ CStationPropertiesDlg::CStationPropertiesDlg(QWidget* parent)
     side->addStretch(1);
 
     m_getCurrent = button(kGetCurrentId, "Get Current Station");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CStationPropertiesDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_getCurrent);
     bottom->addStretch(1);

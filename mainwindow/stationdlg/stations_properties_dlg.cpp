@@ -17,11 +17,7 @@ CStationsPropertiesDlg::CStationsPropertiesDlg(QWidget* parent)
     SetControlId(m_label, kLabelId);
     m_location = new QLineEdit(this);
     SetControlId(m_location, kLocationId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CStationsPropertiesDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_location, 1);

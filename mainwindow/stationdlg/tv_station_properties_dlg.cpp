@@ -1,7 +1,5 @@
 #include "mainwindow/stationdlg/tv_station_properties_dlg.h"
 
-#include <functional>
-
 #include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
@@ -13,6 +11,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/stationdlg/station_dlg_controls.h"
 #include "stations/base_record_set.h"
 #include "stations/country_codes_file.h"
 #include "stations/country_record_set.h"
@@ -23,23 +22,19 @@
 
 namespace {
 
-constexpr std::pair<int, const char*> kLabelKeys[] = {
-    {1283, "IDC_STATIC_TV_NAME"}, {1284, "IDC_STATIC_TV_URL"}, {1286, "IDC_STATIC_TV_COUNTRY"}, {1160, "COL_WEBSITE"},
-    {1323, "IDC_STATIC_STATE"},   {1324, "IDC_STATIC_CITY"},   {1801, "IDC_STATIC_COMMENT"},
+// The labels: control id, language key and the text until the language applies.
+struct CLabelText
+{
+    int id;
+    const char* key;
+    const char* text;
 };
 
-// The country list is read from the catalogue when it first drops down.
-class CCountryDropCombo : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> m_beforeDrop;
-    void showPopup() override
-    {
-        if (m_beforeDrop)
-            m_beforeDrop();
-        QComboBox::showPopup();
-    }
+constexpr CLabelText kLabels[] = {
+    {1283, "IDC_STATIC_TV_NAME", "Name:"},       {1284, "IDC_STATIC_TV_URL", "URL:"},
+    {1286, "IDC_STATIC_TV_COUNTRY", "Country:"}, {1160, "COL_WEBSITE", "Website:"},
+    {1323, "IDC_STATIC_STATE", "State:"},        {1324, "IDC_STATIC_CITY", "City:"},
+    {1801, "IDC_STATIC_COMMENT", "Comment:"},
 };
 
 } // namespace
@@ -48,25 +43,13 @@ CTVStationPropertiesDlg::CTVStationPropertiesDlg(QWidget* parent)
     : CBaseDlg(kTemplateId, parent)
 {
     setWindowTitle(QStringLiteral("TV Station Properties"));
-    const char* const labelTexts[] = {"Name:", "URL:", "Country:", "Website:", "State:", "City:", "Comment:"};
-    int index = 0;
-    for (const auto& [id, key] : kLabelKeys) {
-        (void)key;
-        auto* label = new COXStatic(this);
-        label->setText(QString::fromLatin1(labelTexts[index++]));
-        label->SetFontBold(true);
-        SetControlId(label, id);
-        m_labels[id] = label;
-    }
-    const auto edit = [this](int id) {
-        auto* control = new QLineEdit(this);
-        SetControlId(control, id);
-        return control;
-    };
+    for (const CLabelText& label : kLabels)
+        stationdlg::AddLabel(this, m_labels, label.id, QString::fromLatin1(label.text))->SetFontBold(true);
+    const auto edit = [this](int id) { return stationdlg::AddEdit(this, id); };
     m_name = edit(kNameId);
     m_url = edit(kURLId);
     m_webSite = edit(kWebSiteId);
-    auto* country = new CCountryDropCombo(this);
+    auto* country = new CFillOnDropCombo(this);
     country->m_beforeDrop = [this] { FillCountries(); };
     m_country = country;
     m_country->setEditable(true);
@@ -104,11 +87,7 @@ CTVStationPropertiesDlg::CTVStationPropertiesDlg(QWidget* parent)
     grid->addWidget(m_labels[1801], 6, 0);
     grid->addWidget(m_comment, 6, 1, 1, 3);
     grid->addWidget(m_logo, 3, 3, 3, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTVStationPropertiesDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_generateID);
     bottom->addStretch(1);
@@ -145,9 +124,9 @@ void CTVStationPropertiesDlg::ApplyLanguage()
     const CLangManager& lang = GetLangManager();
     if (lang.HasString(QStringLiteral("ID_TVSTATION_PROPERTIES")))
         setWindowTitle(lang.GetString(QStringLiteral("ID_TVSTATION_PROPERTIES")));
-    for (const auto& [id, key] : kLabelKeys)
-        if (lang.HasString(QString::fromLatin1(key)))
-            m_labels[id]->setText(lang.GetString(QString::fromLatin1(key), true));
+    for (const CLabelText& label : kLabels)
+        if (lang.HasString(QString::fromLatin1(label.key)))
+            m_labels[label.id]->setText(lang.GetString(QString::fromLatin1(label.key), true));
 }
 
 void CTVStationPropertiesDlg::FillCountries()
@@ -171,10 +150,8 @@ void CTVStationPropertiesDlg::ShowFlag()
 {
     CKvStreamerApp* app = GetKvStreamerApp();
     const QImage flag = app ? app->m_countries.GetCountryFlag(m_country->currentText()) : QImage();
-    if (flag.isNull())
-        m_flag->Clear();
-    else
-        m_flag->SetIcon(QIcon(QPixmap::fromImage(flag)));
+    // A country without a flag shows none: the previous country's flag goes.
+    m_flag->SetIcon(flag.isNull() ? QIcon() : QIcon(QPixmap::fromImage(flag)));
     m_flag->update();
 }
 

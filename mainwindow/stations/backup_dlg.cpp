@@ -68,11 +68,7 @@ CBackupFileFormatDlg::CBackupFileFormatDlg(const QString& pattern, QWidget* pare
     m_pattern = new QLineEdit(pattern, this);
     SetControlId(m_label, kPatternLabelId);
     SetControlId(m_pattern, kPatternId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_pattern, 1);
@@ -117,10 +113,8 @@ CBackupDlg::CBackupDlg(CAppSettings& settings, bool restore, QWidget* parent)
     m_progress = new QProgressBar(this);
     m_progress->hide();
     m_status = new QLabel(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = AddOkCancelButtons();
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    SetControlId(m_ok, kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
     SetControlId(m_database, kDatabaseId);
     SetControlId(m_settingsBox, kSettingsId);
     SetControlId(m_logos, kLogosId);
@@ -132,8 +126,6 @@ CBackupDlg::CBackupDlg(CAppSettings& settings, bool restore, QWidget* parent)
     SetControlId(m_status, kStatusId);
     SetControlId(m_folderLabel, kFolderLabelId);
     SetControlId(m_fileNameLabel, kFileNameLabelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CBackupDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_path, &CFileEditCtrl::PathChanged, this, &CBackupDlg::OnPathChanged);
     connect(m_changeFormat, &QPushButton::clicked, this, &CBackupDlg::OnChangeFormat);
 

@@ -20,11 +20,7 @@ CDateFromDlg::CDateFromDlg(QWidget* parent)
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm"));
     SetControlId(m_label, kDateLabelId);
     SetControlId(m_date, kDateId);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), kOkId);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), kCancelId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = AddOkCancelButtons();
     auto* row = new QHBoxLayout;
     row->addWidget(m_label);
     row->addWidget(m_date, 1);

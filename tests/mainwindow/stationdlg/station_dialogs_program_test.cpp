@@ -5,8 +5,10 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QSpinBox>
 
 #include <gtest/gtest.h>
@@ -39,11 +41,13 @@
 #include "mainwindow/url_combo_box.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/station_extra_record_set.h"
+#include "stations/tv_station.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/local_service_hosts.h"
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/browser/image_display.h"
 #include "uiframework/controls/app_button.h"
 #include "uiframework/controls/folder_dlg.h"
 #include "uiframework/dragdrop/dd_ole_drop_target_info.h"
@@ -390,7 +394,8 @@ TEST_F(StationDialogsProgram, AddToFavoritesAsksTheFolder)
     }
 }
 
-// Add TV Station... from the File menu stores the TV station the person filled in.
+// Add TV Station... from the File menu stores the TV station the person filled in; the flag beside the country
+// follows what is typed there.
 TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
 {
     kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
@@ -398,7 +403,16 @@ TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
         ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
         qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId))->setText("Loopback TV");
         qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kURLId))->setText("http://127.0.0.1:9/tv");
-        qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId))->setEditText("Germany");
+        auto* country = qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId));
+        const auto flag = [&] { return dialog->GetFlag()->grab().toImage(); };
+        const QImage none = flag();
+        country->setEditText("Germany");
+        const QImage german = flag();
+        EXPECT_NE(german, none) << "the flag of the country typed";
+        country->setEditText("Nowhere Land");
+        EXPECT_EQ(flag(), none) << "no flag for a country without one";
+        country->setEditText("Germany");
+        EXPECT_EQ(flag(), german);
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
     });
     ASSERT_TRUE(m_program.Choose(32904));
@@ -449,7 +463,7 @@ TEST_F(StationDialogsProgram, DatabasePropertiesRefuseAnUnusableFolderAndKeepThe
     EXPECT_EQ(next.GetDatabasePath(), usable);
 }
 
-// Custom Tags List: Cancel leaves the table as it was; OK deletes and updates.
+// Custom Tags List: Cancel leaves the table as it was; OK deletes, then updates (a deleted format stays deleted).
 TEST_F(StationDialogsProgram, TheCustomTagsListStoresItsChangesOnlyOnOk)
 {
     CStationExtraRecordSet set;
@@ -476,17 +490,21 @@ TEST_F(StationDialogsProgram, TheCustomTagsListStoresItsChangesOnlyOnOk)
             CCustomTagsListCtrl* list = dialog->GetListCtrl();
             ASSERT_EQ(list->GetItemCount(), 2);
             EXPECT_FALSE(dialog->GetButton(CBaseListDlg::kNewId)->isEnabled());
-            // Beta's format is edited, Alpha is deleted.
+            // Beta's format is edited; Alpha's is edited, then Alpha is deleted (the deletion wins).
             const int beta = list->GetExtra(0)->m_stationID == "ID-B" ? 0 : 1;
-            list->SelectItem(beta);
-            kvtest::CRunningProgram::OnNextModal([](QWidget* tag) {
-                auto* format = qobject_cast<CCustomTagDlg*>(tag);
-                ASSERT_NE(format, nullptr) << tag->metaObject()->className();
-                format->GetFormatBox()->setEditText("<Next: > <Artist>-<Song>");
-                format->accept();
-            });
-            kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kEditId));
-            ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeModalWidget() == dialog; }));
+            const auto edit = [&](int row, const QString& text) {
+                list->SelectItem(row);
+                kvtest::CRunningProgram::OnNextModal([text](QWidget* tag) {
+                    auto* format = qobject_cast<CCustomTagDlg*>(tag);
+                    ASSERT_NE(format, nullptr) << tag->metaObject()->className();
+                    format->GetFormatBox()->setEditText(text);
+                    format->accept();
+                });
+                kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kEditId));
+                ASSERT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeModalWidget() == dialog; }));
+            };
+            edit(beta, "<Next: > <Artist>-<Song>");
+            edit(1 - beta, "<Song>/<Artist>");
             list->SelectItem(1 - beta);
             kvtest::CRunningProgram::Click(dialog->GetButton(CBaseListDlg::kDeleteId));
             EXPECT_EQ(list->GetItemCount(), 1);
@@ -543,8 +561,8 @@ TEST_F(StationDialogsProgram, LogInGivesTheFoundStationsTheLogInWithThePasswordK
 }
 
 // The picker's duplicate check: a station whose whole address the catalogue holds is unticked and in italics and
-// goes on OK; a part of an address is no duplicate; more than 500 stations are not checked; closing the window
-// while it fills stops the fill.
+// goes on OK; a part of an address is no duplicate; more than 500 stations are not checked; Ctrl held while it
+// fills stops the check from there on; closing the window while it fills stops the fill.
 TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHundredStations)
 {
     const QString known = m_program.Station().GetURL();
@@ -580,6 +598,64 @@ TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHu
             for (const CStation* station : list)
                 EXPECT_NE(station->m_url, known);
         }
+    }
+
+    {
+        // TV stations: the one whose address list the TV table holds (its TV ID) is the duplicate.
+        CTVStation stored;
+        stored.m_name = QStringLiteral("Stored TV");
+        stored.m_url = QStringLiteral("http://127.0.0.1:9/tv-stored");
+        stored.m_country = QStringLiteral("UK");
+        ASSERT_TRUE(m_program.App().m_dbStations.AddTVStation(&stored));
+        CBaseStations<CStation> list(true);
+        for (const char* url : {"http://127.0.0.1:9/tv-stored", "http://127.0.0.1:9/tv-other"}) {
+            auto* tv = new CTVStation;
+            tv->m_name = QString::fromLatin1(url);
+            tv->m_url = QString::fromLatin1(url);
+            tv->m_country = QStringLiteral("U. Kingdom");
+            list.Add(tv);
+        }
+        CImportStationsDlg picker;
+        picker.m_stations = &list;
+        picker.show();
+        ASSERT_TRUE(
+            kvtest::RunEventsUntil([&] { return !picker.IsFilling() && picker.GetList()->GetItemCount() == 2; }));
+        EXPECT_EQ(picker.GetDuplicateCount(), 1);
+        for (int row = 0; row < 2; ++row) {
+            const CStation* station = picker.GetList()->GetStationAt(row);
+            EXPECT_EQ(picker.GetList()->GetItemCheck(row), station->m_url != stored.m_url)
+                << station->m_name.toStdString();
+            EXPECT_EQ(station->m_country, QStringLiteral("UK"));
+        }
+        picker.reject();
+    }
+    {
+        // Two stations of the catalogue, the second after Ctrl went down.
+        CBaseStations<CStation> list(true);
+        makeList(5, list);
+        list.GetAt(3)->m_url = known;
+        CImportStationsDlg picker;
+        picker.m_stations = &list;
+        auto* progress = qobject_cast<QProgressBar*>(GetDlgItem(&picker, CImportStationsDlg::kProgressId));
+        QTimer ctrl;
+        QObject::connect(&ctrl, &QTimer::timeout, &picker, [&] {
+            if (progress->value() < 2)
+                return;
+            ctrl.stop();
+            QTest::keyPress(&picker, Qt::Key_Control, Qt::ControlModifier);
+        });
+        ctrl.start(0);
+        picker.show();
+        const bool filled =
+            kvtest::RunEventsUntil([&] { return !picker.IsFilling() && picker.GetList()->GetItemCount() == 5; });
+        QTest::keyRelease(&picker, Qt::Key_Control, Qt::NoModifier);
+        ASSERT_TRUE(filled);
+        EXPECT_EQ(picker.GetDuplicateCount(), 1);
+        for (int row = 0; row < 5; ++row) {
+            const CStation* station = picker.GetList()->GetStationAt(row);
+            EXPECT_EQ(picker.GetList()->GetItemCheck(row), station != list.GetAt(0)) << station->m_name.toStdString();
+        }
+        picker.reject();
     }
 
     CBaseStations<CStation> list(true);
@@ -695,6 +771,51 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return deleted; }));
     EXPECT_EQ(CFavFoldersRecordSet().GetFolderID("Night", true), 0u);
     EXPECT_EQ(favourite(other), evening);
+}
+
+// The organiser closed without a button changed nothing: the navigation tree keeps the folders it shows; after a
+// button the tree shows the folders as they now are.
+TEST_F(StationDialogsProgram, TheTreeFollowsTheOrganiserOnlyAfterAButton)
+{
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM favorites = tree->GetFixedNode(navtree::kKindFavorites);
+    ASSERT_NE(favorites, nullptr);
+    tree->Expand(favorites, tree::TVE_EXPAND);
+    const auto shown = [&] {
+        QStringList names;
+        for (HTREEITEM item = tree->GetChildItem(favorites); item; item = tree->GetNextSiblingItem(item))
+            names << tree->GetItemText(item);
+        return names;
+    };
+    ASSERT_TRUE(shown().isEmpty()) << shown().join(' ').toStdString();
+    // A folder the tree has not read yet.
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Quiet"));
+
+    for (const bool press : {false, true}) {
+        SCOPED_TRACE(press ? "New Folder" : "no button");
+        bool done = false;
+        kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
+            auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            if (press) {
+                kvtest::CRunningProgram::OnNextModal([](QWidget* prompt) {
+                    auto* folder = qobject_cast<CFolderDlg*>(prompt);
+                    ASSERT_NE(folder, nullptr) << prompt->metaObject()->className();
+                    folder->GetNameEdit()->setText("Loud");
+                    folder->accept();
+                });
+                ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
+            }
+            done = true;
+            dialog->accept();
+        });
+        ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
+        kvtest::RunEventsFor(100);
+        EXPECT_EQ(shown(), press ? QStringList({"Loud", "Quiet"}) : QStringList());
+    }
+    tree->grab().save(kvtest::PicturePath(QStringLiteral("organiser_tree_after_close.png")));
 }
 
 // Check For Updates on a row the directory lists differently: the properties dialog opens with the directory's

@@ -376,8 +376,9 @@ TEST_F(StationDialogs, CheckOnlineTurnsExactlyTheDifferingLabelsRed)
     dialog.grab().save(kvtest::PicturePath(QStringLiteral("station_properties_check_online.png")));
 }
 
-// The picker's UTF-8 box reads the list file again into the caller's list; a re-read that fails says why and
-// changes neither the caller's list nor the rows. TV stations of the TV directory site come unticked.
+// The picker's UTF-8 box, offered once the list is filled when there is a list file, reads the file again into the
+// caller's list; a re-read that fails says why and changes neither the caller's list nor the rows. Without a file
+// the box is not offered.
 TEST_F(StationDialogs, ThePickerReReadsItsFileAsUtf8AndLeavesTheListWhenThatFails)
 {
     const QString path = QDir::home().filePath("picked.txt");
@@ -406,7 +407,9 @@ TEST_F(StationDialogs, ThePickerReReadsItsFileAsUtf8AndLeavesTheListWhenThatFail
         return found;
     };
     const auto utf8 = [&] { return qobject_cast<QCheckBox*>(GetDlgItem(&picker, CImportStationsDlg::kUtf8Id)); };
+    ASSERT_TRUE(utf8()->isVisible()) << "offered after the fill";
     utf8()->click();
+    EXPECT_TRUE(utf8()->isVisible()) << "and after the refill";
     EXPECT_EQ(names(stations), QStringList({QStringLiteral("Caf\u00e9 Radio"), "Zweite"}));
     EXPECT_EQ(picker.GetList()->GetItemCount(), 2);
     EXPECT_TRUE(m_prompts->m_texts.isEmpty()) << m_prompts->m_texts.join('\n').toStdString();
@@ -418,6 +421,14 @@ TEST_F(StationDialogs, ThePickerReReadsItsFileAsUtf8AndLeavesTheListWhenThatFail
     EXPECT_EQ(names(stations), QStringList({QStringLiteral("Caf\u00e9 Radio"), "Zweite"}));
     EXPECT_EQ(picker.GetList()->GetItemCount(), 2);
     picker.reject();
+
+    CImportStationsDlg withoutFile;
+    withoutFile.m_stations = &stations;
+    withoutFile.m_checkDuplicates = false;
+    withoutFile.show();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return withoutFile.GetList()->GetItemCount() == 2; }));
+    EXPECT_FALSE(GetDlgItem(&withoutFile, CImportStationsDlg::kUtf8Id)->isVisible());
+    withoutFile.reject();
 }
 
 TEST_F(StationDialogs, ThePickerLeavesTVStationsOfTheTVDirectorySiteUnticked)
