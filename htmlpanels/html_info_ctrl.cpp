@@ -98,9 +98,13 @@ CHtmlInfoCtrl::CHtmlInfoCtrl(QWidget* parent)
     EnableCustomSite(true);
     ShowAddressBar(false);
     SetClientEdge(false);
+    connect(&m_tvLookTimer, &QTimer::timeout, this, &CHtmlInfoCtrl::LookForTvProgram);
 }
 
-CHtmlInfoCtrl::~CHtmlInfoCtrl() = default;
+CHtmlInfoCtrl::~CHtmlInfoCtrl()
+{
+    CloseTvProgram();
+}
 
 QString CHtmlInfoCtrl::InfoPagePath()
 {

@@ -9,14 +9,23 @@
 // arguments, the language's own texts included. Page updates are scripts the panel does not wait for; they reach
 // the page in order. Links: "http://main_info_album_click" asks for a new cover (32788), a ".mp3" network
 // address plays, "wexla:<address>" goes to the frame as 0x8041 (the frame opens only web addresses).
+//
+// The panel is also the program's link to the sibling TV program, a window titled "WexlaTV" of another process: it
+// tells it what to play, its title, and to mute, show, hide or stop. Each order is one WM_COPYDATA whose dwData is
+// the registered message of the order ("WM_WEXLATV_PLAY"...) and whose data is the text in UTF-8 with its byte
+// count. Only the play order starts a program that is not running, and only from the program's own folder; its
+// window is looked for every half second, up to ten seconds, while the panel goes on.
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
+#include "audio/tv_stream.h"
 #include "htmlpanels/html_base_ctrl.h"
 
 class CStation;
@@ -37,7 +46,7 @@ struct CInfoTracks
     QString lyricsHtml;
 };
 
-class CHtmlInfoCtrl : public CHtmlBaseCtrl
+class CHtmlInfoCtrl : public CHtmlBaseCtrl, public ITvController
 {
     Q_OBJECT
 public:
@@ -47,6 +56,8 @@ public:
     static constexpr int kPictureMenuId = 169;
     static constexpr int ID_FIRST_LAYOUT = 32918;
     static constexpr win::UINT UM_REFRESH_NOW_PLAYING = 0x8006;
+    static constexpr int kTvProgramLooks = 20;
+    static constexpr int kTvProgramLookMs = 500;
 
     explicit CHtmlInfoCtrl(QWidget* parent = nullptr);
     ~CHtmlInfoCtrl() override;
@@ -75,6 +86,24 @@ public:
     // The lyrics box's left position for a cover of this width ("46%" for 200); empty when the page stays.
     static QString LyricsLeftFor(int coverWidth);
 
+    // ---- The TV program.
+    // Its window, when it runs.
+    static win::HWND FindTvProgram();
+    // PLAY with the station's first address, then TITLE with its name. A TV program that is not running is started
+    // first; `done` hears whether PLAY was sent: at once, or when the started program's window appeared (false when
+    // it could not be started or showed no window in time). A second call drops the wait of the first, unheard.
+    void PlayOnTvProgram(const CStation& station, std::function<void(bool)> done);
+    // MUTE with "1" or "0"; the flag is kept even when no program runs.
+    void MuteTvProgram(bool mute);
+    bool IsTvPlaying() const override { return m_tvPlaying; }
+    bool IsTvHidden() const override { return m_tvMuted; }
+    void ShowTvProgram() override;
+    void HideTvProgram() override;
+    // STOP to a running program (a program that is not running is left so); a play order waiting for a program on
+    // its way is dropped.
+    void StopTvProgram() override;
+    bool IsTvProgramStarting() const { return m_tvLookTimer.isActive(); }
+
     void OnPageTexts() override;
     void OnPageLayout() override;
     void OnPageLook() override;
@@ -87,6 +116,14 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
+    // One order to the running TV program, without a text when `text` is null; false when none runs or it did
+    // not take the message.
+    bool SendToTvProgram(win::UINT message, const QString* text);
+    void LookForTvProgram();
+    // The TV program outlives nothing of the panel: closed with it.
+    void CloseTvProgram();
+    void EndTvStart(win::HWND tv);
+
     void ApplyFields();
     void ApplyField(int kind);
     void RunScript(const QString& script);
@@ -98,4 +135,10 @@ private:
     QString m_lyricsHtml;
     bool m_lyricsShown = false;
     bool m_tvPagePending = false;
+    bool m_tvPlaying = false;
+    bool m_tvMuted = false;
+    // The start of the TV program under way: its looks left and what to do when its window comes (or does not).
+    QTimer m_tvLookTimer;
+    int m_tvLooksLeft = 0;
+    std::function<void(win::HWND)> m_tvStarted;
 };

@@ -65,6 +65,7 @@ class CSong;
 class CSongs;
 class CStation;
 class CStream;
+class CTVStream;
 class QMenu;
 class QSlider;
 struct CLastFmMenuEntry;
@@ -240,8 +241,9 @@ public:
 
     // ---- Sound. ----
     // Both act on the global stream volume, that is on every open stream; a mute keeps the volume it replaced.
+    // With a TV stream current, only the TV program is muted (and hidden) or heard (and shown) again.
     bool SetMute(bool mute);
-    bool IsMuted() const { return m_muted; }
+    bool IsMuted() const;
     // Clamped to 0..100; unmutes first; with `store` the Volume setting keeps it.
     int SetVolume(int percent, bool store);
     void StepVolume(int step);
@@ -621,6 +623,12 @@ private:
     void OnTimedStreamEnd(CStream* stream);
     void OnNowPlaying(CStream* stream, win::LPARAM state);
     void OnStartStationMessage(const win::Message& msg);
+    // A TV station plays in the sibling TV program: the open TV stream (stopped first) or a new one waits for the
+    // program; the stream is answered, or null when nothing starts (busy, no information panel, or the program
+    // cannot be reached at once).
+    CStream* PlayTvStation(const CStation& station);
+    void OnTvProgramPlaying(CStream* stream, const CStation& station, bool played);
+    CTVStream* FindTvStream() const;
     void OnStreamCounters(CStream* stream);
     void OnStatusText(CStream* stream, const QString& text);
     void OnPlayResult(const CStation& played, int result);
@@ -637,8 +645,6 @@ private:
     void CheckStationUpdate(const QString& id);
     // The open stream of a station; with `localFallback` the first local-file stream when none matches.
     CStream* FindStreamForStation(const CStation& station, bool localFallback) const;
-    // A stream kind this panel cannot open yet: the person is told, nothing is opened.
-    void RefuseStreamKind(const QString& kind);
     void ReportToDirectory(CStream* stream, int action);
     QString CurrentDisplayName() const;
     void FillInternetStreamFields(CStream& stream);

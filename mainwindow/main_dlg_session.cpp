@@ -358,8 +358,7 @@ bool CMainDlg::PlaySelected(const CStation* station)
                                EMessageBoxIcon::Information);
             continue;
         }
-        // A TV station takes its own way inside the start (which tells the person it cannot play here yet).
-        if (StartStation(each, true, false))
+        if (each->IsTVStation() ? PlayTvStation(*each) != nullptr : StartStation(each, true, false) != nullptr)
             started = true;
     }
     return started;

@@ -40,6 +40,11 @@ constexpr int kMaxCompressorLevel = 7;
 
 bool CMainDlg::SetMute(bool mute)
 {
+    if (auto* tv = dynamic_cast<CTVStream*>(m_currentStream)) {
+        if (mute != tv->IsMuted())
+            tv->SetMute(mute);
+        return tv->IsMuted();
+    }
     if (mute == m_muted)
         return mute;
     if (mute) {

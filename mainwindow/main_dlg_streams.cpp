@@ -12,12 +12,14 @@
 #include "audio/stream_factory.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
+#include "audio/tv_stream.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
+#include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -208,6 +210,9 @@ void CMainDlg::MakeCurrent(CStream* stream, bool refresh)
     if (m_currentStream && m_currentStream != stream)
         DeactivateStream(m_currentStream, false);
     stream->SetAudible(true);
+    // The TV stream shows the TV program as it becomes audible; another stream hides it.
+    if (!dynamic_cast<CTVStream*>(stream) && m_infoPanel && m_infoPanel->IsTvPlaying() && !m_infoPanel->IsTvHidden())
+        m_infoPanel->HideTvProgram();
     m_currentStream = stream;
     m_rememberedStream = nullptr;
     if (refresh)
@@ -257,7 +262,7 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
     if (!station)
         return;
     if (station->IsTVStation()) {
-        RefuseStreamKind(QStringLiteral("TV"));
+        PlayTvStation(*station);
         return;
     }
     if (station->IsDeviceStation()) {
@@ -677,9 +682,4 @@ void CMainDlg::OnNowPlaying(CStream* stream, win::LPARAM state)
     if (stream->GetStation().m_recordOnly != 0 || stream->IsBackground())
         stream->SetAudible(false);
     RefreshPlayingPanel(false);
-}
-
-void CMainDlg::RefuseStreamKind(const QString& kind)
-{
-    ShowUserMessageBox(QString(), FormatPrintfText(Text("L_MESS_NOT_AVAILABLE"), {kind}), EMessageBoxIcon::Information);
 }

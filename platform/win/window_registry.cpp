@@ -112,6 +112,8 @@ struct Request
     qint64 lParam = 0;
     bool hasCopyData = false;
     quint64 dwData = 0;
+    // A dwData that is a registered message travels by its name too: each process has its own id for it.
+    QString dwDataName;
     QByteArray bytes;
 };
 
@@ -123,7 +125,7 @@ QByteArray EncodeRequest(const Request& r)
     if (r.op != Op::Query) {
         s << quint32(r.message) << r.registeredName << r.wParam << r.lParam << quint8(r.hasCopyData ? 1 : 0);
         if (r.hasCopyData)
-            s << r.dwData << r.bytes;
+            s << r.dwData << r.dwDataName << r.bytes;
     }
     return Frame(body);
 }
@@ -144,7 +146,7 @@ bool DecodeRequest(const QByteArray& body, Request* r)
         r->message = message;
         r->hasCopyData = hasCopyData != 0;
         if (r->hasCopyData)
-            s >> r->dwData >> r->bytes;
+            s >> r->dwData >> r->dwDataName >> r->bytes;
     }
     return s.status() == QDataStream::Ok;
 }
@@ -263,7 +265,8 @@ private:
             if (ok && r.hasCopyData) {
                 // Copied data can only be sent: the record points into this frame while it is handled.
                 COPYDATASTRUCT cds;
-                cds.dwData = std::uintptr_t(r.dwData);
+                cds.dwData = r.dwDataName.isEmpty() ? std::uintptr_t(r.dwData)
+                                                    : std::uintptr_t(RegisterWindowMessage(r.dwDataName));
                 cds.cbData = DWORD(r.bytes.size());
                 cds.lpData = r.bytes.isEmpty() ? nullptr : r.bytes.constData();
                 if (r.op == Op::Send)
@@ -381,6 +384,8 @@ private:
             const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(msg.lParam);
             r.hasCopyData = true;
             r.dwData = cds->dwData;
+            if (cds->dwData <= kLastRegisteredMessage)
+                r.dwDataName = GetRegisteredMessageName(UINT(cds->dwData));
             r.bytes = QByteArray(static_cast<const char*>(cds->lpData), cds->lpData ? int(cds->cbData) : 0);
             r.wParam = 0;
             r.lParam = 0;

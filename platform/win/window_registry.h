@@ -4,7 +4,8 @@
 // else); the socket's file name carries hashes of the window's class and title, so FindWindow looks windows up by
 // listing the folder and asking each candidate for its real names. A window found in another process gets a
 // handle of this process: PostMessage, SendMessage and IsWindow work on it as on a local target. WM_COPYDATA
-// carries its dwData and bytes; registered messages travel by name, so each process uses its own id for them.
+// carries its dwData and bytes (not its wParam); registered messages travel by name, so each process uses its own
+// id for them, and so does a dwData that is a registered message.
 // A socket left behind by a process that died is removed by the first FindWindow that meets it.
 #pragma once
 

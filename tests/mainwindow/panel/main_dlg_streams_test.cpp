@@ -8,7 +8,6 @@
 #include "core/text/printf_text.h"
 #include "mainwindow/players/real_player_wnd.h"
 #include "platform/audio/audio_engine.h"
-#include "stations/tv_station.h"
 #include "tests/audio/kinds/real_media_server.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
@@ -390,19 +389,6 @@ TEST_F(MainPanel, MessagesNamingAStationSelectStopAndRestyleItsStream)
     post(PanelMsg::UM_SELECT_STATION, deleted, 0);
     ASSERT_TRUE(
         kvtest::RunEventsUntil([&] { return Panel().GetNowPlaying().m_pictureFile.endsWith(u"RadioStation.jpg"); }));
-}
-
-TEST_F(MainPanel, TvStationsAreRefusedAsNotAvailableUntilTheInformationPanelShowsThem)
-{
-    const QString notAvailable = QStringLiteral("box: ") + StreamText(QStringLiteral("L_MESS_NOT_AVAILABLE"));
-    m_prompts->m_lines.clear();
-    CTVStation tv;
-    tv.SetURL(QStringLiteral("http://tv.test/"));
-    win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_START_STATION, 0, 0,
-                     std::shared_ptr<const CStation>(std::make_shared<CTVStation>(tv)));
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_prompts->m_lines.size() == 1; }));
-    EXPECT_EQ(m_prompts->m_lines, QStringList({FormatPrintfText(notAvailable, {QStringLiteral("TV")})}));
-    EXPECT_EQ(Panel().GetStreamCount(), 0);
 }
 
 // The frame's request to show the RealMedia player: the open RealMedia stream's window shows; without one there

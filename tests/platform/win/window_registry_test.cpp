@@ -89,14 +89,18 @@ TEST(WindowRegistry, AnotherProcessFindsTheWindowAndSendsCopyDataAndRegisteredMe
     EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child->exitCode(), 0);
 
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].message, UINT(WM_COPYDATA));
     EXPECT_EQ(received[0].dwData, 7u);
     EXPECT_EQ(received[0].bytes, QByteArray("h\xc3\xa9llo", 7));
-    // The child registered other names first, so its id differs; the name travels and maps to ours.
-    EXPECT_EQ(received[1].message, ping);
-    EXPECT_EQ(received[1].wParam, 5u);
-    EXPECT_EQ(received[1].lParam, -6);
+    // The child registered other names first, so its id differs; the name travels and maps to ours, as the
+    // copied data's dwData and as the message itself.
+    EXPECT_EQ(received[1].message, UINT(WM_COPYDATA));
+    EXPECT_EQ(received[1].dwData, std::uintptr_t(ping));
+    EXPECT_TRUE(received[1].bytes.isEmpty());
+    EXPECT_EQ(received[2].message, ping);
+    EXPECT_EQ(received[2].wParam, 5u);
+    EXPECT_EQ(received[2].lParam, -6);
     UnregisterTopLevelWindow(window.GetSafeHwnd());
 }
 
@@ -117,6 +121,9 @@ TEST(WindowRegistryChild, SendsToParent)
     cds.cbData = DWORD(bytes.size());
     cds.lpData = bytes.constData();
     EXPECT_EQ(SendMessage(parent, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 42);
+    COPYDATASTRUCT named;
+    named.dwData = RegisterWindowMessage("KvTest-Ping");
+    EXPECT_EQ(SendMessage(parent, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&named)), 42);
     EXPECT_TRUE(PostMessage(parent, RegisterWindowMessage("KvTest-Ping"), 5, -6));
     // Copied data cannot be posted: its record would point into this process.
     EXPECT_FALSE(PostMessage(parent, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
