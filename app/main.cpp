@@ -60,8 +60,8 @@ int main(int argc, char** argv)
     AllowTheBrowserToRunAsRoot();
     // Relative paths on the command line are taken from where the program was started.
     StartupDirectoryInit();
-    // The browser's private link schemes are known to it only when registered before the application exists.
-    RegisterBrowserSchemes();
+    // The browser's graphics context is said before the application exists and made with the first page.
+    ReserveBrowserGraphics();
     QApplication application(argc, argv);
     QApplication::setApplicationName("KvStreamer");
     const int fatalErrorResult = RunFatalErrorDialogIfAsked(QApplication::arguments());

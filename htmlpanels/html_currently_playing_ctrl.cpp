@@ -7,8 +7,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
-#include <QtWebEngineCore/QWebEngineContextMenuRequest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 
 #include "audio/lastfm_stream.h"
@@ -664,13 +662,12 @@ HRESULT CHtmlCurrentlyPlayingCtrl::HostShowContextMenu(int id, int x, int y)
 {
     const QPoint global(x, y);
     const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    QWebEngineView* browser = GetBrowserWindow();
-    const QWebEngineContextMenuRequest* request = browser ? browser->lastContextMenuRequest() : nullptr;
-    if (!request || request->mediaType() != QWebEngineContextMenuRequest::MediaTypeImage)
+    browser::CContextRequest request;
+    if (!GetContextRequest(request) || !request.image)
         return ShowPageMenu(id, global, ctrl);
     // The engine names the picture's address, which blocks may share; the page tells which element it was.
-    const double zoom = browser->zoomFactor() > 0 ? browser->zoomFactor() : 1.0;
-    const QPoint at = request->position();
+    const double zoom = GetZoomFactor() > 0 ? GetZoomFactor() : 1.0;
+    const QPoint at = request.position;
     QPointer<CHtmlCurrentlyPlayingCtrl> alive(this);
     ExecScriptAsync(QStringLiteral("(function(e){return e && e.id ? e.id : '';})(document.elementFromPoint(%1,%2))")
                         .arg(at.x() / zoom)

@@ -2,8 +2,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
-#include <QtWebEngineCore/QWebEngineContextMenuRequest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 
 #include "audio/playlist_text.h"
@@ -99,6 +97,8 @@ CHtmlInfoCtrl::CHtmlInfoCtrl(QWidget* parent)
     ShowAddressBar(false);
     SetClientEdge(false);
     connect(&m_tvLookTimer, &QTimer::timeout, this, &CHtmlInfoCtrl::LookForTvProgram);
+    // The panel is in the default layout: its page must not hold up the start.
+    MakeBrowserLater();
 }
 
 CHtmlInfoCtrl::~CHtmlInfoCtrl()
@@ -383,18 +383,17 @@ void CHtmlInfoCtrl::OnStatusTextChange(const QString& text)
 
 HRESULT CHtmlInfoCtrl::HostShowContextMenu(int, int x, int y)
 {
-    QWebEngineView* browser = GetBrowserWindow();
-    const QWebEngineContextMenuRequest* request = browser ? browser->lastContextMenuRequest() : nullptr;
-    if (!request)
+    browser::CContextRequest request;
+    if (!GetContextRequest(request))
         return S_OK;
-    if (!request->linkUrl().isEmpty())
+    if (!request.linkUrl.isEmpty())
         return S_OK; // no menu over a link
     CKvStreamerApp* app = GetKvStreamerApp();
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     const win::HWND target = GetMainWindowHwnd();
     auto* popup = new QMenu(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    if (request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage) {
+    if (request.image) {
         QMenu bar;
         if (QMenu* picture = ::LoadMenuResource(kPictureMenuId, bar) ? GetSubMenu(bar, 0) : nullptr) {
             for (QAction* action : picture->actions()) {
@@ -406,7 +405,7 @@ HRESULT CHtmlInfoCtrl::HostShowContextMenu(int, int x, int y)
                 SetActionCommandId(copy, GetActionCommandId(action));
             }
         }
-    } else if (!request->selectedText().isEmpty()) {
+    } else if (!request.selectedText.isEmpty()) {
         delete popup;
         return browser::E_NOTIMPL;
     } else if (frame) {

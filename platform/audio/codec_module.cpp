@@ -1,13 +1,11 @@
 // Finds and loads the codec module: the file KV_CODEC_MODULE names, else libkvcodecs.so beside the running program
 // (a build tree holds it beside its programs, an installation beside KvStreamer).
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
-#include <unistd.h>
 
 #include "platform/audio/decoder.h"
+#include "platform/modules/module_file.h"
 
 namespace audio {
 
@@ -28,22 +26,9 @@ CLoadedModule& Loaded()
     return loaded;
 }
 
-std::string ModulePath()
-{
-    if (const char* named = std::getenv("KV_CODEC_MODULE"); named && *named)
-        return named;
-    char exe[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0)
-        return kModuleFile;
-    std::string path(exe, static_cast<std::size_t>(length));
-    path.erase(path.rfind('/') + 1);
-    return path + kModuleFile;
-}
-
 void Load(CLoadedModule& loaded)
 {
-    const std::string path = ModulePath();
+    const std::string path = ModuleFile("KV_CODEC_MODULE", kModuleFile);
     // The module stays loaded for the rest of the run: objects it made may live until the very end.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {

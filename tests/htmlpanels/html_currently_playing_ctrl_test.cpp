@@ -4,7 +4,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 

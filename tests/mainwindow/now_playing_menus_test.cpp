@@ -7,7 +7,6 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -50,7 +49,7 @@ QPoint CentreOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
     const QStringList parts = value.toString().split(u',');
     if (parts.size() != 2)
         return {};
-    const double zoom = page->GetBrowserWindow()->zoomFactor();
+    const double zoom = page->GetZoomFactor();
     return QPoint(int(parts[0].toDouble() * zoom), int(parts[1].toDouble() * zoom));
 }
 

@@ -274,6 +274,18 @@ TEST(ProgramProcess, RunByRootItSwitchesTheBrowsersSandboxOffSaysSoAndKeepsPlayi
     EXPECT_FALSE(told.Output().contains(QLatin1String(kSandboxLine)));
 }
 
+// The browser module is loaded by the information panel of the default layout, once the window is up.
+TEST(ProgramProcess, TheBrowserModuleIsLoadedWithTheFirstPage)
+{
+    kvtest::CProgramProcess process;
+    ASSERT_TRUE(process.Start());
+    ASSERT_TRUE(WaitUntilReady(process)) << process.Output().toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return MappedFiles(process).contains(QLatin1String("libkvbrowser.so")); },
+                                       kStartWaitMs))
+        << process.Output().toStdString();
+    EXPECT_FALSE(process.Output().contains(QLatin1String("could not be loaded"))) << process.Output().toStdString();
+}
+
 TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPerSongAndItsStatusMoves)
 {
     CXvfb xvfb;

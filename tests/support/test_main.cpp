@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     // The process-wide HOME exists before the application object reads its paths; each test gets its own below.
     kvtest::CTempHome processHome;
 #ifdef QT_WIDGETS_LIB
-    RegisterBrowserSchemes();
+    ReserveBrowserGraphics();
     QApplication app(argc, argv);
     // The program makes the browser's graphics context with its first page, on the one display it runs on. Tests
     // move DISPLAY to X servers of their own that end with the test: a context made on one of those would lose its

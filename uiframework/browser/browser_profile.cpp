@@ -2,15 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QOpenGLContext>
-#include <QtWebEngineCore/QWebEngineDownloadRequest>
-#include <QtWebEngineCore/QWebEngineProfile>
-#include <QtWebEngineCore/QWebEngineUrlRequestJob>
-#include <QtWebEngineCore/QWebEngineUrlScheme>
-#include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
-
-#include "uiframework/browser/browser_constants.h"
-#include "uiframework/browser/ui_html_view.h"
-#include "uiframework/browser/ui_html_view_site.h"
 
 // Qt GUI's own, exported though only its private header declares them: the context every OpenGL context of the
 // program shares with.
@@ -19,37 +10,20 @@ void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
-// Stands for the browser's shared graphics context until the first page is made. Linked into the program, the
-// browser makes that context as the application object is made unless one is already set, and on an X display that
-// loads the whole software renderer before the first window shows, for pages the person may never open.
+// Stands for the browser's shared graphics context until the first page is made. With the sharing attribute set,
+// the application object would make that context itself unless one is already set, and on an X display that loads
+// the whole software renderer before the first window shows, for pages the person may never open.
 QOpenGLContext* g_standIn = nullptr;
-
-// Views veto private links before they load; whatever gets this far is answered here and goes nowhere.
-class CPrivateSchemeRefusal : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
-};
 
 } // namespace
 
-void RegisterBrowserSchemes()
+void ReserveBrowserGraphics()
 {
-    // The browser's pages share one graphics context with the application's windows; Qt wants this before the
-    // application object. Offscreen and without a GPU the pages are drawn in software and need no flag.
+    // Offscreen and without a GPU the pages are drawn in software and need no flag, but it costs nothing.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!qt_gl_global_share_context()) {
         g_standIn = new QOpenGLContext;
         qt_gl_set_global_share_context(g_standIn);
-    }
-    for (const char* name : browser::kPrivateSchemes) {
-        if (QWebEngineUrlScheme::schemeByName(name).name().isEmpty()) {
-            QWebEngineUrlScheme scheme(name);
-            // Not a local scheme, so links from web pages may reach them too (and be vetoed or refused).
-            scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-            QWebEngineUrlScheme::registerScheme(scheme);
-        }
     }
 }
 
@@ -65,24 +39,4 @@ void PrepareBrowserGraphics()
     qt_gl_set_global_share_context(context);
     delete g_standIn;
     g_standIn = nullptr;
-}
-
-QWebEngineProfile* GetBrowserProfile()
-{
-    PrepareBrowserGraphics();
-    static QWebEngineProfile* profile = [] {
-        // No storage name: an off-the-record profile, so no view writes cookies or a cache into the user's folders.
-        auto* made = new QWebEngineProfile(QCoreApplication::instance());
-        auto* refusal = new CPrivateSchemeRefusal(made);
-        for (const char* name : browser::kPrivateSchemes)
-            made->installUrlSchemeHandler(name, refusal);
-        // A download nobody accepts is cancelled by the engine; the view of the page decides.
-        QObject::connect(made, &QWebEngineProfile::downloadRequested, made, [](QWebEngineDownloadRequest* download) {
-            auto* site = qobject_cast<CUIHtmlViewSite*>(download->page());
-            if (site && site->GetView())
-                site->GetView()->HandleDownload(download);
-        });
-        return made;
-    }();
-    return profile;
 }

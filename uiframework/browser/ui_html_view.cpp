@@ -2,42 +2,38 @@
 
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
-#include <QtWebEngineCore/QWebEngineDownloadRequest>
-#include <QtWebEngineCore/QWebEngineHistory>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
-#include <QtWebEngineCore/QWebEngineScript>
-#include <QtWebEngineCore/QWebEngineScriptCollection>
-#include <QtWebEngineCore/QWebEngineSettings>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/lang/lang_manager.h"
 #include "core/records/color_ref.h"
 #include "core/system/error_message.h"
 #include "core/system/file_paths.h"
 #include "core/system/message_box.h"
 #include "core/system/wait_cursor.h"
-#include "uiframework/browser/browser_profile.h"
 #include "uiframework/browser/dlg_favorites.h"
-#include "uiframework/shell/ie_favorites_tree_ctrl.h"
 #include "uiframework/browser/html_dom_script.h"
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 #include "uiframework/browser/ui_html_view_site.h"
 #include "uiframework/browser/web_browser_cool_bar.h"
+#include "uiframework/shell/ie_favorites_tree_ctrl.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
@@ -141,8 +137,6 @@ CUIHtmlView::~CUIHtmlView()
         g_favoritesPane->setParent(nullptr);
     }
     // The page goes before the browser window and the profile it belongs to.
-    if (m_browser)
-        m_browser->setPage(nullptr);
     delete m_site;
 }
 
@@ -198,7 +192,7 @@ void CUIHtmlView::SetContextMenu(win::UINT menuId, win::HWND target)
 
 bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
 {
-    if (m_browser)
+    if (m_browserFrame)
         return false;
     setParent(parent);
     setGeometry(rect);
@@ -208,26 +202,10 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     SetClientEdge(m_clientEdge);
     auto* frameLayout = new QVBoxLayout(m_browserFrame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    PrepareBrowserGraphics(); // before the engine's first object
-    m_browser = new QWebEngineView(m_browserFrame);
-    frameLayout->addWidget(m_browser);
-    SetControlId(m_browser, kBrowserWindowId);
-
-    m_site = new CUIHtmlViewSite(this, m_showScriptErrors, GetBrowserProfile());
-    QWebEngineSettings* settings = m_site->settings();
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, (m_downloadControl & kDownloadImages) != 0);
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, (m_downloadControl & kDownloadNoScripts) == 0);
-    QWebEngineScript noExternal;
-    noExternal.setName(QStringLiteral("kv-no-external"));
-    noExternal.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    noExternal.setWorldId(QWebEngineScript::MainWorld);
-    noExternal.setRunsOnSubFrames(true);
-    noExternal.setSourceCode(QString::fromUtf8(kNoExternalScript));
-    m_site->scripts().insert(noExternal);
-    m_browser->setPage(m_site);
-    m_browser->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_browser, &QWidget::customContextMenuRequested, m_site, &CUIHtmlViewSite::ShowContextMenu);
-    ConnectPage();
+    if (m_browserLater)
+        QTimer::singleShot(0, this, &CUIHtmlView::MakeBrowser);
+    else
+        MakeBrowser();
 
     if (m_showBrowserBar && !m_browserBar) {
         m_browserBar = new CWebBrowserCoolBar(this);
@@ -248,18 +226,43 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     return true;
 }
 
+void CUIHtmlView::MakeBrowser()
+{
+    if (m_browser || !m_browserFrame)
+        return;
+    if (browser::CWebEngine* engine = browser::WebEngine()) {
+        browser::CWebPageOptions options;
+        options.loadImages = (m_downloadControl & kDownloadImages) != 0;
+        options.runScripts = (m_downloadControl & kDownloadNoScripts) == 0;
+        options.documentScript = QString::fromUtf8(kNoExternalScript);
+        m_site = new CUIHtmlViewSite(*engine, this, m_showScriptErrors, m_browserFrame, options);
+        m_browser = m_site->Page().Window();
+        ConnectPage();
+    } else {
+        auto* message = new QLabel(GetLangManager().GetString(QStringLiteral("L_MESS_BROWSER_MODULE")), m_browserFrame);
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        message->setToolTip(browser::WebEngineError());
+        m_browser = message;
+    }
+    m_browserFrame->layout()->addWidget(m_browser);
+    SetControlId(m_browser, kBrowserWindowId);
+    if (!m_pendingUrl.isNull())
+        Navigate2(std::exchange(m_pendingUrl, QString()));
+}
+
 void CUIHtmlView::ConnectPage()
 {
-    connect(m_site, &QWebEnginePage::loadingChanged, this, &CUIHtmlView::OnLoadingChanged);
-    connect(m_site, &QWebEnginePage::loadProgress, this, [this](int progress) {
+    connect(m_site, &CUIHtmlViewSite::loadingChanged, this, &CUIHtmlView::OnLoadingChanged);
+    connect(m_site, &CUIHtmlViewSite::loadProgress, this, [this](int progress) {
         if (!m_loadActive)
             return;
         m_engineReadyState = progress > 0 ? kReadyStateInteractive : kReadyStateLoading;
         OnProgressChange(progress, 100);
     });
-    connect(m_site, &QWebEnginePage::titleChanged, this, &CUIHtmlView::OnTitleChange);
-    connect(m_site, &QWebEnginePage::linkHovered, this, &CUIHtmlView::OnStatusTextChange);
-    connect(m_site, &QWebEnginePage::urlChanged, this, &CUIHtmlView::UpdateHistoryState);
+    connect(m_site, &CUIHtmlViewSite::titleChanged, this, &CUIHtmlView::OnTitleChange);
+    connect(m_site, &CUIHtmlViewSite::linkHovered, this, &CUIHtmlView::OnStatusTextChange);
+    connect(m_site, &CUIHtmlViewSite::urlChanged, this, &CUIHtmlView::UpdateHistoryState);
 }
 
 CHtmlDocumentRef CUIHtmlView::GetCurrentDocument() const
@@ -273,7 +276,7 @@ QString CUIHtmlView::GetDocumentTitle()
 {
     switch (m_document) {
     case EDocument::None: return QString();
-    case EDocument::Live: return m_site->title();
+    case EDocument::Live: return m_site->Page().Title();
     case EDocument::Detached: return RunDom("title", QJsonArray{true}).toString();
     }
     return QString();
@@ -281,13 +284,15 @@ QString CUIHtmlView::GetDocumentTitle()
 
 QString CUIHtmlView::GetLocationUrl() const
 {
-    return m_site ? m_site->url().toString() : QString();
+    return m_site ? m_site->Page().Url().toString() : QString();
 }
 
 void CUIHtmlView::Navigate2(const QString& url)
 {
     if (m_site)
-        m_site->load(QUrl::fromUserInput(url));
+        m_site->Page().Load(QUrl::fromUserInput(url));
+    else if (m_browserLater && !m_browser)
+        m_pendingUrl = url;
 }
 
 win::HWND CUIHtmlView::GetOwnerWindow() const
@@ -433,11 +438,11 @@ void CUIHtmlView::OnDocumentReady(const QString& url)
                 reinterpret_cast<win::LPARAM>(GetSafeHwnd()));
 }
 
-void CUIHtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info)
+void CUIHtmlView::OnLoadingChanged(browser::CWebPageHost::ELoad state, const QUrl& url)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (state == browser::CWebPageHost::ELoad::Started) {
         // A navigation an owner vetoed still starts and stops in the engine; it is none of the view's loads.
-        if (m_site->TakeVetoedUrl(info.url()))
+        if (m_site->TakeVetoedUrl(url))
             return;
         m_loadActive = true;
         if (m_loadWait)
@@ -451,7 +456,7 @@ void CUIHtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info)
     }
     if (!m_loadActive)
         return;
-    OnLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    OnLoadFinished(state == browser::CWebPageHost::ELoad::Succeeded);
 }
 
 void CUIHtmlView::OnLoadFinished(bool ok)
@@ -491,7 +496,7 @@ void CUIHtmlView::ReleaseDocument()
 {
     // Does not wait: scripts reach the page in order, so no later operation sees the parsed document.
     if (m_document == EDocument::Detached && m_site)
-        m_site->runJavaScript(CHtmlDomScript::Call("release", {}), QWebEngineScript::ApplicationWorld);
+        m_site->Page().RunScript(CHtmlDomScript::Call("release", {}), true, {});
     m_document = EDocument::None;
 }
 
@@ -511,15 +516,15 @@ void CUIHtmlView::ApplyBodyStyle()
             script += QStringLiteral("b.style.backgroundColor = '%1';").arg(ColorRefToQColor(m_bodyBackground).name());
     }
     script += QStringLiteral("})();");
-    m_site->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    m_site->Page().RunScript(script, true, {});
 }
 
 void CUIHtmlView::UpdateHistoryState()
 {
     if (!m_site)
         return;
-    const bool back = m_site->history()->canGoBack();
-    const bool forward = m_site->history()->canGoForward();
+    const bool back = m_site->Page().CanGoBack();
+    const bool forward = m_site->Page().CanGoForward();
     if (back != m_canGoBack)
         OnCommandStateChange(2, back);
     if (forward != m_canGoForward)
@@ -528,27 +533,27 @@ void CUIHtmlView::UpdateHistoryState()
         m_browserBar->UpdateButtons(*this);
 }
 
-void CUIHtmlView::HandleDownload(QWebEngineDownloadRequest* download)
+QString CUIHtmlView::DownloadFolder()
 {
-    if (download->isSavePageDownload()) {
-        download->accept();
-        return;
-    }
     bool cancel = false;
     QPointer<CUIHtmlView> alive(this);
-    QPointer<QWebEngineDownloadRequest> request(download);
     OnFileDownload(false, cancel);
-    if (!request)
-        return;
-    if (cancel || !alive) {
-        request->cancel();
-        return;
-    }
+    if (cancel || !alive)
+        return QString();
     // The user's download folder of the moment (the profile outlives changes of it).
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir().mkpath(folder);
-    request->setDownloadDirectory(folder);
-    request->accept();
+    return folder;
+}
+
+bool CUIHtmlView::GetContextRequest(browser::CContextRequest& request) const
+{
+    return m_site && m_site->Page().LastContextRequest(request);
+}
+
+double CUIHtmlView::GetZoomFactor() const
+{
+    return m_site ? m_site->Page().ZoomFactor() : 1.0;
 }
 
 void CUIHtmlView::OnNavigationVetoed(bool mainFrame)
@@ -576,11 +581,10 @@ bool CUIHtmlView::RunAndWait(const QString& script, bool ownWorld, QVariant* val
         QVariant value;
     };
     auto answer = std::make_shared<CAnswer>();
-    m_site->runJavaScript(script, ownWorld ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld,
-                          [answer](const QVariant& result) {
-                              answer->value = result;
-                              answer->done = true;
-                          });
+    m_site->Page().RunScript(script, ownWorld, [answer](const QVariant& result) {
+        answer->value = result;
+        answer->done = true;
+    });
     QPointer<CUIHtmlView> alive(this);
     WaitWithMessageLoop({[&answer] { return answer->done; }, [&alive] { return alive.isNull(); }}, kScriptWaitMs);
     if (!alive || !answer->done)
@@ -638,7 +642,7 @@ bool CUIHtmlView::LoadHtml(const QString& html, const QString& fileName)
         return false;
     }
     file.close();
-    return LoadAndWait([this, path] { m_site->load(QUrl::fromLocalFile(path)); });
+    return LoadAndWait([this, path] { m_site->Page().Load(QUrl::fromLocalFile(path)); });
 }
 
 namespace {
@@ -658,7 +662,7 @@ bool CUIHtmlView::LoadHtmlFromStream(const QString& html)
         return false;
     return LoadAndWait([this, html] {
         m_site->ExpectGeneratedPage();
-        m_site->setHtml(html, QUrl(kBlankPage));
+        m_site->Page().SetHtml(html, QUrl(kBlankPage));
     });
 }
 
@@ -667,7 +671,7 @@ bool CUIHtmlView::StartHtmlFromStream(const QString& html)
     if (html.isNull() || !m_site || !FitsTextPage(html))
         return false;
     m_site->ExpectGeneratedPage();
-    m_site->setHtml(html, QUrl(kBlankPage));
+    m_site->Page().SetHtml(html, QUrl(kBlankPage));
     return true;
 }
 
@@ -719,14 +723,14 @@ void CUIHtmlView::ExecScriptAsync(const QString& script, std::function<void(bool
         return;
     }
     QPointer<CUIHtmlView> alive(this);
-    m_site->runJavaScript(CHtmlDomScript::Run(script, QJsonArray(), true), QWebEngineScript::MainWorld,
-                          [alive, done](const QVariant& answer) {
-                              if (!alive || !done)
-                                  return;
-                              QVariant result;
-                              const bool ok = ScriptOutcome(answer, &result);
-                              done(ok, result);
-                          });
+    m_site->Page().RunScript(CHtmlDomScript::Run(script, QJsonArray(), true), false,
+                             [alive, done](const QVariant& answer) {
+                                 if (!alive || !done)
+                                     return;
+                                 QVariant result;
+                                 const bool ok = ScriptOutcome(answer, &result);
+                                 done(ok, result);
+                             });
 }
 
 // Elements ------------------------------------------------------------------------------------------------------
@@ -1024,15 +1028,15 @@ bool CUIHtmlView::OnBrowserCommand(int commandId)
     switch (commandId) {
     case ID_WEB_BACK:
         if (m_canGoBack)
-            m_site->triggerAction(QWebEnginePage::Back);
+            m_site->Page().Trigger(browser::CWebPage::EAction::Back);
         return true;
     case ID_WEB_FORWARD:
         if (m_canGoForward)
-            m_site->triggerAction(QWebEnginePage::Forward);
+            m_site->Page().Trigger(browser::CWebPage::EAction::Forward);
         return true;
     case ID_WEB_HOME: Navigate2(kBlankPage); return true;
-    case ID_WEB_REFRESH: m_site->triggerAction(QWebEnginePage::Reload); return true;
-    case ID_WEB_STOP: m_site->triggerAction(QWebEnginePage::Stop); return true;
+    case ID_WEB_REFRESH: m_site->Page().Trigger(browser::CWebPage::EAction::Reload); return true;
+    case ID_WEB_STOP: m_site->Page().Trigger(browser::CWebPage::EAction::Stop); return true;
     case ID_WEB_SEARCH: Navigate2(QString::fromLatin1(kSearchHomePage)); return true;
     case ID_WEB_FAVORITES: ToggleFavorites(); return true;
     case ID_WEB_PRINT: Print(true); return true;
@@ -1066,7 +1070,7 @@ int CUIHtmlView::GetTextSize() const
 {
     if (!m_site)
         return 2;
-    const double zoom = m_site->zoomFactor();
+    const double zoom = m_site->Page().ZoomFactor();
     int nearest = 0;
     for (int i = 1; i < kTextSizeCount; ++i) {
         if (std::abs(kTextSizeZoom[i] - zoom) < std::abs(kTextSizeZoom[nearest] - zoom))
@@ -1078,7 +1082,7 @@ int CUIHtmlView::GetTextSize() const
 void CUIHtmlView::SetTextSize(int size)
 {
     if (m_site && size >= 0 && size < kTextSizeCount)
-        m_site->setZoomFactor(kTextSizeZoom[size]);
+        m_site->Page().SetZoomFactor(kTextSizeZoom[size]);
 }
 
 void CUIHtmlView::NextTextSize(bool backwards)
@@ -1108,7 +1112,7 @@ void CUIHtmlView::Print(bool prompt)
             return;
     }
     CWaitCursor wait;
-    m_site->printToPdf(path);
+    m_site->Page().PrintToPdf(path);
 }
 
 void CUIHtmlView::SaveAs()
@@ -1117,7 +1121,7 @@ void CUIHtmlView::SaveAs()
         return;
     const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("HTML (*.html)"));
     if (!path.isEmpty())
-        m_site->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+        m_site->Page().SaveComplete(path);
 }
 
 void CUIHtmlView::ShowProperties()
@@ -1125,7 +1129,7 @@ void CUIHtmlView::ShowProperties()
     if (!m_site)
         return;
     QMessageBox::information(this, QStringLiteral("Properties"),
-                             m_site->title() + QStringLiteral("\n") + m_site->url().toString());
+                             m_site->Page().Title() + QStringLiteral("\n") + m_site->Page().Url().toString());
 }
 
 void CUIHtmlView::ViewSource()
@@ -1145,12 +1149,12 @@ bool CUIHtmlView::ExecBrowserCommand(int command)
     if (command == 1) {
         const QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"));
         if (!text.isEmpty())
-            m_site->findText(text);
+            m_site->Page().FindText(text);
         return true;
     }
     if (command == 2) {
         QPointer<CUIHtmlView> alive(this);
-        m_site->toHtml([alive](const QString& html) {
+        m_site->Page().ToHtml([alive](const QString& html) {
             if (!alive)
                 return;
             auto* source = new QPlainTextEdit;

@@ -1,7 +1,7 @@
-// The framework's browser view: an embedded browser (QtWebEngine) whose every navigation and document event is
-// offered to the view's owners first, with a body style for generated pages, the document and script operations
-// the program's HTML windows keep their pages up to date with, the browser commands, the favourites pane and a
-// folder list that can take the page's place.
+// The framework's browser view: an embedded browser (the browser module, web_engine.h) whose every navigation and
+// document event is offered to the view's owners first, with a body style for generated pages, the document and
+// script operations the program's HTML windows keep their pages up to date with, the browser commands, the
+// favourites pane and a folder list that can take the page's place.
 //
 // Owners: each event goes, as a sent message, first to the nearest ancestor window that is a message target, then
 // to the application's main window; the first non-zero answer wins (NotifyOwner). Exactly 1 to
@@ -34,6 +34,7 @@
 #include "core/xml/hresult.h"
 #include "platform/win/message_target.h"
 #include "uiframework/browser/browser_constants.h"
+#include "uiframework/browser/web_engine.h"
 #include "uiframework/dialog_view.h"
 
 class CDlgFavorites;
@@ -43,9 +44,6 @@ class CWebBrowserCoolBar;
 class QAction;
 class QFrame;
 class QMenu;
-class QWebEngineDownloadRequest;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
 
 // A document of the view as the operations address it: the current document, or a frame below it.
 struct CHtmlDocumentRef
@@ -95,10 +93,14 @@ public:
     // `target` (null: this view). Turns the own site on.
     void SetContextMenu(win::UINT menuId, win::HWND target);
     void SetDownloadControlFlags(win::DWORD flags) { m_downloadControl = flags; }
+    // The browser window is made on the next turn of the event loop, not in Create: a page shown at start then does
+    // not hold up the window it sits in. Until then page operations fail, but a navigation waits for the page.
+    void MakeBrowserLater() { m_browserLater = true; }
 
-    // Makes the browser window (and the browser bar when asked) in `parent` at `rect` with control id `id`.
+    // Makes the browser window (and the browser bar when asked) in `parent` at `rect` with control id `id`. Without
+    // the browser module the window says so, and every page operation fails.
     virtual bool Create(QWidget* parent, const QRect& rect, int id);
-    bool IsCreated() const { return m_browser != nullptr; }
+    bool IsCreated() const { return m_browserFrame != nullptr; }
 
     // Accessors.
     QString GetLastUrl() const { return m_lastUrl; }
@@ -112,7 +114,8 @@ public:
     bool HasCurrentDocument() const { return m_document != EDocument::None; }
     // The current document; only meaningful while HasCurrentDocument.
     CHtmlDocumentRef GetCurrentDocument() const;
-    QWebEngineView* GetBrowserWindow() const { return m_browser; }
+    // The window showing the page (a message in its place when the browser module could not be loaded).
+    QWidget* GetBrowserWindow() const { return m_browser; }
     CUIHtmlViewSite* GetSite() const { return m_site; }
     CWebBrowserCoolBar* GetBrowserBar() const { return m_browserBar; }
     CIEShellListCtrl* GetFolderList() const { return m_folderList; }
@@ -260,8 +263,11 @@ public:
     virtual bool OnAnchorElement(const CHtmlElement&) { return true; }
     virtual bool OnOtherElement(const CHtmlElement&) { return true; }
 
-    // The page asks for a download; used by the process's download handler.
-    void HandleDownload(QWebEngineDownloadRequest* download);
+    // The page asks for a download: the folder to save it in, or a null text to cancel it.
+    QString DownloadFolder();
+    // Where the last context menu over the page was asked for; false when none was.
+    bool GetContextRequest(browser::CContextRequest& request) const;
+    double GetZoomFactor() const;
     // The site's report that a navigation was cancelled (by an owner or by the view's own handling).
     void OnNavigationVetoed(bool mainFrame);
 
@@ -277,8 +283,9 @@ protected:
 private:
     enum class EDocument { None, Live, Detached };
 
+    void MakeBrowser();
     void ConnectPage();
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnLoadingChanged(browser::CWebPageHost::ELoad state, const QUrl& url);
     void OnLoadFinished(bool ok);
     void DocumentComplete(const QString& url);
     void CaptureDocument();
@@ -299,6 +306,7 @@ private:
 
     // Settings.
     bool m_showBrowserBar = true;
+    bool m_browserLater = false;
     bool m_barAddressBand = true;
     bool m_barLinksBand = true;
     bool m_barHistoryMenus = false;
@@ -315,7 +323,8 @@ private:
 
     // State.
     QFrame* m_browserFrame = nullptr;
-    QWebEngineView* m_browser = nullptr;
+    QWidget* m_browser = nullptr;
+    QString m_pendingUrl; // a navigation asked for before the browser window was made
     CUIHtmlViewSite* m_site = nullptr;
     CWebBrowserCoolBar* m_browserBar = nullptr;
     CIEShellListCtrl* m_folderList = nullptr;

@@ -1,45 +1,18 @@
 #include "uiframework/browser/ui_html_view_site.h"
 
-#include <QtWebEngineWidgets/QWebEngineView>
-#include <QtWidgets/QMenu>
-
-#include "core/system/shell_open.h"
 #include "uiframework/browser/browser_constants.h"
 #include "uiframework/browser/ui_html_view.h"
 
-namespace {
-
-// The page of a new window nobody took: it learns where the window was to go and hands an http(s) address to the
-// user's web browser, as the browser control opened a window of its own. Anything else goes nowhere.
-class CNewWindowPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        if (isMainFrame && !m_done) {
-            m_done = true;
-            ShellOpenEx(url.toString());
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
-} // namespace
-
-CUIHtmlViewSite::CUIHtmlViewSite(CUIHtmlView* view, bool showScriptErrors, QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
-    , m_view(view)
+CUIHtmlViewSite::CUIHtmlViewSite(browser::CWebEngine& engine, CUIHtmlView* view, bool showScriptErrors, QWidget* parent,
+                                 const browser::CWebPageOptions& options)
+    : m_view(view)
     , m_hostFlags(browser::kDefaultHostFlags)
     , m_showScriptErrors(showScriptErrors)
 {
+    m_page.reset(engine.NewPage(this, parent, options));
 }
+
+CUIHtmlViewSite::~CUIHtmlViewSite() = default;
 
 void CUIHtmlViewSite::GetHostInfo(win::DWORD& flags, win::DWORD& doubleClick) const
 {
@@ -52,68 +25,61 @@ bool CUIHtmlViewSite::TakeVetoedUrl(const QUrl& url)
     return m_vetoed.removeOne(url);
 }
 
-void CUIHtmlViewSite::ShowContextMenu(const QPoint& pos)
+void CUIHtmlViewSite::ContextMenu(const QPoint& screen)
 {
-    auto* browser = qobject_cast<QWebEngineView*>(sender());
-    if (!browser && m_view)
-        browser = m_view->GetBrowserWindow();
-    if (!browser || !browser->lastContextMenuRequest())
-        return;
-    const QPoint screen = browser->mapToGlobal(pos);
     if (m_view && m_view->IsCustomSiteEnabled() && m_view->HostShowContextMenu(0, screen.x(), screen.y()) == S_OK)
         return;
-    QMenu* standard = browser->createStandardContextMenu();
-    standard->setAttribute(Qt::WA_DeleteOnClose);
-    standard->popup(screen);
+    m_page->ShowStandardContextMenu(screen);
 }
 
-bool CUIHtmlViewSite::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+bool CUIHtmlViewSite::AcceptNavigation(const QUrl& url, bool mainFrame)
 {
     if (!m_view)
         return true;
     QString shown = url.toString();
-    if (isMainFrame && m_generatedPending && url.scheme() == u"data") {
+    if (mainFrame && m_generatedPending && url.scheme() == u"data") {
         m_generatedPending = false;
         shown = QStringLiteral("about:blank");
     }
     bool cancel = false;
     // The engine does not say which frame a frame's navigation targets; the owners learn that it is one.
-    m_view->OnBeforeNavigate2(shown, isMainFrame ? QString() : QStringLiteral("_frame"), cancel);
+    m_view->OnBeforeNavigate2(shown, mainFrame ? QString() : QStringLiteral("_frame"), cancel);
     if (cancel && m_view) {
-        if (isMainFrame)
+        if (mainFrame)
             m_vetoed.append(url);
-        m_view->OnNavigationVetoed(isMainFrame);
+        m_view->OnNavigationVetoed(mainFrame);
     }
     return !cancel;
 }
 
-void CUIHtmlViewSite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                               int lineNumber, const QString& sourceId)
+void CUIHtmlViewSite::ConsoleError(const QString& message, int line, const QString& source)
 {
     // Only errors no script caught; the page's own console output is nobody's business.
-    if (level != ErrorMessageLevel || !message.startsWith(u"Uncaught"))
+    if (!message.startsWith(u"Uncaught"))
         return;
     if (m_showScriptErrors && m_view)
-        m_view->ShowScriptError(message, lineNumber, sourceId);
+        m_view->ShowScriptError(message, line, source);
 }
 
-QWebEnginePage* CUIHtmlViewSite::createWindow(WebWindowType)
+browser::CWebPage* CUIHtmlViewSite::NewWindow(bool& cancel)
 {
-    if (!m_view)
+    if (!m_view) {
+        cancel = true;
         return nullptr;
+    }
     CUIHtmlView* newView = nullptr;
-    bool cancel = false;
     m_view->OnNewWindow2(newView, cancel);
     if (cancel)
         return nullptr;
-    if (newView && newView->GetSite())
-        return newView->GetSite();
-    return new CNewWindowPage(profile(), this);
+    return newView && newView->GetSite() ? &newView->GetSite()->Page() : nullptr;
 }
 
-void CUIHtmlViewSite::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
+bool CUIHtmlViewSite::Alert(const QString& message)
 {
-    if (m_view && m_view->IsCustomSiteEnabled() && m_view->HostShowMessage(message) != browser::E_NOTIMPL)
-        return;
-    QWebEnginePage::javaScriptAlert(securityOrigin, message);
+    return m_view && m_view->IsCustomSiteEnabled() && m_view->HostShowMessage(message) != browser::E_NOTIMPL;
+}
+
+QString CUIHtmlViewSite::DownloadFolder()
+{
+    return m_view ? m_view->DownloadFolder() : QString();
 }

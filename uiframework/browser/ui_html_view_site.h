@@ -1,29 +1,36 @@
-// The page of a browser view: it answers the questions the browser engine asks its host (may this navigation go
-// on, what to do with a script error, a new window, a context menu) by asking the view that owns it, so every
-// panel can change the answers by overriding the view's operations. Each view has a page of its own; nothing of
-// it is process-wide.
+// The host of a browser view's page: it answers the questions the browser engine asks (may this navigation go on,
+// what to do with a script error, a new window, a context menu, a download) by asking the view that owns it, so
+// every panel can change the answers by overriding the view's operations, and it passes the page's changes on as
+// signals. Each view has a page of its own, which the site owns; nothing of it is process-wide.
 //
-// Navigations: every navigation of the page and its frames is offered to the view before it starts
-// (acceptNavigationRequest is synchronous, so the owner's veto holds). A page the view loads from text is offered
-// as "about:blank", the blank document such pages are written into.
+// Navigations: every navigation of the page and its frames is offered to the view before it starts (the engine
+// asks synchronously, so the owner's veto holds). A page the view loads from text is offered as "about:blank", the
+// blank document such pages are written into.
 #pragma once
 
+#include <memory>
+
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
-#include <QtWebEngineCore/QWebEnginePage>
 
 #include "platform/win/win_types.h"
+#include "uiframework/browser/web_engine.h"
 
 class CUIHtmlView;
 
-class CUIHtmlViewSite : public QWebEnginePage
+class CUIHtmlViewSite : public QObject, public browser::CWebPageHost
 {
     Q_OBJECT
 public:
-    // The view may be null (a page without a view answers with the engine's defaults).
-    CUIHtmlViewSite(CUIHtmlView* view, bool showScriptErrors, QWebEngineProfile* profile, QObject* parent = nullptr);
+    // The view may be null (a page without a view answers with the engine's defaults). The page's window is made
+    // in `parent`.
+    CUIHtmlViewSite(browser::CWebEngine& engine, CUIHtmlView* view, bool showScriptErrors, QWidget* parent,
+                    const browser::CWebPageOptions& options);
+    ~CUIHtmlViewSite() override;
 
     CUIHtmlView* GetView() const { return m_view; }
+    browser::CWebPage& Page() const { return *m_page; }
 
     // The host flags and double-click behaviour the host reports; kept as the program set them.
     void GetHostInfo(win::DWORD& flags, win::DWORD& doubleClick) const;
@@ -36,19 +43,31 @@ public:
     // A main-frame URL that was vetoed: the engine still reports a start and stop for it, which the view ignores.
     bool TakeVetoedUrl(const QUrl& url);
 
-    // The context menu the engine asks for at `pos` (view coordinates of the browser window): the view's own when
-    // it has one, else the engine's standard menu.
-    void ShowContextMenu(const QPoint& pos);
+    // The engine's questions.
+    bool AcceptNavigation(const QUrl& url, bool mainFrame) override;
+    void ConsoleError(const QString& message, int line, const QString& source) override;
+    browser::CWebPage* NewWindow(bool& cancel) override;
+    bool Alert(const QString& message) override;
+    // The view's own menu when it has one, else the engine's standard menu.
+    void ContextMenu(const QPoint& screen) override;
+    QString DownloadFolder() override;
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
-                                  const QString& sourceId) override;
-    QWebEnginePage* createWindow(WebWindowType type) override;
-    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    void LoadingChanged(ELoad state, const QUrl& url) override { emit loadingChanged(state, url); }
+    void LoadProgress(int percent) override { emit loadProgress(percent); }
+    void TitleChanged(const QString& title) override { emit titleChanged(title); }
+    void LinkHovered(const QString& url) override { emit linkHovered(url); }
+    void UrlChanged() override { emit urlChanged(); }
+
+signals:
+    void loadingChanged(browser::CWebPageHost::ELoad state, const QUrl& url);
+    void loadProgress(int percent);
+    void titleChanged(const QString& title);
+    void linkHovered(const QString& url);
+    void urlChanged();
 
 private:
     QPointer<CUIHtmlView> m_view;
+    std::unique_ptr<browser::CWebPage> m_page;
     win::DWORD m_hostFlags;
     win::DWORD m_doubleClick = 0;
     bool m_showScriptErrors = false;

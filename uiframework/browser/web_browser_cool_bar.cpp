@@ -1,7 +1,6 @@
 #include "uiframework/browser/web_browser_cool_bar.h"
 
 #include <QtCore/QString>
-#include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
@@ -15,6 +14,9 @@
 using namespace browser;
 
 namespace {
+
+// Entries of a history button's menu.
+constexpr int kHistoryItems = 10;
 
 // Prompt (before the line feed) and tooltip (after it) of a command.
 QString CommandText(int commandId, bool tooltip)
@@ -96,12 +98,15 @@ bool CWebBrowserCoolBar::CreateBands()
                 history->clear();
                 if (!m_view || !m_view->GetSite())
                     return;
-                QWebEngineHistory* pages = m_view->GetSite()->history();
-                const QList<QWebEngineHistoryItem> items =
-                    commandId == ID_WEB_BACK ? pages->backItems(10) : pages->forwardItems(10);
-                for (const QWebEngineHistoryItem& item : items) {
-                    QAction* entry = history->addAction(item.title().isEmpty() ? item.url().toString() : item.title());
-                    connect(entry, &QAction::triggered, this, [pages, item] { pages->goToItem(item); });
+                const bool back = commandId == ID_WEB_BACK;
+                const QList<browser::CHistoryEntry> entries = m_view->GetSite()->Page().History(back, kHistoryItems);
+                for (int i = 0; i < entries.size(); ++i) {
+                    const browser::CHistoryEntry& entry = entries.at(i);
+                    QAction* item = history->addAction(entry.title.isEmpty() ? entry.url.toString() : entry.title);
+                    connect(item, &QAction::triggered, this, [this, back, i] {
+                        if (m_view && m_view->GetSite())
+                            m_view->GetSite()->Page().GoToHistory(back, kHistoryItems, i);
+                    });
                 }
             });
             button->setMenu(history);

@@ -2,7 +2,6 @@
 // the menu shows the stream's coming tracks each time it opens; a menu that is not the track menu is left alone.
 #include <QtGui/QAction>
 #include <QtTest/QTest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QMenu>
 
 #include "audio/lastfm_stream.h"

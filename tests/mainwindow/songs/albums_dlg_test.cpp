@@ -5,7 +5,6 @@
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
-#include <QtWebEngineWidgets/QWebEngineView>
 
 #include <gtest/gtest.h>
 

@@ -306,7 +306,7 @@ TEST_F(HtmlDocument, DocumentParsedFromTextRunsNoScriptAndGoesWithTheNextPage)
     EXPECT_TRUE(view->SetElementText("parsed", "changed"));
     EXPECT_EQ(view->GetElementText("parsed"), "changed");
     EXPECT_EQ(view->GetElementText("live"), "");
-    EXPECT_EQ(view->GetSite()->title(), "Live");
+    EXPECT_EQ(view->GetSite()->Page().Title(), "Live");
     // A document without a window runs no script.
     EXPECT_FALSE(view->ExecScript("1"));
 

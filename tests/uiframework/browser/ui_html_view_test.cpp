@@ -2,7 +2,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
