@@ -150,8 +150,6 @@ constexpr int kHoverTimerId = 2;
 constexpr int kHoverIntervalMs = 750;
 // Selection notices of a held Up or Down are looked at this often until the key is let go.
 constexpr int kKeyTimerMs = 100;
-// A filter drop-down sorts its values on several cores once a column holds this many per core.
-constexpr unsigned kValuesPerSortPart = 10000;
 constexpr int kTipWrapWidth = 50;
 constexpr int kToolIdColumnBits = 10;
 

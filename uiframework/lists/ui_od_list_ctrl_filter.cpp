@@ -26,9 +26,10 @@ using namespace lists;
 
 namespace {
 
-// The sort keys QCollator makes for the user's locale (case-sensitive), as bytes in one block per part of the
-// column: ICU's keys in a real locale, the text's UTF-8 in the C locale. Byte keys compared with memcmp order the
-// texts as QCollatorSortKey::compare does, without a heap object (and its pointers) per key.
+// The sort keys of the list's own text sort (the user's collation, case ignored), as bytes in one block per part of
+// the column: ICU's keys in a real locale, the case folding's UTF-16 units (high byte first) in the C locale. Byte
+// keys compared with memcmp order the texts as the list's text keys do (CListValueKey), without a heap object (and
+// its pointers) per key.
 class CCollationKeys
 {
 public:
@@ -45,9 +46,9 @@ public:
             m_collator = nullptr;
             return;
         }
-        // The attributes QCollator sets for a case-sensitive collator.
+        // The attributes QCollator sets for a collator that ignores case (the secondary strength).
         ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
         ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
         ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
     }
@@ -59,7 +60,10 @@ public:
     void Append(const QString& text, std::string& bytes) const
     {
         if (!m_collator) {
-            bytes += text.toStdString();
+            for (const QChar unit : text.toCaseFolded()) {
+                bytes += char(unit.unicode() >> 8);
+                bytes += char(unit.unicode() & 0xFF);
+            }
             return;
         }
         const size_t at = bytes.size();

@@ -83,8 +83,8 @@ TEST_F(ListFilter, DistinctValuesKeepEverySpellingAndOrderByColumnType)
         EXPECT_EQ(v.selected, v.text == "rock") << v.text.toStdString();
 }
 
-// A long column is keyed in parts at once: the order is the user's collation (QCollator's), in the C locale and
-// in locales whose order is not the texts' bytes (accents, letters after Z, case), equal spellings apart.
+// A long column: the order is the user's collation with case ignored (as the list sorts its texts), in the C
+// locale and in locales whose order is not the texts' bytes (accents, letters after Z), equal spellings apart.
 TEST_F(ListFilter, ManyDistinctValuesComeInTheUsersCollationOrder)
 {
     const QStringList words = {"Åland", "Zebra", "Öl",    "Oslo", "ß",    "ss",   "éclair", "eclair", "Éclair", "a b",
@@ -107,12 +107,46 @@ TEST_F(ListFilter, ManyDistinctValuesComeInTheUsersCollationOrder)
         std::vector<CColumnValueEntry> values;
         m_list.CollectColumnValues(1, values);
         ASSERT_EQ(values.size(), rows.size());
-        const QCollator collator;
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
         for (size_t i = 1; i < values.size(); ++i)
             ASSERT_LE(collator.compare(values[i - 1].text, values[i].text), 0)
                 << values[i - 1].text.toStdString() << " before " << values[i].text.toStdString();
     }
     QLocale::setDefault(before);
+}
+
+// The drop-down follows the list's own text order: case ignored (lower case not after every capital in the C locale,
+// nor before its capital in a real one), spellings equal but for case in the order their rows come.
+TEST_F(ListFilter, TheDropDownOrdersValuesAsTheListSortsTheirTexts)
+{
+    m_list.m_data = {{"1", "Zebra"}, {"2", "Rock"}, {"3", "apple"}, {"4", "rock"}, {"5", "Banana"}, {"6", "cherry"}};
+    m_list.Fill();
+    const auto dropDownTexts = [this] {
+        m_list.SetHeaderContextColumn(1);
+        m_list.OnCommand(ID_FILTER_BY_VALUE);
+        auto* dropDown = qobject_cast<CInPlaceList*>(m_list.GetFilterDropDown());
+        QStringList texts;
+        for (int i = 0; dropDown && i < dropDown->count(); ++i)
+            texts << dropDown->itemText(i);
+        if (dropDown)
+            dropDown->hidePopup();
+        kvtest::RunEventsFor(10);
+        return texts;
+    };
+    const QLocale before;
+    for (const char* locale : {"C", "en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(dropDownTexts(), (QStringList{"apple", "Banana", "cherry", "Rock", "rock", "Zebra"}));
+    }
+    QLocale::setDefault(before);
+
+    // In the user's locale the list sorted by the column shows its values in the drop-down's order.
+    m_list.m_data.erase(m_list.m_data.begin() + 3);
+    m_list.Fill();
+    m_list.OnColumnClick(1);
+    EXPECT_EQ(kvtest::ColumnTexts(m_list, 1), dropDownTexts());
 }
 
 // The value drop-down refills the list at every tick; unticking the last value shows every row again, and closing
