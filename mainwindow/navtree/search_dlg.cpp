@@ -155,8 +155,11 @@ void CSearchDlg::accept()
     m_search.m_text = text;
     m_search.m_field = m_fieldList->currentData().toUInt();
     m_search.m_kind = unsigned(GetRadioIndex() + 1);
-    if (!m_editing)
+    if (!m_editing) {
         m_textBox->AddSearch(m_search, false);
+        // Saved now, not when the box goes: whoever opened the dialog may show the saved searches at once.
+        m_textBox->SaveHistory(CSearchComboBox::kHistoryCount);
+    }
     CBaseDlg::accept();
 }
 

@@ -365,12 +365,18 @@ TEST_F(FrameDataCommands, SearchFromTheEditMenuAndCtrlFFillsTheStationsList)
     CStationsListCtrl* list = Panel()->GetStationsList();
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetStationAt(0)->m_name, station.m_name);
-    // The search is kept for the tree's keywords.
+    // The search is kept, and the tree's Keywords node shows it at once.
     CGenreTreeCtrl* tree = Panel()->GetGenreTree();
     bool listed = false;
     for (const CSearchItem* saved : tree->GetSearchDlg().LoadSavedSearches())
         listed = listed || saved->m_text == QStringLiteral("Loopgenre");
     EXPECT_TRUE(listed);
+    QStringList keywords;
+    HTREEITEM keywordsNode = tree->GetFixedNode(navtree::kKindKeywords);
+    ASSERT_NE(keywordsNode, nullptr);
+    for (HTREEITEM child = tree->GetChildItem(keywordsNode); child; child = tree->GetNextSiblingItem(child))
+        keywords << tree->GetItemText(child);
+    EXPECT_TRUE(keywords.contains(QStringLiteral("Loopgenre"))) << keywords.join(u'|').toStdString();
 
     // Ctrl+F: a search that finds nothing empties the list.
     search(QStringLiteral("no such genre"), CSearchItem::kFieldGenre);

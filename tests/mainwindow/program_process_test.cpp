@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QtEndian>
@@ -274,9 +276,17 @@ TEST(ProgramProcess, RunByRootItSwitchesTheBrowsersSandboxOffSaysSoAndKeepsPlayi
     EXPECT_FALSE(told.Output().contains(QLatin1String(kSandboxLine)));
 }
 
-// The browser module is loaded by the information panel of the default layout, once the window is up.
+// The browser module is loaded by the information panel of the default layout, once the window is up; the
+// program itself needs none of the engine's libraries to start.
 TEST(ProgramProcess, TheBrowserModuleIsLoadedWithTheFirstPage)
 {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QCoreApplication::applicationDirPath() + QStringLiteral("/KvStreamer")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QLatin1String("libQt6Widgets"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QLatin1String("WebEngine"))) << needed.toStdString();
+
     kvtest::CProgramProcess process;
     ASSERT_TRUE(process.Start());
     ASSERT_TRUE(WaitUntilReady(process)) << process.Output().toStdString();

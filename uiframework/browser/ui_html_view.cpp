@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
@@ -47,6 +48,9 @@ struct CLoadWait
 };
 
 namespace {
+
+// A view made later waits this long at most for the event loop to go idle after the view is shown.
+constexpr int kLaterBrowserMs = 250;
 
 // The favourites pane is one for the process, shown beside whichever view asked last.
 QPointer<CDlgFavorites> g_favoritesPane;
@@ -202,9 +206,7 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     SetClientEdge(m_clientEdge);
     auto* frameLayout = new QVBoxLayout(m_browserFrame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    if (m_browserLater)
-        QTimer::singleShot(0, this, &CUIHtmlView::MakeBrowser);
-    else
+    if (!m_browserLater)
         MakeBrowser();
 
     if (m_showBrowserBar && !m_browserBar) {
@@ -224,6 +226,35 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     LayOutChildren();
     show();
     return true;
+}
+
+void CUIHtmlView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_browserLater || m_browser || !m_browserFrame || m_browserArmed)
+        return;
+    // The engine loads when the event loop first waits after the show (the window is painted and answers by then),
+    // or after a short while where nothing waits (a caller pumping events itself).
+    m_browserArmed = true;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CUIHtmlView::MakeBrowserWhenIdle,
+                Qt::UniqueConnection);
+    QTimer::singleShot(kLaterBrowserMs, this, &CUIHtmlView::MakeBrowserWhenIdle);
+}
+
+void CUIHtmlView::MakeBrowserWhenIdle()
+{
+    if (!m_browserArmed)
+        return;
+    m_browserArmed = false;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CUIHtmlView::MakeBrowserWhenIdle);
+    // Queued: the dispatcher is about to wait and must not be kept from it by the engine's start.
+    QTimer::singleShot(0, this, [this] {
+        // Hidden again before its turn: the next show makes it.
+        if (isVisible())
+            MakeBrowser();
+    });
 }
 
 void CUIHtmlView::MakeBrowser()

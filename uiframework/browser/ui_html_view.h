@@ -93,8 +93,9 @@ public:
     // `target` (null: this view). Turns the own site on.
     void SetContextMenu(win::UINT menuId, win::HWND target);
     void SetDownloadControlFlags(win::DWORD flags) { m_downloadControl = flags; }
-    // The browser window is made on the next turn of the event loop, not in Create: a page shown at start then does
-    // not hold up the window it sits in. Until then page operations fail, but a navigation waits for the page.
+    // The browser window is made once the view is shown and the event loop runs, not in Create: a page shown at
+    // start then does not hold up the window it sits in. Until then page operations fail, but a navigation waits
+    // for the page.
     void MakeBrowserLater() { m_browserLater = true; }
 
     // Makes the browser window (and the browser bar when asked) in `parent` at `rect` with control id `id`. Without
@@ -275,6 +276,7 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The view's parent window that is a message target, and the frame the view sits in.
     win::HWND GetOwnerWindow() const;
@@ -284,6 +286,7 @@ private:
     enum class EDocument { None, Live, Detached };
 
     void MakeBrowser();
+    void MakeBrowserWhenIdle();
     void ConnectPage();
     void OnLoadingChanged(browser::CWebPageHost::ELoad state, const QUrl& url);
     void OnLoadFinished(bool ok);
@@ -307,6 +310,7 @@ private:
     // Settings.
     bool m_showBrowserBar = true;
     bool m_browserLater = false;
+    bool m_browserArmed = false; // a later browser window waits for the loop
     bool m_barAddressBand = true;
     bool m_barLinksBand = true;
     bool m_barHistoryMenus = false;

@@ -427,6 +427,46 @@ TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
     EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
 }
 
+// The tree's TV node, right-clicked: Add New... opens the same dialog and stores the station; its country joins the
+// node's countries.
+TEST_F(StationDialogsProgram, TheTvNodesAddNewStoresTheStationAndShowsItsCountry)
+{
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM tv = tree->GetFixedNode(navtree::kKindTV);
+    ASSERT_NE(tv, nullptr);
+    tree->scrollTo(tree->Model().IndexOf(tv));
+    kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
+        auto* dialog = qobject_cast<CTVStationNewDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId))->setText("Tree TV");
+        qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kURLId))->setText("http://127.0.0.1:9/tree");
+        qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId))->setEditText("Austria");
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    bool offered = false;
+    kvtest::CRunningProgram::ChooseInNextMenu(navtree::ID_TVSTATION_ADDNEW, [&](QMenu*) { offered = true; });
+    // On the node's short label, where a person clicks (beside it the tree offers no menu).
+    const QPoint at = tree->GetItemRect(tv).center();
+    ASSERT_TRUE(tree->viewport()->rect().contains(at));
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return offered; }));
+    const auto stored = [&] {
+        CBaseStations<CStation> found;
+        m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, "Austria");
+        for (const CStation* station : found)
+            if (station->m_name == "Tree TV")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
+    QStringList countries;
+    for (HTREEITEM child = tree->GetChildItem(tv); child; child = tree->GetNextSiblingItem(child))
+        countries << tree->GetItemText(child);
+    EXPECT_TRUE(countries.contains("Austria")) << countries.join('|').toStdString();
+}
+
 // The radio stations' Properties in the tree: a folder that cannot be made is refused; a usable one is stored
 // for the next start while the running program keeps its databases.
 TEST_F(StationDialogsProgram, DatabasePropertiesRefuseAnUnusableFolderAndKeepTheRunningDatabases)
