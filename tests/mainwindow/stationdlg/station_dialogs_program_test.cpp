@@ -95,6 +95,19 @@ protected:
         return stored.IsEmpty() ? CStation() : *stored.GetAt(0);
     }
 
+    // Whether the TV catalogue holds a station of that name in that country, once it does.
+    bool TvStationStored(const char* name, const char* country)
+    {
+        return kvtest::RunEventsUntil([&] {
+            CBaseStations<CStation> found;
+            m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, country);
+            for (const CStation* station : found)
+                if (station->m_name == name)
+                    return true;
+            return false;
+        });
+    }
+
     // The stored stations of that name.
     int StoredNamed(const QString& name)
     {
@@ -416,15 +429,7 @@ TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
     });
     ASSERT_TRUE(m_program.Choose(32904));
-    const auto stored = [&] {
-        CBaseStations<CStation> found;
-        m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, "Germany");
-        for (const CStation* station : found)
-            if (station->m_name == "Loopback TV")
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(TvStationStored("Loopback TV", "Germany")) << m_program.Prompts().m_texts.join('\n').toStdString();
 }
 
 // The tree's TV node, right-clicked: Add New... opens the same dialog and stores the station; its country joins the
@@ -452,15 +457,7 @@ TEST_F(StationDialogsProgram, TheTvNodesAddNewStoresTheStationAndShowsItsCountry
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return offered; }));
-    const auto stored = [&] {
-        CBaseStations<CStation> found;
-        m_program.App().m_dbStations.GetTVStationsByCountryExact(found, true, "Austria");
-        for (const CStation* station : found)
-            if (station->m_name == "Tree TV")
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(kvtest::RunEventsUntil(stored)) << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(TvStationStored("Tree TV", "Austria")) << m_program.Prompts().m_texts.join('\n').toStdString();
     QStringList countries;
     for (HTREEITEM child = tree->GetChildItem(tv); child; child = tree->GetNextSiblingItem(child))
         countries << tree->GetItemText(child);
