@@ -26,6 +26,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/running_program.h"
+#include "tests/support/tv_tree.h"
 #include "uiframework/lists/tree_types.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -109,21 +110,7 @@ void StartListedStation(CMainDlg* panel, const QString& name)
 void StartFromTvNode(kvtest::CRunningProgram& program)
 {
     CMainDlg* panel = program.Panel();
-    CGenreTreeCtrl& tree = *panel->GetGenreTree();
-    HTREEITEM tv = tree.GetFixedNode(navtree::kKindTV);
-    ASSERT_TRUE(tv);
-    tree.Expand(tv, tree::TVE_EXPAND);
-    HTREEITEM genres = nullptr;
-    for (HTREEITEM child = tree.GetChildItem(tv); child && !genres; child = tree.GetNextSiblingItem(child))
-        genres = tree.GetNodeKind(child) == navtree::kKindTVGenres ? child : nullptr;
-    ASSERT_TRUE(genres);
-    tree.Expand(genres, tree::TVE_EXPAND);
-    HTREEITEM genre = nullptr;
-    for (HTREEITEM child = tree.GetChildItem(genres); child && !genre; child = tree.GetNextSiblingItem(child))
-        genre = child->text == kGenre ? child : nullptr;
-    ASSERT_TRUE(genre);
-    tree.SelectItem(genre);
-
+    ASSERT_TRUE(kvtest::ChooseTvGenre(*panel->GetGenreTree(), kGenre));
     StartListedStation(panel, kStationName);
 }
 

@@ -46,6 +46,7 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/local_service_hosts.h"
 #include "tests/support/running_program.h"
+#include "tests/support/tv_tree.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/controls/app_button.h"
@@ -462,6 +463,41 @@ TEST_F(StationDialogsProgram, TheTvNodesAddNewStoresTheStationAndShowsItsCountry
     for (HTREEITEM child = tree->GetChildItem(tv); child; child = tree->GetNextSiblingItem(child))
         countries << tree->GetItemText(child);
     EXPECT_TRUE(countries.contains("Austria")) << countries.join('|').toStdString();
+}
+
+// A TV row of the stations list, reached through the tree's TV node: Ctrl+Enter opens the TV dialog on it and OK
+// stores the edit in the TV catalogue.
+TEST_F(StationDialogsProgram, ATvRowsPropertiesEditTheTvStation)
+{
+    CTVStation station;
+    station.m_name = QStringLiteral("Row TV");
+    station.SetURL(QStringLiteral("http://127.0.0.1:9/row"));
+    station.m_genre = QStringLiteral("News");
+    station.m_country = QStringLiteral("Austria");
+    ASSERT_TRUE(m_program.App().m_dbStations.AddTVStation(&station));
+    ASSERT_TRUE(kvtest::ChooseTvGenre(*m_program.Panel()->GetGenreTree(), QStringLiteral("News")));
+    int row = -1;
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        for (int i = 0; i < m_list->GetItemCount() && row < 0; ++i)
+            row = m_list->GetStationAt(i) && m_list->GetStationAt(i)->m_name == QStringLiteral("Row TV") ? i : -1;
+        return row >= 0;
+    }));
+    QTreeView* view = m_list->GetTreeView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m_list->GetModel()->index(row, 0)).center());
+    ASSERT_EQ(m_list->GetFirstSelectedItem(), row);
+    QString offered;
+    kvtest::CRunningProgram::OnNextModal([&offered](QWidget* shown) {
+        auto* dialog = qobject_cast<CTVStationPropertiesDlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        EXPECT_EQ(qobject_cast<CTVStationNewDlg*>(shown), nullptr) << "an existing station, not a new one";
+        auto* name = qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId));
+        offered = name->text();
+        name->setText(QStringLiteral("Row TV Edited"));
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(TvStationStored("Row TV Edited", "Austria")) << offered.toStdString();
+    EXPECT_EQ(offered, QStringLiteral("Row TV"));
 }
 
 // The radio stations' Properties in the tree: a folder that cannot be made is refused; a usable one is stored
