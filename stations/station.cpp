@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QLocale>
 
 #include "core/text/number_text.h"
@@ -631,20 +633,36 @@ QDateTime CStation::ParseUSDate(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
+    // A station file repeats few dates across many stations, and each parse into local time costs a time-zone
+    // look-up: a text read once on this thread is not parsed again while the process keeps its time zone.
+    constexpr qsizetype kKeptDates = 8192;
+    thread_local QHash<QString, QDateTime> parsed;
+    thread_local QByteArray parsedZone;
+    const QByteArray zone = qgetenv("TZ");
+    if (zone != parsedZone || parsed.size() >= kKeptDates) {
+        parsed.clear();
+        parsedZone = zone;
+    }
+    if (const auto known = parsed.constFind(trimmed); known != parsed.constEnd())
+        return known.value();
+    QDateTime date;
     static const char* const kFormats[] = {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss",
                                            "M/d/yyyy H:mm", "M/d/yyyy"};
     for (const char* format : kFormats) {
-        const QDateTime date = USLocale().toDateTime(trimmed, QString::fromLatin1(format));
+        date = USLocale().toDateTime(trimmed, QString::fromLatin1(format));
         if (date.isValid())
-            return date;
+            break;
     }
-    QDateTime iso = QDateTime::fromString(trimmed, Qt::ISODate);
-    if (!iso.isValid()) {
-        const QDate day = QDate::fromString(trimmed, Qt::ISODate);
-        if (day.isValid())
-            iso = QDateTime(day, QTime(0, 0));
+    if (!date.isValid()) {
+        date = QDateTime::fromString(trimmed, Qt::ISODate);
+        if (!date.isValid()) {
+            const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+            if (day.isValid())
+                date = QDateTime(day, QTime(0, 0));
+        }
     }
-    return iso;
+    parsed.insert(trimmed, date);
+    return date;
 }
 
 namespace {
