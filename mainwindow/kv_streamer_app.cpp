@@ -506,6 +506,11 @@ int CKvStreamerApp::ExitInstance()
     });
     // After the windows, whose streams hand over their last songs; the streams' seams are emptied first.
     GuardedStep(*this, "track queue", [this] { m_trackProcessing.reset(); });
+    // Nothing writes to the station databases any more: the next start need not read every page of them.
+    GuardedStep(*this, "database marks", [this] {
+        if (m_firstInstance)
+            CStationDatabaseSetup::MarkClosed();
+    });
     // The settings written on the way out reach the file while a problem with it can still be told.
     GuardedStep(*this, "registry", [] { win::RegFlushKey(win::HKEY_CURRENT_USER); });
     StopTellingStorageProblems();
@@ -1117,5 +1122,8 @@ void CKvStreamerApp::LoadFtpSettings()
         if (key.Open(GetRegistryKeyPath(section)))
             key.DeleteValue(QString::fromLatin1(kFtpPasswordEntry));
     }
-    m_ftpPassword = secrets.Read(secretKey).value_or(clear);
+    // The store is asked only where an upload may need it: without a server nothing would use the password, and
+    // the keyring's answer (a round trip on the session bus, perhaps a prompt to unlock it) would hold up the start.
+    if (!m_ftpServer.isEmpty() || !clear.isEmpty())
+        m_ftpPassword = secrets.Read(secretKey).value_or(clear);
 }

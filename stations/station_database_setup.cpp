@@ -2,6 +2,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <sqlite3.h>
@@ -54,11 +55,43 @@ bool IsDamageCode(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-Health CheckHealth(const QString& path, QString& reason)
+// The mark beside a database file that the program closed it: the file's size and time of change then.
+QString ClosedMarkPath(const QString& path)
+{
+    return path + QStringLiteral(".closed");
+}
+
+QByteArray ClosedMarkOf(const QFileInfo& file)
+{
+    return QByteArray::number(file.size()) + ' ' + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// True when the program closed the file at the end of its last run and nothing changed it since. The mark is used
+// up: a run that ends without closing (a crash, a power cut) leaves none, and the next start reads every page.
+bool TakeClosedMark(const QString& path)
+{
+    QFile mark(ClosedMarkPath(path));
+    if (!mark.exists())
+        return false;
+    QByteArray text;
+    if (mark.open(QIODevice::ReadOnly))
+        text = mark.read(64).trimmed();
+    mark.close();
+    mark.remove();
+    return !text.isEmpty() && text == ClosedMarkOf(QFileInfo(path));
+}
+
+// Every page is read (a quick check of the whole file) unless the file is as the program closed it: then its
+// schema is read, which finds a file that is not a database or whose first pages are gone.
+Health CheckHealth(const QString& path, QString& reason, bool everyPage)
 {
     try {
         dao::CDaoDatabase db;
         db.Open(path, false, true);
+        if (!everyPage) {
+            CFirstValue(&db, "SELECT COUNT(*) FROM sqlite_master").Read();
+            return Health::kGood;
+        }
         const QString verdict = CFirstValue(&db, "PRAGMA quick_check(1)").Read().toString();
         if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
             return Health::kGood;
@@ -110,7 +143,7 @@ bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, Ma
     QString aside;
     QString damage;
     if (QFileInfo::exists(path)) {
-        switch (CheckHealth(path, damage)) {
+        switch (CheckHealth(path, damage, !TakeClosedMark(path))) {
         case Health::kGood: break;
         case Health::kUnreadable:
             Tell(report, QStringLiteral("The station database \"%1\" cannot be opened: %2").arg(path, damage));
@@ -228,4 +261,18 @@ bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* repor
             return CScheduleTables::Create(path, error) && CExcludeListRecordSet::CreateTable(path, error);
         });
     return radioReady && tvReady && externalReady;
+}
+
+void CStationDatabaseSetup::MarkClosed()
+{
+    auto& services = stations::GetStationServices();
+    for (const int index : {kDatabaseStations, kDatabaseTV, kDatabaseExternal}) {
+        const QString path = services.databaseFile(index);
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isFile())
+            continue;
+        QFile mark(ClosedMarkPath(path));
+        if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            mark.write(ClosedMarkOf(file) + '\n');
+    }
 }

@@ -5,8 +5,9 @@
 //
 // A file that is not a database or is damaged is set aside under a new name beside it, never overwritten or
 // deleted; a new file takes its place, holding every row still readable in the old one, and the person is told
-// what was rescued. The catalogue is filled from the shipped files only when no station was rescued. A file that cannot be opened for another reason (locked,
-// no permission) is reported and left as it is.
+// what was rescued. The catalogue is filled from the shipped files only when no station was rescued. Every page of
+// a file is read for damage unless the last run closed it and nothing changed it since (MarkClosed). A file that
+// cannot be opened for another reason (locked, no permission) is reported and left as it is.
 #pragma once
 
 #include <QtCore/QString>
@@ -37,4 +38,9 @@ public:
     // three are ready (the fill's own failures are reported, and leave the catalogue to be filled
     // at the next start).
     static bool Prepare(const QString& shippedFolder, CReport* report = nullptr);
+
+    // At the end of a run, when nothing writes to the files any more: a mark beside each file says the program
+    // closed it. The next start reads every page of a file only without its mark or when the file changed since;
+    // Prepare uses each mark up.
+    static void MarkClosed();
 };

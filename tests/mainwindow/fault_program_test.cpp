@@ -321,6 +321,8 @@ TEST(FaultProgramDatabase, ADamagedStationDatabaseKeepsEveryReadableStationAndWi
         wish.m_artist = QStringLiteral("Kept Band");
         ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
     }
+    // The run closed its files; the junk below changes the file after that, so the next start reads every page.
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".closed")));
     // Junk over a stretch of pages in the middle of the catalogue's rows: the tables' first pages come first in the
     // file, and the person's own rows came last.
     QFile file(path);

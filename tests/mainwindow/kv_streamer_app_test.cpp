@@ -345,7 +345,12 @@ TEST(KvStreamerApp, AnFtpPasswordInTheClearMovesIntoTheSecretStore)
     EXPECT_EQ(app.m_ftpPassword, "s3cret");
     EXPECT_TRUE(CUIProfile::GetProfileString("Misc", "ftp_Password").isEmpty());
     EXPECT_EQ(CSecretStore().Read("Misc/ftp_Password").value_or(QString()), "s3cret");
-    app.LoadFtpSettings(); // read again from the store
+    // Without a server the store is not asked at start; with one, the password is read again from it.
+    app.m_ftpPassword.clear();
+    app.LoadFtpSettings();
+    EXPECT_TRUE(app.m_ftpPassword.isEmpty());
+    CUIProfile::WriteProfileString("Misc", "ftp_Server", "ftp.example.org");
+    app.LoadFtpSettings();
     EXPECT_EQ(app.m_ftpPassword, "s3cret");
 }
 

@@ -125,6 +125,8 @@ public:
         SetUserPrompts(m_prompts);
         if (!m_app->InitInstance())
             return false;
+        // The first turn of the program's loop, taken before a person can act: what the start posted is handled.
+        QCoreApplication::processEvents();
         // The program installs its own boxes at start; the test answers in their place.
         SetUserPrompts(m_prompts);
         CIcecastFixture* server = CIcecastFixture::Shared();

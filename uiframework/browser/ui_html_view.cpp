@@ -208,6 +208,8 @@ bool CUIHtmlView::Create(QWidget* parent, const QRect& rect, int id)
     frameLayout->setContentsMargins(0, 0, 0, 0);
     if (!m_browserLater)
         MakeBrowser();
+    else
+        browser::PreloadWebEngine();
 
     if (m_showBrowserBar && !m_browserBar) {
         m_browserBar = new CWebBrowserCoolBar(this);

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/system/shell_open.h"
 #include "platform/modules/module_file.h"
@@ -30,8 +32,44 @@ CLoadedEngine& Loaded()
     return loaded;
 }
 
+// The module's libraries mapped and relocated on a thread of their own, which is most of their loading; the
+// engine itself starts only in Load, on the UI thread. The thread is waited for before the module is used and at
+// the end of the run.
+class CPreload
+{
+public:
+    ~CPreload() { Wait(); }
+    void Start(const std::string& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_started)
+            return;
+        m_started = true;
+        m_thread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); });
+    }
+    void Wait()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_started = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+    bool m_started = false;
+};
+
+CPreload& Preload()
+{
+    static CPreload preload;
+    return preload;
+}
+
 void Load(CLoadedEngine& loaded)
 {
+    Preload().Wait();
     PrepareBrowserGraphics();
     const std::string path = ModuleFile("KV_BROWSER_MODULE", kModuleFile);
     // The module stays loaded for the rest of the run: its windows and profile live until the very end.
@@ -62,6 +100,12 @@ CWebEngine* WebEngine()
         Load(loaded);
     }
     return loaded.engine;
+}
+
+void PreloadWebEngine()
+{
+    if (!Loaded().tried)
+        Preload().Start(ModuleFile("KV_BROWSER_MODULE", kModuleFile));
 }
 
 QString WebEngineError()

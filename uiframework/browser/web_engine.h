@@ -132,6 +132,9 @@ using WebEngineEntry = CWebEngine* (*)(int version, const CWebEngineSetup* setup
 // object exists.
 CWebEngine* WebEngine();
 QString WebEngineError();
+// Starts loading the module's libraries on a thread of its own, for a page that will be made soon; the engine
+// itself starts with the first WebEngine call.
+void PreloadWebEngine();
 bool WebEngineLoaded();
 
 } // namespace browser

@@ -1,7 +1,9 @@
 // A fresh install: both databases made, the catalogue filled from the shipped files once and only once, a damaged
 // file set aside with its bytes intact.
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,26 @@ int CountStations()
 {
     CStationCountRecordSet count;
     return count.GetCount(true);
+}
+
+// Junk over four pages in the middle of the file, its size kept; its time of change kept too when asked.
+void DamageMiddlePages(const QString& path, bool keepTime)
+{
+    const QDateTime changed = QFileInfo(path).lastModified();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize = quint8(header[16]) << 8 | quint8(header[17]);
+    ASSERT_GE(pageSize, 512);
+    const qint64 pages = file.size() / pageSize;
+    ASSERT_GT(pages, 20);
+    for (qint64 page = pages / 2; page < pages / 2 + 4; ++page) {
+        ASSERT_TRUE(file.seek(page * pageSize));
+        file.write(QByteArray(pageSize, char(0xA5)));
+    }
+    ASSERT_TRUE(file.flush());
+    if (keepTime)
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -136,4 +158,42 @@ TEST_F(StationDatabaseSetup, FileThatCannotBeOpenedIsLeftAlone)
     EXPECT_TRUE(QFileInfo(m_folder + "tv_stations.mdb").isDir());
     ASSERT_EQ(report.errors.size(), 1);
     EXPECT_TRUE(report.errors[0].contains("tv_stations.mdb"));
+}
+
+// A start reads every page of a file unless the last run closed it and nothing changed it since; a mark is used up,
+// so a run that ends without closing (a crash) leaves the next start to read every page again.
+TEST_F(StationDatabaseSetup, EveryPageIsReadUnlessTheFileIsAsTheProgramClosedIt)
+{
+    const QString radio = m_folder + "radio_stations2.mdb";
+    struct
+    {
+        const char* name;
+        bool closed;   // the last run ended by closing the files
+        bool keepTime; // the damage left the file's time of change as it was
+        bool found;
+    } cases[] = {
+        {"closed and unchanged", true, true, false},
+        {"closed, then changed", true, false, true},
+        {"never closed", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder()));
+        if (c.closed)
+            CStationDatabaseSetup::MarkClosed();
+        EXPECT_EQ(QFileInfo::exists(radio + ".closed"), c.closed);
+        DamageMiddlePages(radio, c.keepTime);
+        CStationDatabaseSetup::CReport report;
+        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report));
+        EXPECT_EQ(report.setAside.size(), c.found ? 1 : 0);
+        EXPECT_FALSE(QFileInfo::exists(radio + ".closed")) << "the mark is used up";
+    }
+    // The mark of the unchanged file was used: the start after it, without a new mark, finds the damage.
+    CStationDatabaseSetup::MarkClosed();
+    DamageMiddlePages(radio, true);
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder()));
+    CStationDatabaseSetup::CReport next;
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &next));
+    EXPECT_EQ(next.setAside.size(), 1);
 }
