@@ -227,8 +227,11 @@ private:
                     const QByteArray reply = Handle(body);
                     if (!alive)
                         return;
-                    if (!reply.isEmpty() && socket->state() == QLocalSocket::ConnectedState)
+                    // Written at once: a posted WM_CLOSE may end this process before its loop would write it.
+                    if (!reply.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
                         socket->write(reply);
+                        socket->flush();
+                    }
                 }
                 *busy = false;
             };

@@ -21,6 +21,7 @@
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "platform/win/message_target.h"
 #include "stations/db_stations.h"
 #include "stations/tv_station.h"
 #include "tests/support/event_loop.h"
@@ -179,9 +180,24 @@ TEST(TvProgramProgram, ATvStationPlaysInTheTvProgramWhichIsMutedHiddenShownAndSt
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
     EXPECT_TRUE(OrdersFrom(seen).contains(Order("WM_WEXLATV_STOP"))) << Received().join(u'\n').toStdString();
 
-    // The program goes with the program that started it.
+    // The person closes the TV program's window while it plays: it says so, and the TV stream closes with it.
+    StartFromTvNode(program);
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return TvStreamOf(panel) && panel->GetCurrentStream() == TvStreamOf(panel); }, kWaitMs));
+    const win::HWND window = CHtmlInfoCtrl::FindTvProgram();
+    ASSERT_NE(window, nullptr);
+    seen = OrdersFrom(0).size();
+    EXPECT_TRUE(win::PostMessage(window, win::WM_CLOSE, 0, 0)) << "a post is acknowledged before the program ends";
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
+    EXPECT_EQ(OrdersFrom(seen), QStringList({QStringLiteral("CLOSE")}));
+    EXPECT_TRUE(kvtest::RunEventsUntil([] { return !CHtmlInfoCtrl::FindTvProgram(); }, kWaitMs));
+
+    // A program started again goes with the program that started it.
+    StartFromTvNode(program);
+    ASSERT_TRUE(kvtest::RunEventsUntil([] { return Received().count(QStringLiteral("STARTED")) == 2; }, kWaitMs));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentStream() == TvStreamOf(panel); }, kWaitMs));
     program.Stop();
-    EXPECT_TRUE(kvtest::RunEventsUntil([] { return Received().contains(QStringLiteral("CLOSE")); }, kWaitMs));
+    EXPECT_TRUE(kvtest::RunEventsUntil([] { return Received().count(QStringLiteral("CLOSE")) == 2; }, kWaitMs));
 }
 
 // The half that runs from a folder without the TV program (see below).

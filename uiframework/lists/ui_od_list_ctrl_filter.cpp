@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unicode/ucol.h>
 #include <unordered_map>
 
@@ -83,27 +85,68 @@ private:
     UCollator* m_collator = nullptr;
 };
 
+// The keys of a run of values, in one block of bytes.
+struct CKeyBlock
+{
+    std::string bytes;
+    std::vector<std::uint32_t> starts; // where each value's key begins, and the end of the last
+};
+
+constexpr std::uint32_t kKeyBlockValues = 2048;
+constexpr std::uint32_t kKeysOnOneThread = 4 * kKeyBlockValues;
+constexpr unsigned kMostKeyHelpers = 3;
+
+void MakeKeyBlock(const CCollationKeys& collation, const std::vector<CColumnValueEntry>& entries, std::uint32_t first,
+                  CKeyBlock& block)
+{
+    const auto end = std::uint32_t(std::min<size_t>(entries.size(), size_t(first) + kKeyBlockValues));
+    block.bytes.reserve(size_t(end - first) * 24);
+    block.starts.reserve(end - first + 1);
+    for (std::uint32_t i = first; i < end; ++i) {
+        block.starts.push_back(std::uint32_t(block.bytes.size()));
+        collation.Append(entries[i].text, block.bytes);
+    }
+    block.starts.push_back(std::uint32_t(block.bytes.size()));
+}
+
+// Every value's key, in blocks of kKeyBlockValues. A long column is keyed by this thread and up to three helpers,
+// each taking the next block in turn (each with a collator of its own): a helper that gets no core takes no block,
+// and this thread waits at most for the block a helper is in.
+std::vector<CKeyBlock> MakeKeys(const std::vector<CColumnValueEntry>& entries)
+{
+    const auto count = std::uint32_t(entries.size());
+    std::vector<CKeyBlock> blocks((count + kKeyBlockValues - 1) / kKeyBlockValues);
+    std::atomic<std::uint32_t> next{0};
+    const auto work = [&] {
+        const CCollationKeys collation;
+        for (std::uint32_t b = next++; b < blocks.size(); b = next++)
+            MakeKeyBlock(collation, entries, b * kKeyBlockValues, blocks[b]);
+    };
+    std::vector<std::thread> helpers;
+    if (count >= kKeysOnOneThread) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i + 1 < std::min(cores, kMostKeyHelpers + 1); ++i)
+            helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return blocks;
+}
+
 // The user's collation, one key per value made once: the keys' bytes are compared, first by the eight bytes after
 // the prefix every key shares (a column's values often begin alike) and only on a tie by the rest. Equal keys keep
-// the values' order. One thread keys and sorts: on a busy machine helpers waiting for a core cost more than they
-// save.
+// the values' order.
 void SortByCollation(std::vector<CColumnValueEntry>& entries)
 {
     const auto count = static_cast<std::uint32_t>(entries.size());
     if (count < 2)
         return;
-    const CCollationKeys collation;
-    std::string bytes;
-    bytes.reserve(size_t(count) * 24);
-    std::vector<std::uint32_t> starts;
-    starts.reserve(count + 1);
-    for (const CColumnValueEntry& entry : entries) {
-        starts.push_back(std::uint32_t(bytes.size()));
-        collation.Append(entry.text, bytes);
-    }
-    starts.push_back(std::uint32_t(bytes.size()));
+    const std::vector<CKeyBlock> blocks = MakeKeys(entries);
     const auto key = [&](std::uint32_t i) {
-        return std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]);
+        const CKeyBlock& block = blocks[i / kKeyBlockValues];
+        const std::uint32_t at = i % kKeyBlockValues;
+        return std::string_view(block.bytes).substr(block.starts[at], block.starts[at + 1] - block.starts[at]);
     };
     size_t shared = key(0).size();
     for (std::uint32_t i = 1; i < count && shared > 0; ++i) {

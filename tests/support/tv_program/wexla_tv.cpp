@@ -1,5 +1,6 @@
 // A stand-in for the sibling TV program, for the tests: a window titled "WexlaTV" that writes every message it
-// receives as one line to "wexla_tv_received.txt" in the home folder, and ends on WM_CLOSE. A copied-data message
+// receives as one line to "wexla_tv_received.txt" in the home folder, and ends on WM_CLOSE, telling KvStreamer's
+// window that it closed ("WM_WEXLATV_CLOSE"), as the TV program does when its window is closed. A copied-data message
 // is written as its name, its byte count and its text ("WM_WEXLATV_TITLE 9 Station"); any other message as its
 // name or number. It ends by itself after a few minutes, so that a test that fails leaves nothing running.
 #include <cstdio>
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     win::CFunctionTarget window([](const win::Message& msg) -> win::LRESULT {
         if (msg.message == win::WM_CLOSE) {
             Record("CLOSE");
+            if (const win::HWND player = win::FindWindow(QStringLiteral("KvStreamer_Class"), QString()))
+                win::PostMessage(player, win::RegisterWindowMessage(QStringLiteral("WM_WEXLATV_CLOSE")), 0, 0);
             QCoreApplication::quit();
             return 0;
         }
