@@ -148,7 +148,9 @@ QString CHtmlInfoCtrl::ArtistLinkHtml(const QString& text)
 
 void CHtmlInfoCtrl::SetInfoField(int kind, const QString& text)
 {
-    if (kind < 1 || kind > kFieldCount)
+    // The panel sets its fields again on every refresh: only a change reaches the page, which lays out and draws
+    // itself again for each.
+    if (kind < 1 || kind > kFieldCount || m_fields[size_t(kind)] == text)
         return;
     m_fields[size_t(kind)] = text;
     ApplyField(kind);

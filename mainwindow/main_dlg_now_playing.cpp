@@ -256,9 +256,18 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
             station.m_logoPath = result->imageFile;
         return;
     }
-    if (worker->IsBusy() || (!result && flag == 0)) {
-        if (worker->IsBusy()) {
-            m_nowPlaying.m_pictureFile = BusyPictureFile();
+    if (worker->IsBusy()) {
+        m_nowPlaying.m_pictureFile = BusyPictureFile();
+        ShowNowPlayingInInfoPanel();
+        return;
+    }
+    if (!result && flag == 0) {
+        // A search that ended without a cover: the busy picture (a moving one, which the panel and its page would
+        // draw on and on) gives way to the station's own.
+        const QString busy = BusyPictureFile();
+        if (m_logoFile == busy || m_nowPlaying.m_pictureFile == busy) {
+            const QString logo = LogoFileOf(station);
+            SetLogo(stream, logo.isEmpty() || logo == busy ? DefaultPictureFile() : logo);
             ShowNowPlayingInInfoPanel();
         }
         return;

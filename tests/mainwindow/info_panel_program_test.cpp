@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/stream.h"
+#include "audio/stream_messages.h"
 #include "core/lang/lang_manager.h"
 #include "core/records/album_cover.h"
 #include "htmlpanels/html_info_ctrl.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/songs/song_playing_list_ctrl.h"
+#include "media/album_cover_worker.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
@@ -91,6 +93,24 @@ TEST(InfoPanelProgram, AStartedStationFillsThePageAndItsTitleStaysText)
     EXPECT_TRUE(page["link"].toString().endsWith(QStringLiteral("/artist/Loopback")));
     const QString shot = kvtest::PicturePath(QStringLiteral("info_panel_playing.png"));
     EXPECT_TRUE(program.ScreenShot().save(shot));
+
+    // A cover search that ends without a cover, told as the stream tells it: the busy picture (a moving one, drawn
+    // on and on) shows while it runs and gives way to the station's picture, in the panel and on the page.
+    CStream* stream = program.Panel()->GetCurrentStream();
+    ASSERT_NE(stream, nullptr);
+    IAlbumCoverWorker* worker = stream->GetAlbumCoverWorker();
+    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !worker->IsBusy(); }, kPageWaitMs));
+    worker->Reset();
+    const win::HWND hwnd = program.Panel()->GetSafeHwnd();
+    win::SendMessage(hwnd, StreamMsg::UM_COVER_DOWNLOAD_STATE, win::WPARAM(stream), 1);
+    EXPECT_EQ(program.Panel()->GetLogoFile(), CMainDlg::BusyPictureFile());
+    win::SendMessage(hwnd, StreamMsg::UM_ALBUM_COVER_READY, win::WPARAM(stream), 0);
+    EXPECT_EQ(program.Panel()->GetLogoFile(), CMainDlg::DefaultPictureFile());
+    EXPECT_TRUE(PageShows(panel, [](const QJsonObject& state) {
+        return state["coverShown"].toString() != QLatin1String("block") ||
+            !state["album"].toString().endsWith(QLatin1String("busy.gif"));
+    })) << QJsonDocument(PageState(panel)).toJson().toStdString();
 
     // View > Layouts > Dark: the other page, with the same values.
     const int loads = panel->GetPageLoads();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/private_x_display.h"
@@ -202,6 +203,9 @@ TEST(ListsAcrossProcessesChild, Program)
     ASSERT_TRUE(program.Start());
     CStationsListCtrl* list = program.Panel()->GetStationsList();
     ASSERT_NE(list, nullptr);
+    // The information panel's page is made once the start is over; no window manager runs here to keep the
+    // keyboard with the frame while the page's windows are made, so the frame is activated after that.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.Panel()->GetInfoPanel()->GetPageLoads() > 0; }, kWaitMs));
     program.Frame()->move(0, 0);
     program.Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));

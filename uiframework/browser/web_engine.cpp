@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <QtCore/QCoreApplication>
+
 #include "core/system/shell_open.h"
 #include "platform/modules/module_file.h"
 #include "uiframework/browser/browser_constants.h"
@@ -33,8 +35,11 @@ CLoadedEngine& Loaded()
 }
 
 // The module's libraries mapped and relocated on a thread of their own, which is most of their loading; the
-// engine itself starts only in Load, on the UI thread. The thread is waited for before the module is used and at
-// the end of the run.
+// engine itself starts only in Load, on the UI thread. The thread is waited for before the module is used and when
+// the application object goes, before anything of Qt is torn down under the libraries still starting.
+class CPreload;
+CPreload& Preload();
+
 class CPreload
 {
 public:
@@ -45,6 +50,7 @@ public:
         if (m_started)
             return;
         m_started = true;
+        qAddPostRoutine([] { Preload().Wait(); });
         m_thread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); });
     }
     void Wait()
