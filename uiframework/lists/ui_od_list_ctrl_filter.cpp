@@ -62,9 +62,15 @@ public:
     void Append(const QString& text, std::string& bytes) const
     {
         if (!m_collator) {
-            for (const QChar unit : text.toCaseFolded()) {
-                bytes += char(unit.unicode() >> 8);
-                bytes += char(unit.unicode() & 0xFF);
+            // ASCII folds to itself or its small letter; any other text takes the full case folding.
+            const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            const QString folded = ascii ? QString() : text.toCaseFolded();
+            for (const QChar unit : ascii ? text : folded) {
+                char16_t code = unit.unicode();
+                if (ascii && code >= u'A' && code <= u'Z')
+                    code = char16_t(code + (u'a' - u'A'));
+                bytes += char(code >> 8);
+                bytes += char(code & 0xFF);
             }
             return;
         }
