@@ -4,8 +4,10 @@
 // Run by root, the program switches the web browser's sandbox off (its helper refuses to start as root with it)
 // unless QTWEBENGINE_DISABLE_SANDBOX says otherwise, and prints one line saying so.
 //
-// With KV_STARTUP_PROBE set in the environment the program ends as soon as its main window is shown and the event
-// queue is empty, after printing "startup-probe <steady clock in ns>": the start-up bench measures with it.
+// With KV_STARTUP_PROBE set in the environment the program prints "startup-probe <steady clock in ns>" as soon as its
+// main window is shown and the event queue is empty, then "startup-page <ns>" once the information panel's page is
+// made (the browser engine started) and the queue is empty again, and ends: the start-up bench measures with them.
+// Where the engine does not load within kPageProbeMs, the second line is not printed.
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -18,9 +20,47 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_frame.h"
 #include "uiframework/browser/browser_profile.h"
+#include "uiframework/browser/web_engine.h"
 #include "uiframework/ui_app.h"
 
 namespace {
+
+constexpr int kPageProbeMs = 10000;
+constexpr int kPageLookMs = 5;
+
+void PrintProbe(const char* what)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("%s %lld\n", what,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+}
+
+void EndProbe(CKvStreamerApp& app)
+{
+    app.m_exitRequested = true;
+    app.m_closeWithoutQuestions = true;
+    if (CMainFrame* frame = app.GetMainFrame())
+        frame->close();
+}
+
+// Looks every few milliseconds (not on a zero timer, which would keep the loop from ever waiting, the moment the
+// page is made at) until the engine is loaded, then prints at the next empty queue.
+void ProbePageWhenIdle(CKvStreamerApp& app, std::chrono::steady_clock::time_point until)
+{
+    QTimer::singleShot(kPageLookMs, &app, [&app, until] {
+        if (browser::WebEngineLoaded()) {
+            QTimer::singleShot(0, &app, [&app] {
+                PrintProbe("startup-page");
+                EndProbe(app);
+            });
+        } else if (std::chrono::steady_clock::now() < until) {
+            ProbePageWhenIdle(app, until);
+        } else {
+            EndProbe(app);
+        }
+    });
+}
 
 void ProbeWhenIdle(CKvStreamerApp& app)
 {
@@ -32,13 +72,8 @@ void ProbeWhenIdle(CKvStreamerApp& app)
             ProbeWhenIdle(app);
             return;
         }
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("startup-probe %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        std::fflush(stdout);
-        app.m_exitRequested = true;
-        app.m_closeWithoutQuestions = true;
-        frame->close();
+        PrintProbe("startup-probe");
+        ProbePageWhenIdle(app, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPageProbeMs));
     });
 }
 

@@ -1,9 +1,11 @@
 // Start-up: from process start to the main window shown and idle, KvStreamer with a catalogue of 100,000 radio
 // stations against a bare Qt program that shows a main window with a menu (startup_bare_window, built beside this
 // bench from its own source: it links Qt Widgets alone, nothing of the program). Both print the steady clock when
-// idle; the time counted is from just before the start to that moment. Each iteration starts the two one after
-// the other, so that the machine's load falls on both alike; the counters give the minimum and the median of each
-// and their ratios. Runs on the offscreen platform and, where Xvfb is installed, on an X display of its own.
+// idle; the time counted is from just before the start to that moment. KvStreamer also says when its information
+// panel's page is made (the browser engine's start, which follows the idle window at once): the page counters.
+// Each iteration starts the two one after the other, so that the machine's load falls on both alike; the counters
+// give the minimum and the median of each and their ratios. Runs on the offscreen platform and, where Xvfb is
+// installed, on an X display of its own.
 // Goal: KvStreamer within two times the bare window.
 #include <algorithm>
 #include <chrono>
@@ -58,19 +60,32 @@ QProcessEnvironment Environment(bool onX = false)
     return env;
 }
 
-// Seconds from the start to the program's probe line; negative when it printed none.
-double StartOnce(const QString& program, const QStringList& arguments, bool onX = false)
+// Seconds from the start to the program's probe line, and to its page line (KvStreamer's information page made,
+// the browser engine started); negative for a line it did not print.
+struct CStartTimes
+{
+    double idle = -1;
+    double page = -1;
+};
+
+CStartTimes StartOnce(const QString& program, const QStringList& arguments, bool onX = false)
 {
     QProcess process;
     process.setProcessEnvironment(Environment(onX));
     const long long start = Now();
     process.start(program, arguments);
+    CStartTimes times;
     if (!process.waitForFinished(120000))
-        return -1;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        return times;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        const double seconds = double(line.mid(space + 1).toLongLong() - start) / 1e9;
         if (line.startsWith("startup-probe "))
-            return double(line.mid(14).toLongLong() - start) / 1e9;
-    return -1;
+            times.idle = seconds;
+        else if (line.startsWith("startup-page "))
+            times.page = seconds;
+    }
+    return times;
 }
 
 QString KvStreamer()
@@ -116,7 +131,7 @@ bool StartXvfb(QProcess& xvfb)
 // A first start makes the databases; then the radio catalogue grows to kStations.
 bool MakeCatalogue()
 {
-    if (StartOnce(KvStreamer(), {}) < 0)
+    if (StartOnce(KvStreamer(), {}).idle < 0)
         return false;
     const QProcessEnvironment env = Environment();
     for (const QString& key : env.keys())
@@ -144,16 +159,19 @@ void Run(benchmark::State& state, bool onX)
 {
     std::vector<double> bare;
     std::vector<double> program;
+    std::vector<double> page;
     for (auto _ : state) {
-        const double reference = StartOnce(BareWindow(), {}, onX);
-        const double seconds = StartOnce(KvStreamer(), {}, onX);
-        if (reference < 0 || seconds < 0) {
+        const double reference = StartOnce(BareWindow(), {}, onX).idle;
+        const CStartTimes times = StartOnce(KvStreamer(), {}, onX);
+        if (reference < 0 || times.idle < 0) {
             state.SkipWithError("a program printed no probe line");
             return;
         }
         bare.push_back(reference);
-        program.push_back(seconds);
-        state.SetIterationTime(seconds);
+        program.push_back(times.idle);
+        if (times.page >= 0)
+            page.push_back(times.page);
+        state.SetIterationTime(times.idle);
     }
     state.counters["bare_min_ms"] = Min(bare) * 1e3;
     state.counters["bare_median_ms"] = Median(bare) * 1e3;
@@ -161,6 +179,13 @@ void Run(benchmark::State& state, bool onX)
     state.counters["program_median_ms"] = Median(program) * 1e3;
     state.counters["ratio_min"] = Min(program) / Min(bare);
     state.counters["ratio_median"] = Median(program) / Median(bare);
+    // The window is idle before the information panel's page is made: the engine's start follows at once.
+    if (page.size() == program.size()) {
+        state.counters["page_min_ms"] = Min(page) * 1e3;
+        state.counters["page_median_ms"] = Median(page) * 1e3;
+        state.counters["page_ratio_min"] = Min(page) / Min(bare);
+        state.counters["page_ratio_median"] = Median(page) / Median(bare);
+    }
 }
 
 } // namespace
