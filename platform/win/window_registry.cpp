@@ -14,6 +14,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -164,22 +165,26 @@ public:
 
     ~CWindowServer() override { Close(); }
 
+    // Listens under the name of the window's present class and title. A window that listens already (its title
+    // changed) goes on listening under its old name until the new one is there: another process looking it up
+    // meanwhile always finds one of the two.
     bool Listen(const QString& folder, int serial)
     {
-        Close();
-        m_path = folder + "/" +
+        const QString path = folder + "/" +
             detail::SocketFileName(detail::NameHash(m_className), detail::NameHash(m_title),
                                    QCoreApplication::applicationPid(), serial);
-        if (QFile::encodeName(m_path).size() >= int(sizeof(sockaddr_un::sun_path)))
+        if (QFile::encodeName(path).size() >= int(sizeof(sockaddr_un::sun_path)))
             return false;
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path)) {
-            delete m_server;
-            m_server = nullptr;
+        auto* server = new QLocalServer(this);
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(path);
+        if (!server->listen(path)) {
+            delete server;
             return false;
         }
+        Close();
+        m_server = server;
+        m_path = path;
         connect(m_server, &QLocalServer::newConnection, this, &CWindowServer::Accept);
         return true;
     }
@@ -558,12 +563,13 @@ bool SetTopLevelWindowTitle(HWND hwnd, const QString& title)
     return !folder.isEmpty() && server->Listen(folder, serial);
 }
 
-HWND FindWindow(const QString& className, const QString& title)
+namespace {
+
+// One look through the folder; `sawStale` says a window of the name asked for had gone meanwhile, or had moved on to a
+// new name.
+HWND FindWindowOnce(const QString& folder, const QString& className, const QString& title, bool& sawStale)
 {
     CRegistryState& state = State();
-    const QString folder = GetRuntimeFolder();
-    if (folder.isEmpty())
-        return nullptr;
     const QString classPart = detail::NameHashText(className);
     const QString titlePart = detail::NameHashText(title);
 
@@ -595,12 +601,17 @@ HWND FindWindow(const QString& className, const QString& title)
         QByteArray reply;
         const Reach reach = Exchange(path, EncodeRequest(query), kConnectTimeoutMs, &reply);
         if (reach == Reach::Stale) {
+            sawStale = true;
             if (IsStaleSocketFile(path))
                 QFile::remove(path);
             continue;
         }
-        if (reach != Reach::Ok)
+        if (reach != Reach::Ok) {
+            // A window that went on to a new name while this look asked at its old one.
+            if (!QFileInfo::exists(path))
+                sawStale = true;
             continue;
+        }
         QDataStream s(reply);
         Setup(s);
         QString actualClass;
@@ -611,6 +622,24 @@ HWND FindWindow(const QString& className, const QString& title)
         return RemoteHandle(path, actualClass, actualTitle);
     }
     return nullptr;
+}
+
+} // namespace
+
+HWND FindWindow(const QString& className, const QString& title)
+{
+    const QString folder = GetRuntimeFolder();
+    if (folder.isEmpty())
+        return nullptr;
+    // A window whose title changed listens under a new name and then leaves the old one: a look that found only the
+    // old name gone looks once more.
+    bool sawStale = false;
+    HWND found = FindWindowOnce(folder, className, title, sawStale);
+    if (!found && sawStale) {
+        sawStale = false;
+        found = FindWindowOnce(folder, className, title, sawStale);
+    }
+    return found;
 }
 
 bool IsRemoteWindow(HWND hwnd)

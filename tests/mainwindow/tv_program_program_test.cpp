@@ -180,15 +180,21 @@ TEST(TvProgramProgram, ATvStationPlaysInTheTvProgramWhichIsMutedHiddenShownAndSt
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
     EXPECT_TRUE(OrdersFrom(seen).contains(Order("WM_WEXLATV_STOP"))) << Received().join(u'\n').toStdString();
 
-    // The person closes the TV program's window while it plays: it says so, and the TV stream closes with it.
+    // The person closes the TV program's window while it plays (its start over, the frame's title its station's):
+    // it says so, and the TV stream closes with it.
     StartFromTvNode(program);
     ASSERT_TRUE(kvtest::RunEventsUntil(
-        [&] { return TvStreamOf(panel) && panel->GetCurrentStream() == TvStreamOf(panel); }, kWaitMs));
+        [&] {
+            return TvStreamOf(panel) && panel->GetCurrentStream() == TvStreamOf(panel) &&
+                TvStreamOf(panel)->IsPlaying() && program.Frame()->windowTitle().contains(kStationName);
+        },
+        kWaitMs));
     const win::HWND window = CHtmlInfoCtrl::FindTvProgram();
     ASSERT_NE(window, nullptr);
     seen = OrdersFrom(0).size();
     EXPECT_TRUE(win::PostMessage(window, win::WM_CLOSE, 0, 0)) << "a post is acknowledged before the program ends";
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs))
+        << Received().join(u'\n').toStdString();
     EXPECT_EQ(OrdersFrom(seen), QStringList({QStringLiteral("CLOSE")}));
     EXPECT_TRUE(kvtest::RunEventsUntil([] { return !CHtmlInfoCtrl::FindTvProgram(); }, kWaitMs));
 
