@@ -409,13 +409,20 @@ TEST_F(UrlStream, StallsWhenTheSourcePausesAndResumesWhenItGoesOn)
 
     ASSERT_NE(Open(server->Url("/live.mp3")), 0u) << ErrorGetCode();
     ASSERT_TRUE(ChannelPlay(m_seen.stream, false));
-    ASSERT_TRUE(WaitFor([&] { return !m_seen.stalls.empty(); }, 10000));
-    EXPECT_EQ(ChannelIsActive(m_seen.stream), ACTIVE_STALLED);
-    EXPECT_EQ(m_seen.Locked([&] { return m_seen.stalls.front(); }), 0u);
+    // A slow machine may run dry for a moment while the first part still arrives, so what counts is the stall
+    // that lasts once the source has nothing more to send: every stall is told, and so is every resumption.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            return m_seen.Locked([&] { return !m_seen.stalls.empty(); }) &&
+                   ChannelIsActive(m_seen.stream) == ACTIVE_STALLED;
+        },
+        10000));
+    const std::size_t told = m_seen.Locked([&] { return m_seen.stalls.size(); });
+    EXPECT_EQ(m_seen.Locked([&] { return m_seen.stalls.back(); }), 0u);
 
     ASSERT_TRUE(server->WriteSource(second));
-    ASSERT_TRUE(WaitFor([&] { return m_seen.stalls.size() >= 2; }, 10000));
-    EXPECT_EQ(m_seen.Locked([&] { return m_seen.stalls[1]; }), 1u);
+    ASSERT_TRUE(WaitFor([&] { return m_seen.stalls.size() > told; }, 10000));
+    EXPECT_EQ(m_seen.Locked([&] { return m_seen.stalls[told]; }), 1u);
     EXPECT_EQ(ChannelIsActive(m_seen.stream), ACTIVE_PLAYING);
 }
 
