@@ -457,6 +457,9 @@ TEST_F(StreamConnect, RecordingProblemsAreToldAndTheStreamPlaysOn)
     auto queue = std::make_shared<CQueue>();
     SetTrackQueue(queue);
     m_settings.SetMinRecSize(QStringLiteral("100000"));
+    // Paused while the two recordings stop, so that what is heard stays where the first stop cut: the second
+    // recording then begins at the cut and its stop has nothing to cut off.
+    ASSERT_TRUE(audio::ChannelPause(stream.GetHandle()));
     const QString small = stream.GetRecordFileName();
     stream.StopRecording(false, true);
     EXPECT_FALSE(QFileInfo::exists(small));
@@ -469,6 +472,7 @@ TEST_F(StreamConnect, RecordingProblemsAreToldAndTheStreamPlaysOn)
     EXPECT_TRUE(QFileInfo::exists(large));
     EXPECT_EQ(queue->paths, QStringList{large});
     QFile::remove(large);
+    ASSERT_TRUE(audio::ChannelPlay(stream.GetHandle(), false));
     SetTrackQueue(nullptr);
 
     // An encoder program that is not installed: told by name, no recording, the stream plays on.
