@@ -222,7 +222,9 @@ public:
 
     // Runs `action` on the next modal window that opens within a minute, whatever runs the event loop meanwhile.
     // A dialog the action closed while it was still being shown (its set-up may run events) would leave its loop
-    // waiting for ever: such a dialog is closed again from inside its loop.
+    // waiting for ever: such a dialog, hidden for a few polls while it still exists, is closed again from inside its
+    // loop, with the result the action gave it. (A dialog closed from a nested loop, a button's menu for one, is hidden
+    // a moment before its own loop returns: closing it again must not turn an OK into a Cancel.)
     static void OnNextModal(std::function<void(QWidget*)> action)
     {
         auto* poll = new QTimer;
@@ -230,14 +232,20 @@ public:
         const QDeadlineTimer deadline(60000);
         auto acted = std::make_shared<QPointer<QDialog>>();
         auto done = std::make_shared<bool>(false);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done] {
+        auto hiddenPolls = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done, hiddenPolls] {
+            constexpr int kHiddenPollsBeforeClosingAgain = 3;
             if (*done) {
                 QDialog* dialog = *acted;
                 if (dialog && !dialog->isVisible() && !deadline.hasExpired()) {
+                    if (++*hiddenPolls < kHiddenPollsBeforeClosingAgain)
+                        return;
+                    *hiddenPolls = 0;
                     dialog->show();
-                    dialog->reject();
+                    dialog->done(dialog->result());
                     return;
                 }
+                *hiddenPolls = 0;
                 if (!dialog || deadline.hasExpired()) {
                     poll->stop();
                     poll->deleteLater();
