@@ -49,7 +49,7 @@ bool CIEShellTreeCtrl::LoadFavorites()
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     setRootIsDecorated(false);
-    return LoadTree(CDlgFavorites::GetFavoritesFolder(), true, QStringLiteral("Favorites"));
+    return LoadTree(CDlgFavorites::GetFavoritesFolder(), true, shellui::LangText(shellui::L_FAV_TITLE));
 }
 
 bool CIEShellTreeCtrl::FillChildren(HTREEITEM item)

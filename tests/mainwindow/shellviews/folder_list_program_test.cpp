@@ -716,3 +716,32 @@ TEST_F(FolderListProgram, CopiesAcrossFileSystemsShowTheirProgressAndCancelLeave
     EXPECT_EQ(QFileInfo(big).size(), qint64(8) << 30);
     EXPECT_TRUE(m_program.Prompts().m_texts.isEmpty()) << m_program.Prompts().m_texts.join('\n').toStdString();
 }
+
+// Backspace climbs to the root folder and on to Computer, which lists the volumes with the drive columns: type,
+// total size and free space.
+TEST_F(FolderListProgram, BackspaceClimbsToComputerWhichShowsTheDriveColumns)
+{
+    CIEShellListCtrl* list = OpenSaved();
+    ASSERT_TRUE(list);
+    list->SetThumbnailView(false);
+    list->SetViewType(lists::kViewDetails);
+    QTreeView* rows = list->GetTreeView();
+    rows->setFocus();
+    for (int level = 0; level < 30 && list->GetFolder() != u"/"; ++level) {
+        const QString before = list->GetFolder();
+        QTest::keyClick(rows, Qt::Key_Backspace);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return list->GetFolder() != before && !list->IsFilling(); }));
+    }
+    ASSERT_EQ(list->GetFolder(), u"/");
+    // Above a volume: Computer.
+    QTest::keyClick(rows, Qt::Key_Backspace);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Column(list, 0).contains(u"/"); }))
+        << Column(list, 0).join(',').toStdString();
+    QStringList headings;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        headings << rows->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, QStringList({"Name", "Type", "Total Size", "Free Space"}));
+    const int root = int(Column(list, 0).indexOf(u"/"));
+    for (int column = 1; column < 4; ++column)
+        EXPECT_FALSE(list->GetItemText(root, column).isEmpty()) << column;
+}
