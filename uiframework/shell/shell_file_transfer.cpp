@@ -328,6 +328,9 @@ std::vector<CShellFileTransfer::CResult> CShellFileTransfer::Run()
         if (!IsDone())
             loop.exec();
     }
+    // A loop left before the worker was done: the program is ending, and the copy in hand is not waited for.
+    if (!IsDone())
+        Cancel();
     std::vector<CResult> results = Wait();
     state->onDone = nullptr;
     state->onProgress = nullptr;
