@@ -1242,6 +1242,18 @@ bool CIEShellListCtrl::eventFilter(QObject* watched, QEvent* event)
 win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
+    case UM_BROWSE_PATH:
+        // An address box's text.
+        if (const auto* path = std::any_cast<QString>(&msg.data))
+            BrowseToPath(*path);
+        return 1;
+    case UM_BROWSE_ITEM: {
+        // A folder picked elsewhere; none: the desktop.
+        const auto* list = std::any_cast<CItemIdList>(&msg.data);
+        BrowseToItemIDList(list ? *list : CItemIdList::Empty());
+        setFocus();
+        return 1;
+    }
     case lists::UM_KEY_DELETE:
         DeleteSelection(std::exchange(m_deleteForGood, false) ||
                         (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));

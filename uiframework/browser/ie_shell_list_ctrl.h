@@ -14,6 +14,8 @@
 // the folder's sub-folders are searched instead of listed, folder by folder, the worker never more than one
 // folder ahead of the rows, with a "Searching" progress window whose Cancel keeps what was found.
 //
+// An address box's text (UM_BROWSE_PATH) or a folder picked elsewhere (UM_BROWSE_ITEM) browses the list there.
+//
 // The owners hear of the list's work by UM_VIEW_UPDATE (wParam the code, lParam a CRefreshShellListCtrl that lives
 // during the send): 1009 a fill begins, 1004 the folder is filled, 1006 a row became selected; the parent first,
 // then the owner window (else the program's main window). After each fill the address window, when set, is posted

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lang/lang_manager.h"
+#include "platform/shell/shell_folder.h"
 #include "tests/mainwindow/shellviews/favorites_pane.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
@@ -504,6 +505,15 @@ TEST_F(FolderListProgram, TheOwnersHearOfEachFillAndSelectionAndTheAddressBoxGet
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return address.currentText() == m_folder + "/Inner"; }))
         << address.currentText().toStdString();
     EXPECT_EQ(notices.back(), (CNotice{CIEShellListCtrl::kNoticeFolderFilled, m_folder + "/Inner", -1}));
+
+    // What an address box hands back: a typed path, a picked folder.
+    win::SendMessage(list->GetSafeHwnd(), shellui::UM_BROWSE_PATH, 0, 0, m_folder);
+    ASSERT_TRUE(Filled(list));
+    EXPECT_EQ(list->GetFolder(), m_folder);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return address.currentText() == m_folder; }));
+    win::SendMessage(list->GetSafeHwnd(), shellui::UM_BROWSE_ITEM, 0, 0, shell::IDListFromPath(m_folder + "/Inner"));
+    ASSERT_TRUE(Filled(list));
+    EXPECT_EQ(list->GetFolder(), m_folder + "/Inner");
     list->SetAddressWindow(nullptr);
 }
 
