@@ -1,14 +1,20 @@
 // What the shell views cost on a folder of 10,000 files: the recordings explorer's folder view and the browser
 // view's folder list showing it, against a bare QDir listing of the same names (the floor: both list, sort and
-// name every file). Goal: each view within 3x of the listing. The explorer reads the folder on QFileSystemModel's
+// name every file). Goal: each view within 3x of the listing. And the folder list's thumbnail view of 5,000
+// pictures: each picture finds its row at once (goal: the pictures' rows cost no more than the reading, so
+// twice the pictures take about twice the time). The explorer reads the folder on QFileSystemModel's
 // thread, the folder list on a worker of its own that hands the rows over in batches; each view's counter
 // "longest_stall_ms" is the longest time the UI thread did not get back to its event loop while the folder came
 // in (the view painted as a person sees it).
+#include <map>
+#include <memory>
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -117,5 +123,42 @@ void BM_FolderListShows10000Files(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_FolderListShows10000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder of `count` tiny pictures, made once per count.
+QString PictureFolder(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& dir = folders[count];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int i = 0; i < count; ++i)
+            picture.save(dir->path() + QStringLiteral("/picture %1.png").arg(i, 5, 10, QLatin1Char('0')));
+    }
+    return dir->path();
+}
+
+void BM_FolderListThumbnailsOfPictures(benchmark::State& state)
+{
+    kvbench::EnsureApplication("shell_views_bench", true);
+    const int count = int(state.range(0));
+    const QString folder = PictureFolder(count);
+    for (auto _ : state) {
+        CIEShellListCtrl list;
+        list.resize(800, 600);
+        list.show();
+        list.ShowFolder(folder);
+        while (list.IsFilling())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        list.SetThumbnailView(true);
+        while (list.IsExtractingThumbnails())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        if (list.GetItemCount() != count)
+            state.SkipWithError("the folder list did not show every picture");
+    }
+}
+BENCHMARK(BM_FolderListThumbnailsOfPictures)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -7,16 +7,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
-#include <QtGui/QGuiApplication>
 
 #include "core/system/error_message.h"
 
 namespace {
-
-bool ShiftHeld()
-{
-    return QGuiApplication::instance() && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-}
 
 // The user's own trash folder, made when missing; empty when it cannot be. Qt's own search for it would, when
 // the folder cannot be made, move the file into "files" of the process's current directory and report success.
@@ -66,7 +60,7 @@ bool DeleteToRecycleBin(const QString& path, bool allowUndo, QString* errorText)
         SetError(errorText, GetSystemErrorText(ENOENT));
         return false;
     }
-    if (allowUndo && !ShiftHeld()) {
+    if (allowUndo) {
         if (MoveToTrash(path))
             return true;
         SetError(errorText, QStringLiteral("No trash can take \"%1\"; it was not deleted.").arg(path));

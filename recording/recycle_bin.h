@@ -1,7 +1,7 @@
-// Deleting recordings and their folders: into the user's trash (the freedesktop trash) when undo is allowed and
-// Shift is not held, for good otherwise. Where no trash can take the file (a file system without one), the file
-// stays and the answer is false with a reason: a delete meant to be undoable never becomes a silent removal.
-// UI thread (the Shift key is read from the application's keyboard state).
+// Deleting recordings and their folders: into the user's trash (the freedesktop trash) when undo is allowed, for
+// good only when the caller says so (after the person agreed to it). Where no trash can take the file (a file system
+// without one), the file stays and the answer is false with a reason: a delete meant to be undoable never becomes a
+// removal. The keyboard plays no part: a Shift held while a menu item is chosen decides nothing here.
 #pragma once
 
 #include <QtCore/QString>

@@ -96,10 +96,14 @@ bool CProgressDlg::TakeCancelRequest()
 void CProgressDlg::reject()
 {
     m_cancelled = true; // the window stays; the work decides when to stop
+    if (m_onCancel)
+        m_onCancel();
 }
 
 void CProgressDlg::closeEvent(QCloseEvent* event)
 {
     m_cancelled = true;
     event->ignore();
+    if (m_onCancel)
+        m_onCancel();
 }

@@ -1,7 +1,10 @@
 // A modeless progress window (status text, progress bar, Cancel) that long work on the UI thread drives step
 // by step. Its Cancel only raises a flag that the work takes with TakeCancelRequest; setting the position and
-// asking for the flag let the UI thread's messages run, so the work must expect re-entrant handling.
+// asking for the flag let the UI thread's messages run, so the work must expect re-entrant handling. Work that runs
+// elsewhere (a worker the UI thread waits for) is told of a Cancel at once by the cancel handler instead.
 #pragma once
+
+#include <functional>
 
 #include <QtWidgets/QDialog>
 
@@ -22,6 +25,8 @@ public:
     void SetProgressPos(int position);
     void ProcessPendingMessages();
     bool TakeCancelRequest();
+    // Called on the UI thread when Cancel is pressed or the window is closed (the flag is raised too).
+    void SetCancelHandler(std::function<void()> handler) { m_onCancel = std::move(handler); }
 
     QProgressBar* GetProgressBar() const { return m_progress; }
     QLabel* GetStatusLabel() const { return m_status; }
@@ -39,4 +44,5 @@ private:
     bool m_created = false;
     bool m_cancelled = false;
     int m_pumping = 0;
+    std::function<void()> m_onCancel;
 };

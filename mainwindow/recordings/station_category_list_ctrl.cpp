@@ -13,9 +13,9 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "media/albums_record_set.h"
 #include "platform/dao/dao_exception.h"
-#include "recording/recycle_bin.h"
 #include "stations/genre_file.h"
 #include "stations/tv_stations_record_set.h"
+#include "uiframework/shell/shell_file_operations.h"
 #include "uiframework/ui_functions.h"
 
 namespace {
@@ -196,6 +196,7 @@ bool CStationCategoryListCtrl::ConfirmDelete(int count)
 {
     if (count <= 0)
         return false;
+    m_deleteForGood = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     return AskUser(QString(), Text("L_MESS_DELETE_ITEM"), EQuestionButtons::YesNoCancel) == kAnswerYes;
 }
 
@@ -215,13 +216,9 @@ bool CStationCategoryListCtrl::IsInsideRecordingFolder(const QString& path)
 
 bool CStationCategoryListCtrl::DeletePath(const QString& path)
 {
-    QString reason;
-    if (DeleteToRecycleBin(path, true, &reason))
-        return true;
-    ShowUserMessageBox(QString(),
-                       reason + u'\n' + FormatPrintfText(Text("L_MESS_FAILED_DELETE_FILE"), {path}),
-                       EMessageBoxIcon::Error);
-    return false;
+    // Through the shell views' one delete, which asks before a delete for good and names the reason when the
+    // file stays.
+    return shellui::DeleteShellItems({path}, m_deleteForGood) == 1;
 }
 
 bool CStationCategoryListCtrl::CanDeleteItem(int item)

@@ -75,16 +75,19 @@ public:
     int GetFolderImage() const { return m_folderImage; }
 
 protected:
-    // Asks the person through the program's prompts with the list's delete text.
+    // Asks the person through the program's prompts with the list's delete text; Shift held as the delete was
+    // asked for makes it a delete for good (which asks once more, naming it).
     bool ConfirmDelete(int count) override;
     // True when `path` is an absolute path strictly inside the recording folder.
     static bool IsInsideRecordingFolder(const QString& path);
-    // Deletes `path` (trash unless Shift is held); on failure the person is told, with the reason.
-    static bool DeletePath(const QString& path);
+    // Deletes `path` into the trash, or for good when the delete asked for it; on failure the person is told, with
+    // the reason.
+    bool DeletePath(const QString& path);
     int AddCategoryRow(const QString& text, int image, int type, const QString& path = {});
     void SendToParent(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data);
 
     int m_folderImage = -1;
     int m_albumArtistImage = -1;
     int m_genreImage = -1;
+    bool m_deleteForGood = false;
 };

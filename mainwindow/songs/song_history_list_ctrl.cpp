@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include "core/lang/lang_manager.h"
@@ -14,6 +13,7 @@
 #include "media/media_tags.h"
 #include "media/song.h"
 #include "media/song_history.h"
+#include "uiframework/shell/shell_file_operations.h"
 
 CSongHistoryListCtrl::CSongHistoryListCtrl(QWidget* parent)
     : CSongPlayingListCtrl(parent)
@@ -136,12 +136,10 @@ void CSongHistoryListCtrl::DeleteRecording(int row)
         if (AskUser(QString(), FormatPrintfText(lang.GetString(QStringLiteral("L_MESS_DELETE_RECORDING")), {path}),
                     EQuestionButtons::YesNo) != kAnswerYes)
             return;
-        if (!QFile::moveToTrash(path)) {
-            ShowUserMessageBox(
-                QString(), FormatPrintfText(lang.GetString(QStringLiteral("L_MESS_DELETE_RECORDING_FAILED")), {path}),
-                EMessageBoxIcon::Error);
+        // Into the trash through the shell views' one delete, which says why a file stays (no trash there, the
+        // file being recorded into).
+        if (shellui::DeleteShellItems({path}, false) == 0)
             return;
-        }
     }
     // The question ran an event loop: the row is found again by its song.
     const int now = FindRowById(id);

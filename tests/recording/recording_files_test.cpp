@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 
@@ -58,8 +59,8 @@ protected:
     void SetUp() override
     {
         m_root = kvtest::CurrentHome() + "/Music/WexlaRadio";
-        for (const char* name : {"Top Song.mp3", "a.png.mp3", "cover.PNG", "Jazz/Blue SONG.ogg", "Jazz/deep/x/song3.MP3",
-                                 "Jazz/.hidden song.mp3", ".secret/song4.mp3", "Rock/readme"})
+        for (const char* name : {"Top Song.mp3", "a.png.mp3", "cover.PNG", "Jazz/Blue SONG.ogg",
+                                 "Jazz/deep/x/song3.MP3", "Jazz/.hidden song.mp3", ".secret/song4.mp3", "Rock/readme"})
             Touch(m_root + "/" + name);
         ASSERT_TRUE(QFile::link(m_root, m_root + "/Jazz/deep/loop"));
     }
@@ -109,11 +110,12 @@ TEST_F(RecordingFiles, RecordingWalkFindsNamesAtEveryDepthWhateverTheCase)
 
 TEST(RecordingPictures, FinalExtensionDecides)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         bool picture;
-    } cases[] = {{"a.png.mp3", false}, {"cover.JPG", true}, {"x/y.ico", true}, {"gif", false},
-                 {"folder.bmp/z.ogg", false}, {"pic.Gif", true}};
+    } cases[] = {{"a.png.mp3", false}, {"cover.JPG", true},         {"x/y.ico", true},
+                 {"gif", false},       {"folder.bmp/z.ogg", false}, {"pic.Gif", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IsPictureFile(QString::fromUtf8(c.path)), c.picture);
@@ -136,7 +138,7 @@ TEST_F(RecordingFiles, DeleteMovesFilesAndFoldersIntoTheTrash)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(RecordingFiles, ShiftOrNoUndoDeletesForGood)
+TEST_F(RecordingFiles, OnlyNoUndoDeletesForGoodAndShiftDecidesNothing)
 {
     const QString trash = kvtest::CurrentHome() + "/.local/share/Trash";
     ASSERT_TRUE(DeleteToRecycleBin(m_root + "/Jazz", false));
@@ -144,14 +146,16 @@ TEST_F(RecordingFiles, ShiftOrNoUndoDeletesForGood)
     // The link inside pointed at the top: deleting the folder removed the link, not what it pointed at.
     EXPECT_TRUE(QFile::exists(m_root + "/Top Song.mp3"));
 
+    // Shift held while an undoable delete runs (a menu item chosen with Shift down): still the trash.
     QWindow window;
     window.show();
     QTest::keyPress(&window, Qt::Key_Shift, Qt::ShiftModifier);
+    ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
     const bool deleted = DeleteToRecycleBin(m_root + "/Top Song.mp3", true);
     QTest::keyRelease(&window, Qt::Key_Shift, Qt::NoModifier);
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(QFile::exists(m_root + "/Top Song.mp3"));
-    EXPECT_FALSE(QFile::exists(trash + "/files/Top Song.mp3"));
+    EXPECT_TRUE(QFile::exists(trash + "/files/Top Song.mp3"));
 }
 
 TEST_F(RecordingFiles, WithoutATrashTheFileStaysAndTheReasonIsGiven)

@@ -1,7 +1,6 @@
 #include "uiframework/browser/dlg_favorites.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
@@ -13,6 +12,8 @@
 #include "uiframework/browser/ui_html_view.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/shell/ie_favorites_tree_ctrl.h"
+#include "uiframework/shell/shell_constants.h"
+#include "uiframework/shell/shell_file_operations.h"
 #include "uiframework/ui_functions.h"
 
 CDlgFavorites::CDlgFavorites(QWidget* view)
@@ -23,13 +24,12 @@ CDlgFavorites::CDlgFavorites(QWidget* view)
     m_close = new QToolButton(this);
     m_close->setIcon(LoadResourceIcon(kCloseIconId));
     m_close->setAutoRaise(true);
-    m_close->setToolTip(QStringLiteral("Close"));
     m_close->setFixedSize(16, 16);
     m_tree = new CIEFavoritesTreeCtrl(this);
     m_tree->SetOwner(this);
     m_tree->Initialize();
     setFocusProxy(m_tree);
-    m_keepOpen = new QCheckBox(QStringLiteral("Keep open"), this);
+    m_keepOpen = new QCheckBox(this);
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(0, 0, 0, 0);
     strip->addStretch();
@@ -41,8 +41,22 @@ CDlgFavorites::CDlgFavorites(QWidget* view)
     layout->addWidget(m_tree);
     layout->addWidget(m_keepOpen);
     connect(m_close, &QToolButton::clicked, this, [this] { HideAndFocusView(); });
+    UpdateLanguage();
     // The size of its design (226 x 251 dialog units) until the view places it.
     resize(340, 410);
+}
+
+void CDlgFavorites::UpdateLanguage()
+{
+    setWindowTitle(shellui::LangText(shellui::L_FAV_TITLE));
+    m_close->setToolTip(shellui::LangText(shellui::L_FAV_CLOSE));
+    m_keepOpen->setText(shellui::LangText(shellui::L_FAV_KEEP_OPEN));
+}
+
+void CDlgFavorites::showEvent(QShowEvent* event)
+{
+    UpdateLanguage();
+    CUIModelessDialog::showEvent(event);
 }
 
 CDlgFavorites::~CDlgFavorites()
@@ -79,21 +93,6 @@ win::LRESULT CDlgFavorites::WindowProc(const win::Message& msg)
     if (msg.message == browser::WM_UIHTML_NAVIGATEURL && msg.lParam != 0)
         HideAndFocusView();
     return answer;
-}
-
-bool CDlgFavorites::OpenItem(const QString& path)
-{
-    const QFileInfo item(path);
-    if (item.isDir()) {
-        const QString folder = item.absoluteFilePath();
-        win::SendMessage(m_view, browser::WM_UIHTML_SHOWFOLDER, reinterpret_cast<win::WPARAM>(&folder), 0);
-        return true;
-    }
-    const QString url = ReadShortcutUrl(path);
-    if (url.isEmpty())
-        return false;
-    win::SendMessage(m_view, browser::WM_UIHTML_NAVIGATEURL, reinterpret_cast<win::WPARAM>(&url), 0);
-    return true;
 }
 
 QString CDlgFavorites::GetFavoritesFolder()

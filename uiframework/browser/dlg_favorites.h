@@ -1,8 +1,9 @@
 // The favourites pane a browser view shows beside its page: the internet shortcuts (".url" files) of the
 // favourites folder in the user's data folder as a shell tree (CIEFavoritesTreeCtrl). A click on a favourite opens
-// its address in the view (WM_UIHTML_NAVIGATEURL) and hides the pane; the close button and Esc hide it and give
+// its address in the view (WM_UIHTML_NAVIGATEURL) and hides the pane; a click on a folder shows that folder's list
+// in the view's place (WM_UIHTML_SHOWFOLDER) and leaves the pane open; the close button and Esc hide it and give
 // the focus back to the view. While "keep open" is set, the view does not hide the pane when it takes the focus
-// back.
+// back. Its texts follow the language in force whenever it shows.
 #pragma once
 
 #include "platform/win/message_target.h"
@@ -29,8 +30,6 @@ public:
     CIEFavoritesTreeCtrl* GetTree() const { return m_tree; }
     QToolButton* GetCloseButton() const { return m_close; }
 
-    // Sends what choosing the shortcut or folder at `path` sends; false for anything else.
-    bool OpenItem(const QString& path);
     // Hides the pane and gives the focus back to the view.
     void HideAndFocusView();
 
@@ -41,10 +40,13 @@ public:
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    void showEvent(QShowEvent* event) override;
     void accept() override { }
     void reject() override { HideAndFocusView(); }
 
 private:
+    void UpdateLanguage();
+
     win::HWND m_view = nullptr;
     QCheckBox* m_keepOpen = nullptr;
     QToolButton* m_close = nullptr;

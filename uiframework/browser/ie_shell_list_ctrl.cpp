@@ -1,6 +1,8 @@
 #include "uiframework/browser/ie_shell_list_ctrl.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -26,17 +28,57 @@
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/list_image_list.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/progress_dlg.h"
 #include "uiframework/shell/ie_shell_drag_drop.h"
 #include "uiframework/shell/shell_constants.h"
 #include "uiframework/shell/shell_file_operations.h"
 #include "uiframework/shell/shell_icons.h"
 #include "uiframework/shell/shell_properties_dlg.h"
 #include "uiframework/shell/ui_dlg_filter.h"
+#include "uiframework/shell/ui_document.h"
+#include "uiframework/ui_constants.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/ui_profile.h"
 #include "uiframework/widget_ids.h"
 
 using namespace shell;
 using namespace shellui;
+
+// The search's worker hands a folder's rows over only once the UI thread has taken the ones before: it is never
+// more than one folder ahead, and a stop wakes it at once.
+struct CListingGate
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int inHand = 0;
+
+    // False when the listing was stopped meanwhile.
+    bool Pass(const std::atomic<bool>& stop)
+    {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return inHand == 0 || stop.load(); });
+        if (stop.load())
+            return false;
+        ++inHand;
+        return true;
+    }
+    void Taken()
+    {
+        {
+            std::lock_guard held(lock);
+            inHand = std::max(0, inHand - 1);
+        }
+        changed.notify_all();
+    }
+    void Wake()
+    {
+        {
+            std::lock_guard held(lock);
+        }
+        changed.notify_all();
+    }
+};
 
 namespace {
 
@@ -74,12 +116,33 @@ const CIEShellListCtrl::CShellRow* RowOf(const CBaseUIListCtrlData* record)
     return record ? static_cast<const CIEShellListCtrl::CShellRow*>(record->GetUserData()) : nullptr;
 }
 
+void RegisterListMenu()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterMenuResource(CIEShellListCtrl::kListMenuId,
+                         {{0,
+                           "Folder",
+                           "",
+                           {
+                               {ID_NEW_FOLDER, "New Folder", L_SHELL_NEW_FOLDER_NAME_KEY},
+                               {ID_NEW_FILE, "New File", L_SHELL_NEW_FILE_NAME_KEY},
+                               {},
+                               {ID_PASTE, "Paste", L_SHELL_PASTE},
+                               {},
+                               ListViewMenuPopup(),
+                           }}});
+}
+
 } // namespace
 
 CIEShellListCtrl::CIEShellListCtrl(QWidget* parent)
     : CUIODListCtrl(true, parent)
     , m_watcher(new QFileSystemWatcher(this))
 {
+    RegisterListMenu();
     for (const char* key : kBuiltInNameKeys)
         m_columnNames.append(LangText(key));
     m_menu.SetVerbHandler([this](int verb, const QStringList& paths) {
@@ -108,6 +171,7 @@ CIEShellListCtrl::~CIEShellListCtrl()
 {
     StopListing();
     StopThumbnails();
+    delete m_progress;
 }
 
 void CIEShellListCtrl::InitControl()
@@ -124,6 +188,7 @@ void CIEShellListCtrl::InitControl()
     // The header's menu: the columns dialog, sizes, the base's filters.
     SetHeaderMenu(true);
     m_settings.Read();
+    PrepareDriveColumns();
 }
 
 // ---- Browsing
@@ -132,7 +197,7 @@ bool CIEShellListCtrl::BrowseTo(const CShellFolderPtr& parent, const CItemIdList
 {
     CShellFolderPtr folder;
     if (parent && !item.IsNull() && !item.IsEmpty()) {
-        if (!Succeeded(parent->BindToObject(item, folder)))
+        if (!shell::Succeeded(parent->BindToObject(item, folder)))
             return false;
     } else {
         folder = m_pidl.BindToFolder(absolute);
@@ -150,7 +215,7 @@ bool CIEShellListCtrl::BrowseToItemIDList(const CItemIdList& absolute)
 bool CIEShellListCtrl::BrowseToPath(const QString& path)
 {
     CItemIdList list;
-    if (!Succeeded(m_pidl.ParseDisplayName(path, list)))
+    if (!shell::Succeeded(m_pidl.ParseDisplayName(path, list)))
         return false;
     return BrowseToItemIDList(list);
 }
@@ -260,22 +325,28 @@ bool CIEShellListCtrl::Populate()
 
 bool CIEShellListCtrl::EnumerateFolder()
 {
-    const bool folders = m_contentFlags & kListFolders;
+    QString parsing;
+    m_folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_FORPARSING, parsing);
+    NotifyOwner(kNoticeFillBegins, -1, m_currentList, parsing);
+    const bool folders = (m_contentFlags & kListFolders) || m_searchMode;
     unsigned flags = folders ? ((m_contentFlags & kListFiles) ? SHCONTF_FOLDERS | SHCONTF_NONFOLDERS : SHCONTF_FOLDERS)
                              : SHCONTF_NONFOLDERS;
     if (m_settings.ShowAllObjects() || m_settings.ShowSysFiles())
         flags |= SHCONTF_INCLUDEHIDDEN;
     if (m_folder->GetKind() == CShellFolder::EKind::FileSystem) {
-        StartListing(flags);
+        if (m_searchMode)
+            StartSearch(flags | SHCONTF_FOLDERS | SHCONTF_NONFOLDERS);
+        else
+            StartListing(flags);
         return true;
     }
     ClearOldRows();
     std::vector<CItemIdList> items;
-    if (!Succeeded(m_folder->EnumObjects(flags, items)))
+    if (!shell::Succeeded(m_folder->EnumObjects(flags, items)))
         return false;
     for (const CItemIdList& item : items) {
         unsigned attributes = 0xFE0FC037u;
-        if (!Succeeded(m_folder->GetAttributesOf(item, attributes)))
+        if (!shell::Succeeded(m_folder->GetAttributesOf(item, attributes)))
             attributes = 0;
         if (!(attributes & SFGAO_FOLDER) && !PassesFilter(m_folder, item))
             continue;
@@ -304,7 +375,7 @@ void CIEShellListCtrl::StartListing(unsigned flags)
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, batch = std::move(batch), last, ok]() mutable {
-                    TakeListedBatch(generation, batch, last, ok);
+                    TakeListedBatch(generation, QString(), batch, last, ok);
                 },
                 Qt::QueuedConnection);
             from = to;
@@ -312,27 +383,93 @@ void CIEShellListCtrl::StartListing(unsigned flags)
     });
 }
 
+void CIEShellListCtrl::StartSearch(unsigned flags)
+{
+    StopListing();
+    m_listStop = std::make_shared<std::atomic<bool>>(false);
+    m_listGate = std::make_shared<CListingGate>();
+    const int generation = m_fillGeneration;
+    // Folder by folder, depth first in the listing's order; each folder's files go over as one batch, named by
+    // the folder (the progress the person sees). Links to folders are not followed.
+    m_listThread =
+        std::thread([this, root = m_folder->GetPath(), flags, generation, stop = m_listStop, gate = m_listGate] {
+            std::vector<QString> pending{root};
+            bool ok = true;
+            while (!pending.empty() && !stop->load()) {
+                const QString folder = pending.back();
+                pending.pop_back();
+                std::vector<CListedItem> items;
+                if (!ListFolderItems(folder, flags, *stop, items)) {
+                    if (stop->load())
+                        return;
+                    ok = ok && folder != root; // a sub-folder that cannot be read is passed over
+                    continue;
+                }
+                std::vector<CListedItem> files;
+                std::vector<QString> folders;
+                for (CListedItem& item : items) {
+                    if (!(item.attributes & SFGAO_FOLDER))
+                        files.push_back(std::move(item));
+                    else if (!(item.attributes & SFGAO_LINK))
+                        folders.push_back(folder + u'/' + item.name);
+                }
+                pending.insert(pending.end(), folders.rbegin(), folders.rend());
+                if (!gate->Pass(*stop))
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, folder, files = std::move(files), gate]() mutable {
+                        TakeListedBatch(generation, folder, files, false, true);
+                        gate->Taken();
+                    },
+                    Qt::QueuedConnection);
+            }
+            if (stop->load())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, ok] {
+                    std::vector<CListedItem> none;
+                    TakeListedBatch(generation, QString(), none, true, ok);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 void CIEShellListCtrl::StopListing()
 {
     m_listStop->store(true);
+    if (m_listGate)
+        m_listGate->Wake();
     if (m_listThread.joinable())
         m_listThread.join();
 }
 
-void CIEShellListCtrl::TakeListedBatch(int generation, std::vector<CListedItem>& batch, bool last, bool ok)
+void CIEShellListCtrl::TakeListedBatch(int generation, const QString& folder, std::vector<CListedItem>& batch,
+                                       bool last, bool ok)
 {
-    // A batch of a fill that a newer one replaced finds nothing to do.
+    // A batch of a fill that a newer one replaced (or a search cancelled) finds nothing to do.
     if (generation != m_fillGeneration || !m_fillOpen || !m_folder)
         return;
+    // A search's batch belongs to the folder that names it.
+    CShellFolderPtr parent = m_folder;
+    if (!folder.isEmpty()) {
+        if (!ReportProgress(folder))
+            return;
+        if (QDir::cleanPath(folder) != QDir::cleanPath(m_folder->GetPath()))
+            parent = m_pidl.BindToFolderByPath(folder);
+    }
     SetRedraw(false);
     ClearOldRows();
     for (CListedItem& listed : batch) {
+        if (!parent)
+            break;
         if (!(listed.attributes & SFGAO_FOLDER) && !PassesFilterName(listed.name))
             continue;
         CShellRow row;
-        row.parent = m_folder;
+        row.parent = parent;
         row.item = CItemIdList::FromItems({listed.name});
-        row.absolute = m_folder->GetAbsolute(row.item);
+        row.absolute = parent->GetAbsolute(row.item);
         row.attributes = listed.attributes;
         row.listed = true;
         row.size = listed.size;
@@ -432,11 +569,28 @@ void CIEShellListCtrl::BuildColumns()
         m_layout = &found->second;
         return;
     }
+    m_layout = &(m_layouts[key] = MakeColumnLayout(m_details));
+}
+
+void CIEShellListCtrl::PrepareDriveColumns()
+{
+    // The root folder stands for every file-system folder: their shared layout exists before the first fill.
+    const QString key = QString::fromLatin1(kFileSystemLayoutKey);
+    if (m_layouts.count(key))
+        return;
+    CShellDetails details;
+    if (const CShellFolderPtr root = m_pidl.BindToFolderByPath(QStringLiteral("/")))
+        details.Attach(root);
+    m_layouts[key] = MakeColumnLayout(details);
+}
+
+CIEShellListCtrl::CColumnLayout CIEShellListCtrl::MakeColumnLayout(const CShellDetails& source) const
+{
     CColumnLayout layout;
     for (int column = 0;; ++column) {
         SHELLDETAILS details;
         bool shown = true;
-        if (!Succeeded(m_details.GetDetailsOf(nullptr, column, details, &shown)))
+        if (!shell::Succeeded(source.GetDetailsOf(nullptr, column, details, &shown)))
             break;
         if (details.str.isEmpty())
             continue;
@@ -460,7 +614,7 @@ void CIEShellListCtrl::BuildColumns()
             layout.push_back(record);
         }
     }
-    m_layout = &(m_layouts[key] = std::move(layout));
+    return layout;
 }
 
 void CIEShellListCtrl::InsertColumns()
@@ -585,7 +739,7 @@ QString CIEShellListCtrl::GetColumnText(const CShellRow& row, int kind) const
             name.truncate(name.lastIndexOf(u'.'));
         return name;
     }
-    if (!Succeeded(row.parent->GetDetailsOf(&row.item, kind, details)))
+    if (!shell::Succeeded(row.parent->GetDetailsOf(&row.item, kind, details)))
         return {};
     if (details.str == u"System Folder")
         return LangText(L_SHELL_SYSTEM_FOLDER);
@@ -689,7 +843,7 @@ int CIEShellListCtrl::AddFile(const QString& path)
     const QFileInfo info(path);
     CShellFolderPtr folder = m_pidl.BindToFolderByPath(info.absolutePath());
     CItemIdList item;
-    if (!folder || !Succeeded(folder->ParseDisplayName(info.fileName(), item)))
+    if (!folder || !shell::Succeeded(folder->ParseDisplayName(info.fileName(), item)))
         return -1;
     unsigned attributes = 0xF40FC037u;
     folder->GetAttributesOf(item, attributes);
@@ -717,15 +871,26 @@ int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUILis
     // The list column is mapped to the shell's column by the layout, so hidden columns do not shift it.
     const int kind = list ? list->GetColumnKind(info.m_primaryColumn) : 0;
     int order = 0;
-    if (kind == 0 && first->parent == second->parent) {
-        // By name, folders first: the row's own attributes and name, without asking the file system again.
-        const bool folderA = first->attributes & SFGAO_FOLDER;
-        const bool folderB = second->attributes & SFGAO_FOLDER;
+    const bool folderA = first->attributes & SFGAO_FOLDER;
+    const bool folderB = second->attributes & SFGAO_FOLDER;
+    if (kind == 0) {
+        // By name, folders first: the row's own attributes and name, without asking the file system again (the
+        // rows of a search come from several folders).
         const QString& nameA = first->item.Last();
         const QString& nameB = second->item.Last();
         order = folderA != folderB ? (folderA ? -1 : 1) : nameA.compare(nameB, Qt::CaseInsensitive);
         if (order == 0)
             order = nameA.compare(nameB);
+    } else if (first->listed && second->listed && (kind == 1 || kind == 2 || kind == 3)) {
+        // What the listing saw: folders first, then size, type or time.
+        if (folderA != folderB)
+            order = folderA ? -1 : 1;
+        else if (kind == 1)
+            order = first->size < second->size ? -1 : first->size > second->size ? 1 : 0;
+        else if (kind == 3)
+            order = first->modified < second->modified ? -1 : first->modified > second->modified ? 1 : 0;
+        else
+            order = list->RowText(*first, kind).compare(list->RowText(*second, kind), Qt::CaseInsensitive);
     } else if (kind < 0) {
         QString nameA;
         QString nameB;
@@ -734,7 +899,7 @@ int CIEShellListCtrl::CompareRows(const CBaseUIListCtrlData* a, const CBaseUILis
         order = nameA.compare(nameB, Qt::CaseInsensitive);
     } else {
         const HRESULT hr = first->parent->CompareIDs(kind, first->item, second->item);
-        order = Succeeded(hr) ? CompareCode(hr) : 0;
+        order = shell::Succeeded(hr) ? CompareCode(hr) : 0;
     }
     return info.m_primaryAscending ? order : -order;
 }
@@ -748,10 +913,13 @@ void CIEShellListCtrl::BeginFill()
     StopThumbnails();
     ++m_fillGeneration;
     m_fillOpen = true;
+    m_rowOfRecord.clear();
     m_refreshAfterFill = false;
     // The old rows stay until the new ones come, so a refresh does not blank the list for a moment.
     m_oldRows = true;
     StartChangeWatch();
+    if (m_searchMode)
+        ShowSearchProgress();
 }
 
 void CIEShellListCtrl::ClearOldRows()
@@ -766,6 +934,7 @@ void CIEShellListCtrl::EndFill(bool listed)
 {
     ClearOldRows();
     m_fillOpen = false;
+    CloseSearchProgress();
     // A folder that could not be read shows no row at all.
     if (listed)
         AddParentRow();
@@ -781,6 +950,13 @@ void CIEShellListCtrl::EndFill(bool listed)
     m_reselect = -1;
     for (const auto& step : std::exchange(m_afterFill, {}))
         step();
+    if (listed && m_folder) {
+        QString parsing;
+        m_folder->GetDisplayNameOf(CItemIdList::Empty(), SHGDN_FORPARSING, parsing);
+        if (m_addressWindow)
+            win::PostMessage(m_addressWindow, ui::UM_SHELL_FOLDER_CHANGED, 0, 0, m_currentList);
+        NotifyOwner(kNoticeFolderFilled, -1, m_currentList, parsing);
+    }
     emit FillClosed();
     // Changes while the folder was read: one refresh shows them.
     if (m_refreshAfterFill && m_refreshEnabled) {
@@ -818,6 +994,67 @@ void CIEShellListCtrl::Refresh()
     m_refreshEnabled = true;
 }
 
+void CIEShellListCtrl::ShowSearchProgress()
+{
+    CloseSearchProgress();
+    if (!m_searchProgress)
+        return;
+    QPointer<CIEShellListCtrl> self(this);
+    m_progress = new CProgressDlg(QStringLiteral("Searching"));
+    // Its Cancel (or closing it) ends the search at once.
+    m_progress->SetCancelHandler([self] {
+        if (self)
+            self->CancelSearch();
+    });
+    m_progress->CreateModeless(this, true);
+    m_progress->SetProgressRange(0, 0);
+}
+
+void CIEShellListCtrl::CloseSearchProgress()
+{
+    // The window may be the one whose Cancel runs now: it goes once that is over.
+    if (CProgressDlg* progress = std::exchange(m_progress, nullptr)) {
+        progress->hide();
+        progress->deleteLater();
+    }
+}
+
+bool CIEShellListCtrl::ReportProgress(const QString& text)
+{
+    if (!m_progress) {
+        SetStatusText(text);
+        return !m_listStop->load();
+    }
+    m_progress->SetStatusText(text);
+    return !m_listStop->load();
+}
+
+void CIEShellListCtrl::CancelSearch()
+{
+    if (!m_fillOpen)
+        return;
+    // What was found stays; the worker ends before the fill closes, so nothing of it comes later.
+    StopListing();
+    EndFill(true);
+}
+
+void CIEShellListCtrl::NotifyOwner(int code, int row, const CItemIdList& value, const QString& text)
+{
+    CRefreshShellListCtrl notice;
+    notice.m_list = GetSafeHwnd();
+    notice.m_controlId = property(kControlIdProperty).toInt();
+    notice.m_code = code;
+    notice.m_value = value;
+    notice.m_text = text;
+    notice.m_row = row;
+    const win::HWND parent = HwndOf(parentWidget());
+    if (parent)
+        win::SendMessage(parent, ui::UM_VIEW_UPDATE, win::WPARAM(code), win::LPARAM(&notice));
+    const win::HWND other = m_ownerWindow ? m_ownerWindow : GetMainWindowHwnd();
+    if (other && other != parent)
+        win::SendMessage(other, ui::UM_VIEW_UPDATE, win::WPARAM(code), win::LPARAM(&notice));
+}
+
 // ---- Commands
 
 void CIEShellListCtrl::OnItemActivate(int item)
@@ -850,8 +1087,11 @@ bool CIEShellListCtrl::ExecuteItem(int row)
 void CIEShellListCtrl::OnSelChanged(int item)
 {
     CUIODListCtrl::OnSelChanged(item);
-    if (const CShellRow* record = GetRow(item))
-        SetStatusText(CShellPidl::GetPathFromIDList(record->absolute));
+    if (const CShellRow* record = GetRow(item)) {
+        const QString path = CShellPidl::GetPathFromIDList(record->absolute);
+        SetStatusText(path);
+        NotifyOwner(kNoticeRowSelected, item, record->absolute, path);
+    }
 }
 
 QStringList CIEShellListCtrl::SelectedPaths() const
@@ -916,14 +1156,23 @@ bool CIEShellListCtrl::CanSetCellText(int, int, const QString&)
     return false;
 }
 
+void CIEShellListCtrl::OnBeginLabelEdit(int item, int column)
+{
+    // The edit is for this file whatever the rows do meanwhile (a refresh may move it to another row).
+    const CShellRow* record = column == 0 ? GetRow(item) : nullptr;
+    m_editPath = record && !record->item.IsNull() ? CShellPidl::GetPathFromIDList(record->absolute) : QString();
+    m_editName = m_editPath.isEmpty() ? QString() : GetItemText(item, 0);
+}
+
 bool CIEShellListCtrl::OnEndLabelEdit(int item, int column, const QString* text)
 {
     if (column != 0 || item < 0)
         return CUIODListCtrl::OnEndLabelEdit(item, column, text);
     CUIODListCtrl::OnEndLabelEdit(-2, column, nullptr);
-    const CShellRow* record = GetRow(item);
-    if (text && record && !record->item.IsNull() && *text != GetItemText(item, 0))
-        RenameFile(CShellPidl::GetPathFromIDList(record->absolute), *text);
+    const QString path = std::exchange(m_editPath, {});
+    const QString name = std::exchange(m_editName, {});
+    if (text && !path.isEmpty() && *text != name)
+        RenameFile(path, *text);
     // The label itself never changes: the refresh shows the new name.
     return false;
 }
@@ -993,6 +1242,18 @@ bool CIEShellListCtrl::eventFilter(QObject* watched, QEvent* event)
 win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
+    case UM_BROWSE_PATH:
+        // An address box's text.
+        if (const auto* path = std::any_cast<QString>(&msg.data))
+            BrowseToPath(*path);
+        return 1;
+    case UM_BROWSE_ITEM: {
+        // A folder picked elsewhere; none: the desktop.
+        const auto* list = std::any_cast<CItemIdList>(&msg.data);
+        BrowseToItemIDList(list ? *list : CItemIdList::Empty());
+        setFocus();
+        return 1;
+    }
     case lists::UM_KEY_DELETE:
         DeleteSelection(std::exchange(m_deleteForGood, false) ||
                         (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
@@ -1008,19 +1269,9 @@ win::LRESULT CIEShellListCtrl::WindowProc(const win::Message& msg)
 void CIEShellListCtrl::ShowContextMenu(int item, int column, const QPoint& global)
 {
     const CShellRow* record = GetRow(item);
-    if (column != 0 || !record || record->item.IsNull()) {
-        // The list's own menu on the empty area: New Folder, New File, then the view.
-        QMenu menu(this);
-        const std::pair<int, const char*> items[] = {{ID_NEW_FOLDER, L_SHELL_NEW_FOLDER_NAME_KEY},
-                                                     {ID_NEW_FILE, L_SHELL_NEW_FILE_NAME_KEY},
-                                                     {ID_PASTE, L_SHELL_PASTE}};
-        for (const auto& [id, key] : items) {
-            QAction* action = menu.addAction(LangText(key));
-            SetActionCommandId(action, win::UINT(id));
-            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        }
-        if (!record)
-            menu.exec(global);
+    if (column != 0 || !record || record->item.IsNull() || IsGroupRow(item)) {
+        // The empty area, a column other than the name, the parent row: the list's own menu.
+        ShowListMenu(global);
         return;
     }
     std::vector<CItemIdList> items;
@@ -1033,6 +1284,27 @@ void CIEShellListCtrl::ShowContextMenu(int item, int column, const QPoint& globa
     QMenu popup(this);
     m_menu.QueryMenu(QString(), items, record->parent, &popup, 0);
     m_menu.TrackMenu(&popup, this, global);
+}
+
+void CIEShellListCtrl::ShowListMenu(const QPoint& global)
+{
+    QMenu bar;
+    if (!LoadMenuResource(kListMenuId, bar))
+        return;
+    QMenu* menu = GetSubMenu(bar, 0);
+    if (!menu)
+        return;
+    SetContextPoint(global);
+    InitViewMenu(*menu);
+    bool cut = false;
+    if (QAction* paste = FindMenuCommand(*menu, ID_PASTE))
+        paste->setEnabled(!GetFolder().isEmpty() && !ClipboardFiles(&cut).isEmpty());
+    for (const int id : {ID_NEW_FOLDER, ID_NEW_FILE}) {
+        if (QAction* action = FindMenuCommand(*menu, id))
+            action->setEnabled(!GetFolder().isEmpty());
+    }
+    if (const int command = TrackPopupMenu(*menu, global))
+        OnCommand(command);
 }
 
 void CIEShellListCtrl::SetThumbnailView()
@@ -1107,9 +1379,16 @@ void CIEShellListCtrl::SetThumbnailImage(const void* record, const QImage& image
     CListImageList* thumbnails = GetThumbnailImageList();
     if (!thumbnails)
         return;
-    for (int row = 0; row < GetItemCount(); ++row) {
-        if (GetRow(row) != record)
-            continue;
+    // Where the record sat when last looked for; only when the rows moved is the list walked again, once.
+    auto found = m_rowOfRecord.find(record);
+    if (found == m_rowOfRecord.end() || GetRow(found->second) != record) {
+        m_rowOfRecord.clear();
+        for (int row = 0; row < GetItemCount(); ++row)
+            m_rowOfRecord.emplace(GetRow(row), row);
+        found = m_rowOfRecord.find(record);
+    }
+    if (found != m_rowOfRecord.end()) {
+        const int row = found->second;
         const QSize size = thumbnails->GetImageSize();
         QPixmap cell(size);
         cell.fill(Qt::transparent);
@@ -1171,12 +1450,7 @@ bool CIEShellListCtrl::OnDragOver(CDD_OleDropTargetInfo& info)
 {
     CShellFolderPtr folder;
     CItemIdList item;
-    CShellDropInfo drop{this,
-                        info.m_point,
-                        bool(info.m_keys & dragdrop::MK_CONTROL),
-                        bool(info.m_keys & dragdrop::MK_SHIFT),
-                        info.m_data,
-                        0};
+    CShellDropInfo drop = CShellDropInfo::Of(this, info);
     if (DropTarget(info, folder, item))
         CIEShellDragDrop().DragOver(drop, folder, item);
     info.m_effect = drop.effect;
@@ -1187,12 +1461,7 @@ bool CIEShellListCtrl::OnDrop(CDD_OleDropTargetInfo& info)
 {
     CShellFolderPtr folder;
     CItemIdList item;
-    CShellDropInfo drop{this,
-                        info.m_point,
-                        bool(info.m_keys & dragdrop::MK_CONTROL),
-                        bool(info.m_keys & dragdrop::MK_SHIFT),
-                        info.m_data,
-                        0};
+    CShellDropInfo drop = CShellDropInfo::Of(this, info);
     if (!DropTarget(info, folder, item))
         return false;
     m_refreshEnabled = false;
@@ -1257,18 +1526,17 @@ bool CIEShellListCtrl::Cut()
     return true;
 }
 
-int CIEShellListCtrl::Paste()
+QStringList CIEShellListCtrl::ClipboardFiles(bool* cut) const
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QString folder = GetFolder();
-    if (!data || folder.isEmpty())
-        return 0;
     QStringList paths;
-    bool cut = false;
+    *cut = false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return paths;
     const QByteArray copied = data->data(QString::fromLatin1(kCopiedFilesFormat));
     if (!copied.isEmpty()) {
         const QList<QByteArray> lines = copied.split('\n');
-        cut = lines.value(0).trimmed() == "cut";
+        *cut = lines.value(0).trimmed() == "cut";
         for (int i = 1; i < lines.size(); ++i) {
             const QUrl url = QUrl::fromEncoded(lines.at(i).trimmed());
             if (url.isLocalFile())
@@ -1279,13 +1547,36 @@ int CIEShellListCtrl::Paste()
             if (url.isLocalFile())
                 paths.append(url.toLocalFile());
     }
-    if (paths.isEmpty())
+    return paths;
+}
+
+int CIEShellListCtrl::Paste()
+{
+    return PasteFiles(false);
+}
+
+int CIEShellListCtrl::PasteLink()
+{
+    return PasteFiles(true);
+}
+
+int CIEShellListCtrl::PasteFiles(bool asLinks)
+{
+    const QString folder = GetFolder();
+    bool cut = false;
+    const QStringList paths = ClipboardFiles(&cut);
+    if (folder.isEmpty() || paths.isEmpty())
         return 0;
+    const unsigned effect = asLinks ? DROPEFFECT_LINK : cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    // A copy may take a while (its progress window lets the program's messages run): the list may go meanwhile.
+    QPointer<CIEShellListCtrl> self(this);
     m_refreshEnabled = false;
-    const int done = TransferShellItems(paths, folder, cut ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+    const int done = TransferShellItems(paths, folder, effect);
+    if (!self)
+        return done;
     m_refreshEnabled = true;
     // Files once cut are where they belong now; the clipboard no longer names them.
-    if (cut && done > 0)
+    if (effect == DROPEFFECT_MOVE && done > 0)
         QGuiApplication::clipboard()->clear();
     Refresh();
     return done;

@@ -1,18 +1,30 @@
-// The list of one shell folder's contents that a browser view shows in the place of its page (a favourites folder,
-// for one): an owner-drawn list with the folder's detail columns (Name, Size, Type, Modified; Computer: Name,
-// Type, Total Size, Free Space), sorted by the column's own order with the row that leads to the parent folder
-// first both ways, a one-step back and forward, a history of visited folders, a file-name filter that lasts one
-// fill, and the items' commands: open, the item menu, New File / New Folder, rename, trash, properties, dragging
-// the files out and dropping files in (copy, move or link by the keys).
+// The list of one shell folder's contents that a browser view shows in the place of its page (a folder of the
+// favourites, chosen in the favourites pane): an owner-drawn list with the folder's detail columns (Name, Size,
+// Type, Modified; Computer: Name, Type, Total Size, Free Space), sorted by the column's own order with the row that
+// leads to the parent folder first both ways, a one-step back and forward, a history of visited folders, a
+// file-name filter that lasts one fill, and the items' commands: open, the item menu, New File / New Folder,
+// rename, trash, properties, dragging the files out and dropping files in (copy, move or link by the keys), the
+// clipboard (copy, cut, paste, paste as links). The list's own menu (the empty area, the other columns and the
+// ".." row) holds New Folder, New File, Paste and the View submenu.
 //
 // A file-system folder is read on a worker thread (each item looked at once, sorted there) and its rows come to
 // the UI thread in batches, so a large folder never holds the window; the fill closes with the last batch
 // (IsFilling, FillClosed). A row's texts are made when first asked for and kept with the row, its icon when it
-// is first drawn (one icon per file type). Virtual folders (the desktop, Computer) fill at once.
+// is first drawn (one icon per file type). Virtual folders (the desktop, Computer) fill at once. In search mode
+// the folder's sub-folders are searched instead of listed, folder by folder, the worker never more than one
+// folder ahead of the rows, with a "Searching" progress window whose Cancel keeps what was found.
+//
+// An address box's text (UM_BROWSE_PATH) or a folder picked elsewhere (UM_BROWSE_ITEM) browses the list there.
+//
+// The owners hear of the list's work by UM_VIEW_UPDATE (wParam the code, lParam a CRefreshShellListCtrl that lives
+// during the send): 1009 a fill begins, 1004 the folder is filled, 1006 a row became selected; the parent first,
+// then the owner window (else the program's main window). After each fill the address window, when set, is posted
+// UM_SHELL_FOLDER_CHANGED with the folder's absolute list.
 //
 // The list follows the folder's changes (QFileSystemWatcher) and keeps the selected row index when it refreshes;
 // changes during a fill bring one refresh after it; refreshes are held while a delete runs and allowed again after
-// it, whatever its outcome. A layout of columns is kept per folder kind (every file-system folder shares one) and
+// it, whatever its outcome. A rename typed in place renames the file the edit began on, whatever the rows did
+// meanwhile. A layout of columns is kept per folder kind (every file-system folder shares one, made at set-up) and
 // the sort maps list columns to the layout's column kinds, so hidden columns never shift the sort. UI thread.
 #pragma once
 
@@ -21,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <QtCore/QRegularExpression>
@@ -33,7 +46,9 @@
 #include "uiframework/shell/shell_settings.h"
 
 class CBookmarks;
+class CProgressDlg;
 class QFileSystemWatcher;
+struct CListingGate;
 
 class CIEShellListCtrl : public CUIODListCtrl
 {
@@ -45,6 +60,12 @@ public:
     static constexpr int kColumnCommandFirst = 42000;
     static constexpr int kColumnCommandLast = 42100;
     static constexpr int kRenameDelayMs = 1000;
+    // The list's own menu (New Folder, New File, Paste, View).
+    static constexpr int kListMenuId = 12254;
+    // The codes of the owners' notices.
+    static constexpr int kNoticeFolderFilled = 1004;
+    static constexpr int kNoticeRowSelected = 1006;
+    static constexpr int kNoticeFillBegins = 1009;
 
     // One row: the folder that listed it, the item in that folder (null for the parent row), its absolute list and
     // its attributes.
@@ -108,6 +129,19 @@ public:
     // Contents.
     void SetContentFlags(unsigned flags) { m_contentFlags = flags; }
     void SetParentRow(bool on) { m_parentRow = on; }
+    // Search mode: the next fills list the files of the folder and of all its sub-folders (folders are searched,
+    // not listed), with the search progress window while `progress` is on.
+    void SetSearchMode(bool on) { m_searchMode = on; }
+    bool IsSearchMode() const { return m_searchMode; }
+    void SetSearchProgress(bool on) { m_searchProgress = on; }
+    CProgressDlg* GetSearchProgress() const { return m_progress; }
+    // Shows the text in the search progress window, or as status text without one; false once Cancel was pressed.
+    bool ReportProgress(const QString& text);
+
+    // Owners: the extra window that hears the notices, and the address window that gets the folder after a fill.
+    void SetOwnerWindow(win::HWND owner) { m_ownerWindow = owner; }
+    void SetAddressWindow(win::HWND address) { m_addressWindow = address; }
+    void NotifyOwner(int code, int row, const CItemIdList& value, const QString& text);
     void SetFilter(const QString& filter);
     // The filter dialog on the current filter (or "*.*"); on OK the folder (the current one for a null list) is
     // filled with the new filter, which then goes back to "*.*": a filter holds for one fill.
@@ -147,6 +181,8 @@ public:
     bool CopyToClipboard();
     bool Cut();
     int Paste();
+    // Paste as links: the files on the clipboard become symbolic links in the folder shown.
+    int PasteLink();
     bool RenameFile(const QString& oldPath, const QString& newName);
     void DeleteSelection(bool forGood);
     bool ExecuteItem(int row);
@@ -182,6 +218,10 @@ public:
     bool OnEndLabelEdit(int item, int column, const QString* text) override;
     bool CanSetCellText(int item, int column, const QString& text) override;
     void ShowContextMenu(int item, int column, const QPoint& global) override;
+    bool HasEmptyAreaMenu() const override { return true; }
+    void OnBeginLabelEdit(int item, int column) override;
+    // The list's own menu at the point.
+    void ShowListMenu(const QPoint& global);
     CompareFunction GetCompareFunction() const override;
     bool OnDragEnter(CDD_OleDropTargetInfo& info) override;
     bool OnDragOver(CDD_OleDropTargetInfo& info) override;
@@ -204,8 +244,16 @@ private:
     bool Populate();
     bool EnumerateFolder();
     void StartListing(unsigned flags);
+    void StartSearch(unsigned flags);
     void StopListing();
-    void TakeListedBatch(int generation, std::vector<shell::CListedItem>& batch, bool last, bool ok);
+    void TakeListedBatch(int generation, const QString& folder, std::vector<shell::CListedItem>& batch, bool last,
+                         bool ok);
+    void ShowSearchProgress();
+    void CloseSearchProgress();
+    void CancelSearch();
+    // Builds the column layout of the file-system folders once, before the first fill.
+    void PrepareDriveColumns();
+    CColumnLayout MakeColumnLayout(const CShellDetails& details) const;
     void AddParentRow();
     void ClearOldRows();
     const QString& RowText(const CShellRow& row, int kind) const;
@@ -220,6 +268,8 @@ private:
     bool DropTarget(const CDD_OleDropTargetInfo& info, CShellFolderPtr& folder, CItemIdList& item) const;
     QStringList SelectedPaths() const;
     void FillFileData(const QStringList& paths, QMimeData& data, bool cut) const;
+    QStringList ClipboardFiles(bool* cut) const;
+    int PasteFiles(bool asLinks);
     void SetThumbnailImage(const void* record, const QImage& image);
 
     CShellPidl m_pidl;
@@ -254,8 +304,19 @@ private:
     bool m_refreshAfterFill = false;
     bool m_oldRows = false;
     bool m_deleteForGood = false;
+    bool m_searchMode = false;
+    bool m_searchProgress = true;
+    CProgressDlg* m_progress = nullptr;
+    win::HWND m_ownerWindow = nullptr;
+    win::HWND m_addressWindow = nullptr;
+    // The file a rename typed in place is for, and its name when the edit began.
+    QString m_editPath;
+    QString m_editName;
+    // Where each row record sat when last looked for (the thumbnails find their rows by record).
+    std::unordered_map<const void*, int> m_rowOfRecord;
     std::thread m_listThread;
     std::shared_ptr<std::atomic<bool>> m_listStop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<CListingGate> m_listGate;
     std::thread m_thumbThread;
     std::shared_ptr<std::atomic<bool>> m_thumbStop = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> m_thumbDone = std::make_shared<std::atomic<bool>>(true);

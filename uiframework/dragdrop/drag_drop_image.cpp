@@ -85,8 +85,9 @@ void CDragDropImage::DrawOutline(CDragImageSurface& surface, int dx, int dy, con
                            QPoint(hot.x() + kHotSquareHalf, hot.y() + kHotSquareHalf));
         surface.Invert({CDragFigure::EKind::Rectangle, square, {}});
     }
-    // Modes 1 and 3 join the outline to the item's width with a line across its middle.
-    if (item.itemRect.left() != item.itemRect.right() && (m_mode == 1 || m_mode == 3)) {
+    // Modes 1 and 3 join the outline to the item's width with a line across its middle. An item has a width when
+    // its edges differ: one pixel wide is wide enough (a rectangle's right() is its last pixel, not its edge).
+    if (item.itemRect.width() != 0 && (m_mode == 1 || m_mode == 3)) {
         const int middle = outline.top() + outline.height() / 2;
         surface.Invert({CDragFigure::EKind::Line,
                         {},

@@ -373,7 +373,7 @@ HTREEITEM CUIDragDropTree::InsertCopy(HTREEITEM newParent, HTREEITEM source)
 
 void CUIDragDropTree::InitControl()
 {
-    if (m_dragDrop && !m_noOle && !m_dropTarget) {
+    if (m_dragDrop && (!m_noOle || m_oleDropTarget) && !m_dropTarget) {
         m_dropTarget = std::make_unique<CUI_TreeDropTarget>(*this);
         m_dropTarget->Register(this);
     }

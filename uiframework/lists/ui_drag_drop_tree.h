@@ -89,6 +89,8 @@ public:
 
     bool m_dragDrop;
     bool m_noOle;
+    // Takes drops from other windows even while its own drags stay inside it (m_noOle).
+    bool m_oleDropTarget = false;
     bool m_acceptFiles = true;
 
 protected:

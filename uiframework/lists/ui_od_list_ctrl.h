@@ -473,6 +473,11 @@ public:
     virtual void DeleteSelectedItems();
     virtual void OnItemsDeleted();
     virtual void ShowContextMenu(int item, int column, const QPoint& global);
+    // A list whose empty area has a menu of its own opens it there even with the header menu on (whose menu the
+    // header has); the default: nothing opens on the empty area while the header menu is on.
+    virtual bool HasEmptyAreaMenu() const { return false; }
+    // An in-place editor opened on the cell (EditCell); the default does nothing.
+    virtual void OnBeginLabelEdit(int item, int column);
     virtual bool ShowItemMenu(int item, int column, QMenu* viewMenu, const QPoint& global);
     virtual int GetItemMenuId(int first, int column, int next) const;
     // An item menu or one of its sub-menus is about to show (`index`: its place in the menu resource): a list

@@ -52,6 +52,7 @@ void CUIODListCtrl::EditCell(int item, int column)
             new CInPlaceList(false, m_tree->viewport(), rect, -1, item, column, choices, GetItemText(item, column),
                              [onEnd](int i, int c, const QString& text, int) { onEnd(i, c, &text); });
         m_inPlaceEditor = list;
+        OnBeginLabelEdit(item, column);
         return;
     }
     auto* edit = new CInPlaceEdit(item, column, GetItemText(item, column), m_tree->viewport(), onEnd);
@@ -62,6 +63,7 @@ void CUIODListCtrl::EditCell(int item, int column)
     edit->show();
     edit->setFocus(Qt::OtherFocusReason);
     m_inPlaceEditor = edit;
+    OnBeginLabelEdit(item, column);
 }
 
 bool CUIODListCtrl::OnEndLabelEdit(int item, int column, const QString* text)

@@ -131,6 +131,7 @@ void CUIODListCtrl::InitNotices()
     });
     m_tree->installEventFilter(this);
     m_iconView->installEventFilter(this);
+    m_iconView->viewport()->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     // The item menu opens at the right button's release, so that a right press and move can drag instead; the
     // menu key opens it at the first selected item.
@@ -240,6 +241,18 @@ bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
             win::PostMessage(GetSafeHwnd(), UM_KEY_CONTEXT_MENU, 0, 0);
         return true;
     }
+    if (event->type() == QEvent::ContextMenu && (watched == m_iconView || watched == m_iconView->viewport())) {
+        // The icon views' menus: the mouse's at its point, queued so the click ends before the menu's loop runs.
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse) {
+            const QPoint global = menu->globalPos();
+            QMetaObject::invokeMethod(
+                this, [this, global] { ShowContextMenuAt(global); }, Qt::QueuedConnection);
+        } else {
+            win::PostMessage(GetSafeHwnd(), UM_KEY_CONTEXT_MENU, 0, 0);
+        }
+        return true;
+    }
     if (watched == m_tree->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -337,8 +350,8 @@ void CUIODListCtrl::ShowContextMenuAt(const QPoint& global)
 {
     int column = -1;
     const int item = SubItemHitTest(mapFromGlobal(global), &column);
-    // With the header menu on, empty space opens nothing (the header has its own menu).
-    if (item < 0 && m_headerMenu)
+    // With the header menu on, empty space opens nothing (the header has its own menu), unless the list has one there.
+    if (item < 0 && m_headerMenu && !HasEmptyAreaMenu())
         return;
     ShowContextMenu(item, std::max(column, 0), global);
 }
@@ -515,6 +528,10 @@ void CUIODListCtrl::DeleteSelectedItems()
 }
 
 void CUIODListCtrl::OnItemsDeleted()
+{
+}
+
+void CUIODListCtrl::OnBeginLabelEdit(int, int)
 {
 }
 

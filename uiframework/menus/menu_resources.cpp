@@ -14,6 +14,36 @@ namespace {
 
 using Item = CMenuResourceItem;
 
+} // namespace
+
+CMenuResourceItem ListViewMenuPopup()
+{
+    using namespace lists;
+    return {0,
+            "&View",
+            "L_MENU_LIST_VIEW",
+            {
+                {ID_VIEW_LIST, "&List", "ID_VIEW_LIST"},
+                {ID_VIEW_DETAILS, "&Details", "ID_VIEW_DETAILS"},
+                {ID_VIEW_REPORT, "&Report", "ID_VIEW_REPORT"},
+                {ID_VIEW_SMALL_ICONS, "&Small Icons", "ID_VIEW_SMALL_ICONS"},
+                {ID_VIEW_LARGE_ICONS, "&Large Icons", "ID_VIEW_LARGE_ICONS"},
+                {0,
+                 "Thumbnail",
+                 "L_MENU_LIST_THUMBNAIL",
+                 {
+                     {ID_THUMBNAILS_48, "48x48", "ID_VIEW_THUMBNAILS_48"},
+                     {ID_THUMBNAILS_96, "96x96", "ID_VIEW_THUMBNAILS_96"},
+                     {ID_THUMBNAILS_128, "128x128", "ID_VIEW_THUMBNAILS_128"},
+                     {ID_THUMBNAILS_256, "256x256", "ID_VIEW_THUMBNAILS_256"},
+                 }},
+                {},
+                {ID_GROUPS, "&Groups", "ID_VIEW_GROUPS"},
+            }};
+}
+
+namespace {
+
 std::map<int, std::vector<Item>> BuiltInMenus()
 {
     using namespace lists;
@@ -47,27 +77,7 @@ std::map<int, std::vector<Item>> BuiltInMenus()
                            "View",
                            "",
                            {
-                               {0,
-                                "&View",
-                                "L_MENU_LIST_VIEW",
-                                {
-                                    {ID_VIEW_LIST, "&List", "ID_VIEW_LIST"},
-                                    {ID_VIEW_DETAILS, "&Details", "ID_VIEW_DETAILS"},
-                                    {ID_VIEW_REPORT, "&Report", "ID_VIEW_REPORT"},
-                                    {ID_VIEW_SMALL_ICONS, "&Small Icons", "ID_VIEW_SMALL_ICONS"},
-                                    {ID_VIEW_LARGE_ICONS, "&Large Icons", "ID_VIEW_LARGE_ICONS"},
-                                    {0,
-                                     "Thumbnail",
-                                     "L_MENU_LIST_THUMBNAIL",
-                                     {
-                                         {ID_THUMBNAILS_48, "48x48", "ID_VIEW_THUMBNAILS_48"},
-                                         {ID_THUMBNAILS_96, "96x96", "ID_VIEW_THUMBNAILS_96"},
-                                         {ID_THUMBNAILS_128, "128x128", "ID_VIEW_THUMBNAILS_128"},
-                                         {ID_THUMBNAILS_256, "256x256", "ID_VIEW_THUMBNAILS_256"},
-                                     }},
-                                    {},
-                                    {ID_GROUPS, "&Groups", "ID_VIEW_GROUPS"},
-                                }},
+                               ListViewMenuPopup(),
                                {},
                                {ID_ARRANGE, "&Arrange", "ID_VIEW_ARRANGE"},
                                {ID_GRID_LINES, "&Grid Lines", "ID_VIEW_GRID_LINES"},

@@ -27,6 +27,10 @@ struct CMenuResourceItem
     std::vector<CMenuResourceItem> items;
 };
 
+// The lists' "&View" popup (views, thumbnail sizes, groups), as the lists' view menu holds it; other menus of lists
+// take it as it stands.
+CMenuResourceItem ListViewMenuPopup();
+
 // Adds or replaces a menu: its top-level popups.
 void RegisterMenuResource(int menuId, std::vector<CMenuResourceItem> popups);
 // The ids of every menu added so far, in order.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
@@ -10,9 +11,12 @@
 #include "core/system/internet_shortcut.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "uiframework/browser/browser_constants.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/shell/process_fav_icons.h"
+#include "uiframework/shell/shell_constants.h"
+#include "uiframework/shell/shell_file_operations.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
@@ -28,14 +32,14 @@ void RegisterFavoritesMenu()
     RegisterMenuResource(C::kItemMenu,
                          {{0,
                            "Favorites",
-                           "",
+                           shellui::L_FAV_TITLE,
                            {
-                               {C::ID_FAV_OPEN, "&Open", ""},
-                               {C::ID_FAV_UPDATE_ICONS, "Update &Icons", ""},
-                               {C::ID_FAV_UPDATE_TITLES, "Update &Titles", ""},
-                               {C::ID_FAV_UPDATE_BOTH, "Update Both", ""},
+                               {C::ID_FAV_OPEN, "&Open", "ID_FAV_OPEN"},
+                               {C::ID_FAV_UPDATE_ICONS, "Update &Icons", "ID_FAV_UPDATE_ICONS"},
+                               {C::ID_FAV_UPDATE_TITLES, "Update &Titles", "ID_FAV_UPDATE_TITLES"},
+                               {C::ID_FAV_UPDATE_BOTH, "Update Both", "ID_FAV_UPDATE_BOTH"},
                                {},
-                               {C::ID_FAV_DELETE, "&Delete", ""},
+                               {C::ID_FAV_DELETE, "&Delete", "ID_FAV_DELETE"},
                            }}});
 }
 
@@ -90,14 +94,19 @@ void CIEFavoritesTreeCtrl::OnItemClick(HTREEITEM item)
 {
     m_clickHandled = true;
     CIEShellTreeCtrl::OnItemClick(item);
-    if (!item || IsFolderItem(item))
+    if (!item)
         return;
+    if (IsFolderItem(item)) {
+        // A folder of the favourites is shown in the view's place as a folder list.
+        NotifyOwner(browser::WM_UIHTML_SHOWFOLDER, GetItemPath(item));
+        return;
+    }
     const QString address = CInternetShortcut::ReadUrl(GetItemPath(item));
     if (address.isEmpty())
         return;
     if (!IsOpenableAddress(address)) {
-        ShowUserMessageBox(QStringLiteral("Favorites"),
-                           QStringLiteral("%1 is no web page or file the browser opens").arg(address),
+        ShowUserMessageBox(shellui::LangText(shellui::L_FAV_TITLE),
+                           FormatPrintfText(shellui::LangText(shellui::L_MESS_FAV_NOT_OPENABLE), {address}),
                            EMessageBoxIcon::Warning);
         return;
     }
@@ -165,15 +174,20 @@ void CIEFavoritesTreeCtrl::PrepareMenu(QMenu& menu)
         menu.setDefaultAction(open);
     if (IsUpdating()) {
         if (QAction* icons = FindMenuCommand(menu, ID_FAV_UPDATE_ICONS))
-            icons->setText(QStringLiteral("&Stop Updating Icons"));
+            icons->setText(shellui::LangText(shellui::L_FAV_STOP_UPDATING_ICONS));
     } else if (!IsFolderItem(item)) {
         if (QAction* both = FindMenuCommand(menu, ID_FAV_UPDATE_BOTH))
             both->setEnabled(false);
     }
 }
 
-void CIEFavoritesTreeCtrl::ShowContextMenu(HTREEITEM, const QPoint& global)
+void CIEFavoritesTreeCtrl::ShowContextMenu(HTREEITEM item, const QPoint& global)
 {
+    // Ctrl held: the shell's menu of the favourite's file.
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) {
+        ShowShellContextMenu(item, global);
+        return;
+    }
     QMenu bar;
     if (!LoadMenuResource(kItemMenu, bar))
         return;
@@ -215,9 +229,7 @@ void CIEFavoritesTreeCtrl::StartOrStop(int mode)
             m_updater->StopUpdating(false);
             return;
         }
-        if (AskUser(QStringLiteral("Favorites"),
-                    QStringLiteral("Still waiting for icon refresh to stop\nClick (Yes) to terminate it now or (No) "
-                                   "to wait"),
+        if (AskUser(shellui::LangText(shellui::L_FAV_TITLE), shellui::LangText(shellui::L_MESS_FAV_STILL_STOPPING),
                     EQuestionButtons::YesNo) != kAnswerYes)
             return;
         m_updater->StopUpdating(true);
@@ -290,6 +302,16 @@ void CIEFavoritesTreeCtrl::ApplyUpdate(int kind, const QString& path, const QStr
     case EFavIconUpdate::Report: SetItemTipText(item, text); break;
     default: break;
     }
+}
+
+bool CIEFavoritesTreeCtrl::OnShellVerb(HTREEITEM item, int verb)
+{
+    // Open opens the favourite where a click opens it.
+    if (verb == shellui::kVerbOpen) {
+        OnItemClick(item);
+        return true;
+    }
+    return CIEShellTreeCtrl::OnShellVerb(item, verb);
 }
 
 win::LRESULT CIEFavoritesTreeCtrl::WindowProc(const win::Message& msg)

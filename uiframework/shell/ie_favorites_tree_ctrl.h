@@ -1,7 +1,9 @@
 // The browser favourites as a shell tree: a click on a favourite hands its address to the owner (the favourites
-// pane, which opens it in the view); the item menu opens a favourite, updates the icons and/or titles of the
-// favourites below an item in the background (CProcessFavIcons), or deletes one. Each updated favourite keeps a
-// short report as its tooltip; a favourite that was never updated shows its address there.
+// pane, which opens it in the view), a click on a folder hands its path (WM_UIHTML_SHOWFOLDER: the view shows the
+// folder's list in its place); the item menu opens a favourite, updates the icons and/or titles of the favourites
+// below an item in the background (CProcessFavIcons), or deletes one (Shift: for good, after the question); with
+// Ctrl held the shell's menu shows instead. Each updated favourite keeps a short report as its tooltip; a favourite
+// that was never updated shows its address there.
 //
 // While the updater runs the tree takes no clicks and no focus, so the selection cannot change under it; choosing
 // an update command again asks it to stop, and once more offers to end it at once.
@@ -49,6 +51,7 @@ public:
 
 protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
+    bool OnShellVerb(HTREEITEM item, int verb) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -5,6 +5,8 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 
+#include "uiframework/dragdrop/dd_ole_drop_target_info.h"
+#include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/shell/shell_file_operations.h"
 
 namespace {
@@ -22,6 +24,16 @@ QStringList DraggedFiles(const QMimeData* data)
 }
 
 } // namespace
+
+CShellDropInfo CShellDropInfo::Of(QWidget* target, const CDD_OleDropTargetInfo& info)
+{
+    return {target,
+            info.m_point,
+            bool(info.m_keys & dragdrop::MK_CONTROL),
+            bool(info.m_keys & dragdrop::MK_SHIFT),
+            info.m_data,
+            0};
+}
 
 CIEShellDragDrop::CIEShellDragDrop() = default;
 CIEShellDragDrop::~CIEShellDragDrop() = default;

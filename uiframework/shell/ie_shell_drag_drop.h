@@ -8,6 +8,7 @@
 
 #include "platform/shell/shell_pidl.h"
 
+class CDD_OleDropTargetInfo;
 class QMimeData;
 class QWidget;
 
@@ -20,6 +21,9 @@ struct CShellDropInfo
     bool shift = false;
     const QMimeData* data = nullptr;
     unsigned effect = 0;
+
+    // The drop steps' information from a tree's or list's drop record (its point, keys and data; no effect yet).
+    static CShellDropInfo Of(QWidget* target, const CDD_OleDropTargetInfo& info);
 };
 
 class CIEShellDragDrop

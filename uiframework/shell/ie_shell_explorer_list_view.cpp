@@ -6,7 +6,6 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -98,12 +97,14 @@ const QString kUsers = QString::fromLatin1(kStreamsUsersSection);
 } // namespace
 
 CIEShellExplorerListView::CIEShellExplorerListView(QWidget* parent)
-    : QWidget(parent)
+    : CUIView(parent)
     , m_model(new CShellItemModel(this))
     , m_layout(new QVBoxLayout(this))
     , m_menu(std::make_unique<CShellContextMenu>())
     , m_bookmarks(std::make_unique<CBookmarks>())
 {
+    // The hosted list takes the focus, not the view around it.
+    setFocusPolicy(Qt::NoFocus);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_model->SetRenameHandler([this](const QString& path, const QString& name) { return RenameItem(path, name); });
     // The list operations wait until the folder has been read on the model's thread.
@@ -128,6 +129,19 @@ CIEShellExplorerListView::~CIEShellExplorerListView()
 QString CIEShellExplorerListView::GetControlName() const
 {
     return QString::fromLatin1(kControlName);
+}
+
+void CIEShellExplorerListView::OnUpdate(CUIView*, win::WPARAM hint, void* object)
+{
+    if (hint != kSelectionHint || !object)
+        return;
+    const auto* folder = dynamic_cast<const CRefreshShellFolder*>(static_cast<const CRefresh*>(object));
+    if (!folder)
+        return;
+    if (!folder->m_absolute.IsNull())
+        BrowseToItemIDList(folder->m_absolute);
+    else if (!folder->m_path.isEmpty())
+        BrowseToPath(folder->m_path);
 }
 
 void CIEShellExplorerListView::Create()
@@ -345,6 +359,7 @@ bool CIEShellExplorerListView::BrowseTo(const CShellFolderPtr& parent, const CIt
     // 9-11: the new view.
     CShellSettings shellSettings;
     shellSettings.Read();
+    m_model->SetHideExtensions(!shellSettings.ShowExtensions());
     QAbstractItemView* view = CreateViewWindow(settings.ViewMode);
     const QModelIndex root =
         m_model->ShowFolder(*folder, shellSettings.ShowAllObjects(),
@@ -558,9 +573,10 @@ bool CIEShellExplorerListView::ExecuteItem(const CItemIdList& absolute)
 
 QString CIEShellExplorerListView::RenameItem(const QString& path, const QString& newName)
 {
+    // With extensions hidden the person typed the name alone: the file keeps its extension.
     CShellSettings settings;
     settings.Read();
-    const QString renamed = RenameShellItem(path, newName, false);
+    const QString renamed = RenameShellItem(path, newName, !settings.ShowExtensions());
     if (!renamed.isEmpty())
         m_selectName = renamed;
     return renamed;
@@ -621,7 +637,8 @@ bool CIEShellExplorerListView::InvokeVerbOnSelection(const QString& verb)
     if (paths.isEmpty())
         return false;
     if (verb == u"delete") {
-        DeleteSelection(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        // The verb moves into the trash; only Shift+Delete (with its question) deletes for good.
+        DeleteSelection(false);
         return true;
     }
     if (verb == u"properties") {
@@ -798,7 +815,7 @@ win::LRESULT CIEShellExplorerListView::WindowProc(const win::Message& msg)
     case UM_LIST_OPERATIONS: ScheduleListOperations(0, false); return 0;
     case UM_ANSWER_ONE_A:
     case UM_ANSWER_ONE_B: return 1;
-    default: return 0;
+    default: return CUIView::WindowProc(msg);
     }
 }
 
@@ -863,5 +880,5 @@ bool CIEShellExplorerListView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return CUIView::eventFilter(watched, event);
 }

@@ -11,7 +11,11 @@
 // Keys: Enter and double-click the default command (folders are browsed into, documents opened by the desktop,
 // programs never run), Backspace up, F2 rename (the name without its extension selected), Delete to the trash
 // (Shift: for good, after a question), Alt+Enter properties, F5 refresh. The pending list operations run when the
-// folder has been read. UI thread.
+// folder has been read. With the person's shell setting that hides extensions, files show without theirs and a
+// rename keeps it.
+//
+// As a view of a document (CUIDocument) it follows the folder a shell tree view there selects (hint 1001). UI
+// thread.
 #pragma once
 
 #include <functional>
@@ -20,8 +24,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include "platform/win/message_target.h"
 #include "uiframework/shell/shell_browser_impl.h"
+#include "uiframework/shell/ui_document.h"
 
 class CBookmarks;
 class CShellContextMenu;
@@ -37,7 +41,7 @@ struct FOLDERSETTINGS
     bool operator==(const FOLDERSETTINGS&) const = default;
 };
 
-class CIEShellExplorerListView : public QWidget, public win::CMessageTarget, public IShellBrowserImpl
+class CIEShellExplorerListView : public CUIView, public IShellBrowserImpl
 {
     Q_OBJECT
 public:
@@ -99,6 +103,9 @@ public:
     int GetItemCount() const { return m_itemCount; }
 
     virtual QString GetControlName() const;
+
+    // Hint 1001 of the document: browses to the folder of the CRefreshShellFolder (its list, else its path).
+    void OnUpdate(CUIView* sender, win::WPARAM hint, void* object) override;
 
 signals:
     void FolderChanged(const QString& displayPath);

@@ -178,17 +178,18 @@ bool CProcessFavIcons::UpdateIcon()
         return false;
     }
     Report(kChecking, QStringLiteral("FavIcon"), false);
+    // A reply that is no icon (a site's "not found" page) is refused before anything is written: the icon the
+    // favourite has from an earlier update stays as it is.
+    if (!IsIconData(data) || QImage::fromData(data).isNull()) {
+        Report(kNotFound, QStringLiteral("FavIcon"), true);
+        return false;
+    }
     const QString iconPath = GetIconPath();
     QDir().mkpath(QFileInfo(iconPath).absolutePath());
     QSaveFile file(iconPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
+        // The save file leaves the old icon in place when it cannot be written whole.
         Report(kFileError, file.errorString(), true);
-        QFile::remove(iconPath);
-        return false;
-    }
-    if (!IsIconData(data) || QImage::fromData(data).isNull()) {
-        Report(kNotFound, QStringLiteral("FavIcon"), true);
-        QFile::remove(iconPath);
         return false;
     }
     if (m_withTree) {

@@ -138,4 +138,16 @@ constexpr char L_SHELL_FILTER_LABEL[] = "L_SHELL_FILTER_LABEL";
 constexpr char L_SHELL_TITLE_LABEL[] = "L_SHELL_TITLE_LABEL";
 constexpr char L_SHELL_PASTE[] = "L_SHELL_PASTE";
 
+// The favourites pane and tree.
+constexpr char L_FAV_TITLE[] = "L_FAV_TITLE";
+constexpr char L_FAV_CLOSE[] = "L_FAV_CLOSE";
+constexpr char L_FAV_KEEP_OPEN[] = "L_FAV_KEEP_OPEN";
+constexpr char L_FAV_STOP_UPDATING_ICONS[] = "L_FAV_STOP_UPDATING_ICONS";
+constexpr char L_MESS_FAV_STILL_STOPPING[] = "L_MESS_FAV_STILL_STOPPING";
+constexpr char L_MESS_FAV_NOT_OPENABLE[] = "L_MESS_FAV_NOT_OPENABLE";
+
+// The progress window of copies and moves.
+constexpr char L_SHELL_COPYING_TITLE[] = "L_SHELL_COPYING_TITLE";
+constexpr char L_SHELL_MOVING_TITLE[] = "L_SHELL_MOVING_TITLE";
+
 } // namespace shellui

@@ -21,6 +21,7 @@
 #include "recording/recording_files.h"
 #include "recording/recycle_bin.h"
 #include "uiframework/shell/shell_constants.h"
+#include "uiframework/shell/shell_file_transfer.h"
 
 namespace shellui {
 
@@ -61,32 +62,6 @@ bool RenameNoReplace(const QString& from, const QString& to, int* error)
         return true;
     *error = errno;
     return false;
-}
-
-bool CopyTree(const QString& source, const QString& target)
-{
-    const QFileInfo info(source);
-    if (info.isSymLink())
-        return QFile::link(info.symLinkTarget(), target);
-    if (!info.isDir())
-        return QFile::copy(source, target);
-    if (!QDir().mkdir(target))
-        return false;
-    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (!CopyTree(it.filePath(), JoinPath(target, it.fileName())))
-            return false;
-    }
-    return true;
-}
-
-bool RemoveTree(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
 }
 
 bool SameFileSystem(const QString& a, const QString& b)
@@ -193,6 +168,8 @@ int TransferShellItems(const QStringList& paths, const QString& folder, unsigned
 {
     QStringList refused;
     int done = 0;
+    // The copies, and the moves across file systems, go to the worker once every item was looked at.
+    std::vector<CShellFileTransfer::CJob> jobs;
     for (const QString& path : paths) {
         const QFileInfo source(path);
         const QString name = source.fileName();
@@ -220,23 +197,33 @@ int TransferShellItems(const QStringList& paths, const QString& folder, unsigned
             }
             ok = RenameNoReplace(path, target, &error);
             if (!ok && error == EXDEV) {
-                // Across file systems: the source goes only once the whole copy is there.
-                ok = CopyTree(path, target);
-                if (ok)
-                    ok = RemoveTree(path);
-                else
-                    RemoveTree(target);
+                // Across file systems: copied on the worker, the source removed once the whole copy is there.
+                jobs.push_back({path, target, true});
+                continue;
             }
         } else {
-            ok = CopyTree(path, target);
-            if (!ok)
-                RemoveTree(target);
+            jobs.push_back({path, target, false});
+            continue;
         }
         if (ok)
             ++done;
         else
             refused.append(
                 FormatPrintfText(LangText(L_MESS_SHELL_COPY_FAILED), {name, ErrorText(error ? error : EIO)}));
+    }
+    if (!jobs.empty()) {
+        CShellFileTransfer transfer(jobs);
+        const std::vector<CShellFileTransfer::CResult> results = transfer.Run();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const CShellFileTransfer::CResult& result = results[i];
+            const QString name = QFileInfo(jobs[i].source).fileName();
+            if (result.done)
+                ++done;
+            else if (result.error == EEXIST)
+                refused.append(FormatPrintfText(LangText(L_MESS_SHELL_NAME_TAKEN), {name}));
+            else if (!result.cancelled)
+                refused.append(FormatPrintfText(LangText(L_MESS_SHELL_COPY_FAILED), {name, ErrorText(result.error)}));
+        }
     }
     if (!refused.isEmpty())
         ShowUserMessageBox(QString(), refused.join(u'\n'), EMessageBoxIcon::Warning);

@@ -25,7 +25,9 @@ int DeleteShellItems(const QStringList& paths, bool forGood);
 bool OpenShellItem(const QString& path);
 
 // Copies (DROPEFFECT_COPY), moves (DROPEFFECT_MOVE) or links (DROPEFFECT_LINK: symbolic links) the items into
-// `folder`. Answers the number of items done; the ones refused are named in one box.
+// `folder`. Answers the number of items done; the ones refused are named in one box. The bytes of copies and of
+// moves across file systems are copied on a worker, with a progress window and Cancel (shell_file_transfer.h);
+// items a Cancel left undone are neither counted nor named.
 int TransferShellItems(const QStringList& paths, const QString& folder, unsigned effect);
 
 // Creates "New File" (or a folder) in `folder` under the first free name of "base", "base2", "base3"... Answers

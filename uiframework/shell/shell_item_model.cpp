@@ -172,6 +172,12 @@ QVariant CShellItemModel::data(const QModelIndex& index, int role) const
         if (column == 3)
             return QLocale::system().toString(info.lastModified(), QLocale::ShortFormat);
     }
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && column == kNameColumn && m_hideExtensions &&
+        !m_files->isDir(source)) {
+        const QString name = m_files->fileName(source);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot > 0 ? name.left(dot) : name;
+    }
     if (role == Qt::DecorationRole && column == kNameColumn) {
         const QFileInfo info = m_files->fileInfo(source);
         unsigned attributes = 0;
@@ -226,7 +232,7 @@ bool CShellItemModel::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     const QString path = PathOf(index);
     const QString name = value.toString();
-    if (name == m_files->fileName(mapToSource(index)))
+    if (name == data(index, Qt::EditRole).toString())
         return true;
     return !m_rename(path, name).isEmpty();
 }

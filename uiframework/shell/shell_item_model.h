@@ -43,6 +43,9 @@ public:
     QModelIndex IndexOf(const QString& path) const;
     int ItemCount() const;
     void SetRenameHandler(RenameHandler handler) { m_rename = std::move(handler); }
+    // Files show their names without the extension (the person's shell setting); a rename then keeps it.
+    void SetHideExtensions(bool hide) { m_hideExtensions = hide; }
+    bool GetHideExtensions() const { return m_hideExtensions; }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -62,4 +65,5 @@ private:
     CShellFolder::EKind m_kind = CShellFolder::EKind::Desktop;
     QString m_path;
     RenameHandler m_rename;
+    bool m_hideExtensions = false;
 };

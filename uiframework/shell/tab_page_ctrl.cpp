@@ -3,6 +3,7 @@
 #include <QtWidgets/QTabBar>
 
 #include "platform/win/message_target.h"
+#include "uiframework/shell/ui_document.h"
 #include "uiframework/ui_functions.h"
 
 namespace {
@@ -121,7 +122,11 @@ void CTabPageCtrl::ShowPage(QWidget* window)
     window->show();
     FitPage();
     window->raise();
-    window->setFocus();
+    // A document view becomes the active view of the frame the tabs sit in, which tells it so.
+    if (auto* view = qobject_cast<CUIView*>(window))
+        SetActiveView(this->window(), view, true);
+    if (m_current == window)
+        window->setFocus();
 }
 
 void CTabPageCtrl::ResizePage(int sizeType, int width, int height)

@@ -1,5 +1,6 @@
 // A tab bar that switches pages in one place: each tab carries its page (a child window, or none), and selecting a
-// tab hides the current page, shows the tab's page in the area below the tabs, sized to it, and gives it the focus.
+// tab hides the current page, shows the tab's page in the area below the tabs, sized to it, and gives it the focus;
+// a page that is a document view (CUIView) becomes the active view of the tabs' frame, which tells it so.
 // A tab without a page cannot be selected through SelectTab. The window above is told of a selection it asked to
 // hear of by message kTabPageSelected (wParam the tab index, the page in the message data) and by the signal.
 //

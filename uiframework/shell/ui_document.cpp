@@ -2,10 +2,62 @@
 
 #include <algorithm>
 
+#include <QtCore/QPointer>
 #include <QtGui/QResizeEvent>
 
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
+
+namespace {
+
+const QString kActiveViewHolder = QStringLiteral("kvActiveView");
+
+// Lives as a child of its frame, so the frame's active view goes with the frame; found by its name.
+class CActiveViewHolder : public QObject
+{
+public:
+    explicit CActiveViewHolder(QObject* frame)
+        : QObject(frame)
+    {
+        setObjectName(kActiveViewHolder);
+    }
+    QPointer<CUIView> m_view;
+};
+
+CActiveViewHolder* HolderOf(const QWidget* frame)
+{
+    QObject* holder = frame ? frame->findChild<QObject*>(kActiveViewHolder, Qt::FindDirectChildrenOnly) : nullptr;
+    return static_cast<CActiveViewHolder*>(holder);
+}
+
+} // namespace
+
+CUIView* GetActiveView(const QWidget* frame)
+{
+    const CActiveViewHolder* holder = HolderOf(frame);
+    return holder ? holder->m_view.data() : nullptr;
+}
+
+void SetActiveView(QWidget* frame, CUIView* view, bool notify)
+{
+    if (!frame)
+        return;
+    CActiveViewHolder* holder = HolderOf(frame);
+    if (!holder)
+        holder = new CActiveViewHolder(frame);
+    CUIView* old = holder->m_view;
+    if (old == view)
+        return;
+    holder->m_view = view;
+    if (!notify)
+        return;
+    // The view that loses the activation hears of it first, as a frame tells its views.
+    QPointer<CUIView> gaining(view);
+    if (old)
+        old->OnActivateView(false, view, old);
+    if (gaining)
+        gaining->OnActivateView(true, gaining, old);
+}
 
 CUIDocument::~CUIDocument()
 {

@@ -31,6 +31,20 @@ public:
     QString m_path;
 };
 
+// What the folder list tells its owners (UM_VIEW_UPDATE, wParam the code): which list (window and control id), the
+// code (1004 folder filled, 1006 row selected, 1009 fill begins), the folder's or row's absolute list and path, the
+// row (-1 for the folder). Lives only during the send.
+class CRefreshShellListCtrl : public CRefresh
+{
+public:
+    win::HWND m_list = nullptr;
+    int m_controlId = 0;
+    int m_code = 0;
+    CItemIdList m_value;
+    QString m_text;
+    int m_row = -1;
+};
+
 // What an address box tells its owners (UM_SHELL_NOTIFY, UM_SHELL_FOLDER_PICKED): the folder picked (null for an
 // address) and the address text.
 struct CShellAddressNotice
@@ -56,6 +70,13 @@ public:
 private:
     std::vector<CUIView*> m_views;
 };
+
+// The view of a frame (any top-level window) that is active: the one the frame's work and focus go to first. A
+// change with `notify` tells the view that loses it and the one that gains it (OnActivateView). The frame keeps
+// its active view while both live.
+class CUIView;
+CUIView* GetActiveView(const QWidget* frame);
+void SetActiveView(QWidget* frame, CUIView* view, bool notify);
 
 class CUIView : public QWidget, public win::CMessageTarget
 {

@@ -7,6 +7,8 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -30,6 +32,7 @@
 #include "uiframework/shell/shell_constants.h"
 #include "uiframework/shell/shell_item_model.h"
 #include "uiframework/shell/shell_properties_dlg.h"
+#include "uiframework/shell/shell_settings.h"
 
 namespace {
 
@@ -395,6 +398,71 @@ TEST_F(ExplorerProgram, RefusesTheFileBeingRecorded)
     ASSERT_FALSE(m_program.Prompts().m_texts.isEmpty());
     EXPECT_TRUE(m_program.Prompts().m_texts.last().contains(QStringLiteral("being recorded")));
     EXPECT_TRUE(m_program.Prompts().m_texts.last().contains(QFileInfo(recording).fileName()));
+}
+
+// Shift held while Move to Trash is chosen from the item menu changes nothing: the file goes to the trash (only
+// Shift+Delete, with its question, deletes for good).
+TEST_F(ExplorerProgram, ShiftHeldWhileMoveToTrashIsChosenStillMovesToTheTrash)
+{
+    CExplorerCtrl* explorer = OpenExplorer();
+    ASSERT_TRUE(explorer);
+    ASSERT_TRUE(ClickItem(explorer, Path("other.mp3")));
+    // The item menu, its Move to Trash clicked with Shift down.
+    bool chosen = false;
+    auto* poll = new QTimer(explorer);
+    QObject::connect(poll, &QTimer::timeout, poll, [&chosen, poll] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            if (!menu || !menu->isVisible())
+                continue;
+            poll->stop();
+            for (QAction* action : menu->actions()) {
+                if (int(GetActionCommandId(action)) == shellui::kFirstVerbId + shellui::kVerbDelete) {
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(action).center());
+                    chosen = true;
+                }
+            }
+            menu->close();
+        }
+    });
+    poll->start(20);
+    QAbstractItemView* list = List(explorer);
+    const QPoint at = list->visualRect(Model(explorer)->IndexOf(Path("other.mp3"))).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &menuEvent);
+    ASSERT_TRUE(chosen);
+    const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash");
+    EXPECT_FALSE(QFile::exists(Path("other.mp3")));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/other.mp3")));
+    EXPECT_TRUE(m_program.Prompts().m_texts.isEmpty()) << m_program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// With the person's shell setting that hides extensions, files show without theirs and a rename typed with F2 keeps
+// the extension.
+TEST_F(ExplorerProgram, WithExtensionsHiddenARenameKeepsTheExtension)
+{
+    CShellSettings::Store(false, false);
+    CExplorerCtrl* explorer = OpenExplorer();
+    ASSERT_TRUE(explorer);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return Rows(explorer).contains(QStringLiteral("song")); }, kWaitMs))
+        << Rows(explorer).join(',').toStdString();
+    EXPECT_TRUE(Rows(explorer).contains(QStringLiteral("Jazz")));
+    ASSERT_TRUE(ClickItem(explorer, Path("song.mp3")));
+    Key(explorer, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor != nullptr;
+        },
+        kWaitMs));
+    EXPECT_EQ(editor->text(), u"song");
+    EXPECT_EQ(editor->selectedText(), u"song");
+    QTest::keyClicks(editor, QStringLiteral("tune"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return QFile::exists(Path("tune.mp3")); }, kWaitMs));
+    EXPECT_FALSE(QFile::exists(Path("tune")));
+    EXPECT_FALSE(QFile::exists(Path("song.mp3")));
 }
 
 #include "explorer_program_test.moc"

@@ -190,9 +190,7 @@ protected:
     void UseDatabases(const QString& albums, const QString& tv)
     {
         auto& services = stations::GetStationServices();
-        services.databaseFile = [albums, tv](int index) {
-            return index == 1 ? albums : index == 3 ? tv : QString();
-        };
+        services.databaseFile = [albums, tv](int index) { return index == 1 ? albums : index == 3 ? tv : QString(); };
         services.showMessage = [this](const QString& text) { m_prompts->m_texts << text; };
     }
     // An album table of the test holding these (artist, title) rows, the services pointed at it.
@@ -292,8 +290,8 @@ TEST_F(RecordingsLists, FolderTilesShowEmbeddedCoversOrTheDefaultPicture)
     EXPECT_EQ(QColor(cover.pixel(48, 48)), QColor(Qt::red)) << "the embedded cover, fitted into the tile";
     EXPECT_EQ(QColor(cover.pixel(48, 2)), QColor(Qt::white)) << "on white above the wide cover";
     // Covers are read from ID3v2 tags only; the Ogg file's picture block is not one of the tags read.
-    const QImage sound = QImage(GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "sound.png")
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage sound =
+        QImage(GetSkinFolder(QString::fromUtf16(kDefaultSkinName)) + "sound.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(sound.isNull());
     for (const char* plain : {"a.png", "Vorbis"}) {
         SCOPED_TRACE(plain);
@@ -407,7 +405,7 @@ TEST_F(RecordingsLists, FilesOutsideTheRecordingFolderAndFailedDeletesStay)
     win::SendMessage(m_categories->GetSafeHwnd(), lists::UM_KEY_DELETE, 0, 0);
     EXPECT_EQ(Labels(*m_categories), QStringList({"Band", "coverart"}));
     EXPECT_TRUE(QFileInfo(m_rec + "/coverart").isDir());
-    EXPECT_TRUE(m_prompts->m_texts.last().contains("could not be deleted"));
+    EXPECT_TRUE(m_prompts->m_texts.last().contains("stays where it is")) << m_prompts->m_texts.last().toStdString();
 }
 
 TEST_F(RecordingsLists, PlayAndDragHandOnTheRowsFiles)

@@ -1,7 +1,9 @@
 // The song lists in the running program: a station of the loopback Icecast server is recorded song by song, the
 // recorded songs enter the Song History with their length and their file, and the history's Play and Delete act
 // on that file through the real main panel.
+#include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
@@ -91,6 +93,24 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
     EXPECT_FALSE(QFileInfo::exists(deleted)) << deleted.toStdString();
     EXPECT_EQ(history->GetItemCount(), rowsBefore - 1);
 
+    // No trash can take the next one (a file where the trash would be): it stays with its row, and the box says why.
+    const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash");
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    {
+        QFile blocker(trash);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    recorded = RecordedRows(*history);
+    ASSERT_FALSE(recorded.empty());
+    const QString kept = history->GetRowSong(recorded[0])->GetFilePath();
+    history->SelectItem(recorded[0]);
+    EXPECT_TRUE(history->OnCommand(CSongPlayingListCtrl::ID_DELETE));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(history->GetItemCount(), rowsBefore - 1);
+    EXPECT_TRUE(prompts->m_texts.last().contains(QFileInfo(kept).fileName() + QStringLiteral("\" stays where it is")))
+        << prompts->m_texts.last().toStdString();
+    QFile::remove(trash);
+
     // Play opens the recording in the panel's local-file player.
     recorded = RecordedRows(*history);
     ASSERT_FALSE(recorded.empty());
@@ -104,5 +124,4 @@ TEST(SongListsInTheProgram, RecordedSongsEnterTheHistoryWithLengthAndFileAndItsP
         },
         30000))
         << prompts->m_texts.join('\n').toStdString();
-
 }

@@ -124,6 +124,8 @@ TEST_F(BrowserCommands, FavoritesPaneClosesWithTheLastViewThatShowedIt)
     EXPECT_EQ(CUIHtmlView::GetFavoritesUsers(), 0);
 }
 
+// A click on a shortcut of the pane's tree opens its address in the view; a click on a folder shows the folder's
+// list in the view's place.
 TEST_F(BrowserCommands, FavoritesPaneOpensShortcutsAndFolders)
 {
     const QString folder = CDlgFavorites::GetFavoritesFolder();
@@ -142,14 +144,22 @@ TEST_F(BrowserCommands, FavoritesPaneOpensShortcutsAndFolders)
     Command(*view, ID_WEB_FAVORITES);
     CDlgFavorites* pane = CUIHtmlView::GetFavoritesPane();
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(pane->OpenItem(folder + "/Radio.url"));
+    CIEFavoritesTreeCtrl* tree = pane->GetTree();
+    const auto click = [tree](const QString& path) {
+        HTREEITEM item = tree->FindItemByPath(path);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->GetItemRect(item).center());
+    };
+    click(folder + "/Radio.url");
     ASSERT_TRUE(WaitFor([this] { return m_owner->Count(WM_UIHTML_BEFORENAVIGATE) == 1; }));
     EXPECT_EQ(m_owner->Texts(WM_UIHTML_BEFORENAVIGATE).front(), "http://127.0.0.1:9/radio");
 
-    EXPECT_TRUE(pane->OpenItem(folder + "/Stations"));
+    Command(*view, ID_WEB_FAVORITES);
+    ASSERT_TRUE(pane->isVisible());
+    click(folder + "/Stations");
     EXPECT_EQ(view->GetShownWindow(), view->GetFolderList());
     EXPECT_EQ(view->GetFolderList()->GetFolder(), QDir(folder + "/Stations").absolutePath());
-    EXPECT_FALSE(pane->OpenItem(folder + "/missing.url"));
+    EXPECT_TRUE(pane->isVisible());
 }
 
 // The bar's Favorites command shows the favourites as a tree: a click opens the favourite in the view and hides the

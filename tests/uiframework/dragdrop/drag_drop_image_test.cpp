@@ -60,7 +60,8 @@ TEST(DragDropImage, AnItemGetsItsSquareAndLineOnlyWhereTheyBelong)
         {0, QRect(0, 0, 80, 16), QPoint(5, 5), 2, 0},  // mode 0: no line
         {2, QRect(0, 0, 80, 16), QPoint(5, 5), 2, 0},  // mode 2: no line
         {3, QRect(0, 0, 80, 16), QPoint(5, 5), 2, 1},  // mode 3: the line
-        {1, QRect(0, 0, 1, 16), QPoint(5, 5), 2, 0},   // an item of no width: no line
+        {1, QRect(0, 0, 0, 16), QPoint(5, 5), 2, 0},   // an item of no width: no line
+        {1, QRect(0, 0, 1, 16), QPoint(5, 5), 2, 1},   // one pixel wide: its edges differ, the line is drawn
         {1, QRect(0, 0, 80, 16), QPoint(0, 5), 1, 1},  // hot point on the left edge: no square
         {1, QRect(0, 0, 80, 16), QPoint(5, -3), 1, 1}, // above the window: no square
     };

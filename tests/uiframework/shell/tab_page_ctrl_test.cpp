@@ -11,6 +11,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/shell/tab_page_ctrl.h"
+#include "uiframework/shell/ui_document.h"
 
 namespace {
 
@@ -123,4 +124,57 @@ TEST_F(TabPageCtrl, AMinimisedOrEmptySizeLeavesThePageAsItIs)
     m_tabs->ResizePage(CTabPageCtrl::kSizeRestored, 200, 150);
     EXPECT_EQ(m_second->width(), 200);
     EXPECT_EQ(m_second->geometry().bottom(), 149);
+}
+
+namespace {
+
+// A document view that notes how the frame moves the activation.
+class CNotedView : public CUIView
+{
+public:
+    using CUIView::CUIView;
+    void OnActivateView(bool activate, CUIView* activated, CUIView* deactivated) override
+    {
+        m_notes.push_back({activate, activated, deactivated});
+    }
+    struct CNote
+    {
+        bool activate;
+        CUIView* activated;
+        CUIView* deactivated;
+    };
+    std::vector<CNote> m_notes;
+};
+
+} // namespace
+
+// A page that is a document view becomes the frame's active view: the one leaving is told first, then the one
+// coming; a page that is no view leaves the active view as it is.
+TEST(TabPageViews, ADocumentViewPageBecomesTheFramesActiveView)
+{
+    QWidget frame;
+    auto* tabs = new CTabPageCtrl(&frame);
+    auto* first = new CNotedView;
+    auto* second = new CNotedView;
+    auto* plain = new QLabel(QStringLiteral("no view"));
+    tabs->InsertTab(0, QStringLiteral("First"), 0, first);
+    tabs->InsertTab(1, QStringLiteral("Second"), 0, second);
+    tabs->InsertTab(2, QStringLiteral("Plain"), 0, plain);
+    frame.show();
+
+    tabs->SelectTab(0, false);
+    EXPECT_EQ(GetActiveView(&frame), first);
+    tabs->SelectTab(1, false);
+    EXPECT_EQ(GetActiveView(&frame), second);
+    ASSERT_EQ(first->m_notes.size(), 2u);
+    EXPECT_TRUE(first->m_notes[0].activate);
+    EXPECT_FALSE(first->m_notes[1].activate);
+    EXPECT_EQ(first->m_notes[1].activated, second);
+    ASSERT_EQ(second->m_notes.size(), 1u);
+    EXPECT_TRUE(second->m_notes[0].activate);
+    EXPECT_EQ(second->m_notes[0].deactivated, first);
+
+    tabs->SelectTab(2, false);
+    EXPECT_EQ(GetActiveView(&frame), second);
+    EXPECT_EQ(second->m_notes.size(), 1u);
 }

@@ -10,6 +10,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/browser/ie_shell_list_ctrl.h"
+#include "uiframework/shell/ie_shell_explorer_list_view.h"
 #include "uiframework/shell/ie_shell_tree_ctrl.h"
 #include "uiframework/shell/ui_list_view.h"
 #include "uiframework/shell/ui_tree_view.h"
@@ -129,4 +130,33 @@ TEST(IEShellTreeView, ChoosingAFolderInTheTreeShowsItInTheListOfTheSameDocument)
     win::SendMessage(treeView->GetSafeHwnd(), WM_SETMESSAGESTRING, 0, 0, QStringLiteral("Ready"));
     EXPECT_EQ(status, QStringList{QStringLiteral("Ready")}) << "the status text reaches the frame";
     frame.grab().save(kvtest::PicturePath(QStringLiteral("ie_shell_tree_view.png")));
+}
+
+// The explorer list view in the same document as a shell tree view follows the folder chosen in the tree.
+TEST(IEShellTreeView, ChoosingAFolderInTheTreeShowsItInTheExplorerOfTheSameDocument)
+{
+    const QString home = kvtest::CurrentHome();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Music/Rock")));
+    kvtest::CTargetWidget frame;
+    frame.resize(700, 400);
+    CUIDocument document;
+    auto* treeView = new CIEShellTreeView(&frame);
+    auto* explorer = new CIEShellExplorerListView(&frame);
+    explorer->SetBrowseOnCreate(false);
+    treeView->SetDocument(&document);
+    explorer->SetDocument(&document);
+    ASSERT_TRUE(treeView->Create());
+    explorer->Create();
+    treeView->setGeometry(0, 0, 250, 400);
+    explorer->setGeometry(250, 0, 450, 400);
+    frame.show();
+    ASSERT_TRUE(treeView->LoadTree(home));
+    CIEShellTreeCtrl* tree = treeView->GetShellTreeCtrl();
+    tree->ExpandRoot();
+    const HTREEITEM music = tree->FindItemByPath(QDir::cleanPath(home + "/Music"));
+    ASSERT_NE(music, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->GetItemRect(music).center());
+    EXPECT_TRUE(
+        kvtest::RunEventsUntil([&] { return explorer->GetDisplayPath() == QDir::cleanPath(home + "/Music"); }, 3000))
+        << explorer->GetDisplayPath().toStdString();
 }
