@@ -327,7 +327,7 @@ void CStationsListCtrl::BeginFill()
     m_countryRecords.clear();
     // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, at the end.
     m_freshRows = true;
-    m_fillCap = int(Settings().GetMaxStationsList());
+    m_fillCap = m_listEveryStation ? 0 : int(Settings().GetMaxStationsList());
 }
 
 void CStationsListCtrl::AddListedRow(size_t index, int bitrateLimit)

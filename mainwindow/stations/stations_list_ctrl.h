@@ -88,6 +88,9 @@ public:
     bool ReviewOnlineUpdate(CStation& edited, const CStation& online);
     // Where a message meant for the main panel goes; the parent when none is set.
     void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
+    // Every station a fill is given becomes a row, whatever MaxStationsList says (a list that decides what an
+    // operation takes over must show all of it).
+    void SetListEveryStation(bool every) { m_listEveryStation = every; }
 
     // ---- Set-up, language, settings
     void InitControl() override;
@@ -361,8 +364,9 @@ protected:
     mutable int m_defaultEncoderIcon = -1;
     // Set while a fill appends new rows.
     bool m_freshRows = false;
-    // MaxStationsList as the fill began.
+    // MaxStationsList as the fill began (0 when every station is listed).
     int m_fillCap = 0;
+    bool m_listEveryStation = false;
     // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
     // whole node grows without copying what it holds. A read in parts writes each part's records into a run of
     // its own, on the part's thread, and the rows take them in the order they are listed (Adopt).
