@@ -155,7 +155,10 @@ void CollectLinks(const QString& page, QStringView text, QStringList& addresses)
     // Quoted values are read like bare ones, and a '=' inside an address (its query) stays part of it.
     static const QRegularExpression attributeName(QStringLiteral("^[A-Za-z_:-]+="));
     const auto isBound = [](QChar c) { return c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c.isSpace(); };
-    QSet<QString> known(addresses.cbegin(), addresses.cend());
+    // A link is listed once whatever its case: the first spelling met stays.
+    QSet<QString> known;
+    for (const QString& address : addresses)
+        known.insert(address.toCaseFolded());
     // A place inside the link just read belongs to that same link: the search goes on after it, so each character
     // of the page is looked at a bounded number of times.
     for (qsizetype at = page.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;) {
@@ -168,8 +171,8 @@ void CollectLinks(const QString& page, QStringView text, QStringList& addresses)
         QString link = page.mid(begin, end - begin);
         if (const auto name = attributeName.match(link); name.hasMatch() && name.capturedEnd() <= at - begin)
             link.remove(0, name.capturedEnd());
-        if (!link.isEmpty() && !known.contains(link)) {
-            known.insert(link);
+        if (!link.isEmpty() && !known.contains(link.toCaseFolded())) {
+            known.insert(link.toCaseFolded());
             addresses << link;
         }
         at = page.indexOf(text, std::max(end, at + text.size()), Qt::CaseInsensitive);

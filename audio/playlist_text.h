@@ -27,8 +27,8 @@ bool IsNetworkAddress(const QString& address);
 // Empties the list and collects the links of the page that hold ".asx", ".pls", ".m3u", ".wma" or "mms://", in
 // this order of kinds. True.
 bool FindStreamLinks(const QString& page, QStringList& addresses);
-// Appends every link of the page that holds `text` (any case) and is not listed yet. A link is the quoted or
-// bare attribute value, or the bare word, around the occurrence.
+// Appends every link of the page that holds `text` (any case) and is not listed yet in any case. A link is the
+// quoted or bare attribute value, or the bare word, around the occurrence.
 void CollectLinks(const QString& page, QStringView text, QStringList& addresses);
 
 // The address names a playlist file: ".m3u", ".asx", ".wpl" or ".pls" anywhere in it, in any case.

@@ -2,6 +2,7 @@
 // with the default row cap (MaxStationsList 1000, what a person sees) and without it (0: every row), the fill
 // alone from the loaded rows (what a refresh or a bitrate change costs), and a name search typed over the
 // catalogue, each keystroke's query and refill. Goals: under 200 ms for the genre, under 100 ms per keystroke.
+// Beside them the import picker's duplicate check, and the picker over 100,000 offered stations.
 // Runs on Qt's offscreen platform, with the allocator set up as the program sets it up; the events run between
 // two shows, as they do between two clicks or keystrokes.
 #include <cstdlib>
@@ -188,3 +189,49 @@ void BM_PickerDuplicateCheck(benchmark::State& state)
         state.SkipWithError("every other station is a duplicate");
 }
 BENCHMARK(BM_PickerDuplicateCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import picker over a long list of offered stations: every station is listed (no row cap), then OK with ten
+// ticked keeps exactly those ten. Each row finds its station through one hash look-up and the unticked stations go
+// in one pass over the list, so the whole stays linear. Goal: under five seconds at 100,000 stations.
+void BM_PickerOffersAllAndTakesTheTicked(benchmark::State& state)
+{
+    World();
+    const int count = int(state.range(0));
+    constexpr int kTicked = 10;
+    int listed = 0;
+    int kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CBaseStations<CStation> offered(true);
+        for (int i = 0; i < count; ++i) {
+            auto* station = new CStation;
+            station->m_name = QStringLiteral("Offered %1").arg(i);
+            station->m_url = QStringLiteral("http://offered%1.example/%2").arg(i % 97).arg(i);
+            offered.Add(station);
+        }
+        state.ResumeTiming();
+        {
+            CImportStationsDlg picker;
+            picker.m_stations = &offered;
+            picker.show();
+            while (!picker.IsFilled())
+                QCoreApplication::processEvents();
+            CStationsListCtrl& list = *picker.GetList();
+            listed = list.GetItemCount();
+            for (int row = 0; row < listed; ++row)
+                list.SetItemCheck(row, row % (listed / kTicked) == 0);
+            picker.accept();
+        }
+        kept = offered.GetSize();
+    }
+    state.counters["listed"] = listed;
+    state.counters["kept"] = kept;
+    if (listed != count || kept != kTicked)
+        state.SkipWithError("every station listed, the ticked ones kept");
+}
+BENCHMARK(BM_PickerOffersAllAndTakesTheTicked)
+    ->ArgName("offered")
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

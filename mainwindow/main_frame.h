@@ -217,15 +217,21 @@ public:
     QString GetVolumeTipText() const { return m_volumeTip; }
 
     // ---- Station files (main_frame_station_extras.cpp) ----
-    // Imports a station file: XML (by its final extension), an older database (".mdb": its favourites into their
-    // folders, then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when
-    // nothing was imported.
+    // Imports a station file: XML (by its content), an older database (".mdb": its favourites into their folders,
+    // then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when nothing
+    // was imported.
     bool ImportStationFile(const QString& path, bool ask, int mode);
-    // Answers the stations imported, -1 when the pick was cancelled or refused.
+    // File > Import...: a station file the person chose, picked from in the import dialog. A favourites backup (or
+    // an exported list with its folders) comes back as favourites; any other list is applied row by row. The
+    // shipped catalogue files ("stations.txt", "presets.xml") go through the document's import.
+    bool ImportChosenStationFile(const QString& path);
+    // Answers the stations imported, -1 when the pick was cancelled or refused. An import of mode 0 from the
+    // directory (`directoryList`) keeps its date as the stations' update date.
     int ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                       CFavFolders* folders, int mode);
-    // The station import dialog: lets the user pick from `stations` (those not picked are removed); false on
-    // Cancel. Until it is set an import that asks is refused with "Not available".
+                       CFavFolders* folders, int mode, bool directoryList = true);
+    // The station import dialog: lets the user pick from `stations` (those not picked are removed); `flag` 1 marks
+    // the stations the catalogue holds already (offered unticked), 0 offers every station ticked. False on Cancel.
+    // Until it is set an import that asks is refused with "Not available".
     using CImportStationsPicker = std::function<bool(CBaseStations<CStation>& stations, const QString& title,
                                                      int flag, int mode, bool folderOption)>;
     void SetImportStationsPicker(CImportStationsPicker picker);
@@ -417,6 +423,11 @@ private:
     bool OnStationExtrasMessage(const win::Message& msg, win::LRESULT& result);
     bool PickImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, int mode,
                             bool folderOption);
+    // A station file read whole: XML (told by its content) into stations and folders, else a station list; a file
+    // that cannot be read is told. False then.
+    bool ReadStationFile(const QString& path, CBaseStations<CStation>& stations, CFavFolders& folders);
+    // The File menu's Import...: a file dialog, then ImportChosenStationFile.
+    void OnImportStationFile();
     // The favourites of an older database file (read-only) into the favourite folders of their names; a file
     // that cannot be read is told. False when it was not read or the pick was cancelled.
     bool ImportOlderDatabase(const QString& path, bool ask);

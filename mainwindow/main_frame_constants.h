@@ -83,6 +83,10 @@ constexpr win::UINT UM_ADD_TO_PLAYLIST = 0x804E;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_OPEN_URL = 33005;
 constexpr int ID_FILE_IMPORT_STATIONS = 32875;
+// File > Import...: a station file of the person's choosing (lists, XML lists, favourites backups, older databases).
+constexpr int ID_FILE_IMPORT_STATION_FILE = 33118;
+constexpr char kStationFileFilter[] =
+    "Station Files (*.txt *.xml *.mdb);;Text Files (*.txt);;XML Files (*.xml);;All Files (*)";
 constexpr int ID_VIEW_TOP_PANEL = 33042;
 constexpr int ID_VOLUME_INCREASE = 33035;
 constexpr int ID_VOLUME_DECREASE = 33036;

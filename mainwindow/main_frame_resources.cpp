@@ -136,6 +136,7 @@ constexpr CKey kCommandKeys[] = {
     {33111, "ID_SCROBBLE_SHOW_LOG"},
     {33112, "ID_HELP_GETTING_STARTED"},
     {33114, "ID_SPLIT_FILE"},
+    {ID_FILE_IMPORT_STATION_FILE, "ID_FILE_IMPORT_STATION_FILE"},
 };
 
 // A command item whose text comes from its command key.
@@ -152,6 +153,7 @@ std::vector<Item> FrameMenu()
               Cmd(33005, "Open &URL...", "ID_FILE_OPEN_URL"), Cmd(33070, "Open Session...", "ID_FILE_OPEN_SESSION"),
               Cmd(33069, "Save Session...", "ID_FILE_SAVE_SESSION"),
               Cmd(33102, "Save Playlist...", "ID_FILE_SAVE_PLAYLIST"), Item(),
+              Cmd(ID_FILE_IMPORT_STATION_FILE, "&Import...", "ID_FILE_IMPORT_STATION_FILE"),
               Item(0, "&Export", "",
                    {Cmd(32887, "Export Current List...", "ID_EXPORT_EXPORTCURRENTLIST"),
                     Cmd(33015, "Export Favorites...", "ID_EXPORT_FAVORITES"),

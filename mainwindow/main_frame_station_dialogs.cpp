@@ -179,11 +179,13 @@ void CMainFrame::InstallStationDialogCommands()
     };
 
     // Station files, directory downloads and online favourites are picked from in the import dialog.
-    SetImportStationsPicker([this](CBaseStations<CStation>& stations, const QString& title, int, int mode, bool) {
+    SetImportStationsPicker([this](CBaseStations<CStation>& stations, const QString& title, int checkDuplicates,
+                                   int mode, bool) {
         CImportStationsDlg picker(this);
         picker.m_title = title;
         picker.m_stations = &stations;
         picker.m_mode = mode;
+        picker.m_checkDuplicates = checkDuplicates != 0;
         return picker.exec() == QDialog::Accepted;
     });
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QFileDialog>
 
@@ -19,6 +20,7 @@
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame.h"
@@ -27,13 +29,13 @@
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/stations/favorites_upload_dlg.h"
 #include "mainwindow/stations/online_directory.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "stations/db_stations.h"
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/older_station_database.h"
-#include "stations/online_database_thread.h"
 #include "stations/station_list_file.h"
 #include "stations/station_session.h"
 #include "stations/stations_record_set.h"
@@ -63,6 +65,43 @@ QString Text(const char* key)
 void Tell(const QString& text)
 {
     ShowUserMessageBox(QString(), text, EMessageBoxIcon::Information);
+}
+
+// The first line of the favourites backup: the station-list reader takes its column names from it.
+constexpr char kFavoritesBackupHeader[] = "*Action|Type|ID|Country|Region|Name|Genre|Network|Logo|Bitrate|Website|URL";
+constexpr int kSniffBytes = 4096;
+
+// What a station file holds, told by its content (a favourites backup may have been saved under any name).
+enum class EStationFile
+{
+    List,
+    Xml,
+    OlderDatabase,
+    FavoritesBackup,
+};
+
+EStationFile StationFileKind(const QString& path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0)
+        return EStationFile::OlderDatabase;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return EStationFile::List; // the list reader tells why it cannot be read
+    const QByteArray head = file.read(kSniffBytes);
+    // The reader's encodings: a byte-order mark says UTF-16 (either order) or UTF-8; without one, '<' and the header
+    // are the same bytes in UTF-8 and Windows-1252.
+    QString text;
+    if (head.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(head.mid(2));
+    else if (head.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(head.mid(2));
+    else
+        text = QString::fromUtf8(head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head);
+    if (text.trimmed().startsWith(u'<'))
+        return EStationFile::Xml;
+    if (text.section(u'\n', 0, 0).trimmed() == QLatin1String(kFavoritesBackupHeader))
+        return EStationFile::FavoritesBackup;
+    return EStationFile::List;
 }
 
 // A field of a favourites line: no "|" or line break may shift the columns.
@@ -105,6 +144,7 @@ void CMainFrame::InstallStationExtrasCommands()
     SetCommandHandler(ID_IMPORT_FAVORITES, [this] { OnImportOnlineFavorites(); });
     SetCommandHandler(ID_SAVE_FAVORITES_ONLINE, [this] { OnSaveFavoritesOnline(); });
     SetCommandHandler(ID_BACKUP_FAVORITES, [this] { OnBackupFavorites(); });
+    SetCommandHandler(frame::ID_FILE_IMPORT_STATION_FILE, [this] { OnImportStationFile(); });
     SetCommandHandler(ID_EXPORT_CURRENT_LIST, [this] {
         CMainDlg* panel = GetPanel();
         CStationsListCtrl* list = panel ? panel->GetStationsList() : nullptr;
@@ -230,16 +270,9 @@ bool CMainFrame::PickImportStations(CBaseStations<CStation>& stations, const QSt
     return false;
 }
 
-bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
+bool CMainFrame::ReadStationFile(const QString& path, CBaseStations<CStation>& stations, CFavFolders& folders)
 {
-    CBaseStations<CStation> stations(true);
-    CFavFolders folders(true);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool olderDatabase = suffix == QLatin1String("mdb");
-    if (olderDatabase) {
-        if (!ImportOlderDatabase(path, ask))
-            return false;
-    } else if (suffix == QLatin1String("xml")) {
+    if (StationFileKind(path) == EStationFile::Xml) {
         CXmlStations reader;
         if (!reader.Open(path, true))
             return false;
@@ -247,21 +280,63 @@ bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
             Tell(path + u'\n' + reader.GetErrorText());
             return false;
         }
-    } else {
-        CStationListFile reader;
-        if (!reader.Load(path, stations, true, false)) {
-            Tell(reader.GetErrorText());
-            return false;
-        }
+        return true;
     }
-    if (olderDatabase) {
+    CStationListFile reader;
+    if (!reader.Load(path, stations, true, false)) {
+        Tell(reader.GetErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
+{
+    if (StationFileKind(path) == EStationFile::OlderDatabase) {
+        if (!ImportOlderDatabase(path, ask))
+            return false;
         if (AskUser(QString(), Text("L_MESS_IMPORT_WISHLIST"), EQuestionButtons::YesNo) == kAnswerYes) {
             if (CKvStreamerApp* app = GetKvStreamerApp())
                 app->ImportWishList(path);
         }
         return true;
     }
+    CBaseStations<CStation> stations(true);
+    CFavFolders folders(true);
+    if (!ReadStationFile(path, stations, folders))
+        return false;
     return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode) >= 0;
+}
+
+void CMainFrame::OnImportStationFile()
+{
+    QFileDialog dialog(this, QString(), QDir::homePath(), QString::fromLatin1(frame::kStationFileFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportChosenStationFile(dialog.selectedFiles().first());
+}
+
+bool CMainFrame::ImportChosenStationFile(const QString& path)
+{
+    // The catalogue files the program ships with go through the document's import, as when they are opened.
+    if (CKvStreamerDoc::IsStationFile(path)) {
+        CKvStreamerApp* app = GetKvStreamerApp();
+        return app && app->GetDocument() && app->GetDocument()->OnOpenDocument(path);
+    }
+    const EStationFile kind = StationFileKind(path);
+    if (kind == EStationFile::OlderDatabase)
+        return ImportStationFile(path, true, 1);
+    CBaseStations<CStation> stations(true);
+    CFavFolders folders(true);
+    if (!ReadStationFile(path, stations, folders))
+        return false;
+    // A favourites backup, or an exported list that carries its folders, comes back as favourites: a station the
+    // catalogue holds becomes a favourite again (so none is marked as a duplicate), any other is added as one. Any
+    // other list is applied row by row. The person's own file is no directory update: its date stays.
+    const bool favorites = kind == EStationFile::FavoritesBackup || !folders.IsEmpty();
+    return ImportStations(stations, path, favorites ? 0 : 1, true, favorites ? &folders : nullptr, 0, false) >= 0;
 }
 
 bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
@@ -284,7 +359,7 @@ bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
 }
 
 int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                               CFavFolders* folders, int mode)
+                               CFavFolders* folders, int mode, bool directoryList)
 {
     if (ask) {
         if (!PickImportStations(stations, title, flag, mode, folders == nullptr))
@@ -292,7 +367,7 @@ int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString&
         if (mode != 0)
             return 0;
     }
-    if (mode == 0)
+    if (mode == 0 && directoryList)
         streams::StreamSettings().SetStationsUpdateDate(QDate::currentDate());
     int imported = 0;
     if (!stations.IsEmpty()) {
@@ -385,28 +460,18 @@ void CMainFrame::OnSaveFavoritesOnline()
 {
     CBaseStations<CStation> stations(true);
     CDBStations().GetAllFavoriteStations(stations);
-    if (!PickImportStations(stations, Text("ID_EXPORTSTATIONS_SAVEFAVORITESONLINE"), 1, 0, false))
+    // The favourites come from the catalogue itself: every one would count as its own duplicate.
+    if (!PickImportStations(stations, Text("ID_EXPORTSTATIONS_SAVEFAVORITESONLINE"), 0, 0, false))
         return;
-    int stored = 0;
-    int failed = 0;
-    {
-        CWaitCursor wait;
-        const int count = stations.GetSize();
-        for (int i = 0; i < count; ++i) {
-            QString reply;
-            const int answer = COnlineDatabaseThread::App().AddRequest(*stations.GetAt(i), onlinedb::kActionFavorite,
-                                                                       false, false, GetSafeHwnd(), &reply);
-            if (answer == 0 || reply.contains(QLatin1String(onlinedb::kExceptionMarker), Qt::CaseInsensitive))
-                ++failed;
-            else
-                ++stored;
-            SetMainStatusText(
-                FormatPrintfText(QStringLiteral("%s: %d of %d"),
-                                 {Text("L_MESS_UPLOADING"), QString::number(i + 1), QString::number(count)}),
-                1);
-        }
-    }
-    Tell(FormatPrintfText(Text("L_MESS_FAVS_UPLOADED"), {QString::number(stored), QString::number(failed)}));
+    // The stations go out from a thread of their own while the window shows the progress and offers Cancel.
+    std::vector<CStation> picked;
+    picked.reserve(size_t(stations.GetSize()));
+    for (const CStation* station : stations)
+        picked.push_back(*station);
+    CFavoritesUploadDlg upload(picked, this);
+    upload.exec();
+    Tell(FormatPrintfText(Text("L_MESS_FAVS_UPLOADED"),
+                          {QString::number(upload.GetStored()), QString::number(upload.GetFailed())}));
 }
 
 void CMainFrame::OnBackupFavorites()
@@ -445,7 +510,7 @@ bool CMainFrame::WriteFavoritesFile(const QString& path, const CBaseStations<CSt
     }
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
-    out << "*Action|Type|ID|Country|Region|Name|Genre|Network|Logo|Bitrate|Website|URL\n";
+    out << kFavoritesBackupHeader << '\n';
     for (const CStation* s : stations) {
         const QStringList fields = {QStringLiteral("insert"),
                                     QString::number(s->GetStreamType()),

@@ -59,6 +59,21 @@ public:
         delete item;
     }
 
+    // Deletes every station `drop` answers true for, whatever the ownership says, and removes its slot; the rest
+    // keep their order. One pass over the list.
+    template <class Drop>
+    void RemoveStationsIf(Drop drop)
+    {
+        auto kept = m_items.begin();
+        for (T* item : m_items) {
+            if (drop(item))
+                delete item;
+            else
+                *kept++ = item;
+        }
+        m_items.erase(kept, m_items.end());
+    }
+
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 

@@ -161,7 +161,8 @@ public:
     void SetPasswordFromStore(const QString& password) { m_password = password; }
 
     // ---- Logos (station_logo.cpp): pictures in the logos folder named after the station's ID ----
-    // The full path of the picture to show: the Logo file (a name in the logos folder, or a path), else ID + ".jpg"
+    // The full path of the picture to show: the Logo file (a name in the logos folder; of a path only the last
+    // part counts, in the logos folder), else ID + ".jpg"
     // or ".gif" there, else the default picture of `defaultFolder` ("RadioStation.jpg", for TV "TVStation.png");
     // Logo "deleted" always shows the radio default. A Logo whose file vanished is forgotten, also in the table.
     QString GetLogoFile(bool defaultMarker, const QString& defaultFolder);
@@ -172,16 +173,17 @@ public:
     // copied into the logos folder under the ID made safe for a file name; false when nothing was taken.
     bool SetLogo(const QString& source, bool copy);
     // Fetches ID + `suffix` from the logo store into the logos folder and stores it; with `outPath` only into the
-    // temporary folder. False for a station without a real ID. Every download here keeps only a picture: an error
-    // page or any other reply is removed and answers false.
+    // download folder (a private folder of the program's run, emptied when it ends), for the person to look at
+    // first. False for a station without a real ID. Every download here keeps only a picture: an error page or any
+    // other reply is removed and answers false.
     bool DownloadLogoByID(const QString& suffix, QString* outPath = nullptr);
     // The same for Name + `suffix`.
     bool DownloadLogoByName(const QString& suffix, QString* outPath = nullptr);
     // Fetches an http(s) picture into the logos folder as the safe ID + the address's extension.
     bool DownloadLogoFromURL(const QString& url, QString& outPath);
-    // Writes picture bytes fetched from `address` into the logos folder under a safe name: `name` made safe
-    // followed by the address's last path segment without query, separators or leading dots. Bytes that are no
-    // picture are refused. The file written, or empty.
+    // Writes picture bytes fetched from `address` into the download folder (a preview, not yet a logo) under a
+    // safe name: `name` made safe followed by the address's last path segment without query, separators or
+    // leading dots. Bytes that are no picture are refused. The file written, or empty.
     static QString SaveLogoPicture(const QByteArray& bytes, const QString& name, const QString& address);
     // The logos folder, ending in "/".
     static QString LogosFolder();

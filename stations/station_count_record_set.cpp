@@ -38,7 +38,9 @@ dao::CDaoSql CStationCountRecordSet::Condition() const
         return Where(QStringLiteral("CountryState = ?"), s.m_countryState);
     if (s.m_favorite == 0)
         return {};
-    if (s.m_favorite < 0)
+    // -1 counts every favourite. Other negative values are folders: a folder's ID is a hash of its name and
+    // takes either sign.
+    if (s.m_favorite == stations::kRootFavoriteValue)
         return Where(stations::kNonZeroFavorite);
     // Folder 1 is the root, whose stations carry -1: counted as the station lists list it, not as a folder 1
     // that no station is ever in.

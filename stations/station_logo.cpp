@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -78,14 +79,26 @@ bool DownloadPicture(const QString& url, const QString& target)
     return false;
 }
 
-// Fetches <fileTitle><suffix> from the logo store: into the temporary folder for `outPath`, else as the
-// station's logo, stored.
+// Pictures fetched to be looked at before they become a logo: a folder of this process's own under the temporary
+// folder, readable by the user alone, removed with everything in it when the program ends. A picture the person
+// turned down never reaches the logos folder.
+QString DownloadFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kvlogos-XXXXXX"));
+    return folder.isValid() ? folder.path() + u'/' : QString();
+}
+
+// Fetches <fileTitle><suffix> from the logo store: into the download folder for `outPath`, else as the station's
+// logo, stored.
 bool DownloadFromStore(CStation& station, const QString& fileTitle, const QString& suffix, QString* outPath)
 {
     const QString extension = SafeExtension(QStringLiteral("x") + suffix);
     const QString url = media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath) +
         QString::fromLatin1(QUrl::toPercentEncoding(fileTitle)) + extension;
-    const QString temp = GetTempFilePath(SafeName(fileTitle) + extension);
+    const QString folder = DownloadFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString temp = folder + SafeName(fileTitle) + extension;
     if (!DownloadPicture(url, temp))
         return false;
     if (outPath) {
@@ -111,8 +124,12 @@ QString CStation::OwnLogoFile()
     if (m_logo == QLatin1String(kDeletedLogo))
         return QString();
     if (!m_logo.isEmpty() && m_logoPath.isEmpty()) {
-        // A path (from earlier versions) is taken as it stands; a name lies in the logos folder.
-        m_logoPath = m_logo.contains(u'/') || m_logo.contains(u'\\') ? m_logo : LogosFolder() + SafeName(m_logo);
+        // A logo is a name inside the logos folder. A Logo that holds a path (a list file's column, or a whole
+        // path stored by earlier versions, whose files lie in the logos folder) counts by its last part only, so
+        // no station text opens a file elsewhere.
+        const QString name = m_logo.section(u'/', -1).section(u'\\', -1);
+        if (!name.isEmpty())
+            m_logoPath = LogosFolder() + SafeName(name);
     }
     if (!m_logoPath.isEmpty()) {
         if (QFileInfo::exists(m_logoPath))
@@ -239,7 +256,10 @@ QString CStation::SaveLogoPicture(const QByteArray& bytes, const QString& name, 
     fileName += segment;
     MakeSafeFileName(fileName);
     fileName.remove(u'/');
-    QFile out(LogosFolder() + fileName);
+    const QString folder = DownloadFolder();
+    if (folder.isEmpty())
+        return QString();
+    QFile out(folder + fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
         out.remove();
         return QString();

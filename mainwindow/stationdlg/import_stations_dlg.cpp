@@ -1,6 +1,8 @@
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QBoxLayout>
@@ -91,6 +93,8 @@ bool CImportStationsDlg::OnInitDialog()
     m_utf8Box->setChecked(m_utf8);
     m_utf8Box->setVisible(CanReRead());
     m_list->SetProfileSection(QStringLiteral("ImportStationsListCtrl"), true);
+    // The person sees every station the operation takes over, not the first rows of it.
+    m_list->SetListEveryStation(true);
     m_list->InitControl();
     m_list->SetItemMenu(0, 0);
     m_list->SetViewMenu(false);
@@ -164,6 +168,7 @@ void CImportStationsDlg::EndFill()
 {
     m_utf8Box->setVisible(CanReRead());
     m_filling = false;
+    m_filled = true;
 }
 
 bool CImportStationsDlg::ForEachStation(const std::function<void(int, CStation&)>& each)
@@ -222,10 +227,15 @@ void CImportStationsDlg::FillWithDuplicateCheck(bool check)
     m_list->FillStations(m_shown, 0, 0, false);
     QFont italic = m_list->font();
     italic.setItalic(true);
+    // Where each station stands in the caller's list: one look-up per row, however long the list.
+    QHash<const CStation*, int> place;
+    place.reserve(m_shown.GetSize());
+    for (int i = 0; i < m_shown.GetSize(); ++i)
+        place.insert(m_shown.GetAt(i), i);
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        const CStation* station = m_list->GetStationAt(row);
-        const auto at = std::find(m_shown.begin(), m_shown.end(), station);
-        const bool isDuplicate = at != m_shown.end() && duplicate[size_t(at - m_shown.begin())];
+        const CStation* station = m_list->GetListedStationAt(row);
+        const auto at = place.constFind(station);
+        const bool isDuplicate = at != place.constEnd() && duplicate[size_t(*at)];
         m_list->SetItemCheck(row, !isDuplicate && !(station && PointsIntoTVDirectory(*station)));
         if (isDuplicate)
             m_list->SetItemFont(row, italic);
@@ -328,13 +338,15 @@ void CImportStationsDlg::accept()
     CBaseDlg::accept();
     if (!m_stations || !m_removeUnticked || (m_mode != 0 && m_mode != 1 && m_mode != 4))
         return;
-    std::vector<CStation*> unticked;
+    // Only what the person ticked stays: a station without a ticked row (unticked, or never shown, as a filtered
+    // row) is not taken over. One pass over the rows and one over the list.
+    QSet<const CStation*> ticked;
+    ticked.reserve(m_list->GetItemCount());
     for (int row = 0; row < m_list->GetItemCount(); ++row)
-        if (!m_list->GetItemCheck(row))
-            if (CStation* station = m_list->GetStationAt(row))
-                unticked.push_back(station);
+        if (m_list->GetItemCheck(row))
+            if (const CStation* station = m_list->GetListedStationAt(row))
+                ticked.insert(station);
     m_list->DeleteAllItems();
     m_shown.RemoveAll();
-    for (CStation* station : unticked)
-        m_stations->RemoveStation(station);
+    m_stations->RemoveStationsIf([&ticked](const CStation* station) { return !ticked.contains(station); });
 }

@@ -52,6 +52,8 @@ public:
     CStationsListCtrl* GetList() const { return m_list; }
     QString GetStatusText() const;
     bool IsFilling() const { return m_filling; }
+    // A fill has run to its end: the list shows what the dialog offers.
+    bool IsFilled() const { return m_filled; }
     int GetDuplicateCount() const { return m_duplicates; }
 
     QString m_title;
@@ -95,6 +97,7 @@ private:
     CBaseStations<CStation> m_stored{true};
     bool m_toggleState = true;
     bool m_filling = false;
+    bool m_filled = false;
     int m_duplicates = 0;
     QString m_ofText;
 };

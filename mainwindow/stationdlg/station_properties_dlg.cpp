@@ -765,8 +765,10 @@ bool CStationPropertiesDlg::SaveFields()
     }
     const bool addressChanged = address != m_station.GetFirstURL();
     const QString bitrateText = m_bitrate->text().trimmed();
-    int bitrate = m_station.m_bitrate;
-    if (!addressChanged && !bitrateText.isEmpty() && bitrateText != QLatin1String("0")) {
+    // A new address drops the old stream's bit rate, but not one the person typed for it (the box is open to
+    // typing for a new station): the stream corrects it once it reports its own.
+    int bitrate = addressChanged ? 0 : m_station.m_bitrate;
+    if ((!addressChanged || m_bitrate->isEnabled()) && !bitrateText.isEmpty() && bitrateText != QLatin1String("0")) {
         bitrate = bitrateText.toInt();
         if (bitrate == 0) {
             Refuse(QStringLiteral("L_MESS_BITRATE_NUMERIC"), m_bitrate);
@@ -793,11 +795,9 @@ bool CStationPropertiesDlg::SaveFields()
         station.m_countryState = state;
     if (addressChanged) {
         station.SetStreamType(CStation::TypeNone);
-        station.m_bitrate = 0;
         station.SetURL(address);
-    } else {
-        station.m_bitrate = bitrate;
     }
+    station.m_bitrate = bitrate;
     station.m_delaySeconds = delayText.isEmpty() ? 0 : delay;
     if (!m_rating->text().isEmpty())
         station.SetRating(m_rating->text().toInt());

@@ -18,6 +18,7 @@
 #include "stations/station_id.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/controls/ox_static.h"
+#include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -113,8 +114,8 @@ bool CTVStationPropertiesDlg::OnInitDialog()
     m_city->setText(m_station.m_city);
     m_state->setText(m_station.m_countryState);
     m_comment->setText(m_station.m_comment);
-    if (!m_station.m_logo.isEmpty())
-        m_logo->LoadPicture(m_station.m_logo);
+    // The station's own logo from the logos folder, else the TV stations' default picture.
+    m_logo->LoadPicture(m_station.GetLogoFile(false, GetSkinFolder(QString::fromUtf16(kDefaultSkinName))));
     ShowFlag();
     return true;
 }

@@ -42,6 +42,7 @@ public:
     void ShowFlag();
     void OnGenerateID();
     CImageDisplay* GetFlag() const { return m_flag; }
+    CImageDisplay* GetLogo() const { return m_logo; }
     QWidget* Control(int id) const;
 
     CTVStation m_station;

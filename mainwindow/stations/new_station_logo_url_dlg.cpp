@@ -1,5 +1,6 @@
 #include "mainwindow/stations/new_station_logo_url_dlg.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
@@ -57,7 +58,7 @@ bool CNewStationLogoURLDlg::OnInitDialog()
     SetWindowText(GetLangManager(), this, QStringLiteral("L_TITLE_ADD_STATION_LOGO"));
     m_title->setText(Text("L_TITLE_ENTER_URL"));
     m_message->setText(Text("L_TITLE_ADD_LOGO_CURRENT"));
-    const QString logo = m_fixedLocation ? m_locationText : m_station.m_logoPath;
+    const QString logo = m_fixedLocation ? m_locationText : m_station.FindLogoFile();
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         m_picture->LoadPicture(logo);
     if (m_fixedLocation) {
@@ -89,6 +90,7 @@ void CNewStationLogoURLDlg::OnPlay()
         m_picture->LoadPicture(m_previewed, kAutomaticColor, true);
         return;
     }
+    DropDownload();
     m_previewed.clear();
     m_previewedLocation.clear();
     if (!IsWebPicture(location)) {
@@ -133,6 +135,8 @@ win::LRESULT CNewStationLogoURLDlg::WindowProc(const win::Message& msg)
         Refuse();
         return 0;
     }
+    DropDownload();
+    m_downloaded = file;
     m_previewed = file;
     m_previewedLocation = m_fetchedAddress;
     m_picture->LoadPicture(file, kAutomaticColor, true);
@@ -164,4 +168,21 @@ void CNewStationLogoURLDlg::accept()
     }
     m_pictureText = m_previewed;
     CNewStationURLDlg::accept();
+}
+
+void CNewStationLogoURLDlg::reject()
+{
+    m_fetch.reset();
+    DropDownload();
+    CNewStationURLDlg::reject();
+}
+
+void CNewStationLogoURLDlg::DropDownload()
+{
+    if (m_downloaded.isEmpty())
+        return;
+    QFile::remove(m_downloaded);
+    if (m_previewed == m_downloaded)
+        m_previewed.clear();
+    m_downloaded.clear();
 }

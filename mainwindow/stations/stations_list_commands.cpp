@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QKeyEvent>
@@ -525,11 +526,12 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
         Tell(Text("L_MESS_FAVORITE_EXIST"));
         return false;
     }
-    const int folder = m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : ChooseFavoriteFolder(station);
-    if (folder < 0)
+    const std::optional<int> folder =
+        m_hooks.chooseFavoriteFolder ? m_hooks.chooseFavoriteFolder(station) : ChooseFavoriteFolder(station);
+    if (!folder)
         return false;
-    if (folder != 0)
-        return MoveToFavoritesFolder(station, folder);
+    if (*folder != 0)
+        return MoveToFavoritesFolder(station, *folder);
     std::unique_ptr<CStation> copy(station.Clone());
     copy->m_favorite = 0;
     if (StoreFavorite(*copy, true) <= 0)
@@ -540,12 +542,12 @@ bool CStationsListCtrl::AddToFavorites(CStation& station, bool check)
     return true;
 }
 
-int CStationsListCtrl::ChooseFavoriteFolder(const CStation& station)
+std::optional<int> CStationsListCtrl::ChooseFavoriteFolder(const CStation& station)
 {
     CAddToFavsDlg dialog(this);
     dialog.m_stationName = station.GetName();
     if (dialog.exec() != QDialog::Accepted)
-        return -1;
+        return std::nullopt;
     // The dialog's root entry is the favourites without a folder.
     return dialog.m_chosenFolder == CAddToFavsDlg::kRootFolder ? 0 : dialog.m_chosenFolder;
 }
@@ -609,21 +611,20 @@ void CStationsListCtrl::OnFolderDrop(const QString& folderName, const QString& s
     }
     // The person chose the folder by dropping onto it: a station that is no favourite yet goes there too, not
     // through the folder question.
-    const int id = GetFavoriteFolderID(folderName);
-    if (id > 0)
-        MoveToFavoritesFolder(*station, id);
+    if (const std::optional<int> id = GetFavoriteFolderID(folderName))
+        MoveToFavoritesFolder(*station, *id);
 }
 
-int CStationsListCtrl::GetFavoriteFolderID(const QString& name) const
+std::optional<int> CStationsListCtrl::GetFavoriteFolderID(const QString& name) const
 {
     QList<CFavFolder> folders;
     if (!CDBStations().GetFavFolders(folders, false))
-        return 0;
+        return std::nullopt;
     for (const CFavFolder& folder : folders) {
         if (folder.m_name == name)
             return int(folder.m_favID);
     }
-    return -1;
+    return std::nullopt;
 }
 
 bool CStationsListCtrl::FavoriteFolderExists(int id) const
@@ -993,47 +994,36 @@ void CStationsListCtrl::EditStationLogin(CStation& station)
 }
 
 // ---- Logos
+//
+// Every logo goes through the station's own logo operations: only what reads as a picture is kept, the file gets
+// a safe name in the logos folder, and the station stores that name, never a path.
 
 namespace {
 
-// The logos folder with a "/" at the end.
-QString LogosFolder()
+// The station with its logo taken from `picture` (copied into the logos folder) and stored; false when the copy
+// or the write failed (each reports itself).
+bool StoreLogo(CDBStations& db, CStation& station, const QString& picture)
 {
-    CAppSettings& settings = CMainDlg::Settings();
-    settings.EnsureFolders();
-    QString folder = settings.GetImageFolder(2);
-    QDir().mkpath(folder);
-    AddTrailingBackslash(folder);
-    return folder;
-}
-
-// Copies a picture into the logos folder as <ID><extension>; the new path, empty when the copy failed.
-QString CopyIntoLogos(const QString& file, const CStation& station)
-{
-    QString name = station.GetID() + u'.' + QFileInfo(file).suffix().toLower();
-    MakeSafeFileName(name);
-    const QString target = LogosFolder() + name;
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-        return target;
-    QFile::remove(target);
-    return QFile::copy(file, target) ? target : QString();
+    CStation stored(station);
+    if (!stored.SetLogo(picture, true) || !db.SetStationLogo(stored))
+        return false;
+    station.m_logo = stored.m_logo;
+    station.m_logoPath.clear();
+    return true;
 }
 
 } // namespace
 
 void CStationsListCtrl::AddStationLogo(CStation& station)
 {
-    const QString temp = GetTempFilePath(QStringLiteral("kv_logo_download"));
     QString found;
-    for (const char* extension : {".jpg", ".gif"}) {
-        const QString file = temp + QString::fromLatin1(extension);
-        CINet inet;
-        if (inet.DownloadToFile(m_logoStoreBase + station.GetID() + QString::fromLatin1(extension), file, 0, false)
-            && QFileInfo(file).size() > 0) {
-            found = file;
-            break;
+    {
+        CWaitCursor wait;
+        for (const char* extension : {".jpg", ".gif"}) {
+            if (station.DownloadLogoByID(QString::fromLatin1(extension), &found))
+                break;
+            found.clear();
         }
-        QFile::remove(file);
     }
     if (found.isEmpty()) {
         Tell(Text("L_MENU_NOTHING_FOUND"));
@@ -1050,21 +1040,10 @@ void CStationsListCtrl::AddStationLogo(CStation& station)
         dialog.m_station = station;
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (!accepted) {
-        QFile::remove(found);
-        return;
-    }
-    const QString logo = CopyIntoLogos(found, station);
+    const bool stored = accepted && StoreLogo(m_db, station, found);
     QFile::remove(found);
-    if (logo.isEmpty()) {
-        Tell(Text("L_MESS_FAILED_TO_COPY"));
+    if (!stored)
         return;
-    }
-    CStation stored(station);
-    stored.m_logo = logo;
-    if (!m_db.SetStationLogo(stored))
-        return;
-    station.m_logo = logo;
     FillRow(GetFirstSelectedItem(), station, true);
     SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, station, 1);
 }
@@ -1098,36 +1077,28 @@ bool CStationsListCtrl::PasteLogoFromImage(const QImage& image)
         return false;
     }
     CWaitCursor wait;
-    const QString jpeg = GetTempFilePath(QStringLiteral("dv_logo.jpg"));
+    QTemporaryDir folder;
+    const QString jpeg = folder.isValid() ? folder.filePath(QStringLiteral("dv_logo.jpg")) : QString();
     if (jpeg.isEmpty() || !image.save(jpeg, "JPG")) {
         Tell(Text("L_MESS_FAILED_TO_COPY"));
         return false;
     }
     bool changed = true;
     if (!station->IsNew()) {
-        const QString logo = CopyIntoLogos(jpeg, *station);
-        if (logo.isEmpty()) {
-            Tell(Text("L_MESS_FAILED_TO_COPY"));
-            return false;
-        }
-        CStation stored(*station);
-        stored.m_logo = logo;
-        changed = m_db.SetStationLogo(stored);
+        changed = StoreLogo(m_db, *station, jpeg);
         if (changed) {
-            station->m_logo = logo;
             UpdateStationRows(*station);
-            OfferLogoUpload(logo, QFileInfo(logo).fileName());
+            OfferLogoUpload(CStation::LogosFolder() + station->m_logo, station->m_logo);
         }
     } else {
-        station->m_logo = jpeg;
+        // A station not in the catalogue yet keeps the copied name until it is stored.
+        changed = station->SetLogo(jpeg, true);
     }
     if (changed)
         SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
     return changed;
 }
 
-// The address and the station name come from outside: the whole file name is made safe, so a "../" or a "/" in
-// either cannot put the download anywhere but into the logos folder.
 bool CStationsListCtrl::PasteLogoFromText(const QString& text)
 {
     CStation* station = GetSelectedStation();
@@ -1135,35 +1106,27 @@ bool CStationsListCtrl::PasteLogoFromText(const QString& text)
         Tell(Text("L_MESS_CLIPBOARD_NO_IMAGE"));
         return false;
     }
-    const QUrl url(text.trimmed());
-    const bool web = ClassifyShellOpen(text.trimmed()).kind == EShellOpenKind::WebAddress;
+    const QString address = text.trimmed();
+    const bool web = ClassifyShellOpen(address).kind == EShellOpenKind::WebAddress;
     if (!web || !IsRealID(station->GetID())) {
         Tell(Text("L_MESS_FAILED_TO_COPY"));
         return false;
     }
-    QString name = station->m_name.isEmpty() ? text.section(u'.', 0, 0) : station->m_name;
-    name += url.path().section(u'/', -1);
-    MakeSafeFileName(name);
-    const QString target = LogosFolder() + name;
     SetMainStatusText(Text("L_MESS_DOWNLOADING"), 1);
-    CINet inet;
-    if (!inet.DownloadToFile(url.toString(), target, 0, false)) {
-        Tell(Text("L_MESS_FAILED_TO_COPY") + u'\n' + inet.GetLastErrorText());
-        return false;
+    // The picture is fetched into the logos folder under the station's safe ID; a reply that is no picture is
+    // refused and leaves nothing behind.
+    bool stored = false;
+    {
+        CWaitCursor wait;
+        stored = StoreLogo(m_db, *station, address);
     }
-    if (!QFileInfo::exists(target)) {
+    if (!stored) {
         Tell(Text("L_MESS_FAILED_TO_COPY"));
         return false;
     }
-    CStation stored(*station);
-    stored.m_logo = target;
-    CStationsRecordSet set;
-    if (!set.UpdateLogo(stored))
-        return false;
-    station->m_logo = target;
     UpdateStationRows(*station);
     SendToPanel(PanelMsg::UM_STATION_LOGO_CHANGED, *station, 1);
-    OfferLogoUpload(target, QFileInfo(target).fileName());
+    OfferLogoUpload(CStation::LogosFolder() + station->m_logo, station->m_logo);
     return true;
 }
 

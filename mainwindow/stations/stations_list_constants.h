@@ -95,10 +95,8 @@ constexpr win::DWORD kDirectoryColor = 0x00FF0000; // blue
 constexpr win::DWORD kAlternateColor = 0x00FFF8F8; // RGB(248, 248, 255)
 constexpr win::DWORD kWhite = 0x00FFFFFF;
 
-// Where Go to Website searches for a station without a web site, and where station logos are looked up.
+// Where Go to Website searches for a station without a web site.
 constexpr char kWebSearchBase[] = "https://www.google.com/search?hl=en&q=";
-// The logo store's folder on its host (a service setting).
-constexpr char kLogoStorePath[] = "/images/logos/";
 
 // The online station directory's recent updates the list shows: those of the last seven days.
 constexpr int kDirectoryUpdatedDays = 7;

@@ -24,7 +24,6 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/online_directory.h"
-#include "media/service_hosts.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "recording/encoder_command.h"
 #include "stations/country_code.h"
@@ -142,7 +141,6 @@ int EncoderIcon(const CEncoder& encoder)
 
 CStationsListCtrl::CStationsListCtrl(QWidget* parent)
     : CBaseListCtrl(true, parent)
-    , m_logoStoreBase(media::ServiceSetting(media::kLogoStoreHost) + QLatin1String(kLogoStorePath))
 {
     SetHeaderMenu(true);
     SetMenuOnSubItems(true);
@@ -329,7 +327,7 @@ void CStationsListCtrl::BeginFill()
     m_countryRecords.clear();
     // The rows are appended while redraw is off, so the views hear of them once; they are sorted once, at the end.
     m_freshRows = true;
-    m_fillCap = int(Settings().GetMaxStationsList());
+    m_fillCap = m_listEveryStation ? 0 : int(Settings().GetMaxStationsList());
 }
 
 void CStationsListCtrl::AddListedRow(size_t index, int bitrateLimit)

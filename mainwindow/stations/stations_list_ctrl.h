@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,9 +43,9 @@ class QImage;
 // What the list asks of dialogs and windows it does not own.
 struct CStationsListHooks
 {
-    // The favourites folder chosen for a station: a folder ID, 0 for no folder, -1 for Cancel. Default: the
-    // add-to-favourites dialog.
-    std::function<int(const CStation& station)> chooseFavoriteFolder;
+    // The favourites folder chosen for a station: a folder ID (of either sign), 0 for no folder, nothing for
+    // Cancel. Default: the add-to-favourites dialog.
+    std::function<std::optional<int>(const CStation& station)> chooseFavoriteFolder;
     // The person accepts a logo found for the station (the file shown). Default: the logo dialog showing it.
     std::function<bool(const CStation& station, const QString& logoFile)> confirmLogo;
     // The properties dialog on `edited` (a copy the list stores after OK); `listed`, when given, is the
@@ -87,8 +88,9 @@ public:
     bool ReviewOnlineUpdate(CStation& edited, const CStation& online);
     // Where a message meant for the main panel goes; the parent when none is set.
     void SetMainPanel(win::HWND panel) { m_mainPanel = panel; }
-    // Where station logos are looked up: the address that the station ID and ".jpg" or ".gif" follow.
-    void SetLogoStoreBase(const QString& base) { m_logoStoreBase = base; }
+    // Every station a fill is given becomes a row, whatever MaxStationsList says (a list that decides what an
+    // operation takes over must show all of it).
+    void SetListEveryStation(bool every) { m_listEveryStation = every; }
 
     // ---- Set-up, language, settings
     void InitControl() override;
@@ -239,8 +241,9 @@ public:
     // fresh; a station the catalogue lacks goes to the new-station path); after OK it is stored, its row
     // rewritten and the main panel told, and a tag format in its comment is offered.
     void EditProperties(CStation& station);
-    // The add-to-favourites dialog: a folder ID, 0 for the root, -1 for Cancel.
-    int ChooseFavoriteFolder(const CStation& station);
+    // The add-to-favourites dialog: a folder ID, 0 for the root, nothing for Cancel. A folder ID is a hash of
+    // the folder's name and may be negative.
+    std::optional<int> ChooseFavoriteFolder(const CStation& station);
     // The properties dialog (or the installed hook) on `edited`; true for OK.
     bool RunPropertiesDialog(CStation& edited, const CStation* listed);
     // The new-station path: the person fills the station in, and it is added to the catalogue.
@@ -276,8 +279,8 @@ public:
     bool FillStationData(const std::vector<int>& rows, QMimeData& data) const;
     // Ctrl+C: the selected stations go to the clipboard as a drag carries them.
     bool CopySelectedStations();
-    // Folder look-ups: -1 for an unknown name, 0 when the folders cannot be read.
-    int GetFavoriteFolderID(const QString& name) const;
+    // Folder look-ups: nothing for an unknown name or when the folders cannot be read.
+    std::optional<int> GetFavoriteFolderID(const QString& name) const;
     bool FavoriteFolderExists(int id) const;
     QString GetFavoriteFolderName(int id) const;
 
@@ -361,8 +364,9 @@ protected:
     mutable int m_defaultEncoderIcon = -1;
     // Set while a fill appends new rows.
     bool m_freshRows = false;
-    // MaxStationsList as the fill began.
+    // MaxStationsList as the fill began (0 when every station is listed).
     int m_fillCap = 0;
+    bool m_listEveryStation = false;
     // The records of the rows, in blocks: a record never moves while the rows point at it, and a list of a
     // whole node grows without copying what it holds. A read in parts writes each part's records into a run of
     // its own, on the part's thread, and the rows take them in the order they are listed (Adopt).
@@ -491,7 +495,6 @@ protected:
     QHash<QString, const COUNTRIES::CCountryCode*> m_countryRecords;
     QHash<qint64, QString> m_dateTexts;
     win::HWND m_mainPanel = nullptr;
-    QString m_logoStoreBase;
     QIcon m_ratingStars[stationlist::kRatingStars];
     CDBStations m_db;
 };

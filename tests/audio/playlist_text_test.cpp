@@ -82,9 +82,9 @@ TEST(PlaylistText, PageScanFindsQuotedAndBareLinksOnce)
          "<a href=\"http://a/x.pls\">x</a> <a href='http://a/y.m3u'>y</a>",
          {"http://a/x.pls", "http://a/y.m3u"}},
         {"bare values and a query kept whole", "<a href=http://a/p?id=1&f=x.asx>x</a>", {"http://a/p?id=1&f=x.asx"}},
-        {"duplicates once, kinds in order",
-         "<a href=\"mms://s/1\">1</a><a href=\"x.wma\">2</a><a href=\"x.wma\">3</a>"
-         "<a href=\"y.ASX\">",
+        {"duplicates once in any case, the first spelling kept, kinds in order",
+         "<a href=\"mms://s/1\">1</a><a href=\"x.wma\">2</a><a href=\"X.WMA\">3</a>"
+         "<a href=\"y.ASX\"><a href=\"MMS://S/1\">",
          {"y.ASX", "x.wma", "mms://s/1"}},
         {"escapes kept", "<a href=\"http://a/a%2Fb.pls\">", {"http://a/a%2Fb.pls"}},
         {"no links", "<a href=\"http://a/song.mp3\">", {}},

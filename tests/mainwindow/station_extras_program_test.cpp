@@ -1,12 +1,17 @@
 // The station catalogue's extras as a person reaches them in the running program: the online directory's lists
 // and the check for new stations by their menu items (the directory is a loopback server speaking its forms), the
 // usage report of a station that plays, the online favourites, and the station files the export commands write.
+#include <atomic>
+
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QFileDialog>
@@ -19,19 +24,25 @@
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stations/date_from_dlg.h"
+#include "mainwindow/stations/favorites_upload_dlg.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "media/service_hosts.h"
+#include "stations/station_id.h"
 #include "stations/station_list_file.h"
 #include "stations/station_services.h"
 #include "stations/stations_record_set.h"
+#include "stations/stations_record_set1.h"
 #include "stations/xml_stations.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/local_service_hosts.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/running_program.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -60,40 +71,6 @@ QStringList ShownNames(CStationsListCtrl& list)
     }
     names.sort();
     return names;
-}
-
-// Saves through the program's save dialog under `path`, with the filter whose text starts with `filter`. The
-// dialog may still be reading its folder when it shows, and then empties the name: the name is typed and OK
-// pressed until it closes.
-void SaveNextFileAs(const QString& path, const QString& filter = QString())
-{
-    auto* poll = new QTimer;
-    const QDeadlineTimer deadline(60000);
-    auto seen = std::make_shared<QPointer<QFileDialog>>();
-    auto started = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, filter, deadline, seen, started] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!*started && chooser && chooser->isVisible()) {
-            *seen = chooser;
-            *started = true;
-            for (const QString& offered : chooser->nameFilters()) {
-                if (!filter.isEmpty() && offered.startsWith(filter))
-                    chooser->selectNameFilter(offered);
-            }
-            chooser->setDirectory(QFileInfo(path).absolutePath());
-        }
-        QFileDialog* mine = *seen;
-        if (mine && mine->isVisible()) {
-            // The name typed as a person types it: the dialog empties its box while it reads the folder.
-            if (auto* name = mine->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(QFileInfo(path).fileName());
-            static_cast<QDialog*>(mine)->accept();
-        } else if (*started || deadline.hasExpired()) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start(50);
 }
 
 class StationExtrasProgram : public ::testing::Test
@@ -255,7 +232,7 @@ TEST_F(StationExtrasProgram, FavouritesAndListsAreWrittenAsTextAndXmlThatReadBac
 
     // A name without a dot gets ".txt"; the backup re-imports with the same IDs and texts.
     const QString backup = QDir::home().filePath(QStringLiteral("favourites"));
-    SaveNextFileAs(backup);
+    kvtest::CRunningProgram::ChooseNextFile(backup);
     ASSERT_TRUE(program.Choose(ID_BACKUP_FAVORITES));
     CBaseStations<CStation> read(true);
     CStationListFile reader;
@@ -272,7 +249,7 @@ TEST_F(StationExtrasProgram, FavouritesAndListsAreWrittenAsTextAndXmlThatReadBac
 
     // Export Favorites as XML: every column of the catalogue row comes back.
     const QString xml = QDir::home().filePath(QStringLiteral("favourites.xml"));
-    SaveNextFileAs(xml, QStringLiteral("XML"));
+    kvtest::CRunningProgram::ChooseNextFile(xml, QStringLiteral("XML"));
     ASSERT_TRUE(program.Choose(ID_EXPORT_FAVORITES));
     CBaseStations<CStation> stored(true);
     ASSERT_TRUE(program.App().m_dbStations.GetStationsByID(stored, favourite.m_id));
@@ -289,7 +266,7 @@ TEST_F(StationExtrasProgram, FavouritesAndListsAreWrittenAsTextAndXmlThatReadBac
     // Export Current List as text: the addresses travel comma-separated and read back whole.
     program.Panel()->GetStationsList()->ShowStationByID(favourite.m_id);
     const QString text = QDir::home().filePath(QStringLiteral("shown.txt"));
-    SaveNextFileAs(text, QStringLiteral("Text"));
+    kvtest::CRunningProgram::ChooseNextFile(text, QStringLiteral("Text"));
     ASSERT_TRUE(program.Choose(ID_EXPORT_CURRENT_LIST));
     CBaseStations<CStation> fromText(true);
     ASSERT_TRUE(reader.Load(text, fromText, false, false));
@@ -347,4 +324,187 @@ TEST_F(StationExtrasProgram, ASavedSessionOpensItsTickedStationsAgain)
             return stream && stream->GetStation().GetFirstURL() == program.Station().m_url;
         },
         60000));
+}
+
+// Save Favorites Online sends the favourites from a thread of its own while its window shows how far it is and
+// stays live: a favourite the directory refuses counts as failed. Cancel stops the rest at once.
+TEST_F(StationExtrasProgram, SaveFavoritesOnlineRunsBesideItsWindowAndStopsOnCancel)
+{
+    constexpr int kFavorites = 5;
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(media::SetServiceSetting(media::kUserEmail, QStringLiteral("me@example.org")));
+    QStringList ids;
+    for (int i = 0; i < kFavorites; ++i) {
+        CStation station;
+        station.m_name = QStringLiteral("Kept %1").arg(i);
+        station.m_url = QStringLiteral("http://127.0.0.1:9/kept%1").arg(i);
+        station.m_id = MakeStationID(station);
+        station.m_favorite = -1;
+        ASSERT_TRUE(CStationsRecordSet().AddStation(station, false, false));
+        ASSERT_GT(CStationsRecordSet().AddToFavorites(station, false), 0);
+        ids << station.m_id;
+    }
+    auto pauseMs = std::make_shared<std::atomic<int>>(300);
+    const QByteArray refused = "station_id=" + ids.at(2).toLatin1();
+    m_directory.Route("/addstation.aspx", [pauseMs, refused](const kvtest::CHttpRequestRecord& request) {
+        kvtest::CHttpReply reply = kvtest::CHttpReply::Text(
+            request.body.startsWith(refused + '&') ? "Exception: refused" : "OK", "text/plain");
+        reply.delayMs = *pauseMs;
+        return reply;
+    });
+    const QString uploading = Text("L_MESS_UPLOADING");
+    // The pick dialog is taken as it comes; then the upload window is watched (and, when asked, cancelled once the
+    // first station is on its way).
+    const auto pickThenWatch = [](bool cancel, QString* seen, int* requestsAtCancel,
+                                  const kvtest::CLocalHttpServer* server) {
+        kvtest::CRunningProgram::OnNextPicker([=](CImportStationsDlg* picker) {
+            kvtest::CRunningProgram::OnNextModal([=](QWidget* shown) {
+                auto* upload = qobject_cast<CFavoritesUploadDlg*>(shown);
+                ASSERT_NE(upload, nullptr) << shown->metaObject()->className();
+                if (cancel) {
+                    // `requestsAtCancel` comes in as the count before the command.
+                    const int before = *requestsAtCancel;
+                    ASSERT_TRUE(kvtest::RunEventsUntil(
+                        [&] { return server->RequestCount("/addstation.aspx") > before; }, 30000));
+                    *requestsAtCancel = server->RequestCount("/addstation.aspx");
+                    upload->reject();
+                    return;
+                }
+                // The window is live while the thread works: it shows the second station going out.
+                const QString second = FormatPrintfText(QStringLiteral("%s: %d of %d"),
+                                                        {Text("L_MESS_UPLOADING"), "2", QString::number(5)});
+                if (kvtest::RunEventsUntil([&] { return upload->GetStatusText() == second; }, 30000))
+                    *seen = upload->GetStatusText();
+            });
+            picker->accept();
+        });
+    };
+
+    QString seen;
+    int requestsAtCancel = -1;
+    program.Prompts().m_texts.clear();
+    pickThenWatch(false, &seen, &requestsAtCancel, &m_directory);
+    ASSERT_TRUE(program.Choose(33052));
+    EXPECT_TRUE(seen.startsWith(uploading)) << seen.toStdString();
+    EXPECT_EQ(m_directory.RequestCount("/addstation.aspx"), kFavorites);
+    EXPECT_EQ(program.Prompts().m_texts.value(program.Prompts().m_texts.size() - 1),
+              FormatPrintfText(Text("L_MESS_FAVS_UPLOADED"), {QStringLiteral("4"), QStringLiteral("1")}));
+
+    // A slow directory: Cancel while the first station is on its way ends the upload there.
+    *pauseMs = 20000;
+    const int before = m_directory.RequestCount("/addstation.aspx");
+    requestsAtCancel = before;
+    program.Prompts().m_texts.clear();
+    QElapsedTimer clock;
+    clock.start();
+    pickThenWatch(true, &seen, &requestsAtCancel, &m_directory);
+    ASSERT_TRUE(program.Choose(33052));
+    EXPECT_LT(clock.elapsed(), 15000) << "the transfer under way was aborted";
+    EXPECT_EQ(requestsAtCancel, before + 1);
+    EXPECT_EQ(m_directory.RequestCount("/addstation.aspx"), before + 1) << "nothing went out after Cancel";
+    EXPECT_EQ(program.Prompts().m_texts.value(program.Prompts().m_texts.size() - 1),
+              FormatPrintfText(Text("L_MESS_FAVS_UPLOADED"), {QStringLiteral("0"), QStringLiteral("0")}));
+}
+
+// File > Import... offers every station of the chosen file, however many, and takes only the ticked ones: of
+// 16,000 offered, 10 ticked are 10 imported.
+TEST_F(StationExtrasProgram, FileImportOffersEveryStationAndTakesOnlyTheTicked)
+{
+    constexpr int kOffered = 16000;
+    constexpr int kTicked = 10;
+    const QString path = QDir::home().filePath(QStringLiteral("many stations.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = "#ID|Name|URL|Country|Genre|Bitrate\n";
+        for (int i = 0; i < kOffered; ++i)
+            text += QStringLiteral("|Offered %1|http://127.0.0.1:9/offered/%1|Spain|Pop|128\n").arg(i).toUtf8();
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    QStringList ticked;
+    int offered = 0;
+    kvtest::CRunningProgram::ChooseNextFile(path);
+    kvtest::CRunningProgram::OnNextPicker([&](CImportStationsDlg* picker) {
+        CStationsListCtrl* list = picker->GetList();
+        offered = list->GetItemCount();
+        auto* toggle = qobject_cast<QAbstractButton*>(GetDlgItem(picker, CImportStationsDlg::kToggleId));
+        // The first click ticks every row, the second unticks every row.
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        for (int row = 0; row < list->GetItemCount(); row += list->GetItemCount() / kTicked) {
+            list->SetItemCheck(row, true);
+            ticked << list->GetStationAt(row)->m_name;
+        }
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(picker, CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    program.Prompts().m_texts.clear();
+    ASSERT_TRUE(program.Choose(frame::ID_FILE_IMPORT_STATION_FILE));
+    EXPECT_EQ(offered, kOffered) << "every station is offered";
+    ASSERT_EQ(ticked.size(), kTicked);
+    EXPECT_EQ(program.Prompts().m_texts, QStringList(FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {"10"})));
+    CBaseStations<CStation> stored(true);
+    program.App().m_dbStations.GetStationsByName(stored, 1, QStringLiteral("Offered"), kOffered, 0);
+    QStringList imported;
+    for (const CStation* station : stored)
+        imported << station->m_name;
+    ASSERT_EQ(imported.size(), kTicked) << "only the ticked stations";
+    imported.sort();
+    ticked.sort();
+    EXPECT_EQ(imported, ticked);
+}
+
+// The favourites backup comes back through File > Import..., whatever name it was saved under: a station the
+// catalogue still holds becomes a favourite again, one that was deleted comes back as a favourite.
+TEST_F(StationExtrasProgram, TheFavouritesBackupComesBackThroughFileImport)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CStation kept = program.Station();
+    kept.m_favorite = -1;
+    ASSERT_GT(CStationsRecordSet().AddToFavorites(kept, false), 0);
+    CStation gone;
+    gone.m_name = QStringLiteral("Gone Radio");
+    gone.m_url = QStringLiteral("http://127.0.0.1:9/gone");
+    gone.m_genre = QStringLiteral("Talk");
+    gone.m_id = MakeStationID(gone);
+    gone.m_favorite = -1;
+    ASSERT_TRUE(CStationsRecordSet().AddStation(gone, false, false));
+    ASSERT_GT(CStationsRecordSet().AddToFavorites(gone, false), 0);
+
+    // Saved as ".xml": the backup is a text list all the same.
+    const QString backup = QDir::home().filePath(QStringLiteral("favourites.xml"));
+    kvtest::CRunningProgram::ChooseNextFile(backup, QStringLiteral("XML"));
+    ASSERT_TRUE(program.Choose(32880));
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    ASSERT_TRUE(CStationsRecordSet1().RemoveFromFavorites(kept));
+    ASSERT_TRUE(CStationsRecordSet().DeleteStation(gone));
+    const auto favourite = [&](const QString& id) {
+        CBaseStations<CStation> found;
+        program.App().m_dbStations.GetStationsByID(found, id);
+        return found.IsEmpty() ? 0 : found.GetAt(0)->m_favorite;
+    };
+    ASSERT_EQ(favourite(kept.m_id), 0);
+    ASSERT_EQ(favourite(gone.m_id), 0);
+
+    int offeredTicked = -1;
+    kvtest::CRunningProgram::ChooseNextFile(backup);
+    kvtest::CRunningProgram::OnNextPicker([&](CImportStationsDlg* picker) {
+        CStationsListCtrl* list = picker->GetList();
+        offeredTicked = 0;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            offeredTicked += list->GetItemCheck(row) ? 1 : 0;
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(GetDlgItem(picker, CBaseDlg::kOkId)), Qt::LeftButton);
+    });
+    ASSERT_TRUE(program.Choose(frame::ID_FILE_IMPORT_STATION_FILE));
+    EXPECT_EQ(offeredTicked, 2) << "a favourite the catalogue holds is no duplicate to leave out";
+    EXPECT_NE(favourite(kept.m_id), 0);
+    EXPECT_NE(favourite(gone.m_id), 0);
+    CBaseStations<CStation> back;
+    program.App().m_dbStations.GetStationsByID(back, gone.m_id);
+    ASSERT_EQ(back.GetSize(), 1);
+    EXPECT_EQ(back.GetAt(0)->m_name, gone.m_name);
+    EXPECT_EQ(back.GetAt(0)->m_genre, gone.m_genre);
 }

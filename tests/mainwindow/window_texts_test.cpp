@@ -78,6 +78,7 @@
 #include "mainwindow/stations/date_from_dlg.h"
 #include "mainwindow/open_session_dlg.h"
 #include "mainwindow/stationdlg/add_to_favs_dlg.h"
+#include "mainwindow/stations/favorites_upload_dlg.h"
 #include "mainwindow/stationdlg/country_dlg.h"
 #include "mainwindow/stationdlg/custom_tags_list_dlg.h"
 #include "mainwindow/stationdlg/favorites_dlg.h"
@@ -534,6 +535,7 @@ const CWindowCase kWindows[] = {
     {"Rename folder", Dialog<CRenameFolderDlg>()},
     // Both show what their caller gives them: the upload's name and state, the message.
     {"Upload progress", Dialog<CFtpProgressDlg>(), nullptr, nullptr, {"title", "QLabel 104"}},
+    {"Favourites upload", Dialog<CFavoritesUploadDlg>(std::vector<CStation>())},
     {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
     {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
     {"User information", Dialog<CUserInfoDlg>(QString())},

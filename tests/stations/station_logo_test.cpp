@@ -70,12 +70,14 @@ TEST_F(StationLogo, TheShownPictureFollowsTheLogoTheFilesAndTheDefaults)
     const QString logos = CStation::LogosFolder();
     Touch(logos + "HAS.gif");
     Touch(logos + "own.png");
+    const QString outside = QDir::home().filePath("elsewhere/outside.png");
+    Touch(outside);
     struct Case
     {
         const char* name;
         bool tv;
         const char* id;
-        const char* logo;
+        QString logo;
         QString shown;
         bool defaultLogo;
     };
@@ -86,12 +88,17 @@ TEST_F(StationLogo, TheShownPictureFollowsTheLogoTheFilesAndTheDefaults)
         {"ID-named file", false, "HAS", "", logos + "HAS.gif", false},
         {"nothing, radio", false, "", "", kSkin + "/RadioStation.jpg", true},
         {"nothing, TV", true, "", "", kSkin + "/TVStation.png", false},
+        // A Logo holding a path (an imported list's column, a whole path stored by earlier versions) names its
+        // last part in the logos folder, never the file the path points at.
+        {"a path names its file in the logos folder", false, "R3", "/old/place/own.png", logos + "own.png", false},
+        {"a Windows path likewise", false, "R4", "C:\\old\\own.png", logos + "own.png", false},
+        {"a path outside is not opened", false, "R5", outside, kSkin + "/RadioStation.jpg", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CStation> station(c.tv ? new CTVStation : new CStation);
         station->m_id = QString::fromLatin1(c.id);
-        station->m_logo = QString::fromLatin1(c.logo);
+        station->m_logo = c.logo;
         EXPECT_EQ(station->GetLogoFile(true, kSkin), c.shown);
         EXPECT_EQ(station->m_defaultLogo, c.defaultLogo);
     }
@@ -189,8 +196,9 @@ TEST_F(StationLogo, TheLogoStoreAndAnAddressFillTheLogosFolderOnlyWithPictures)
     EXPECT_FALSE(noID.DownloadLogoByName(QStringLiteral(".jpg")));
 }
 
-// A fetched picture is saved under a safe name made of the station's name and the address's last segment.
-TEST_F(StationLogo, SavedPicturesGetSafeNamesInsideTheLogosFolder)
+// A fetched picture is saved under a safe name made of the station's name and the address's last segment, in a
+// download folder of the run's own: a preview is no logo until the person takes it.
+TEST_F(StationLogo, SavedPicturesGetSafeNamesInTheDownloadFolder)
 {
     const QByteArray png = Picture("PNG");
     struct Case
@@ -204,13 +212,21 @@ TEST_F(StationLogo, SavedPicturesGetSafeNamesInsideTheLogosFolder)
         {"", "https://127.0.0.1/pics/up.png#top", "up.png"},
         {"Plain", "http://127.0.0.1/", "Plainlogo.jpg"},
     };
+    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    QString folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         const QString file =
             CStation::SaveLogoPicture(png, QString::fromLatin1(c.name), QString::fromLatin1(c.address));
-        EXPECT_TRUE(InsideLogos(file)) << file.toStdString();
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_FALSE(InsideLogos(file)) << file.toStdString();
+        EXPECT_TRUE(folder.isEmpty() || QFileInfo(file).absolutePath() == folder) << file.toStdString();
+        folder = QFileInfo(file).absolutePath();
         EXPECT_EQ(QFileInfo(file).fileName(), QString::fromLatin1(c.file));
     }
+    EXPECT_TRUE(QFileInfo(folder).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos);
     EXPECT_TRUE(CStation::SaveLogoPicture("<html></html>", "Page", "http://127.0.0.1/page.png").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(CStation::LogosFolder() + "Pagepage.png"));
 }

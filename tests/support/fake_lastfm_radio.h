@@ -70,14 +70,7 @@ public:
 
     static QString TrackPath(int number) { return QStringLiteral("/t%1.mp3").arg(number); }
     static QString CoverPath(int number) { return QStringLiteral("/cover%1.png").arg(number); }
-    static QByteArray CoverPng()
-    {
-        static const char png[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
-                                  "\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c"
-                                  "\x63\xf8\xcf\xc0\xc0\xf0\x1f\x8c\x80\x18\x00\x1d\xf0\x03\xfd\xd3\xd0\x7d\x26\x00\x00"
-                                  "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-        return QByteArray(png, sizeof(png) - 1);
-    }
+    static QByteArray CoverPng() { return CHttpReply::Png().body; }
 
     void QueueAdjustReplies(std::deque<QByteArray> replies)
     {

@@ -96,6 +96,15 @@ CHttpReply CHttpReply::Text(const QByteArray& body, const QByteArray& contentTyp
     return reply;
 }
 
+CHttpReply CHttpReply::Png(const QByteArray& contentType)
+{
+    static const char png[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+                              "\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c"
+                              "\x63\xf8\xcf\xc0\xc0\xf0\x1f\x8c\x80\x18\x00\x1d\xf0\x03\xfd\xd3\xd0\x7d\x26\x00\x00"
+                              "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    return Text(QByteArray(png, sizeof(png) - 1), contentType);
+}
+
 CHttpReply CHttpReply::Redirect(int status, const QByteArray& location)
 {
     CHttpReply reply;

@@ -54,6 +54,8 @@ struct CHttpReply
     bool honourRange = false; // answer "Range: bytes=N-" (or N-M) with 206 and that part of the body
 
     static CHttpReply Text(const QByteArray& body, const QByteArray& contentType = "text/html");
+    // A real picture (a 2 x 2 PNG), sent as `contentType`, for the readers that keep only pictures.
+    static CHttpReply Png(const QByteArray& contentType = "image/png");
     static CHttpReply Redirect(int status, const QByteArray& location);
     static CHttpReply Unauthorized(const QByteArray& realm);
 };

@@ -17,6 +17,9 @@
 //   program.Prompts()                    // every box and question the program showed, in order (answered No)
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
 //   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
+//   OnNextDialog<Dialog>(action, ready)  // `action` on the next dialog of that class (others left alone)
+//   OnNextPicker(action)                 // `action` on the next station pick dialog once its list is complete
+//   ChooseNextFile(path, filter)         // `path` typed and taken in the next file dialog (save or open)
 //   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
 // The destructor closes what plays, then the window, and ends the program (ExitInstance).
 //
@@ -47,6 +50,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -60,6 +65,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set1.h"
@@ -263,6 +269,69 @@ public:
             }
         });
         poll->start(20);
+    }
+
+    // Runs `action` on the next shown modal dialog of the class `Dialog` within a minute, once `ready` says so;
+    // other dialogs (a file dialog before it) are left to others. The check runs on a poll of its own, so a dialog
+    // that runs events while it works (a fill) is never waited for inside that work.
+    template <class Dialog>
+    static void OnNextDialog(std::function<void(Dialog*)> action, std::function<bool(Dialog*)> ready = {})
+    {
+        auto* poll = new QTimer;
+        const QDeadlineTimer deadline(60000);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, ready, deadline] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            const bool now = dialog && dialog->isVisible() && (!ready || ready(dialog));
+            if (!now && !deadline.hasExpired())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (now)
+                action(dialog);
+        });
+        poll->start(20);
+    }
+
+    // Runs `action` on the next station pick dialog once its list is complete.
+    static void OnNextPicker(std::function<void(CImportStationsDlg*)> action)
+    {
+        OnNextDialog<CImportStationsDlg>(std::move(action), [](CImportStationsDlg* picker) {
+            return picker->IsFilled() && !picker->IsFilling();
+        });
+    }
+
+    // Chooses `path` in the program's next file dialog within a minute (to save or to open), with the filter whose
+    // text starts with `filter`. The dialog may still be reading its folder when it shows, and then empties the
+    // name: the name is typed and OK pressed until it closes.
+    static void ChooseNextFile(const QString& path, const QString& filter = QString())
+    {
+        auto* poll = new QTimer;
+        const QDeadlineTimer deadline(60000);
+        auto seen = std::make_shared<QPointer<QFileDialog>>();
+        auto started = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, path, filter, deadline, seen, started] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!*started && chooser && chooser->isVisible()) {
+                *seen = chooser;
+                *started = true;
+                for (const QString& offered : chooser->nameFilters()) {
+                    if (!filter.isEmpty() && offered.startsWith(filter))
+                        chooser->selectNameFilter(offered);
+                }
+                chooser->setDirectory(QFileInfo(path).absolutePath());
+            }
+            QFileDialog* mine = *seen;
+            if (mine && mine->isVisible()) {
+                // The name typed as a person types it: the dialog empties its box while it reads the folder.
+                if (auto* name = mine->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(path).fileName());
+                static_cast<QDialog*>(mine)->accept();
+            } else if (*started || deadline.hasExpired()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start(50);
     }
 
     // Chooses the item of `commandId` in the next menu that pops up within a minute (a button's menu runs its own

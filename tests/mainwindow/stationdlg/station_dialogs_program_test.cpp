@@ -1,9 +1,11 @@
 // The station dialogs where a person meets them in the running program: Properties from a station's menu, File >
 // Add Station... and Ctrl+N, and an address dropped on the panel that becomes a station.
+#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -34,6 +36,7 @@
 #include "mainwindow/stationdlg/tv_station_new_dlg.h"
 #include "mainwindow/stationdlg/url_dlg.h"
 #include "mainwindow/stations/custom_tag_dlg.h"
+#include "mainwindow/stations/new_station_logo_url_dlg.h"
 #include "mainwindow/stations/new_station_url_dlg.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
@@ -117,8 +120,10 @@ protected:
         return found.GetSize();
     }
 
-    // Fills the next station dialog and presses OK; `seen` gets the address it offered.
-    static void FillNextStationDialog(const QString& name, const QString& address, QString* seen = nullptr)
+    // Fills the next station dialog and presses OK; `seen` gets the address it offered. A bit rate is typed
+    // when given.
+    static void FillNextStationDialog(const QString& name, const QString& address, QString* seen = nullptr,
+                                      const QString& bitrate = QString())
     {
         kvtest::CRunningProgram::OnNextModal([=](QWidget* shown) {
             auto* dialog = qobject_cast<Dlg*>(shown);
@@ -129,6 +134,11 @@ protected:
             qobject_cast<QLineEdit*>(dialog->Control(Dlg::kNameId))->setText(name);
             if (!address.isEmpty())
                 addressBox->setText(address);
+            if (!bitrate.isEmpty()) {
+                auto* bitrateBox = qobject_cast<QLineEdit*>(dialog->Control(Dlg::kBitrateId));
+                ASSERT_TRUE(bitrateBox->isEnabled()) << "a new station's bit rate is typed";
+                bitrateBox->setText(bitrate);
+            }
             QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(CBaseDlg::kOkId)), Qt::LeftButton);
         });
     }
@@ -169,12 +179,17 @@ TEST_F(StationDialogsProgram, AuthenticateKeepsThePasswordInTheSecretStoreOnly)
     EXPECT_FALSE(stored.m_comment.contains("s3cret")) << stored.m_comment.toStdString();
 }
 
+// The new station keeps the bit rate typed for it.
 TEST_F(StationDialogsProgram, AddStationFromTheFileMenuAndCtrlNStoreTheStation)
 {
-    FillNextStationDialog("Menu Station", "http://127.0.0.1:9/menu");
+    FillNextStationDialog("Menu Station", "http://127.0.0.1:9/menu", nullptr, "128");
     ASSERT_TRUE(m_program.Choose(32790));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Menu Station") == 1; }))
         << m_program.Prompts().m_texts.join('\n').toStdString();
+    CBaseStations<CStation> stored;
+    m_program.App().m_dbStations.GetStationsByName(stored, 1, "Menu Station", 10, 0);
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_EQ(stored.GetAt(0)->m_bitrate, 128);
 
     FillNextStationDialog("Key Station", "http://127.0.0.1:9/key");
     m_program.Frame()->activateWindow();
@@ -211,7 +226,7 @@ TEST_F(StationDialogsProgram, DiscoverListsAPagesLinksOnceAndShowsAFailure)
     kvtest::CLocalHttpServer server;
     server.Route("/page",
                  kvtest::CHttpReply::Text(
-                     "<a href=\"http://a.example/one.pls\">1</a> <a href=\"http://a.example/one.pls\">again</a>"
+                     "<a href=\"http://a.example/one.pls\">1</a> <a href=\"HTTP://A.example/One.PLS\">again</a>"
                      " <a href=\"http://b.example/two.m3u\">2</a>"));
     kvtest::CHttpReply slow = kvtest::CHttpReply::Text("<p>no links</p>");
     slow.delayMs = 1500;
@@ -234,7 +249,7 @@ TEST_F(StationDialogsProgram, DiscoverListsAPagesLinksOnceAndShowsAFailure)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return shown() && shown()->GetText().contains("two.m3u"); }));
     EXPECT_EQ(shown()->GetText().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts),
               QStringList({"http://a.example/one.pls", "http://b.example/two.m3u"}))
-        << "each link once, one a line";
+        << "each link once whatever its case, one a line";
 
     CURLDlg* first = shown();
     ASSERT_TRUE(discover(server.Url("/slow")));
@@ -256,6 +271,72 @@ TEST_F(StationDialogsProgram, DiscoverListsAPagesLinksOnceAndShowsAFailure)
         return text != nothing && text != downloading;
     })) << first->GetText().toStdString();
     EXPECT_FALSE(first->GetText().isEmpty()) << "the failure's own text";
+}
+
+// Logos by the station's menu and Edit > Paste: only pictures are taken, each kept by its name in the logos folder;
+// a Logo naming a picture elsewhere (as an imported list may) is not opened.
+TEST_F(StationDialogsProgram, LogosAreCheckedPicturesKeptByNameInTheLogosFolder)
+{
+    kvtest::CLocalHttpServer server;
+    ASSERT_TRUE(kvtest::PointServiceHostsAt(server));
+    const QString id = m_program.Station().GetID();
+    const QByteArray store = "/images/logos/" + id.toLatin1();
+    server.Route(store + ".jpg", kvtest::CHttpReply::Text("<html>no logo here</html>", "image/jpeg"));
+    server.Route(store + ".gif", kvtest::CHttpReply::Png("image/gif"));
+    server.Route("/pasted.png", kvtest::CHttpReply::Png());
+    server.Route("/page.png", kvtest::CHttpReply::Text("<html>a page</html>", "image/png"));
+
+    // The properties dialog of a station whose Logo is a path to a picture outside the logos folder.
+    const QString outside = QDir::home().filePath("elsewhere/outside.jpg");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).absolutePath()));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(outside));
+    CStation withPath = StoredStation();
+    withPath.m_logo = outside;
+    ASSERT_TRUE(CDBStations().SetStationLogo(withPath));
+    bool looked = false;
+    kvtest::CRunningProgram::OnNextModal([&looked](QWidget* shown) {
+        auto* dialog = qobject_cast<Dlg*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        EXPECT_FALSE(qobject_cast<CImageDisplay*>(dialog->Control(Dlg::kLogoId))->HasPicture());
+        looked = true;
+        dialog->reject();
+    });
+    ChooseForTheStation(stationlist::ID_STATION_PROPERTIES);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return looked; }));
+
+    // Add Station Logo...: the store's page under ".jpg" is no logo, its ".gif" picture is shown and taken.
+    const QStringList before = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    bool shown = false;
+    kvtest::CRunningProgram::OnNextModal([&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<CNewStationLogoURLDlg*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        shown = dialog->GetPicture()->HasPicture();
+        dialog->accept();
+    });
+    ChooseForTheStation(stationlist::ID_STATION_ADD_LOGO);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().m_logo == id + ".gif"; }))
+        << StoredStation().m_logo.toStdString() << m_program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(shown);
+    const QStringList after = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    EXPECT_EQ(after.size(), before.size() + 1) << "the picture alone, nothing of the page";
+    EXPECT_TRUE(after.contains(id + ".gif"));
+
+    // Edit > Paste with an address on the clipboard: a page is refused, a picture is taken.
+    m_list->ShowStationByID(id);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+    m_list->SelectItem(0);
+    const QString failed = GetLangManager().GetString("L_MESS_FAILED_TO_COPY");
+    QGuiApplication::clipboard()->setText(server.Url("/page.png"));
+    ASSERT_TRUE(m_program.Choose(57637));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_program.Prompts().m_texts.contains(failed); }));
+    EXPECT_EQ(StoredStation().m_logo, id + ".gif");
+    QGuiApplication::clipboard()->setText(server.Url("/pasted.png"));
+    ASSERT_TRUE(m_program.Choose(57637));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().m_logo == id + ".png"; }))
+        << StoredStation().m_logo.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(CStation::LogosFolder() + id + ".png"));
 }
 
 // Ctrl+Shift+D on a stream whose title is markup shows the title as text.
@@ -377,44 +458,56 @@ TEST_F(StationDialogsProgram, PresetsDeletedInTheDialogAreClearedOnlyOnOk)
     }
 }
 
-// Add To Favorites asks the folder: Cancel files nothing, a chosen folder takes the station.
+// Add To Favorites asks the folder: Cancel files nothing, a chosen folder takes the station, whatever the sign of
+// the folder's ID (the hash of its name: "Talk Radio" hashes negative).
 TEST_F(StationDialogsProgram, AddToFavoritesAsksTheFolder)
 {
-    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Evening"));
-    const int evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
-    ASSERT_GT(evening, 0);
     m_list->ShowStationByID(m_program.Station().GetID());
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
     m_list->SelectItem(0);
 
-    for (const bool ok : {false, true}) {
-        SCOPED_TRACE(ok ? "OK" : "Cancel");
-        bool asked = false;
-        kvtest::CRunningProgram::OnNextModal([&asked, ok](QWidget* shown) {
-            auto* dialog = qobject_cast<CAddToFavsDlg*>(shown);
-            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
-            asked = true;
-            CUIODComboBox* folders = dialog->GetFolderBox();
-            ASSERT_EQ(folders->count(), 2) << "the root and Evening";
-            folders->setCurrentIndex(1);
-            QTest::mouseClick(
-                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
-                Qt::LeftButton);
-        });
-        ASSERT_TRUE(m_program.Choose(32771));
-        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return asked; }));
-        kvtest::RunEventsFor(100);
-        EXPECT_EQ(StoredStation().m_favorite, ok ? evening : 0);
+    for (const QString& name : {QStringLiteral("Evening"), QStringLiteral("Talk Radio")}) {
+        ASSERT_TRUE(CFavFoldersRecordSet().AddFolder(name));
+        const int folder = int(CFavFoldersRecordSet().GetFolderID(name, true));
+        ASSERT_NE(folder, 0);
+        EXPECT_EQ(folder < 0, name == "Talk Radio");
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (ok ? " OK" : " Cancel"));
+            bool asked = false;
+            kvtest::CRunningProgram::OnNextModal([&asked, ok, name](QWidget* shown) {
+                auto* dialog = qobject_cast<CAddToFavsDlg*>(shown);
+                ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+                asked = true;
+                CUIODComboBox* folders = dialog->GetFolderBox();
+                folders->setCurrentIndex(folders->findText(name));
+                ASSERT_GT(folders->currentIndex(), 0) << "the root first, then the folders";
+                QTest::mouseClick(
+                    qobject_cast<QAbstractButton*>(GetDlgItem(dialog, ok ? CBaseDlg::kOkId : CBaseDlg::kCancelId)),
+                    Qt::LeftButton);
+            });
+            ASSERT_TRUE(m_program.Choose(32771));
+            ASSERT_TRUE(kvtest::RunEventsUntil([&] { return asked; }));
+            if (ok)
+                EXPECT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().m_favorite == folder; }));
+            else
+                kvtest::RunEventsFor(100);
+            EXPECT_EQ(StoredStation().m_favorite, ok ? folder : 0);
+        }
+        ASSERT_TRUE(CStationsRecordSet1().RemoveFromFavorites(m_program.Station()));
+        m_list->ShowStationByID(m_program.Station().GetID());
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+        m_list->SelectItem(0);
     }
 }
 
-// Add TV Station... from the File menu stores the TV station the person filled in; the flag beside the country
-// follows what is typed there.
+// Add TV Station... from the File menu stores the TV station the person filled in; the new station shows the TV
+// stations' default picture, and the flag beside the country follows what is typed there.
 TEST_F(StationDialogsProgram, AddTVStationStoresTheFilledInStation)
 {
     kvtest::CRunningProgram::OnNextModal([](QWidget* shown) {
         auto* dialog = qobject_cast<CTVStationNewDlg*>(shown);
         ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        EXPECT_TRUE(dialog->GetLogo()->HasPicture()) << "the TV stations' default picture";
         qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kNameId))->setText("Loopback TV");
         qobject_cast<QLineEdit*>(dialog->Control(CTVStationPropertiesDlg::kURLId))->setText("http://127.0.0.1:9/tv");
         auto* country = qobject_cast<QComboBox*>(dialog->Control(CTVStationPropertiesDlg::kCountryId));
@@ -749,7 +842,8 @@ TEST_F(StationDialogsProgram, ThePickerMarksDuplicatesOfWholeAddressesUpToFiveHu
 }
 
 // The organiser: a taken folder name asks again, rename keeps the folder's ID, two stations dropped on a folder
-// are in it when read back, deleting the folder keeps their marks, and the buttons count as a change.
+// are in it when read back, deleting the folder keeps their marks, and the buttons count as a change. The folder's
+// name hashes to a negative ID, which files stations as any other.
 TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
 {
     const QString other = QStringLiteral("C24FCEF6");
@@ -765,7 +859,7 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
         ASSERT_GT(CStationsRecordSet1().AddToFavorites(station, false), 0);
     }
     bool done = false;
-    int evening = 0;
+    int talk = 0;
     kvtest::CRunningProgram::OnNextModal([&](QWidget* shown) {
         auto* dialog = qobject_cast<CFavoritesDlg*>(shown);
         EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
@@ -790,11 +884,11 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
                 }
             });
         };
-        nameNextFolder("Evening", false);
+        nameNextFolder("Talk Radio", false);
         ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
-        evening = int(CFavFoldersRecordSet().GetFolderID("Evening", true));
-        ASSERT_GT(evening, 0);
-        nameNextFolder("Evening", true);
+        talk = int(CFavFoldersRecordSet().GetFolderID("Talk Radio", true));
+        ASSERT_LT(talk, 0);
+        nameNextFolder("Talk Radio", true);
         ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kNewFolderId)));
         EXPECT_TRUE(m_program.Prompts().m_texts.contains(GetLangManager().GetString("L_MESS_FAVORITE_FOLDER_EXIST")));
 
@@ -809,7 +903,7 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
         });
         ASSERT_TRUE(kvtest::CRunningProgram::Click(dialog->GetButton(CFavoritesDlg::kRenameFolderId)));
         EXPECT_EQ(tree->GetItemText(folder), QStringLiteral("Night"));
-        EXPECT_EQ(int(CFavFoldersRecordSet().GetFolderID("Night", true)), evening) << "the folder keeps its ID";
+        EXPECT_EQ(int(CFavFoldersRecordSet().GetFolderID("Night", true)), talk) << "the folder keeps its ID";
 
         // The favourites without a folder are dragged from the list onto the folder.
         tree->SelectItem(tree->GetRootItem());
@@ -824,8 +918,8 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
     });
     ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return done; }));
-    EXPECT_EQ(favourite(m_program.Station().GetID()), evening);
-    EXPECT_EQ(favourite(other), evening);
+    EXPECT_EQ(favourite(m_program.Station().GetID()), talk);
+    EXPECT_EQ(favourite(other), talk);
 
     // Deleting the folder keeps the stations' marks.
     bool deleted = false;
@@ -843,7 +937,35 @@ TEST_F(StationDialogsProgram, TheOrganiserFilesDroppedStationsAndKeepsFolderIDs)
     ASSERT_TRUE(m_program.Choose(frame::ID_MANAGE_FAVS));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return deleted; }));
     EXPECT_EQ(CFavFoldersRecordSet().GetFolderID("Night", true), 0u);
-    EXPECT_EQ(favourite(other), evening);
+    EXPECT_EQ(favourite(other), talk);
+}
+
+// A station dragged from the stations list onto a folder of the navigation tree is filed in that folder, also when
+// the folder's ID (the hash of its name) is negative.
+TEST_F(StationDialogsProgram, TheNavigationTreeFilesAStationDroppedOnItsFolder)
+{
+    ASSERT_TRUE(CFavFoldersRecordSet().AddFolder("Talk Radio"));
+    const int talk = int(CFavFoldersRecordSet().GetFolderID("Talk Radio", true));
+    ASSERT_LT(talk, 0);
+    CGenreTreeCtrl* tree = m_program.Panel()->GetGenreTree();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM favorites = tree->GetFixedNode(navtree::kKindFavorites);
+    ASSERT_NE(favorites, nullptr);
+    tree->Expand(favorites, tree::TVE_EXPAND);
+    HTREEITEM folder = tree->GetChildItem(favorites);
+    while (folder && tree->GetItemText(folder) != "Talk Radio")
+        folder = tree->GetNextSiblingItem(folder);
+    ASSERT_NE(folder, nullptr);
+
+    m_list->ShowStationByID(m_program.Station().GetID());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return m_list->GetItemCount() == 1; }));
+    QMimeData data;
+    ASSERT_TRUE(m_list->FillStationData({0}, data));
+    CDD_OleDropTargetInfo info(tree->GetSafeHwnd(), {}, &data);
+    info.m_item = folder;
+    EXPECT_TRUE(tree->OnDropData(info));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return StoredStation().m_favorite == talk; }))
+        << StoredStation().m_favorite;
 }
 
 // The organiser closed without a button changed nothing: the navigation tree keeps the folders it shows; after a

@@ -294,7 +294,8 @@ TEST(StationMetadataPage, EncodesEveryHtmlCharacterOfAStreamText)
 }
 
 // The logo preview reads the address now in the box on the HTTP client's thread, keeps only pictures, and writes
-// them inside the logos folder under a safe name; OK hands back the previewed file.
+// them under a safe name into the run's download folder, never the logos folder; a replaced preview and one that
+// Cancel turns down are removed. OK hands back the previewed file.
 TEST_F(StationDialogs, TheLogoPreviewFetchesTheCurrentAddressAndKeepsOnlyPictures)
 {
     const auto png = [](Qt::GlobalColor colour) {
@@ -312,6 +313,7 @@ TEST_F(StationDialogs, TheLogoPreviewFetchesTheCurrentAddressAndKeepsOnlyPicture
     server.Route("/page.png", kvtest::CHttpReply::Text("<html>not a picture</html>"));
     server.Route("/x.png", kvtest::CHttpReply::Text(png(Qt::green), "image/png"));
     const QString folder = CStation::LogosFolder();
+    const QStringList logos = QDir(folder).entryList(QDir::Files);
 
     CNewStationLogoURLDlg dialog;
     dialog.m_station.m_name = QStringLiteral("Logo/Radio");
@@ -328,22 +330,34 @@ TEST_F(StationDialogs, TheLogoPreviewFetchesTheCurrentAddressAndKeepsOnlyPicture
 
     ASSERT_TRUE(preview(server.Url("/red.png")));
     EXPECT_EQ(shownColour(), QColor(Qt::red));
-    EXPECT_TRUE(dialog.GetPreviewedFile().startsWith(folder));
+    const QString red = dialog.GetPreviewedFile();
+    EXPECT_FALSE(red.startsWith(folder));
     ASSERT_TRUE(preview(server.Url("/blue.png")));
     EXPECT_EQ(shownColour(), QColor(Qt::blue)) << "the second address shows the second picture";
+    EXPECT_FALSE(QFileInfo::exists(red)) << "the replaced preview is gone";
 
-    const QStringList before = QDir(folder).entryList(QDir::Files);
     ASSERT_TRUE(preview(server.Url("/page.png")));
     EXPECT_EQ(m_prompts->m_texts, QStringList(Text("L_MESS_INVALID_IMAGE_FILE")));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before) << "a page is never written";
 
     ASSERT_TRUE(preview(server.Url("/a/../../x.png?y=1")));
     const QString file = dialog.GetPreviewedFile();
-    EXPECT_EQ(QFileInfo(file).absolutePath() + "/", folder);
     EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("LogoRadiox.png"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_pictureText, file) << "the previewed copy, not the address";
+    EXPECT_TRUE(QFileInfo::exists(file)) << "for the caller to copy";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), logos) << "nothing in the logos folder before it is taken";
+
+    CNewStationLogoURLDlg cancelled;
+    cancelled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cancelled));
+    cancelled.GetLocationBox()->setText(server.Url("/red.png"));
+    cancelled.GetPlayButton()->click();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !cancelled.IsFetching(); }));
+    const QString turnedDown = cancelled.GetPreviewedFile();
+    ASSERT_TRUE(QFileInfo::exists(turnedDown));
+    cancelled.reject();
+    EXPECT_FALSE(QFileInfo::exists(turnedDown));
 }
 
 // Check Online compares with the directory's copy: exactly the labels of the differing fields turn red.

@@ -21,6 +21,7 @@
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
 #include "kv_source_paths.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "mainwindow/stations/backup_dlg.h"
 #include "mainwindow/stations/import_dlg.h"
@@ -374,9 +375,7 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
 void CountNextImport(int& added)
 {
     added = -1;
-    kvtest::CRunningProgram::OnNextModal([&added](QWidget* modal) {
-        auto* dialog = qobject_cast<CImportDlg*>(modal);
-        ASSERT_NE(dialog, nullptr);
+    kvtest::CRunningProgram::OnNextDialog<CImportDlg>([&added](CImportDlg* dialog) {
         QPointer<CImportDlg> window(dialog);
         auto* poll = new QTimer(dialog);
         QObject::connect(poll, &QTimer::timeout, dialog, [window, poll, &added] {
@@ -408,6 +407,23 @@ TEST(StationFileProgram, APresetsFileOpenedWithTheProgramImports)
     EXPECT_EQ(found.GetSize(), 1);
     EXPECT_TRUE(program.Prompts().m_texts.contains(FormatPrintfText(Text("L_MESS_STATIONS_ADDED"), {"4", "0"})))
         << program.Prompts().m_texts.join('\n').toStdString();
+}
+
+// File > Import... with a shipped presets file chosen imports it in the Import window as opening it does.
+TEST(StationFileProgram, APresetsFileChosenInFileImportImports)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString presets = folder.filePath(QStringLiteral("presets.xml"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_TEST_DATA_DIR "/stations/presets_utf16le/presets.xml"), presets));
+    int added = -1;
+    kvtest::CRunningProgram::ChooseNextFile(presets);
+    CountNextImport(added);
+    ASSERT_TRUE(program.Choose(frame::ID_FILE_IMPORT_STATION_FILE));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return added >= 0; }, 60000));
+    EXPECT_EQ(added, 4);
 }
 
 // A second start given the file by a relative path, in another folder than the running program's: the file of the

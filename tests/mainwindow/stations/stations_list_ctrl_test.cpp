@@ -3,6 +3,7 @@
 #include <set>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -15,6 +16,7 @@
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "media/service_hosts.h"
 #include "platform/dao/dao_database.h"
 #include "stations/stations_table.h"
 #include "stations/tv_station.h"
@@ -867,41 +869,54 @@ TEST_F(StationsList, GoToWebsiteOpensOnlyWebAddresses)
 TEST_F(StationsList, AFoundLogoReplacesTheOldOneOnlyWhenAccepted)
 {
     kvtest::CLocalHttpServer server;
-    server.Route("/logos/ID1.jpg", kvtest::CHttpReply::Text("JPEGDATA", "image/jpeg"));
-    m_list->SetLogoStoreBase(server.Url(QStringLiteral("/logos/")));
+    ASSERT_TRUE(media::SetServiceSetting(media::kLogoStoreHost, server.Url(QString())));
+    const kvtest::CHttpReply picture = kvtest::CHttpReply::Png("image/jpeg");
+    server.Route("/images/logos/ID1.jpg", picture);
     CStation station = AddStation("With Logo");
-    station.m_logo = QStringLiteral("/old/logo.png");
+    station.m_logo = QStringLiteral("old.png");
     ASSERT_TRUE(CDBStations().SetStationLogo(station));
     m_list->ShowStationByID(station.GetID());
     m_list->SelectItem(0);
 
-    m_list->Hooks().confirmLogo = [](const CStation&, const QString&) { return false; };
+    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    QString shown;
+    m_list->Hooks().confirmLogo = [&shown](const CStation&, const QString& file) {
+        shown = file;
+        return false;
+    };
     m_list->OnCommand(ID_STATION_ADD_LOGO);
-    EXPECT_EQ(Stored(station.GetID()).m_logo, QStringLiteral("/old/logo.png"));
-    EXPECT_EQ(m_list->GetStationAt(0)->m_logo, QStringLiteral("/old/logo.png"));
+    EXPECT_EQ(Stored(station.GetID()).m_logo, QStringLiteral("old.png"));
+    EXPECT_EQ(m_list->GetStationAt(0)->m_logo, QStringLiteral("old.png"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(shown)) << "the refused picture is gone";
+    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos) << "nothing reached the logos";
 
     m_list->Hooks().confirmLogo = [](const CStation&, const QString&) { return true; };
     m_list->OnCommand(ID_STATION_ADD_LOGO);
-    const QString logo = Stored(station.GetID()).m_logo;
-    EXPECT_TRUE(logo.endsWith(QStringLiteral("/Logos/ID1.jpg"))) << logo.toStdString();
-    QFile file(logo);
+    // The station keeps a name in the logos folder, not a path.
+    EXPECT_EQ(Stored(station.GetID()).m_logo, QStringLiteral("ID1.jpg"));
+    QFile file(CStation::LogosFolder() + QStringLiteral("ID1.jpg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("JPEGDATA"));
+    EXPECT_EQ(file.readAll(), picture.body);
 
-    // Neither picture in the store.
+    // A store that answers with a page instead of a picture has nothing.
     CStation other = AddStation("No Logo");
+    server.Route("/images/logos/" + other.GetID().toLatin1() + ".jpg", kvtest::CHttpReply::Text("<html>none</html>"));
     m_list->ShowStationByID(other.GetID());
     m_list->SelectItem(0);
     m_list->OnCommand(ID_STATION_ADD_LOGO);
     EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("Nothing found"));
+    EXPECT_TRUE(Stored(other.GetID()).m_logo.isEmpty());
 }
 
-// The station name and the address both come from outside: the downloaded file stays in the logos folder.
+// The station name and the address both come from outside: the downloaded file stays in the logos folder, under
+// the station's own name, and only a picture is taken.
 TEST_F(StationsList, PastedLogoAddressesLandInsideTheLogosFolder)
 {
     kvtest::CLocalHttpServer server;
-    server.Route("/a/..%2F..%2Fevil.png", kvtest::CHttpReply::Text("PNG", "image/png"));
-    server.Route("/a/logo.png", kvtest::CHttpReply::Text("PNG", "image/png"));
+    server.Route("/a/..%2F..%2Fevil.png", kvtest::CHttpReply::Png());
+    server.Route("/a/logo.png", kvtest::CHttpReply::Png());
+    server.Route("/a/page.png", kvtest::CHttpReply::Text("<html>a page</html>", "image/png"));
     CStation station = AddStation("../../up");
     m_list->ShowStationByID(station.GetID());
     m_list->SelectItem(0);
@@ -913,10 +928,13 @@ TEST_F(StationsList, PastedLogoAddressesLandInsideTheLogosFolder)
         SCOPED_TRACE(path);
         ASSERT_TRUE(m_list->PasteLogoFromText(server.Url(QString::fromLatin1(path))));
         const QString logo = Stored(station.GetID()).m_logo;
-        const QString folder = QFileInfo(m_settings.GetImageFolder(2)).absoluteFilePath();
-        EXPECT_EQ(QFileInfo(logo).absolutePath() + u'/', folder + (folder.endsWith(u'/') ? "" : "/"));
-        EXPECT_TRUE(QFileInfo::exists(logo));
+        EXPECT_FALSE(logo.contains(u'/')) << logo.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(CStation::LogosFolder() + logo));
     }
+    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    EXPECT_FALSE(m_list->PasteLogoFromText(server.Url(QStringLiteral("/a/page.png"))));
+    EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("The logo could not be copied."));
+    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos) << "a page is no logo";
 }
 
 TEST_F(StationsList, DraggedRowsCarryOneRecordPerStation)

@@ -310,7 +310,7 @@ TEST_F(StationsListOnline, RatedStationsShowTheirStarsAndDevicesAreScheduledAsTh
 
 TEST_F(StationsListOnline, PastedLogoIsOfferedForUploadOnlyWithACompleteAccount)
 {
-    m_server.Route("/logo.png", kvtest::CHttpReply::Text("PNG", "image/png"));
+    m_server.Route("/logo.png", kvtest::CHttpReply::Png());
     CStation station = AddStation("Logo Radio");
     ShowOnly(station);
     m_prompts->m_texts.clear();
@@ -321,7 +321,7 @@ TEST_F(StationsListOnline, PastedLogoIsOfferedForUploadOnlyWithACompleteAccount)
     m_list->Hooks().offerLogoUpload = [&](const QString& file, const QString& name) { offered << file << name; };
     ASSERT_TRUE(m_list->PasteLogoFromText(m_server.Url(QStringLiteral("/logo.png"))));
     const QString logo = Stored(station.GetID()).m_logo;
-    EXPECT_EQ(offered, QStringList({logo, QFileInfo(logo).fileName()}));
+    EXPECT_EQ(offered, QStringList({CStation::LogosFolder() + logo, logo}));
 }
 
 } // namespace

@@ -50,7 +50,9 @@ TEST_F(SmallRecordSets, CountsFollowTheFirstFilterSet)
              s.m_country = "Germany";
          },
          2},
-        {"Favorite below 0 counts every favourite of any folder", [](CStation& s) { s.m_favorite = -1; }, 5},
+        {"Favorite -1 counts every favourite of any folder", [](CStation& s) { s.m_favorite = -1; }, 5},
+        // A folder's ID is the hash of its name and may be negative ("Talk Radio"); its count is its own.
+        {"a folder whose ID is negative", [](CStation& s) { s.m_favorite = -1108472773; }, 0},
         // The root folder (1) holds the stations marked -1; no station is ever marked 1.
         {"Favorite 1 counts the root folder", [](CStation& s) { s.m_favorite = 1; }, 3},
         {"another folder", [](CStation& s) { s.m_favorite = 777; }, 2},
