@@ -39,8 +39,9 @@ void DamageMiddlePages(const QString& path, bool keepTime)
         file.write(QByteArray(pageSize, char(0xA5)));
     }
     ASSERT_TRUE(file.flush());
-    if (keepTime)
+    if (keepTime) {
         ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
 }
 
 } // namespace
