@@ -209,15 +209,18 @@ QString CPPMessageBoxTemplate::AnswerKey(const PPMessageBoxParams& params)
     return QString("Software\\%1\\%2\\%3").arg(params.companyKey, exe, QString::fromLatin1(ui::kMessageBoxAnswersKey));
 }
 
-QString CPPMessageBoxTemplate::GetButtonText(int id, const QString& callerDefault) const
+QString MainWindowButtonText(int id)
 {
-    QString candidate;
-    if (win::HWND main = GetMainWindowHwnd()) {
-        QString answer;
+    QString answer;
+    if (win::HWND main = GetMainWindowHwnd())
         win::SendMessage(main, ui::UM_GET_MSGBOX_BUTTON_TEXT, win::WPARAM(unsigned(id)),
                          reinterpret_cast<win::LPARAM>(&answer));
-        candidate = answer;
-    }
+    return answer;
+}
+
+QString CPPMessageBoxTemplate::GetButtonText(int id, const QString& callerDefault) const
+{
+    QString candidate = MainWindowButtonText(id);
     if (candidate.isEmpty())
         candidate = BuiltInButtonText(id);
     const QString def = callerDefault.isEmpty() ? candidate : callerDefault;

@@ -193,6 +193,10 @@ private:
     int m_messageHeight = 0;
 };
 
+// The main window's text for a box's button (IDYES, IDNO, IDCANCEL...) in the chosen language; empty when there
+// is no main window or it leaves the button's own text.
+QString MainWindowButtonText(int id);
+
 // A plain text (a station name, a stream title, a system message) as the box's HTML: markup shown as it stands,
 // line breaks kept.
 QString PlainTextToBoxHtml(const QString& text);

@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -12,6 +13,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+
+#include "uiframework/pp_message_box.h"
 
 namespace {
 
@@ -28,6 +31,17 @@ int OnUiThread(int none, F ask)
     QMetaObject::invokeMethod(
         app, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
+}
+
+// The buttons speak the chosen language, as the framework's own boxes do: the main window gives their texts.
+void TranslateButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
+        {QMessageBox::Ok, IDOK}, {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    for (const auto& [standard, id] : buttons)
+        if (QAbstractButton* button = box.button(standard))
+            if (const QString text = MainWindowButtonText(id); !text.isEmpty())
+                button->setText(text);
 }
 
 QMessageBox::Icon ToQtIcon(EMessageBoxIcon icon)
@@ -49,6 +63,7 @@ int CWidgetPrompts::ShowMessageBox(const QString& caption, const QString& text, 
     return OnUiThread(kAnswerOk, [&] {
         QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        TranslateButtons(box);
         box.exec();
         return kAnswerOk;
     });
@@ -60,7 +75,9 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
         QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
         if (buttons == EQuestionButtons::YesNoCancel)
             choice |= QMessageBox::Cancel;
-        switch (QMessageBox::question(nullptr, caption, text, choice)) {
+        QMessageBox box(QMessageBox::Question, caption, text, choice);
+        TranslateButtons(box);
+        switch (box.exec()) {
         case QMessageBox::Yes: return kAnswerYes;
         case QMessageBox::Cancel: return kAnswerCancel;
         default: return kAnswerNo;
@@ -78,6 +95,7 @@ int CWidgetPrompts::AskTimed(const QString& caption, const QString& text, EQuest
         if (buttons == EQuestionButtons::YesNoCancel)
             box.addButton(QMessageBox::Cancel);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        TranslateButtons(box);
         const QMessageBox::StandardButton fallback = defaultAnswer == kAnswerYes      ? QMessageBox::Yes
                                                      : defaultAnswer == kAnswerCancel ? QMessageBox::Cancel
                                                                                       : QMessageBox::No;

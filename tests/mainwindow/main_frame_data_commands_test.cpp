@@ -23,6 +23,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -69,7 +70,6 @@
 #include "uiframework/browser/image_display.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
-#include "uiframework/pp_message_box.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_profile.h"
@@ -767,7 +767,6 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
                          reinterpret_cast<win::LPARAM>(&text));
         return text;
     };
-    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Yes"));
     // A second language file, picked from View > Language.
     const QString folder = m_program.App().m_settings.GetFolders().GetLanguagesFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -780,18 +779,24 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
     const int index = GetLangManager().FindLanguageIndex(second);
     ASSERT_GE(index, 0);
     ASSERT_TRUE(m_program.Choose(frame::ID_LANGUAGE_FIRST + index));
-    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Jawohl"));
-    EXPECT_EQ(button(frame::kButtonNo, QString()), QStringLiteral("Nein"));
-    EXPECT_EQ(button(frame::kButtonCancel, QString()), QStringLiteral("Abbrechen"));
     EXPECT_EQ(button(1, QStringLiteral("OK")), QStringLiteral("OK")) << "other buttons keep the caller's text";
-    // A Yes/No/Cancel box of the program's own shows them.
-    PPMessageBoxParams params;
-    params.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-    params.messageText = QStringLiteral("?");
-    CPPMessageBoxTemplate box(params);
-    EXPECT_EQ(box.Button(IDYES)->text(), QStringLiteral("Jawohl"));
-    EXPECT_EQ(box.Button(IDNO)->text(), QStringLiteral("Nein"));
-    EXPECT_EQ(box.Button(IDCANCEL)->text(), QStringLiteral("Abbrechen"));
+
+    // The program's own question, as a person sees it: Edit > Clear History > Stations asks Yes, No or Cancel.
+    m_program.UseProgramsOwnBoxes();
+    QStringList texts;
+    kvtest::CRunningProgram::OnNextModal([&texts](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            ADD_FAILURE() << "another window: " << modal->metaObject()->className();
+            static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        for (const QMessageBox::StandardButton id : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << (box->button(id) ? box->button(id)->text() : QString());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
+    EXPECT_EQ(texts, QStringList({"Jawohl", "Nein", "Abbrechen"}));
     GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 }
 

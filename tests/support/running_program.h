@@ -15,6 +15,7 @@
 //                                        // person opens them; false when it is not there or greyed
 //   program.Click(button)                // a mouse click on a real button; false when it is hidden or greyed
 //   program.Prompts()                    // every box and question the program showed, in order (answered No)
+//   program.UseProgramsOwnBoxes()        // from now on the program's own boxes show instead (answer them as dialogs)
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
 //   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
 //   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
@@ -122,13 +123,14 @@ public:
         m_previousPrompts = SetUserPrompts(m_prompts);
         m_app = std::make_unique<CKvStreamerApp>();
         // The application object puts up its boxes as it is made: the boxes of its start come to the test too.
-        SetUserPrompts(m_prompts);
+        m_programPrompts = SetUserPrompts(m_prompts);
         if (!m_app->InitInstance())
             return false;
         // The first turn of the program's loop, taken before a person can act: what the start posted is handled.
         QCoreApplication::processEvents();
         // The program installs its own boxes at start; the test answers in their place.
-        SetUserPrompts(m_prompts);
+        if (std::shared_ptr<IUserPrompts> installed = SetUserPrompts(m_prompts); installed != m_prompts)
+            m_programPrompts = installed;
         CIcecastFixture* server = CIcecastFixture::Shared();
         if (!server || !Frame() || !Panel())
             return false;
@@ -145,6 +147,8 @@ public:
     void Stop()
     {
         if (m_app) {
+            // No window box may hold the end up.
+            SetUserPrompts(m_prompts);
             if (CMainDlg* panel = Panel())
                 panel->CloseAllStreams();
             if (CMainFrame* frame = Frame()) {
@@ -163,6 +167,13 @@ public:
     CMainDlg* Panel() const { return m_app ? m_app->GetMainDlg() : nullptr; }
     const CStation& Station() const { return m_station; }
     CPromptLog& Prompts() const { return *m_prompts; }
+    // From now on the program's boxes and questions are its own windows, as a person sees them (a test answers them
+    // with OnNextModal), instead of going to Prompts().
+    void UseProgramsOwnBoxes()
+    {
+        if (m_programPrompts)
+            SetUserPrompts(m_programPrompts);
+    }
 
     bool StartStation(int songs = 4, double seconds = 25)
     {
@@ -331,6 +342,7 @@ private:
 
     std::shared_ptr<CPromptLog> m_prompts = std::make_shared<CPromptLog>();
     std::shared_ptr<IUserPrompts> m_previousPrompts;
+    std::shared_ptr<IUserPrompts> m_programPrompts;
     std::unique_ptr<CKvStreamerApp> m_app;
     CStation m_station;
 };
