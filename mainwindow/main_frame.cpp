@@ -400,6 +400,12 @@ void CMainFrame::changeEvent(QEvent* event)
         }, Qt::QueuedConnection);
 }
 
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    CUIFrameWnd::showEvent(event);
+    UpdateCommandStates();
+}
+
 void CMainFrame::SetMainPanel(CMainDlg* panel)
 {
     m_panel = panel;

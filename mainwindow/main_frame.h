@@ -392,6 +392,8 @@ protected:
     void OnCopyDataText(const QString& text) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The bars and keys show the commands' states from the moment the window shows.
+    void showEvent(QShowEvent* event) override;
     // Ctrl or Shift (one of them) with Left or Right, wherever the focus is in the frame, steps the volume.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
