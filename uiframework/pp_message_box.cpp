@@ -11,6 +11,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
@@ -216,6 +217,19 @@ QString MainWindowButtonText(int id)
         win::SendMessage(main, ui::UM_GET_MSGBOX_BUTTON_TEXT, win::WPARAM(unsigned(id)),
                          reinterpret_cast<win::LPARAM>(&answer));
     return answer;
+}
+
+void TranslateMessageBoxButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
+        {QMessageBox::Ok, IDOK},       {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Yes, IDYES},
+        {QMessageBox::No, IDNO},       {QMessageBox::Abort, IDABORT},   {QMessageBox::Retry, IDRETRY},
+        {QMessageBox::Ignore, IDIGNORE},
+    };
+    for (const auto& [standard, id] : buttons)
+        if (QAbstractButton* button = box.button(standard))
+            if (const QString text = MainWindowButtonText(id); !text.isEmpty())
+                button->setText(text);
 }
 
 QString CPPMessageBoxTemplate::GetButtonText(int id, const QString& callerDefault) const

@@ -4,7 +4,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -33,17 +32,6 @@ int OnUiThread(int none, F ask)
     return answer;
 }
 
-// The buttons speak the chosen language, as the framework's own boxes do: the main window gives their texts.
-void TranslateButtons(QMessageBox& box)
-{
-    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
-        {QMessageBox::Ok, IDOK}, {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    for (const auto& [standard, id] : buttons)
-        if (QAbstractButton* button = box.button(standard))
-            if (const QString text = MainWindowButtonText(id); !text.isEmpty())
-                button->setText(text);
-}
-
 QMessageBox::Icon ToQtIcon(EMessageBoxIcon icon)
 {
     switch (icon) {
@@ -63,7 +51,7 @@ int CWidgetPrompts::ShowMessageBox(const QString& caption, const QString& text, 
     return OnUiThread(kAnswerOk, [&] {
         QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        TranslateButtons(box);
+        TranslateMessageBoxButtons(box);
         box.exec();
         return kAnswerOk;
     });
@@ -76,7 +64,7 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
         if (buttons == EQuestionButtons::YesNoCancel)
             choice |= QMessageBox::Cancel;
         QMessageBox box(QMessageBox::Question, caption, text, choice);
-        TranslateButtons(box);
+        TranslateMessageBoxButtons(box);
         switch (box.exec()) {
         case QMessageBox::Yes: return kAnswerYes;
         case QMessageBox::Cancel: return kAnswerCancel;
@@ -95,7 +83,7 @@ int CWidgetPrompts::AskTimed(const QString& caption, const QString& text, EQuest
         if (buttons == EQuestionButtons::YesNoCancel)
             box.addButton(QMessageBox::Cancel);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        TranslateButtons(box);
+        TranslateMessageBoxButtons(box);
         const QMessageBox::StandardButton fallback = defaultAnswer == kAnswerYes      ? QMessageBox::Yes
                                                      : defaultAnswer == kAnswerCancel ? QMessageBox::Cancel
                                                                                       : QMessageBox::No;

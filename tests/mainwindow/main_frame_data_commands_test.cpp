@@ -897,9 +897,8 @@ TEST_F(FrameDataCommands, TheAboutBoxShowsVersionAndLanguageLines)
     };
     const auto openAbout = [&] {
         CShown shown;
-        kvtest::CRunningProgram::OnNextModal([&shown](QWidget* modal) {
-            auto* dialog = qobject_cast<CAboutDlg*>(modal);
-            ASSERT_NE(dialog, nullptr);
+        // The about box itself, whatever else the program's start puts up meanwhile.
+        kvtest::CRunningProgram::OnNextDialog<CAboutDlg>([&shown](CAboutDlg* dialog) {
             QTest::qWait(300);
             shown.shot = dialog->grab().toImage();
             shown.logo = dialog->GetLogo()->HasPicture();
@@ -962,11 +961,10 @@ TEST_F(FrameDataCommands, StartScrobblingFromItsPaneInItsThreeCases)
     // Ctrl+Shift+P shows the playing station's addresses.
     QString shown;
     bool opened = false;
-    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+    kvtest::CRunningProgram::OnNextDialog<CPlaylistDlg>([&](CPlaylistDlg* dialog) {
         opened = true;
-        if (auto* dialog = qobject_cast<CPlaylistDlg*>(modal))
-            shown = dialog->GetEdit()->toPlainText();
-        static_cast<QDialog*>(modal)->reject();
+        shown = dialog->GetEdit()->toPlainText();
+        dialog->reject();
     });
     Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return opened; }, kWaitMs));
@@ -1036,22 +1034,28 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
     ASSERT_TRUE(m_program.Choose(frame::ID_LANGUAGE_FIRST + index));
     EXPECT_EQ(button(1, QStringLiteral("OK")), QStringLiteral("OK")) << "other buttons keep the caller's text";
 
-    // The program's own question, as a person sees it: Edit > Clear History > Stations asks Yes, No or Cancel.
+    // The program's own questions, as a person sees them: Edit > Clear History > Stations and a station's Delete
+    // ask Yes, No or Cancel; Cancel keeps the station.
     m_program.UseProgramsOwnBoxes();
-    QStringList texts;
-    kvtest::CRunningProgram::OnNextModal([&texts](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            ADD_FAILURE() << "another window: " << modal->metaObject()->className();
-            static_cast<QDialog*>(modal)->reject();
-            return;
-        }
-        for (const QMessageBox::StandardButton id : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
-            texts << (box->button(id) ? box->button(id)->text() : QString());
-        box->button(QMessageBox::Cancel)->click();
-    });
+    const auto answerNextQuestion = [](QStringList& texts) {
+        kvtest::CRunningProgram::OnNextDialog<QMessageBox>([&texts](QMessageBox* box) {
+            for (const QMessageBox::StandardButton id : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                texts << (box->button(id) ? box->button(id)->text() : QString());
+            box->button(QMessageBox::Cancel)->click();
+        });
+    };
+    const QStringList chosen = {"Jawohl", "Nein", "Abbrechen"};
+    QStringList clearHistory;
+    answerNextQuestion(clearHistory);
     ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
-    EXPECT_EQ(texts, QStringList({"Jawohl", "Nein", "Abbrechen"}));
+    EXPECT_EQ(clearHistory, chosen);
+    SelectStation();
+    QStringList deleteStation;
+    answerNextQuestion(deleteStation);
+    ChooseFromStationMenu(stationlist::ID_DELETE_STATION);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !deleteStation.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(deleteStation, chosen);
+    EXPECT_NE(Panel()->GetStationsList()->GetSelectedStation(), nullptr) << "Cancel keeps the station";
     GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 }
 

@@ -28,6 +28,7 @@
 // The destructor ends the process.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -236,7 +237,9 @@ public:
     // waiting for ever: such a dialog, hidden for a few polls while it still exists, is closed again from inside its
     // loop, with the result the action gave it. (A dialog closed from a nested loop, a button's menu for one, is hidden
     // a moment before its own loop returns: closing it again must not turn an OK into a Cancel.)
-    static void OnNextModal(std::function<void(QWidget*)> action)
+    // `accepts` picks the window to act on; a modal window it does not take that opens first is closed (and named on
+    // the test's output), so that the wait goes on for the window the test needs.
+    static void OnNextModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accepts = {})
     {
         auto* poll = new QTimer;
         QWidget* before = QApplication::activeModalWidget();
@@ -244,7 +247,8 @@ public:
         auto acted = std::make_shared<QPointer<QDialog>>();
         auto done = std::make_shared<bool>(false);
         auto hiddenPolls = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done, hiddenPolls] {
+        QObject::connect(poll, &QTimer::timeout, poll,
+                         [poll, action, accepts, before, deadline, acted, done, hiddenPolls] {
             constexpr int kHiddenPollsBeforeClosingAgain = 3;
             if (*done) {
                 QDialog* dialog = *acted;
@@ -264,7 +268,14 @@ public:
                 return;
             }
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != before && modal->isVisible()) {
+            if (modal && modal != before && modal->isVisible() && accepts && !accepts(modal)) {
+                std::fprintf(stderr, "Another window came first and is closed: %s \"%s\"\n",
+                             modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+                if (auto* other = qobject_cast<QDialog*>(modal))
+                    other->reject();
+                else
+                    modal->close();
+            } else if (modal && modal != before && modal->isVisible()) {
                 *done = true;
                 *acted = qobject_cast<QDialog*>(modal);
                 action(modal);
@@ -274,6 +285,14 @@ public:
             }
         });
         poll->start(20);
+    }
+
+    // `action` on the next modal window of class T that opens within a minute; other modal windows are closed.
+    template <class T>
+    static void OnNextDialog(std::function<void(T*)> action)
+    {
+        OnNextModal([action](QWidget* modal) { action(qobject_cast<T*>(modal)); },
+                    [](QWidget* modal) { return qobject_cast<T*>(modal) != nullptr; });
     }
 
     // Chooses the item of `commandId` in the next menu that pops up within a minute (a button's menu runs its own
