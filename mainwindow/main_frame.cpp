@@ -9,6 +9,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -19,6 +20,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
+#include "audio/local_stream.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "audio/global_stream_volume.h"
@@ -396,6 +398,12 @@ void CMainFrame::changeEvent(QEvent* event)
             if (isMinimized() && !m_hiddenInTray && IsTrayIconShown())
                 MinimizeToTray();
         }, Qt::QueuedConnection);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    CUIFrameWnd::showEvent(event);
+    UpdateCommandStates();
 }
 
 void CMainFrame::SetMainPanel(CMainDlg* panel)
@@ -974,6 +982,13 @@ bool CMainFrame::VolumeKeyMessage(Qt::KeyboardModifiers modifiers, int key, win:
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before a key is matched to its command: the command takes its state now, as its update handler says (a
+    // station that has just started is recordable at once), not as the last round of the state clock found it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((widget && widget->window() == this) || (watched == windowHandle() && windowHandle()))
+            UpdateCommandStates();
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -1047,6 +1062,12 @@ void CMainFrame::InstallUpdateHandlers()
         CStream* stream = CurrentStream();
         return stream && stream->IsActiveInt();
     });
+    // The record button, its menu item and Ctrl+R: only a playing stream that is no local file has anything to record.
+    // A recording stays stoppable while its stream stalls.
+    SetUpdateHandler(toolbars::ID_RECORD, [this] {
+        CStream* stream = CurrentStream();
+        return stream && !dynamic_cast<CLocalStream*>(stream) && (stream->IsPlayingNow() || stream->IsRecording());
+    });
     for (const int id : kAlwaysEnabledCommands)
         SetUpdateHandler(id, [] { return true; });
 }
@@ -1088,9 +1109,15 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) const
             action->setCheckable(true);
             action->setChecked(IsTopPanelShown());
         }
-        if (id == app::ID_INFO_WINDOW) {
+        if (id == frame::ID_MUTE_TOGGLE) {
+            CMainDlg* panel = GetPanel();
             action->setCheckable(true);
-            action->setChecked(TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupInfo) != nullptr);
+            action->setChecked(panel && panel->IsMuted());
+        }
+        if (id == app::ID_INFO_WINDOW || id == frame::ID_COVER_ART_WINDOW) {
+            const int kind = id == app::ID_INFO_WINDOW ? frame::kTrayPopupInfo : frame::kTrayPopupCoverArt;
+            action->setCheckable(true);
+            action->setChecked(TRAY_MESSAGE::FindTrayPopup(kind) != nullptr);
         }
     }
 }

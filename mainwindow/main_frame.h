@@ -245,8 +245,14 @@ public:
     void ShowFrameRecordState(int state);
     // 0x8041: outside (`outside`, or the setting UseExternalBrowser; Ctrl held turns the choice round) only an
     // http(s) address opens, anything else is refused with a message; inside the view's browser panel shows it,
-    // and while the view has none it opens outside all the same.
+    // and while the view has none it opens outside all the same. An address without its scheme is completed first.
     void OpenWebAddress(const QString& address, bool outside);
+    // The desktop's browser opens the address when it is an http(s) one (completed first); anything else is
+    // refused with a message.
+    void OpenWebAddressOutside(const QString& address);
+    // An address typed as a browser takes it, without its scheme ("www.example.org"), with "http://" in front;
+    // any other text (an address with its scheme, a path, another scheme) as it is.
+    static QString CompleteWebAddress(const QString& text);
     bool IsTopPanelShown() const;
     // The tray shows icon 140 while a stream records, else icon 128.
     void SetTrayPlaying(bool recording);
@@ -392,6 +398,8 @@ protected:
     void OnCopyDataText(const QString& text) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The bars and keys show the commands' states from the moment the window shows.
+    void showEvent(QShowEvent* event) override;
     // Ctrl or Shift (one of them) with Left or Right, wherever the focus is in the frame, steps the volume.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -16,7 +16,6 @@
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
-#include "core/system/shell_open.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/about_dlg.h"
@@ -212,8 +211,9 @@ void CMainFrame::InstallDataCommands()
     SetCommandHandler(app::ID_OPEN_PROFILE, [this] { OnOpenProfileDialog(); });
     SetCommandHandler(app::ID_SAVE_PROFILE, [this] { OnSaveProfileDialog(); });
     SetCommandHandler(ID_CHECK_UPDATES, [this] { OnCheckForUpdates(); });
-    SetCommandHandler(ID_HELP_SUPPORT_FORUM, [] { ShellOpenEx(media::ServiceSetting(kForumPage)); });
-    SetCommandHandler(ID_HELP_WEBSITE, [] { ShellOpenEx(Text(L_HELP_WEBSITE)); });
+    // The pages' addresses are settings and language texts: opened only as web addresses, never as files.
+    SetCommandHandler(ID_HELP_SUPPORT_FORUM, [this] { OpenWebAddressOutside(media::ServiceSetting(kForumPage)); });
+    SetCommandHandler(ID_HELP_WEBSITE, [this] { OpenWebAddressOutside(Text(L_HELP_WEBSITE)); });
     SetCommandHandler(ID_HELP_ONLINE_DATABASE,
                       [this] { OpenWebAddress(media::ServiceSetting(kDirectoryPage), false); });
     SetCommandHandler(ID_HELP_ONLINE, [this] { OpenWebAddress(media::ServiceSetting(kOnlineHelpPage), true); });
@@ -384,7 +384,7 @@ void CMainFrame::OnCheckForUpdates()
 {
     CKvStreamerApp* app = GetKvStreamerApp();
     if (app && app->StartUpdateCheck(false))
-        ShellOpenEx(media::ServiceSetting(frame::kDownloadsPage));
+        OpenWebAddressOutside(media::ServiceSetting(frame::kDownloadsPage));
 }
 
 void CMainFrame::OnScrobblePane()

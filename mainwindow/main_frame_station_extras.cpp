@@ -148,12 +148,15 @@ void CMainFrame::InstallStationExtrasCommands()
     SetCommandHandler(ID_EXPORT_CURRENT_LIST, [this] {
         CMainDlg* panel = GetPanel();
         CStationsListCtrl* list = panel ? panel->GetStationsList() : nullptr;
-        if (!list)
-            return;
         CBaseStations<CStation> shown(false);
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            if (CStation* station = list->GetStationAt(row))
-                shown.Add(station);
+        if (list) {
+            CWaitCursor wait;
+            list->GetAllStations(shown);
+        }
+        // Nothing shown, nothing to write: no file is asked for.
+        if (shown.GetSize() == 0) {
+            Tell(Text("L_MESS_NO_STATIONS_FOUND"));
+            return;
         }
         ExportFavoritesFolder(shown, false);
     });

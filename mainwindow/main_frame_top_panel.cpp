@@ -170,10 +170,31 @@ void CMainFrame::OnImportPlaylist()
         panel->AddToPlaylist(dialog.selectedFiles().first());
 }
 
-void CMainFrame::OpenWebAddress(const QString& address, bool outside)
+QString CMainFrame::CompleteWebAddress(const QString& text)
 {
-    if (address.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1String("://")))
+        return text;
+    const QUrl url = QUrl::fromUserInput(trimmed);
+    const QString scheme = url.scheme().toLower();
+    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? url.toString() : text;
+}
+
+void CMainFrame::OpenWebAddressOutside(const QString& text)
+{
+    // Addresses come from stations, pages, language files and the person: only a web address ever reaches the
+    // desktop.
+    const QString address = CompleteWebAddress(text);
+    if (!CMainDlg::OpenWebAddress(address))
+        ShowUserMessageBox(QString(), Text(frame::L_MESS_NOT_WEB_ADDRESS).replace(QLatin1String("%s"), address),
+                           EMessageBoxIcon::Information);
+}
+
+void CMainFrame::OpenWebAddress(const QString& text, bool outside)
+{
+    if (text.isEmpty())
         return;
+    const QString address = CompleteWebAddress(text);
     const bool external = streams::StreamSettings().IsUseExternalBrowser() || outside;
     // The browser panel takes web addresses only; anything else is refused below, as outside.
     const QString scheme = QUrl(address.trimmed()).scheme().toLower();
@@ -183,10 +204,7 @@ void CMainFrame::OpenWebAddress(const QString& address, bool outside)
         if (CKvStreamerView* view = View(); view && view->IsWebBrowserShown())
             return;
     }
-    // Addresses come from stations, pages and the person: only a web address ever reaches the desktop.
-    if (!CMainDlg::OpenWebAddress(address))
-        ShowUserMessageBox(QString(), Text(frame::L_MESS_NOT_WEB_ADDRESS).replace(QLatin1String("%s"), address),
-                           EMessageBoxIcon::Information);
+    OpenWebAddressOutside(address);
 }
 
 bool CMainFrame::OnTopPanelMessage(const win::Message& msg, win::LRESULT& result)

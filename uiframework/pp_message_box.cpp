@@ -11,6 +11,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
@@ -209,15 +210,31 @@ QString CPPMessageBoxTemplate::AnswerKey(const PPMessageBoxParams& params)
     return QString("Software\\%1\\%2\\%3").arg(params.companyKey, exe, QString::fromLatin1(ui::kMessageBoxAnswersKey));
 }
 
-QString CPPMessageBoxTemplate::GetButtonText(int id, const QString& callerDefault) const
+QString MainWindowButtonText(int id)
 {
-    QString candidate;
-    if (win::HWND main = GetMainWindowHwnd()) {
-        QString answer;
+    QString answer;
+    if (win::HWND main = GetMainWindowHwnd())
         win::SendMessage(main, ui::UM_GET_MSGBOX_BUTTON_TEXT, win::WPARAM(unsigned(id)),
                          reinterpret_cast<win::LPARAM>(&answer));
-        candidate = answer;
-    }
+    return answer;
+}
+
+void TranslateMessageBoxButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, int> buttons[] = {
+        {QMessageBox::Ok, IDOK},       {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Yes, IDYES},
+        {QMessageBox::No, IDNO},       {QMessageBox::Abort, IDABORT},   {QMessageBox::Retry, IDRETRY},
+        {QMessageBox::Ignore, IDIGNORE},
+    };
+    for (const auto& [standard, id] : buttons)
+        if (QAbstractButton* button = box.button(standard))
+            if (const QString text = MainWindowButtonText(id); !text.isEmpty())
+                button->setText(text);
+}
+
+QString CPPMessageBoxTemplate::GetButtonText(int id, const QString& callerDefault) const
+{
+    QString candidate = MainWindowButtonText(id);
     if (candidate.isEmpty())
         candidate = BuiltInButtonText(id);
     const QString def = callerDefault.isEmpty() ? candidate : callerDefault;

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
@@ -192,6 +193,12 @@ private:
     int m_headerHeight = 0;
     int m_messageHeight = 0;
 };
+
+// The main window's text for a box's button (IDYES, IDNO, IDCANCEL...) in the chosen language; empty when there
+// is no main window or it leaves the button's own text.
+QString MainWindowButtonText(int id);
+// The standard buttons of a plain box take the main window's texts, as the framework's own boxes do.
+void TranslateMessageBoxButtons(QMessageBox& box);
 
 // A plain text (a station name, a stream title, a system message) as the box's HTML: markup shown as it stands,
 // line breaks kept.

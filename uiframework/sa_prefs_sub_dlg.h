@@ -31,6 +31,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc is the preferences dialog's (it closes it): a page, a dialog inside it, would otherwise hide itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_templateId;

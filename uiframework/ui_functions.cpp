@@ -146,6 +146,7 @@ int AppMessageBox(const QString& text, win::UINT type, QWidget* parent)
     box.setStandardButtons(buttons);
     const size_t def = std::min<size_t>((type >> 8) & 0xF, choices.size() - 1);
     box.setDefaultButton(choices[def].button);
+    TranslateMessageBoxButtons(box);
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const auto& c : choices) {
         if (c.button == pressed)

@@ -13,6 +13,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 
+#include "uiframework/pp_message_box.h"
+
 namespace {
 
 // Runs `ask` on the user-interface thread and answers its result; `none` when there is no user interface.
@@ -49,6 +51,7 @@ int CWidgetPrompts::ShowMessageBox(const QString& caption, const QString& text, 
     return OnUiThread(kAnswerOk, [&] {
         QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        TranslateMessageBoxButtons(box);
         box.exec();
         return kAnswerOk;
     });
@@ -60,7 +63,9 @@ int CWidgetPrompts::Ask(const QString& caption, const QString& text, EQuestionBu
         QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
         if (buttons == EQuestionButtons::YesNoCancel)
             choice |= QMessageBox::Cancel;
-        switch (QMessageBox::question(nullptr, caption, text, choice)) {
+        QMessageBox box(QMessageBox::Question, caption, text, choice);
+        TranslateMessageBoxButtons(box);
+        switch (box.exec()) {
         case QMessageBox::Yes: return kAnswerYes;
         case QMessageBox::Cancel: return kAnswerCancel;
         default: return kAnswerNo;
@@ -78,6 +83,7 @@ int CWidgetPrompts::AskTimed(const QString& caption, const QString& text, EQuest
         if (buttons == EQuestionButtons::YesNoCancel)
             box.addButton(QMessageBox::Cancel);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        TranslateMessageBoxButtons(box);
         const QMessageBox::StandardButton fallback = defaultAnswer == kAnswerYes      ? QMessageBox::Yes
                                                      : defaultAnswer == kAnswerCancel ? QMessageBox::Cancel
                                                                                       : QMessageBox::No;

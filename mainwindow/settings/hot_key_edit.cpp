@@ -15,10 +15,9 @@ struct CKeyCode
 };
 
 constexpr CKeyCode kKeyCodes[] = {
-    {Qt::Key_Backspace, 0x08},     {Qt::Key_Tab, 0x09},          {Qt::Key_Backtab, 0x09},
-    {Qt::Key_Return, 0x0D},        {Qt::Key_Enter, 0x0D},        {Qt::Key_Shift, 0x10},
+    {Qt::Key_Backspace, 0x08},     {Qt::Key_Return, 0x0D},        {Qt::Key_Enter, 0x0D},        {Qt::Key_Shift, 0x10},
     {Qt::Key_Control, 0x11},       {Qt::Key_Alt, 0x12},          {Qt::Key_Pause, 0x13},
-    {Qt::Key_CapsLock, 0x14},      {Qt::Key_Escape, 0x1B},       {Qt::Key_Space, 0x20},
+    {Qt::Key_CapsLock, 0x14},      {Qt::Key_Space, 0x20},        {Qt::Key_Greater, 0x3E},
     {Qt::Key_PageUp, 0x21},        {Qt::Key_PageDown, 0x22},     {Qt::Key_End, 0x23},
     {Qt::Key_Home, 0x24},          {Qt::Key_Left, 0x25},         {Qt::Key_Up, 0x26},
     {Qt::Key_Right, 0x27},         {Qt::Key_Down, 0x28},         {Qt::Key_Print, 0x2C},
@@ -64,9 +63,15 @@ win::UINT CHotKeyEdit::VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifi
     return 0;
 }
 
+bool CHotKeyEdit::IsDialogKey(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape;
+}
+
 bool CHotKeyEdit::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // Every key but the dialog's own: Tab leaves the box, Esc closes the dialog.
+    if (event->type() == QEvent::KeyPress && !IsDialogKey(static_cast<QKeyEvent*>(event)->key())) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
@@ -75,6 +80,10 @@ bool CHotKeyEdit::event(QEvent* event)
 
 void CHotKeyEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (IsDialogKey(event->key())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     const win::UINT key = VirtualKeyFromQtKey(event->key(), event->modifiers());
     if (key == 0)

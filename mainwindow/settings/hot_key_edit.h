@@ -1,6 +1,7 @@
 // The edit box that captures a key for a hot key: a key pressed in it is not typed; its virtual-key code is kept,
-// the box shows the key's name and the owner hears of it (KeyCaptured). Codes are Windows virtual-key codes, as the
-// settings store hot keys.
+// the box shows the key's name and the owner hears of it (KeyCaptured). Tab, Shift+Tab and Esc stay the dialog's
+// keys (leave the box, close the dialog), as they never reach an edit box in a dialog. Codes are Windows
+// virtual-key codes, as the settings store hot keys.
 #pragma once
 
 #include <QtWidgets/QLineEdit>
@@ -18,13 +19,15 @@ public:
     win::UINT GetLastKey() const { return m_lastKey; }
     // The virtual-key code of a Qt key (with the keypad flag of its event); 0 for a key without one.
     static win::UINT VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
+    // Tab, Shift+Tab and Esc: the dialog's, never captured.
+    static bool IsDialogKey(int key);
 
 signals:
     void KeyCaptured(win::UINT key);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab and Backtab are keys to capture too, not focus moves.
+    // Every other key is captured, also those a line edit would leave to its window.
     bool event(QEvent* event) override;
 
 private:

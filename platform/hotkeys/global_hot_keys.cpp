@@ -25,6 +25,8 @@ struct CKeyName
 };
 
 // The keys a hot key can name, by virtual-key code. Letters and digits are added in VirtualKeyToKeySym.
+// 0x3E is no virtual-key code: it is the settings' default key of "SkipSong", the character code of ">", and is
+// taken as that character's key (Shift+period on a US layout, so the default is Ctrl+Shift+period).
 constexpr CKeyName kKeys[] = {
     {0x08, XK_BackSpace, "Backspace"}, {0x09, XK_Tab, "Tab"},           {0x0D, XK_Return, "Enter"},
     {0x10, XK_Shift_L, "Shift"},       {0x11, XK_Control_L, "Ctrl"},    {0x12, XK_Alt_L, "Alt"},
@@ -32,7 +34,8 @@ constexpr CKeyName kKeys[] = {
     {0x21, XK_Prior, "Page Up"},       {0x22, XK_Next, "Page Down"},    {0x23, XK_End, "End"},
     {0x24, XK_Home, "Home"},           {0x25, XK_Left, "Left"},         {0x26, XK_Up, "Up"},
     {0x27, XK_Right, "Right"},         {0x28, XK_Down, "Down"},         {0x2C, XK_Print, "Print"},
-    {0x2D, XK_Insert, "Insert"},       {0x2E, XK_Delete, "Delete"},     {0x5B, XK_Super_L, "Windows"},
+    {0x2D, XK_Insert, "Insert"},       {0x2E, XK_Delete, "Delete"},     {0x3E, XK_greater, ">"},
+    {0x5B, XK_Super_L, "Windows"},
     {0x6A, XK_KP_Multiply, "Num *"},   {0x6B, XK_KP_Add, "Num +"},      {0x6D, XK_KP_Subtract, "Num -"},
     {0x6E, XK_KP_Decimal, "Num Del"},  {0x6F, XK_KP_Divide, "Num /"},   {0x90, XK_Num_Lock, "Num Lock"},
     {0x91, XK_Scroll_Lock, "Scroll Lock"},

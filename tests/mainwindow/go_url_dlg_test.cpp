@@ -249,6 +249,28 @@ TEST(OpenAddressDialog, AWebPageChosenAsAStationIsAskedAboutFirst)
     EXPECT_GE(strip->FindString(page), 0);
 }
 
+// An address typed without its scheme and taken as a web site (Yes to the question) opens as the browser would
+// take it, with http in front, instead of being refused as no web address.
+TEST(OpenAddressDialog, AWebSiteTypedWithoutItsSchemeOpensWithHttp)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseExternalBrowser(true); }));
+    QGuiApplication::clipboard()->setText(QString());
+    CWebCatcher catcher;
+    program.Prompts().m_answer = kAnswerYes;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<CGoURLDlg*>(modal);
+        TypeAddress(dialog, QStringLiteral("www.example.org"));
+        kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_RADIO_STATION);
+        kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
+    });
+    ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
+    EXPECT_EQ(program.Prompts().m_texts, QStringList{Text("L_MESS_GO_STATION_ANYWAY")});
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !catcher.m_opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(QUrl(catcher.m_opened.first()), QUrl(QStringLiteral("http://www.example.org")));
+    EXPECT_EQ(program.Panel()->GetStreamCount(), 0);
+}
+
 TEST(OpenAddressDialog, APlaylistOpenedAsPlaylistFillsThePlaylistView)
 {
     kvtest::CRunningProgram program;

@@ -1,7 +1,8 @@
 // The frame's dialog and data commands as a person reaches them in the running program: the menu bar, the keys,
-// the tool bar's arrows and the status panes. Every command offered runs or is greyed; searches, the playlist
-// file, the histories, the kept streams, profiles, the Help pages, the update check, the about box, scrobbling,
-// paste, the clock and the message boxes' buttons in the chosen language.
+// the tool bar's arrows and the status panes. Every command offered is seen to act (or a table says why it has
+// nothing to act on while nothing plays), the others are greyed; searches, the playlist file, the histories, the
+// kept streams, profiles, the Help pages, the update check, the about box, scrobbling, paste, the clock, the check
+// marks and the program's questions in the chosen language.
 #include <algorithm>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
@@ -23,6 +25,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -52,6 +55,8 @@
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/stations_list_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tool_bar_constants.h"
+#include "mainwindow/tray/tray_message_wnd.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
 #include "media/service_hosts.h"
@@ -69,7 +74,6 @@
 #include "uiframework/browser/image_display.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
-#include "uiframework/pp_message_box.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_profile.h"
@@ -222,26 +226,256 @@ void CollectItems(const QList<QAction*>& actions, std::vector<QAction*>& items)
 
 } // namespace
 
+namespace {
+
+// What a person can see a command do, taken before and after it: a window or menu that opened (closed again at
+// once), a box, a page opened outside, another view or the browser panel, a stream, the stations list, a check mark,
+// a stored setting, the top panel or the clipboard.
+class CCommandEffects
+{
+public:
+    CCommandEffects(kvtest::CRunningProgram& program, CUrlRecorder& urls)
+        : m_program(program)
+        , m_urls(urls)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { CloseWhatOpened(); });
+        m_poll.start(20);
+    }
+
+    struct CState
+    {
+        qsizetype prompts = 0;
+        qsizetype urls = 0;
+        QSet<QWidget*> windows;
+        QWidget* view = nullptr;
+        int viewCode = 0;
+        int streams = 0;
+        int listRows = 0;
+        std::map<int, bool> checks;
+        QByteArray stored;
+        bool browser = false;
+        bool topPanel = false;
+        QString clipboard;
+        bool operator==(const CState&) const = default;
+    };
+
+    CState Take() const
+    {
+        CState state;
+        state.prompts = m_program.Prompts().m_texts.size();
+        state.urls = m_urls.m_opened.size();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                state.windows.insert(window);
+        CMainDlg* panel = m_program.Panel();
+        state.view = panel->GetCurrentView();
+        state.viewCode = panel->GetLastViewCode();
+        state.streams = panel->GetStreamCount();
+        state.listRows = panel->GetStationsList()->GetItemCount();
+        std::vector<QAction*> items;
+        CollectItems(m_program.Frame()->GetMenuBar()->actions(), items);
+        for (QAction* item : items)
+            if (item->isCheckable())
+                state.checks[int(GetActionCommandId(item))] = item->isChecked();
+        // The panel keeps its splitters' places on a clock of its own: they are no command's doing.
+        QFile settings(m_program.App().m_settings.GetSettingsFilePath());
+        if (settings.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : settings.readAll().split('\n'))
+                if (!line.contains("Offset>"))
+                    state.stored += line + '\n';
+        state.browser = m_program.App().IsWebBrowserShown();
+        state.topPanel = m_program.Frame()->IsTopPanelShown();
+        state.clipboard = QGuiApplication::clipboard()->text();
+        return state;
+    }
+
+    // Gives the command as `give` does (false: it was not offered); true when something was seen to happen within
+    // `waitMs` (a command may post its work). `seen` says what.
+    bool Run(const std::function<bool()>& give, int waitMs, QString& seen)
+    {
+        m_opened.clear();
+        const CState before = Take();
+        if (!give()) {
+            seen = QStringLiteral("not offered");
+            return false;
+        }
+        const auto changed = [&] {
+            if (!m_opened.isEmpty())
+                return true;
+            const CState after = Take();
+            for (QWidget* window : after.windows)
+                if (!before.windows.contains(window))
+                    m_opened << QString::fromLatin1(window->metaObject()->className());
+            return !m_opened.isEmpty() || !(after == before);
+        };
+        const bool acted = kvtest::RunEventsUntil(changed, waitMs);
+        const CState after = Take();
+        QStringList what = m_opened;
+        if (after.prompts != before.prompts)
+            what << QStringLiteral("box: ") + m_program.Prompts().m_texts.back();
+        if (after.urls != before.urls)
+            what << QStringLiteral("page: ") + m_urls.m_opened.back();
+        if (after.view != before.view || after.viewCode != before.viewCode)
+            what << QStringLiteral("view %1").arg(after.viewCode);
+        if (after.checks != before.checks)
+            what << QStringLiteral("check mark");
+        if (after.stored != before.stored)
+            what << QStringLiteral("stored");
+        if (after.streams != before.streams || after.listRows != before.listRows)
+            what << QStringLiteral("streams or stations");
+        if (after.browser != before.browser || after.topPanel != before.topPanel || after.clipboard != before.clipboard)
+            what << QStringLiteral("browser panel, top panel or clipboard");
+        seen = what.join(u", ");
+        // Windows it left open (the track information, the cover art) are closed for the next command.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !before.windows.contains(window) && window != m_program.Frame())
+                window->close();
+        kvtest::RunEventsFor(50);
+        return acted;
+    }
+
+private:
+    // A modal window or a menu that opens is noted and closed, as a person closes it unread. (A dialog closed while it
+    // was still being set up is closed again from inside its own loop.)
+    void CloseWhatOpened()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            m_opened << QString::fromLatin1(popup->metaObject()->className());
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            m_opened << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                m_closed = dialog;
+                m_hiddenPolls = 0;
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+            return;
+        }
+        if (m_closed && !m_closed->isVisible() && ++m_hiddenPolls == 3) {
+            m_closed->show();
+            m_closed->reject();
+        }
+    }
+
+    kvtest::CRunningProgram& m_program;
+    CUrlRecorder& m_urls;
+    QTimer m_poll;
+    QStringList m_opened;
+    QPointer<QDialog> m_closed;
+    int m_hiddenPolls = 0;
+};
+
+// Commands not chosen here, and why.
+const std::map<int, const char*> kNotChosen = {
+    {57665, "ends the program"},
+    {32861, "ends the program"},
+    // A random station of the shipped catalogue is a station outside the machine.
+    {32849, "random station"},
+    {32850, "random station"},
+    {32851, "random station"},
+    {32852, "random station"},
+    {32853, "random station"},
+    {32854, "random station"},
+};
+
+// Commands that stay offered while nothing plays, though they then have nothing to act on.
+const std::map<int, const char*> kIdleWithoutStream = {
+    {1064, "Stop is always offered"},
+    {frame::ID_FIRST_OPEN_STREAM, "the placeholder of the open streams finds no stream"},
+    {32835, "Close All Streams finds none"},
+    {32883, "recording continuously is greyed only for a local file"},
+    {frame::ID_CLEAR_HISTORY_SONGS, "the song history is empty"},
+    {32788, "the album cover commands act on the current stream, none without one"},
+    {32789, "the album cover commands act on the current stream, none without one"},
+    {32856, "the album cover commands act on the current stream, none without one"},
+    {33023, "refreshes the information page, which has nothing new"},
+    // Keys no menu offers.
+    {33009, "consumed by the frame, for the windows that act on it"},
+    {frame::ID_COPY, "copies the selected stations, none selected"},
+    {57680, "steps through the open streams, none open"},
+    {57681, "steps through the open streams, none open"},
+    {32801, "records the current stream, none"},
+    {32798, "records the current stream, none"},
+    {32797, "records the current stream's song, none"},
+    {32866, "rebuilds the navigation tree as it was"},
+    {frame::ID_STREAM_TAGS, "shows the current stream's tags, none"},
+    {frame::ID_STREAM_METADATA, "shows the current stream's metadata, none"},
+    {33012, "a top-ten page that cannot be fetched imports nothing"},
+    {32867, "shows the current station's addresses, none"},
+    {PanelMsg::ID_SKIP, "skips the current stream's song, none"},
+};
+
+} // namespace
+
 TEST_F(FrameDataCommands, EveryOfferedCommandRunsAndOnlyWaitingOnesAreGreyed)
 {
+    // Pages open outside, where the test sees them, instead of loading in the browser panel.
+    m_program.App().m_settings.SetUseExternalBrowser(true);
+    QGuiApplication::clipboard()->clear();
+    CUrlRecorder urls;
+    Frame()->show();
     std::vector<QAction*> items;
     CollectItems(Frame()->GetMenuBar()->actions(), items);
     ASSERT_GT(items.size(), 80u);
+    std::vector<std::pair<int, QString>> offered;
     std::set<int> commands;
     for (QAction* item : items) {
         const int id = int(GetActionCommandId(item));
         SCOPED_TRACE(id);
-        commands.insert(id);
-        if (item->isEnabled()) {
-            EXPECT_TRUE(Frame()->HasCommandHandler(id)) << item->text().toStdString() << " is offered but dead";
-        }
+        if (!commands.insert(id).second)
+            continue;
         if (!Frame()->HasCommandHandler(id)) {
             EXPECT_FALSE(item->isEnabled());
             EXPECT_TRUE(kWaitingCommands.count(id)) << item->text().toStdString() << " waits for nothing";
         }
+        if (item->isEnabled() && !kNotChosen.count(id))
+            offered.emplace_back(id, item->text());
     }
+    // Nothing plays: Record and its key are greyed.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(toolbars::ID_RECORD));
+    EXPECT_FALSE(Frame()->CommandAction(toolbars::ID_RECORD)->isEnabled());
+
+    CCommandEffects effects(m_program, urls);
+    // Each command starts from a view no command shows, so that a command showing a view is seen to; one that acts
+    // on the shown list (Play) is tried again from the stations list.
+    auto* neutral = new QWidget(Panel());
+    QStringList idle;
+    const auto check = [&](int id, const QString& name, const std::function<bool()>& give) {
+        SCOPED_TRACE(testing::Message() << id << " " << name.toStdString());
+        Panel()->ShowView(neutral);
+        const bool expectIdle = kIdleWithoutStream.count(id) != 0;
+        QString seen;
+        bool acted = effects.Run(give, expectIdle ? 300 : 2000, seen);
+        if (!acted && !expectIdle) {
+            Panel()->ShowStationsList();
+            acted = effects.Run(give, kWaitMs, seen);
+        }
+        if (!acted && !expectIdle)
+            idle << QStringLiteral("%1 %2 %3").arg(id).arg(name, seen);
+    };
+    for (const auto& [id, text] : offered)
+        check(id, text, [&, id = id] { return m_program.Choose(id); });
+    // The keys of commands no menu offers, pressed as a person presses them.
+    for (const frame::CAccelerator& key : frame::kAccelerators) {
+        if (commands.count(key.commandId) || !Frame()->IsCommandEnabled(key.commandId))
+            continue;
+        commands.insert(key.commandId);
+        check(key.commandId, QKeySequence(QKeyCombination(key.modifiers, Qt::Key(key.key))).toString(), [&] {
+            Frame()->activateWindow();
+            if (!QTest::qWaitForWindowActive(Frame()))
+                return false;
+            QTest::keyClick(Frame(), Qt::Key(key.key), key.modifiers);
+            return true;
+        });
+    }
+    EXPECT_TRUE(idle.isEmpty()) << "offered but doing nothing:\n" << idle.join(u'\n').toStdString();
+
     // The tool bar's buttons and the keys share the frame's command actions.
-    Frame()->show();
     Frame()->UpdateCommandStates();
     std::vector<int> barAndKeys = Frame()->m_toolBarButtons;
     for (const frame::CAccelerator& key : frame::kAccelerators)
@@ -251,9 +485,6 @@ TEST_F(FrameDataCommands, EveryOfferedCommandRunsAndOnlyWaitingOnesAreGreyed)
             continue;
         SCOPED_TRACE(id);
         QAction* action = Frame()->CommandAction(id);
-        if (action->isEnabled()) {
-            EXPECT_TRUE(Frame()->HasCommandHandler(id)) << "offered but dead";
-        }
         if (!Frame()->HasCommandHandler(id)) {
             EXPECT_FALSE(action->isEnabled());
             EXPECT_TRUE(kWaitingCommands.count(id)) << "waits for nothing";
@@ -608,6 +839,30 @@ TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recorder.m_opened.isEmpty(); }, kWaitMs));
         EXPECT_EQ(QUrl(recorder.m_opened.first()), QUrl(page));
     }
+    // The web site a language file names is opened only as a web address: a local file is refused, an address
+    // without its scheme gets http.
+    const QString page = QDir::home().filePath(QStringLiteral("page.html"));
+    QFile local(page);
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly) && local.write("<html></html>") > 0);
+    local.close();
+    const QString languages = QDir::home().filePath(QStringLiteral("site_test.lng"));
+    for (const auto& [site, opened] : {std::pair{page, QString()}, std::pair{QUrl::fromLocalFile(page).toString(), QString()},
+                                       std::pair{QStringLiteral("www.example.org"), QStringLiteral("http://www.example.org")}}) {
+        SCOPED_TRACE(site.toStdString());
+        ASSERT_TRUE(WriteLanguageFile(languages, {{"L_HELP_WEBSITE", qPrintable(site)}}));
+        ASSERT_GT(GetLangManager().Load(languages, false), 0);
+        recorder.m_opened.clear();
+        Prompts().clear();
+        ASSERT_TRUE(m_program.Choose(frame::ID_HELP_WEBSITE));
+        if (opened.isEmpty()) {
+            EXPECT_TRUE(recorder.m_opened.isEmpty()) << recorder.m_opened.join(u' ').toStdString();
+            EXPECT_EQ(Prompts(), QStringList{LangText("L_MESS_NOT_WEB_ADDRESS").replace(QLatin1String("%s"), site)});
+        } else {
+            ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recorder.m_opened.isEmpty(); }, kWaitMs));
+            EXPECT_EQ(QUrl(recorder.m_opened.first()), QUrl(opened));
+        }
+    }
+    GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 
     // A newer version: its dialog, and Yes opens the downloads page.
     recorder.m_opened.clear();
@@ -642,9 +897,8 @@ TEST_F(FrameDataCommands, TheAboutBoxShowsVersionAndLanguageLines)
     };
     const auto openAbout = [&] {
         CShown shown;
-        kvtest::CRunningProgram::OnNextModal([&shown](QWidget* modal) {
-            auto* dialog = qobject_cast<CAboutDlg*>(modal);
-            ASSERT_NE(dialog, nullptr);
+        // The about box itself, whatever else the program's start puts up meanwhile.
+        kvtest::CRunningProgram::OnNextModalOf<CAboutDlg>([&shown](CAboutDlg* dialog) {
             QTest::qWait(300);
             shown.shot = dialog->grab().toImage();
             shown.logo = dialog->GetLogo()->HasPicture();
@@ -707,11 +961,10 @@ TEST_F(FrameDataCommands, StartScrobblingFromItsPaneInItsThreeCases)
     // Ctrl+Shift+P shows the playing station's addresses.
     QString shown;
     bool opened = false;
-    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+    kvtest::CRunningProgram::OnNextModalOf<CPlaylistDlg>([&](CPlaylistDlg* dialog) {
         opened = true;
-        if (auto* dialog = qobject_cast<CPlaylistDlg*>(modal))
-            shown = dialog->GetEdit()->toPlainText();
-        static_cast<QDialog*>(modal)->reject();
+        shown = dialog->GetEdit()->toPlainText();
+        dialog->reject();
     });
     Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return opened; }, kWaitMs));
@@ -767,7 +1020,6 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
                          reinterpret_cast<win::LPARAM>(&text));
         return text;
     };
-    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Yes"));
     // A second language file, picked from View > Language.
     const QString folder = m_program.App().m_settings.GetFolders().GetLanguagesFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -780,18 +1032,30 @@ TEST_F(FrameDataCommands, MessageBoxButtonsSpeakTheChosenLanguage)
     const int index = GetLangManager().FindLanguageIndex(second);
     ASSERT_GE(index, 0);
     ASSERT_TRUE(m_program.Choose(frame::ID_LANGUAGE_FIRST + index));
-    EXPECT_EQ(button(frame::kButtonYes, QString()), QStringLiteral("Jawohl"));
-    EXPECT_EQ(button(frame::kButtonNo, QString()), QStringLiteral("Nein"));
-    EXPECT_EQ(button(frame::kButtonCancel, QString()), QStringLiteral("Abbrechen"));
     EXPECT_EQ(button(1, QStringLiteral("OK")), QStringLiteral("OK")) << "other buttons keep the caller's text";
-    // A Yes/No/Cancel box of the program's own shows them.
-    PPMessageBoxParams params;
-    params.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-    params.messageText = QStringLiteral("?");
-    CPPMessageBoxTemplate box(params);
-    EXPECT_EQ(box.Button(IDYES)->text(), QStringLiteral("Jawohl"));
-    EXPECT_EQ(box.Button(IDNO)->text(), QStringLiteral("Nein"));
-    EXPECT_EQ(box.Button(IDCANCEL)->text(), QStringLiteral("Abbrechen"));
+
+    // The program's own questions, as a person sees them: Edit > Clear History > Stations and a station's Delete
+    // ask Yes, No or Cancel; Cancel keeps the station.
+    m_program.UseProgramsOwnBoxes();
+    const auto answerNextQuestion = [](QStringList& texts) {
+        kvtest::CRunningProgram::OnNextModalOf<QMessageBox>([&texts](QMessageBox* box) {
+            for (const QMessageBox::StandardButton id : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                texts << (box->button(id) ? box->button(id)->text() : QString());
+            box->button(QMessageBox::Cancel)->click();
+        });
+    };
+    const QStringList chosen = {"Jawohl", "Nein", "Abbrechen"};
+    QStringList clearHistory;
+    answerNextQuestion(clearHistory);
+    ASSERT_TRUE(m_program.Choose(frame::ID_CLEAR_HISTORY_STATIONS));
+    EXPECT_EQ(clearHistory, chosen);
+    SelectStation();
+    QStringList deleteStation;
+    answerNextQuestion(deleteStation);
+    ChooseFromStationMenu(stationlist::ID_DELETE_STATION);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !deleteStation.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(deleteStation, chosen);
+    EXPECT_NE(Panel()->GetStationsList()->GetSelectedStation(), nullptr) << "Cancel keeps the station";
     GetLangManager().Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
 }
 
@@ -989,6 +1253,55 @@ TEST_F(FrameDataCommands, PaneKeysMakeTheNextOrThePreviousOpenStreamCurrent)
         const int previous = at(press(Qt::ShiftModifier));
         EXPECT_EQ(previous, (i + count - 1) % count);
         EXPECT_NE(next, previous);
+    }
+}
+
+TEST_F(FrameDataCommands, ExportingAnEmptyListSaysSoAndAsksForNoFile)
+{
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return Panel()->GetLastViewCode() != 0; }, kWaitMs));
+    ASSERT_TRUE(Panel()->SearchFromDialog(PanelMsg::CSearchItem{PanelMsg::kSearchName, "No Such Station Anywhere"}, 0, 0));
+    ASSERT_EQ(Panel()->GetStationsList()->GetItemCount(), 0);
+    bool asked = false;
+    kvtest::CRunningProgram::OnNextModal([&asked](QWidget* modal) {
+        asked = true;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Prompts().clear();
+    ASSERT_TRUE(m_program.Choose(frame::ID_EXPORT_CURRENT_LIST));
+    kvtest::RunEventsFor(200);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Prompts(), QStringList{LangText("L_MESS_NO_STATIONS_FOUND")});
+}
+
+// The window items and Mute carry a check mark while their window is open or the sound is off.
+TEST_F(FrameDataCommands, WindowItemsAndMuteAreCheckedWhileOn)
+{
+    const auto checked = [&](int command) {
+        std::vector<QAction*> items;
+        CollectItems(Frame()->GetMenuBar()->actions(), items);
+        for (QAction* item : items)
+            if (int(GetActionCommandId(item)) == command)
+                return item->isCheckable() && item->isChecked();
+        ADD_FAILURE() << command << " is not in the menus";
+        return false;
+    };
+    // The cover art window is closed on its own (its item only opens it); the others are chosen again.
+    const auto closeCoverArt = [] {
+        if (TRAY_MESSAGE::CTrayMessageWnd* window = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupCoverArt))
+            window->close();
+    };
+    const std::pair<int, std::function<void()>> cases[] = {
+        {frame::ID_COVER_ART_WINDOW, closeCoverArt},
+        {app::ID_INFO_WINDOW, [&] { EXPECT_TRUE(m_program.Choose(app::ID_INFO_WINDOW)); }},
+        {frame::ID_MUTE_TOGGLE, [&] { EXPECT_TRUE(m_program.Choose(frame::ID_MUTE_TOGGLE)); }},
+    };
+    for (const auto& [command, turnOff] : cases) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(checked(command));
+        ASSERT_TRUE(m_program.Choose(command));
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return checked(command); }, kWaitMs));
+        turnOff();
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !checked(command); }, kWaitMs));
     }
 }
 

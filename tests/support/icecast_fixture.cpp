@@ -1,6 +1,7 @@
 #include "tests/support/icecast_fixture.h"
 
 #include <chrono>
+#include <cstdio>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -297,7 +298,25 @@ bool CIcecastFixture::StartToneStation(const std::string& mount, const char* for
         if (!QFileInfo::exists(files.back()))
             return false;
     }
-    return StartSource(mount, format, files) && WaitForMount(mount);
+    // A source that ends before its mount is up (its connection failed on a loaded machine, or the server still held
+    // the mount for the source before it) is started again; one that runs on without a mount is not.
+    constexpr int kSourceStarts = 3;
+    for (int start = 0; start < kSourceStarts; ++start) {
+        if (!StartSource(mount, format, files))
+            return false;
+        if (WaitForMount(mount))
+            return true;
+        if (!SourceEnded())
+            return false;
+        std::fprintf(stderr, "ezstream ended (exit code %d) before %s was up; it is started again\n",
+                     m_source->exitCode(), mount.c_str());
+    }
+    return false;
+}
+
+bool CIcecastFixture::SourceEnded() const
+{
+    return m_source && (m_source->state() == QProcess::NotRunning || m_source->waitForFinished(0));
 }
 
 bool CIcecastFixture::StartSource(const std::string& mount, const char* format, const QStringList& files)
@@ -358,12 +377,16 @@ bool CIcecastFixture::WaitForMount(const std::string& mount, int ms) const
     while (std::chrono::steady_clock::now() < until) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-        if (socket.waitForConnected(500)) {
+        // Each wait ends as soon as the server answers; a loaded machine may take its time.
+        if (socket.waitForConnected(2000)) {
             socket.write(QByteArray("GET ") + mount.c_str() + " HTTP/1.0\r\n\r\n");
-            socket.waitForBytesWritten(500);
-            if (socket.waitForReadyRead(1000) && socket.readLine().contains(" 200 "))
+            socket.waitForBytesWritten(2000);
+            if (socket.waitForReadyRead(5000) && socket.readLine().contains(" 200 "))
                 return true;
         }
+        // The fixture's own source is gone without its mount: it will not come up.
+        if (SourceEnded())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;

@@ -92,6 +92,8 @@ private:
     // True when the server on `m_port` is this fixture's own: it takes this fixture's admin password.
     bool AnswersAsOurs() const;
     bool StartEzstream(const std::string& mount, const char* format, const QString& intake);
+    // True when the fixture's own source process has ended.
+    bool SourceEnded() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_server;

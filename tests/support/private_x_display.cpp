@@ -165,14 +165,31 @@ void CPrivateXDisplay::Key(unsigned long keysym, std::initializer_list<unsigned 
     XSync(d, False);
 }
 
+namespace {
+
+bool g_holdRefused = false;
+
+int OnHoldError(Display*, XErrorEvent* event)
+{
+    if (event->error_code == BadAccess)
+        g_holdRefused = true;
+    return 0;
+}
+
+} // namespace
+
 bool CPrivateXDisplay::HoldKey(unsigned long keysym, unsigned int x11Modifiers)
 {
     Display* d = m_connection ? m_connection->display : nullptr;
     if (!d)
         return false;
+    // A combination another client holds is refused with BadAccess, which Xlib's own handler would end the process on.
+    g_holdRefused = false;
+    XErrorHandler previous = XSetErrorHandler(OnHoldError);
     XGrabKey(d, XKeysymToKeycode(d, keysym), x11Modifiers, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
     XSync(d, False);
-    return true;
+    XSetErrorHandler(previous);
+    return !g_holdRefused;
 }
 
 void CPrivateXDisplay::Sync()

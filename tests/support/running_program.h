@@ -15,9 +15,11 @@
 //                                        // person opens them; false when it is not there or greyed
 //   program.Click(button)                // a mouse click on a real button; false when it is hidden or greyed
 //   program.Prompts()                    // every box and question the program showed, in order (answered No)
+//   program.UseProgramsOwnBoxes()        // from now on the program's own boxes show instead (answer them as dialogs)
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
 //   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
 //   OnNextDialog<Dialog>(action, ready)  // `action` on the next dialog of that class (others left alone)
+//   OnNextModalOf<Dialog>(action)        // `action` on the next dialog of that class (others that come first closed)
 //   OnNextPicker(action)                 // `action` on the next station pick dialog once its list is complete
 //   ChooseNextFile(path, filter)         // `path` typed and taken in the next file dialog (save or open)
 //   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
@@ -30,6 +32,7 @@
 // The destructor ends the process.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -128,13 +131,14 @@ public:
         m_previousPrompts = SetUserPrompts(m_prompts);
         m_app = std::make_unique<CKvStreamerApp>();
         // The application object puts up its boxes as it is made: the boxes of its start come to the test too.
-        SetUserPrompts(m_prompts);
+        m_programPrompts = SetUserPrompts(m_prompts);
         if (!m_app->InitInstance())
             return false;
         // The first turn of the program's loop, taken before a person can act: what the start posted is handled.
         QCoreApplication::processEvents();
         // The program installs its own boxes at start; the test answers in their place.
-        SetUserPrompts(m_prompts);
+        if (std::shared_ptr<IUserPrompts> installed = SetUserPrompts(m_prompts); installed != m_prompts)
+            m_programPrompts = installed;
         CIcecastFixture* server = CIcecastFixture::Shared();
         if (!server || !Frame() || !Panel())
             return false;
@@ -151,6 +155,8 @@ public:
     void Stop()
     {
         if (m_app) {
+            // No window box may hold the end up.
+            SetUserPrompts(m_prompts);
             if (CMainDlg* panel = Panel())
                 panel->CloseAllStreams();
             if (CMainFrame* frame = Frame()) {
@@ -169,6 +175,13 @@ public:
     CMainDlg* Panel() const { return m_app ? m_app->GetMainDlg() : nullptr; }
     const CStation& Station() const { return m_station; }
     CPromptLog& Prompts() const { return *m_prompts; }
+    // From now on the program's boxes and questions are its own windows, as a person sees them (a test answers them
+    // with OnNextModal), instead of going to Prompts().
+    void UseProgramsOwnBoxes()
+    {
+        if (m_programPrompts)
+            SetUserPrompts(m_programPrompts);
+    }
 
     bool StartStation(int songs = 4, double seconds = 25)
     {
@@ -231,7 +244,9 @@ public:
     // waiting for ever: such a dialog, hidden for a few polls while it still exists, is closed again from inside its
     // loop, with the result the action gave it. (A dialog closed from a nested loop, a button's menu for one, is hidden
     // a moment before its own loop returns: closing it again must not turn an OK into a Cancel.)
-    static void OnNextModal(std::function<void(QWidget*)> action)
+    // `accepts` picks the window to act on; a modal window it does not take that opens first is closed (and named on
+    // the test's output), so that the wait goes on for the window the test needs.
+    static void OnNextModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accepts = {})
     {
         auto* poll = new QTimer;
         QWidget* before = QApplication::activeModalWidget();
@@ -239,7 +254,8 @@ public:
         auto acted = std::make_shared<QPointer<QDialog>>();
         auto done = std::make_shared<bool>(false);
         auto hiddenPolls = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action, before, deadline, acted, done, hiddenPolls] {
+        QObject::connect(poll, &QTimer::timeout, poll,
+                         [poll, action, accepts, before, deadline, acted, done, hiddenPolls] {
             constexpr int kHiddenPollsBeforeClosingAgain = 3;
             if (*done) {
                 QDialog* dialog = *acted;
@@ -259,7 +275,14 @@ public:
                 return;
             }
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != before && modal->isVisible()) {
+            if (modal && modal != before && modal->isVisible() && accepts && !accepts(modal)) {
+                std::fprintf(stderr, "Another window came first and is closed: %s \"%s\"\n",
+                             modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+                if (auto* other = qobject_cast<QDialog*>(modal))
+                    other->reject();
+                else
+                    modal->close();
+            } else if (modal && modal != before && modal->isVisible()) {
                 *done = true;
                 *acted = qobject_cast<QDialog*>(modal);
                 action(modal);
@@ -334,6 +357,15 @@ public:
         poll->start(50);
     }
 
+    // `action` on the next modal window of class T that opens within a minute; other modal windows that open first
+    // are closed (and named on the test's output).
+    template <class T>
+    static void OnNextModalOf(std::function<void(T*)> action)
+    {
+        OnNextModal([action](QWidget* modal) { action(qobject_cast<T*>(modal)); },
+                    [](QWidget* modal) { return qobject_cast<T*>(modal) != nullptr; });
+    }
+
     // Chooses the item of `commandId` in the next menu that pops up within a minute (a button's menu runs its own
     // loop), after `look` saw it; a menu without that item, or with it greyed, is closed.
     static void ChooseInNextMenu(int commandId, std::function<void(QMenu*)> look = {})
@@ -400,6 +432,7 @@ private:
 
     std::shared_ptr<CPromptLog> m_prompts = std::make_shared<CPromptLog>();
     std::shared_ptr<IUserPrompts> m_previousPrompts;
+    std::shared_ptr<IUserPrompts> m_programPrompts;
     std::unique_ptr<CKvStreamerApp> m_app;
     CStation m_station;
 };

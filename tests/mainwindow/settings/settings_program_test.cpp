@@ -2,7 +2,6 @@
 // bar's Settings button open the dialog; OK takes the copy over, the program follows at once and the settings file
 // holds it; Cancel, and OK without opening a page, leave the file as it was.
 #include <algorithm>
-#include <set>
 
 #include <QtCore/QFile>
 #include <QtTest/QTest>
@@ -18,13 +17,11 @@
 #include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "mainwindow/lastfm/lastfm_settings_page.h"
 #include "mainwindow/main_dlg_messages.h"
-#include "mainwindow/settings/hot_key_settings_page.h"
 #include "mainwindow/settings/network_settings_page.h"
 #include "mainwindow/settings/settings_constants.h"
 #include "mainwindow/settings/settings_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "platform/audio/audio_engine.h"
-#include "platform/hotkeys/global_hot_keys.h"
 #include "tests/support/running_program.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/controls/app_button.h"
@@ -38,19 +35,6 @@ QString LangText(const char* key)
 {
     return GetLangManager().GetString(QLatin1String(key));
 }
-
-// Grabs every combination it is asked for.
-class CGrabAll : public hotkeys::CHotKeyBackend
-{
-public:
-    int Grab(win::UINT modifiers, win::UINT key) override
-    {
-        m_grabbed.insert({modifiers, key});
-        return 0;
-    }
-    void Ungrab(win::UINT modifiers, win::UINT key) override { m_grabbed.erase({modifiers, key}); }
-    std::set<std::pair<win::UINT, win::UINT>> m_grabbed;
-};
 
 template <class TControl>
 TControl* Control(CSettingsDlg* dlg, CSettingsDlg::EPage page, int controlId)
@@ -78,21 +62,12 @@ class SettingsCommandProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto backend = std::make_unique<CGrabAll>();
-        m_hotKeys = backend.get();
-        hotkeys::SetHotKeyBackend(std::move(backend));
         ASSERT_TRUE(m_program.Start());
         ASSERT_TRUE(Settings().Save());
         m_file = Settings().GetSettingsFilePath();
         m_before = FileBytes();
         ASSERT_FALSE(m_before.isEmpty());
     }
-    void TearDown() override
-    {
-        m_program.Stop();
-        hotkeys::SetHotKeyBackend(nullptr);
-    }
-
     static QList<QByteArray> SortedLines(const QByteArray& bytes)
     {
         QList<QByteArray> lines = bytes.split('\n');
@@ -150,7 +125,6 @@ protected:
     }
 
     kvtest::CRunningProgram m_program;
-    CGrabAll* m_hotKeys = nullptr;
     QString m_file;
     QByteArray m_before;
 };
@@ -207,8 +181,8 @@ TEST_F(SettingsCommandProgram, CtrlPThenOkWithoutOpeningAPageLeavesTheFileAsItWa
 }
 
 // What OK is seen to do at once, and what the file then holds: the proxy (its password in the secret store only),
-// the time-out with its one restart notice, the record button and meters of the main panel, the Winamp window and
-// a hot key grabbed.
+// the time-out with its one restart notice, the record button and meters of the main panel and the Winamp window.
+// (Hot keys turned on here are grabbed on an X server: HotKeysProgram.)
 TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSaved)
 {
     CToolBarEx* bar = m_program.Frame()->GetMainToolBar();
@@ -240,13 +214,6 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
             Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneralShow, IDC_CHECK_SHOW_RECORDING_BUTTON));
             dlg->SelectPage(CSettingsDlg::kPageGeneral);
             Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
-            dlg->SelectPage(CSettingsDlg::kPageHotKeys);
-            auto* hotKeys = static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
-            if (!hotKeys->GetEnableCheck()->isChecked())
-                Tick(hotKeys->GetEnableCheck());
-            hotKeys->GetCommandBox()->setCurrentIndex(0);
-            if (hotKeys->GetDisableCommandCheck()->isChecked())
-                Tick(hotKeys->GetDisableCommandCheck());
             kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
             EXPECT_FALSE(dlg->isVisible());
         }));
@@ -256,8 +223,6 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
     EXPECT_EQ(m_program.Prompts().m_texts.count(LangText("L_MESS_RESTART_REQUIRED")), 1);
     EXPECT_TRUE(m_program.Panel()->GetPanelButton(PanelMsg::ID_RECORD)->isVisibleTo(m_program.Panel()));
     EXPECT_TRUE(m_program.App().GetWinampEmulation()->IsOpen());
-    const CHotKey& first = *Settings().GetHotKeys().front();
-    EXPECT_EQ(m_hotKeys->m_grabbed.count({first.m_modifier, first.m_key}), 1u);
     // The file holds it; the password went to the secret store only.
     const QByteArray file = FileBytes();
     EXPECT_NE(file, m_before);
@@ -271,24 +236,18 @@ TEST_F(SettingsCommandProgram, TheToolBarButtonOpensItAndOkIsAppliedAtOnceAndSav
     EXPECT_EQ(reread.GetNetTimeout(), 30);
     EXPECT_TRUE(reread.GetShowRecordingButton());
     EXPECT_TRUE(reread.GetWinampEmulation());
-    EXPECT_TRUE(reread.GetHotKeysEnabled());
     // Keys of pages never opened are as they were.
     EXPECT_EQ(reread.GetRecordingPath(), Settings().GetRecordingPath());
     EXPECT_EQ(reread.GetDownloadCoverArtLocalFiles(), Settings().GetDownloadCoverArtLocalFiles());
 
-    // Turned off again: the window closes and the key is released.
+    // Turned off again: the window closes.
     ASSERT_TRUE(RunDialog([&] { ChooseSettings(); },
                           [&](CSettingsDlg* dlg) {
                               dlg->SelectPage(CSettingsDlg::kPageGeneral);
                               Tick(Control<QCheckBox>(dlg, CSettingsDlg::kPageGeneral, IDC_CHECK_WINAMP_EMULATION));
-                              dlg->SelectPage(CSettingsDlg::kPageHotKeys);
-                              auto* hotKeys =
-                                  static_cast<CHotKeySettingsPage*>(dlg->GetSettingsPage(CSettingsDlg::kPageHotKeys));
-                              Tick(hotKeys->GetEnableCheck());
                               kvtest::CRunningProgram::Click(DialogButton(dlg, CBaseDlg::kOkId));
                           }));
     EXPECT_FALSE(m_program.App().GetWinampEmulation()->IsOpen());
-    EXPECT_TRUE(m_hotKeys->m_grabbed.empty());
 }
 
 TEST_F(SettingsCommandProgram, OkStaysOnTheNetworkPageWhileItsTimeOutIsRefused)

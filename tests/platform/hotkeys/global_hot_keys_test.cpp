@@ -64,8 +64,10 @@ TEST(HotKeyNames, KeyCodesNameTheirKeys)
         {'R', "R", XK_r},           {'7', "7", XK_7},          {0x27, "Right", XK_Right},
         {0x70, "F1", XK_F1},        {0x87, "F24", XK_F24},     {0x64, "Num 4", XK_KP_4},
         {0x11, "Ctrl", XK_Control_L}, {0x2E, "Delete", XK_Delete},
-        // The default key of "SkipSong" is no virtual-key code: it names no key, so it cannot be registered.
-        {0x3E, "", 0},
+        // The default key of "SkipSong" is no virtual-key code but the character code of ">": that key.
+        {0x3E, ">", XK_greater},
+        // A code that names no key cannot be registered.
+        {0x3A, "", 0},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.key);
