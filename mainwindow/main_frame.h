@@ -218,12 +218,15 @@ public:
 
     // ---- Station files (main_frame_station_extras.cpp) ----
     // Imports a station file: XML (by its final extension), an older database (".mdb": its favourites into their
-    // folders, then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when
+    // folders, then the wish-list question) or a station-list text; `ask` shows the pick dialog first. Stations
+    // whose addresses the program cannot play are left out (CStationAddressCheck); local files only when
+    // `localList` says the person opened the file on this computer (not a list the directory sent). False when
     // nothing was imported.
-    bool ImportStationFile(const QString& path, bool ask, int mode);
-    // Answers the stations imported, -1 when the pick was cancelled or refused.
+    bool ImportStationFile(const QString& path, bool ask, int mode, bool localList = true);
+    // Answers the stations imported, -1 when the pick was cancelled or refused. `refused` stations were left out
+    // before for their addresses: the import's message counts them.
     int ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                       CFavFolders* folders, int mode);
+                       CFavFolders* folders, int mode, int refused = 0);
     // The station import dialog: lets the user pick from `stations` (those not picked are removed); false on
     // Cancel. Until it is set an import that asks is refused with "Not available".
     using CImportStationsPicker = std::function<bool(CBaseStations<CStation>& stations, const QString& title,
@@ -419,7 +422,7 @@ private:
                             bool folderOption);
     // The favourites of an older database file (read-only) into the favourite folders of their names; a file
     // that cannot be read is told. False when it was not read or the pick was cancelled.
-    bool ImportOlderDatabase(const QString& path, bool ask);
+    bool ImportOlderDatabase(const QString& path, bool ask, bool localList);
     // 32881, 33052, 32880.
     void OnImportOnlineFavorites();
     void OnSaveFavoritesOnline();

@@ -34,6 +34,7 @@
 #include "stations/fav_folders_record_set.h"
 #include "stations/older_station_database.h"
 #include "stations/online_database_thread.h"
+#include "stations/station_address_check.h"
 #include "stations/station_list_file.h"
 #include "stations/station_session.h"
 #include "stations/stations_record_set.h"
@@ -210,8 +211,9 @@ bool CMainFrame::OnStationExtrasMessage(const win::Message& msg, win::LRESULT& r
 {
     if (msg.message != onlinedir::UM_IMPORT_STATION_FILE)
         return false;
+    // A list the directory sent: its local paths are none of the person's.
     if (const auto* path = std::any_cast<QString>(&msg.data))
-        ImportStationFile(*path, true, int(msg.lParam));
+        ImportStationFile(*path, true, int(msg.lParam), false);
     result = 0;
     return true;
 }
@@ -230,14 +232,14 @@ bool CMainFrame::PickImportStations(CBaseStations<CStation>& stations, const QSt
     return false;
 }
 
-bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
+bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode, bool localList)
 {
     CBaseStations<CStation> stations(true);
     CFavFolders folders(true);
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool olderDatabase = suffix == QLatin1String("mdb");
     if (olderDatabase) {
-        if (!ImportOlderDatabase(path, ask))
+        if (!ImportOlderDatabase(path, ask, localList))
             return false;
     } else if (suffix == QLatin1String("xml")) {
         CXmlStations reader;
@@ -261,10 +263,11 @@ bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
         }
         return true;
     }
-    return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode) >= 0;
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, localList);
+    return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode, refused) >= 0;
 }
 
-bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
+bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask, bool localList)
 {
     CBaseStations<CStation> stations(true);
     CFavFolders folders(true);
@@ -278,19 +281,26 @@ bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
     }
     // Every favourite of the file is offered, the ones the catalogue holds already marked, and the ticked ones
     // go into the folders of their names (made where missing), or the root when they had none.
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, localList);
     if (ask && !PickImportStations(stations, path, 1, 0, false))
         return false;
-    return ImportStations(stations, path, 1, false, &folders, 1) >= 0;
+    return ImportStations(stations, path, 1, false, &folders, 1, refused) >= 0;
 }
 
 int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                               CFavFolders* folders, int mode)
+                               CFavFolders* folders, int mode, int refused)
 {
+    const QString refusedText =
+        refused > 0 ? FormatPrintfText(Text("L_MESS_STATIONS_REFUSED_ADDRESS"), {QString::number(refused)}) : QString();
     if (ask) {
         if (!PickImportStations(stations, title, flag, mode, folders == nullptr))
             return -1;
-        if (mode != 0)
+        if (mode != 0) {
+            // The dialog did the import; what never reached it is still told.
+            if (!refusedText.isEmpty())
+                Tell(refusedText);
             return 0;
+        }
     }
     if (mode == 0)
         streams::StreamSettings().SetStationsUpdateDate(QDate::currentDate());
@@ -320,7 +330,10 @@ int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString&
             imported = CStationsRecordSet().ImportStations(stations);
         }
     }
-    Tell(FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {QString::number(imported)}));
+    QString told = FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {QString::number(imported)});
+    if (!refusedText.isEmpty())
+        told += u'\n' + refusedText;
+    Tell(told);
     return imported;
 }
 

@@ -6,11 +6,15 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
 
+#include "core/system/file_paths.h"
 #include "core/system/user_prompts.h"
+#include "core/text/printf_text.h"
 #include "uiframework/browser/dlg_favorites.h"
 #include "uiframework/dragdrop/dragdrop_constants.h"
 #include "uiframework/lists/list_constants.h"
 #include "uiframework/lists/ui_tree_model.h"
+#include "uiframework/shell/shell_constants.h"
+#include "uiframework/shell/shell_file_operations.h"
 
 namespace {
 
@@ -182,9 +186,14 @@ bool CIEShellTreeCtrl::OnEndLabelEdit(HTREEITEM item, const QString& text)
 {
     const QString path = GetItemPath(item);
     const QString label = text.trimmed();
-    if (path.isEmpty() || item == GetRootItem() || label.isEmpty() || label.contains(u'/') || label == u"." ||
-        label == u"..")
+    if (path.isEmpty() || item == GetRootItem())
         return false;
+    if (!shellui::IsAcceptableItemName(label)) {
+        ShowUserMessageBox(QString(),
+                           FormatPrintfText(shellui::LangText(shellui::L_MESS_SHELL_BAD_NAME), {ShowControlCharacters(text)}),
+                           EMessageBoxIcon::Warning);
+        return false;
+    }
     const QFileInfo info(path);
     // A shortcut's label is its name without the extension: the extension stays.
     const QString suffix = info.isDir() || info.suffix().isEmpty() ? QString() : u'.' + info.suffix();

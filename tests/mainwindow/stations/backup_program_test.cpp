@@ -71,7 +71,8 @@ for name in outer.namelist():
                   {path});
 }
 
-// The next backup dialog: `prepare` sets it up, then OK runs it and a second OK (the run done) closes it.
+// The next backup dialog: `prepare` sets it up, then OK runs it and a second OK (the run done: a restore unpacks
+// on its worker meanwhile) closes it.
 void RunNextBackupDialog(const std::function<void(CBackupDlg&)>& prepare)
 {
     kvtest::CRunningProgram::OnNextModal([prepare](QWidget* modal) {
@@ -79,7 +80,7 @@ void RunNextBackupDialog(const std::function<void(CBackupDlg&)>& prepare)
         ASSERT_NE(dialog, nullptr);
         prepare(*dialog);
         dialog->GetOkButton()->click();
-        EXPECT_TRUE(dialog->IsFinished());
+        EXPECT_TRUE(kvtest::RunEventsUntil([dialog] { return dialog->IsFinished(); }, 60000));
         dialog->GetOkButton()->click();
     });
 }
