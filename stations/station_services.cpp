@@ -9,8 +9,8 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_folders.h"
-#include "core/system/program_temp_folder.h"
 #include "core/settings/packed_pictures.h"
+#include "core/system/program_temp_folder.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/station_constants.h"
 

@@ -477,12 +477,16 @@ std::vector<CRestorePart> CBackupDlg::PlanRestore(std::initializer_list<EKind> k
         switch (kind) {
         case EKind::kDatabases:
             if (m_database->isChecked())
-                parts.push_back({kDatabasesArchive, staging.filePath(QStringLiteral("databases")), {},
+                parts.push_back({kDatabasesArchive,
+                                 staging.filePath(QStringLiteral("databases")),
+                                 {},
                                  CRestoreWorker::DatabasesLimits()});
             break;
         case EKind::kSettings:
             if (m_settingsBox->isChecked())
-                parts.push_back({kSettingsArchive, staging.filePath(QStringLiteral("settings")), {},
+                parts.push_back({kSettingsArchive,
+                                 staging.filePath(QStringLiteral("settings")),
+                                 {},
                                  CRestoreWorker::SettingsLimits()});
             break;
         case EKind::kLogos:
@@ -491,8 +495,8 @@ std::vector<CRestorePart> CBackupDlg::PlanRestore(std::initializer_list<EKind> k
             break;
         case EKind::kWebsites:
             if (m_websites->isChecked())
-                parts.push_back({kWebsitesArchive, websites.absolutePath(), websites.fileName(),
-                                 CRestoreWorker::WebsitesLimits()});
+                parts.push_back(
+                    {kWebsitesArchive, websites.absolutePath(), websites.fileName(), CRestoreWorker::WebsitesLimits()});
             break;
         }
         if (parts.size() > m_phaseKinds.size())
@@ -563,8 +567,8 @@ bool CBackupDlg::TakeRestoredPart(EKind kind, const QString& innerName, const CR
             if (QFileInfo(file).isFile())
                 staged << file;
         }
-        const bool placed = kind == EKind::kDatabases ? RestoreDatabases(staged, part.targetFolder)
-                                                      : RestoreSettings(staged);
+        const bool placed =
+            kind == EKind::kDatabases ? RestoreDatabases(staged, part.targetFolder) : RestoreSettings(staged);
         return placed && result.ok;
     }
     case EKind::kLogos: m_count += int(result.extracted.size()); return result.ok;

@@ -20,9 +20,9 @@
 
 struct CRestorePart
 {
-    QString innerName;  // the inner archive's entry in the backup archive ("databases.zip"...)
+    QString innerName; // the inner archive's entry in the backup archive ("databases.zip"...)
     QString targetFolder;
-    QString onlyEntry;  // when not empty, this one entry of the inner archive and nothing else
+    QString onlyEntry; // when not empty, this one entry of the inner archive and nothing else
     CZip::CLimits limits;
 };
 
@@ -30,7 +30,7 @@ struct CRestorePartResult
 {
     bool found = false; // the backup archive holds the inner archive
     bool ok = false;
-    QString error;      // the zip's text: every refused entry, then the failure that ended the part
+    QString error; // the zip's text: every refused entry, then the failure that ended the part
     QStringList extracted;
 };
 

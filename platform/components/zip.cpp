@@ -62,6 +62,14 @@ QString ShownName(const QString& name)
     return shown;
 }
 
+// Nothing but the end record, with no entries and no comment.
+bool IsEmptyArchive(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == 22 &&
+        file.readAll() == QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 tm_zip ZipTime(const QDateTime& when)
 {
     tm_zip time{};
@@ -124,8 +132,14 @@ bool CZip::Open(const QString& path)
     Close();
     m_totalWritten = 0;
     unzFile file = unzOpen64(QFile::encodeName(path).constData());
-    if (!file)
+    if (!file) {
+        // minizip finds no directory in an archive of no entries, which a backup of an empty folder is.
+        if (IsEmptyArchive(path)) {
+            m_reader = new CZipReaderState;
+            return Succeed();
+        }
         return Fail(ZIP_BADZIPFILE, path + u'\n' + ZipResultText(ZIP_BADZIPFILE));
+    }
     auto* state = new CZipReaderState;
     state->file = file;
     m_reader = state;
@@ -160,7 +174,8 @@ void CZip::Close()
     }
     if (m_reader) {
         auto* state = static_cast<CZipReaderState*>(m_reader);
-        unzClose(state->file);
+        if (state->file)
+            unzClose(state->file);
         delete state;
         m_reader = nullptr;
     }
@@ -330,10 +345,11 @@ void CZip::FinishExtraction()
     if (m_refused.size() > kMaxListedRefusals)
         lines << QStringLiteral("... and %1 more").arg(m_refused.size() - kMaxListedRefusals);
     QString text = QStringLiteral("These entries were not extracted:\n") + lines.join(u'\n');
-    const bool otherFailure = m_lastResult != 0 && m_lastResult != kErrorUnsafeEntry && m_lastResult != kErrorTooLarge;
-    if (otherFailure && !m_errorText.isEmpty())
+    // A stop is no entry's fault: it is said after them.
+    if (m_lastResult == kErrorCancelled)
         text += QStringLiteral("\n\n") + m_errorText;
-    m_lastResult = otherFailure ? m_lastResult : kErrorUnsafeEntry;
+    if (m_lastResult == 0)
+        m_lastResult = kErrorUnsafeEntry;
     m_errorText = text;
 }
 
@@ -345,8 +361,8 @@ bool CZip::CopyCurrent(int index, const QString& target, QFileDevice& out)
     const QString& name = m_entries.at(index);
     qint64 entryBound = m_limits.maxEntryBytes;
     if (m_limits.maxRatio > 0)
-        entryBound = std::min(entryBound, std::max<qint64>(CLimits::kRatioFloor,
-                                                           qint64(info.compressed_size) * m_limits.maxRatio));
+        entryBound = std::min(entryBound,
+                              std::max<qint64>(CLimits::kRatioFloor, qint64(info.compressed_size) * m_limits.maxRatio));
     // A header that admits to more is refused before anything is unpacked; one that lies is caught below.
     if (qint64(info.uncompressed_size) > entryBound) {
         Refuse(name, QStringLiteral("It unpacks to more than %1 bytes").arg(entryBound));
@@ -491,6 +507,8 @@ bool CZip::ExtractAll(const QString& folder, bool ask)
             break;
         if (m_lastResult == kErrorTooLarge || m_lastResult == kErrorUnsafeEntry)
             continue;
+        // Named with the others at the end, whatever the entries after it do.
+        Refuse(name, m_errorText.section(u'\n', 1));
         if (Ask(EQuestion::kContinueAfterFail, target, m_errorText) != kYes)
             break;
     }

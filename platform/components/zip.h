@@ -60,10 +60,10 @@ public:
 
     struct CLimits
     {
-        qsizetype maxEntries = 65535;                 // the most entries a zip without its 64-bit records holds
-        qint64 maxEntryBytes = qint64(4) << 30;       // one entry, unpacked
-        qint64 maxTotalBytes = qint64(16) << 30;      // every entry extracted since Open
-        qint64 maxRatio = 0;                          // unpacked size per packed byte, 0 for no bound
+        qsizetype maxEntries = 65535;                  // the most entries a zip without its 64-bit records holds
+        qint64 maxEntryBytes = qint64(4) << 30;        // one entry, unpacked
+        qint64 maxTotalBytes = qint64(16) << 30;       // every entry extracted since Open
+        qint64 maxRatio = 0;                           // unpacked size per packed byte, 0 for no bound
         static constexpr qint64 kRatioFloor = 1 << 20; // an entry this small is never refused for its ratio
     };
 
@@ -95,9 +95,10 @@ public:
     // Extracts the entry of exactly that name into `folder` (its own path below it); `outPath` gets the target.
     bool ExtractItem(const QString& entryName, const QString& folder, QString* outPath, bool ask);
     // Extracts every entry in archive order. Cancel at the overwrite question ends it as a success; the answer is
-    // whether the last entry's extraction succeeded and nothing was refused.
+    // whether every entry tried was extracted. The error text names every entry that was not.
     bool ExtractAll(const QString& folder, bool ask);
-    // The entries the last extraction refused (outside their folder, a link, over a size bound), and why.
+    // The entries the last extraction refused or failed to write (outside their folder, a link, over a size bound,
+    // damaged), and why.
     const QStringList& GetRefusedEntries() const { return m_refused; }
     const QStringList& GetRefusalReasons() const { return m_refusalReasons; }
     // The target paths the last extraction wrote.

@@ -86,8 +86,8 @@ TEST(ProgramTempFolder, WithoutARuntimeFolderEachRunMakesAFreshOne)
     }
     // A runtime folder others may enter is not the user's own.
     QDir().mkpath(home + QStringLiteral("/open"));
-    QFile::setPermissions(home + QStringLiteral("/open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                              QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(home + QStringLiteral("/open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/open")).constData(), 1);
     const QString first = GetProgramTempFolder();
     EXPECT_TRUE(first.startsWith(home + QStringLiteral("/tmp/WexlaRadio-"))) << first.toStdString();

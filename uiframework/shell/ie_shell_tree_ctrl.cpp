@@ -189,9 +189,10 @@ bool CIEShellTreeCtrl::OnEndLabelEdit(HTREEITEM item, const QString& text)
     if (path.isEmpty() || item == GetRootItem())
         return false;
     if (!shellui::IsAcceptableItemName(label)) {
-        ShowUserMessageBox(QString(),
-                           FormatPrintfText(shellui::LangText(shellui::L_MESS_SHELL_BAD_NAME), {ShowControlCharacters(text)}),
-                           EMessageBoxIcon::Warning);
+        ShowUserMessageBox(
+            QString(),
+            FormatPrintfText(shellui::LangText(shellui::L_MESS_SHELL_BAD_NAME), {ShowControlCharacters(text)}),
+            EMessageBoxIcon::Warning);
         return false;
     }
     const QFileInfo info(path);
