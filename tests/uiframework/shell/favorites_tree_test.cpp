@@ -507,6 +507,14 @@ TEST_F(FavoritesTree, RenameInPlaceNeverOverwrites)
     EXPECT_EQ(ReadAll(m_folder + "/Taken.url"), Shortcut("http://127.0.0.1:9/taken"));
     EXPECT_EQ(m_prompts->Texts().filter("Cannot rename 'Old.url' to 'Taken.url'").size(), 1);
     EXPECT_FALSE(tree.OnEndLabelEdit(old, "../Out"));
+    // A NUL would cut the name the system sees; a line break splits every list the name goes into. Each is told.
+    for (const QString& bad :
+         {QStringLiteral("Cut") + QChar(0) + QStringLiteral("Here"), QStringLiteral("Two\nLines")}) {
+        const qsizetype told = m_prompts->Texts().size();
+        EXPECT_FALSE(tree.OnEndLabelEdit(old, bad));
+        EXPECT_EQ(m_prompts->Texts().size(), told + 1);
+    }
+    EXPECT_EQ(QDir(m_folder).entryList({"*.url"}, QDir::Files), QStringList({"Old.url", "Taken.url"}));
     ASSERT_TRUE(tree.OnEndLabelEdit(old, "New"));
     EXPECT_TRUE(QFileInfo::exists(m_folder + "/New.url"));
     EXPECT_EQ(tree.GetItemPath(old), m_folder + "/New.url");
