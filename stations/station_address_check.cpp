@@ -37,6 +37,11 @@ bool CStationAddressCheck::IsPlayable(const QString& address, bool localFiles)
         return true;
     if (HasControlCharacters(text))
         return false;
+    // The catalogue's hundred thousand addresses are nearly all of these: no pattern needed.
+    for (const char* common : {"http://", "https://", "mms://"}) {
+        if (text.startsWith(QLatin1String(common), Qt::CaseInsensitive))
+            return true;
+    }
     // "scheme://...", or "scheme:..." without the slashes ("javascript:", "data:", "file:/etc/passwd"); a
     // "host:8000/path" has a port where the rest of a scheme would be.
     static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(//)?(.?)"));

@@ -18,12 +18,10 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
-#include "core/system/folder_tree.h"
 #include "core/system/program_temp_folder.h"
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
-#include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/stations/restore_worker.h"
 #include "platform/components/zip.h"
 #include "stations/database_backup.h"
@@ -462,7 +460,8 @@ bool CBackupDlg::Restore()
     // The checked files go in place first; the logos and web sites follow only when no question was cancelled.
     if (StartRestorePhase(1))
         return true;
-    EndRestore(false);
+    // Nothing ticked is a run that restored nothing; a worker that would not start is none.
+    EndRestore(m_phaseParts.empty());
     return false;
 }
 
@@ -553,8 +552,9 @@ bool CBackupDlg::TakeRestoredPart(EKind kind, const QString& innerName, const CR
                                   const CRestorePartResult& result)
 {
     if (!result.found) {
+        // Told, but nothing failed: the archive holds no such part.
         ShowUserMessageBox(QString(), innerName + u'\n' + Text("L_MENU_NOTHING_FOUND"), EMessageBoxIcon::Information);
-        return false;
+        return true;
     }
     // Every refused entry and the failure that ended the part, in one box.
     if (!result.error.isEmpty())
