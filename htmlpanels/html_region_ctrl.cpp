@@ -11,6 +11,7 @@
 #include "core/settings/app_settings.h"
 #include "core/system/disk_object.h"
 #include "core/system/file_paths.h"
+#include "core/system/program_temp_folder.h"
 #include "core/system/wait_cursor.h"
 #include "htmlpanels/html_links.h"
 #include "htmlpanels/html_panel_constants.h"
@@ -103,10 +104,7 @@ QString PageStart()
 bool WritePage(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write("\xEF\xBB\xBF") == 3 && file.write(text.toUtf8()) >= 0 && file.flush();
+    return WriteFileInPlace(path, "\xEF\xBB\xBF" + text.toUtf8());
 }
 
 } // namespace regionpages

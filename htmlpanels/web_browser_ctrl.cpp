@@ -12,6 +12,7 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
+#include "core/text/printf_text.h"
 #include "htmlpanels/html_hidden_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -19,6 +20,7 @@
 #include "media/service_hosts.h"
 #include "stations/base_stations.h"
 #include "stations/station.h"
+#include "stations/station_address_check.h"
 #include "stations/station_id.h"
 #include "stations/stations_record_set1.h"
 #include "stations/tv_station.h"
@@ -386,6 +388,8 @@ void CWebBrowserCtrl::ImportStations()
             stations.Add(station.release());
         }
     }
+    // Addresses from a web page: only what the program plays, never a local file.
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, false);
     SetMainStatusText(QStringLiteral("Adding favorites..."), 1);
     const auto& importDialog = ImportDialogs().importStations;
     if (!importDialog) {
@@ -405,7 +409,8 @@ void CWebBrowserCtrl::ImportStations()
             ++failed;
         SetMainStatusText(QStringLiteral("Adding Favorite: %1 of %2").arg(i + 1).arg(count), 1);
     }
-    ShowUserMessageBox(QString(),
-                       QStringLiteral("%1 stations imported.\n%2 stations failed to import.").arg(added).arg(failed),
-                       EMessageBoxIcon::Information);
+    QString told = QStringLiteral("%1 stations imported.\n%2 stations failed to import.").arg(added).arg(failed);
+    if (refused > 0)
+        told += u'\n' + FormatPrintfText(Text("L_MESS_STATIONS_REFUSED_ADDRESS"), {QString::number(refused)});
+    ShowUserMessageBox(QString(), told, EMessageBoxIcon::Information);
 }

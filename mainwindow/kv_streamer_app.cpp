@@ -20,6 +20,7 @@
 #include "core/registry/registry.h"
 #include "core/settings/storage_problems.h"
 #include "core/system/folder_tree.h"
+#include "core/system/program_temp_folder.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
@@ -515,6 +516,8 @@ int CKvStreamerApp::ExitInstance()
     GuardedStep(*this, "registry", [] { win::RegFlushKey(win::HKEY_CURRENT_USER); });
     StopTellingStorageProblems();
     DisconnectServices();
+    // A temporary folder made for this run goes with it; the one in the runtime folder stays.
+    GuardedStep(*this, "temporary folder", [] { RemoveProgramTempFolder(); });
     return CUIApp::ExitInstance();
 }
 
@@ -892,8 +895,8 @@ QString CKvStreamerApp::GetRegistryKeyPath(const QString& subKey)
 
 QString CKvStreamerApp::GetTempFolderPath(const QString& subPath)
 {
-    QString path = QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName) + u'/';
-    return subPath.isEmpty() ? path : path + subPath;
+    const QString path = GetProgramTempFolder();
+    return subPath.isEmpty() || path.isEmpty() ? path : path + subPath;
 }
 
 void CKvStreamerApp::DeleteTempFiles()

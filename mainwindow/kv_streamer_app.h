@@ -153,7 +153,8 @@ public:
     // ---- Paths, temporary files, connect log, clipboard ----
     // "Software\WexlaSoft\WexlaRadioPro" and, when given, "\" and the sub-key.
     static QString GetRegistryKeyPath(const QString& subKey = QString());
-    // A path inside the program's temporary folder ($TMPDIR/WexlaRadio).
+    // A path inside the program's private temporary folder (core/system/program_temp_folder.h); empty when there
+    // is none.
     static QString GetTempFolderPath(const QString& subPath);
     // Once per run: the program's temporary files ("kv_*.*") in its temporary folder.
     void DeleteTempFiles();

@@ -218,17 +218,19 @@ public:
 
     // ---- Station files (main_frame_station_extras.cpp) ----
     // Imports a station file: XML (by its content), an older database (".mdb": its favourites into their folders,
-    // then the wish-list question) or a station-list text; `ask` shows the pick dialog first. False when nothing
-    // was imported.
-    bool ImportStationFile(const QString& path, bool ask, int mode);
+    // then the wish-list question) or a station-list text; `ask` shows the pick dialog first. Stations whose
+    // addresses the program cannot play are left out (CStationAddressCheck); local files only when `localList` says
+    // the person opened the file on this computer (not a list the directory sent). False when nothing was imported.
+    bool ImportStationFile(const QString& path, bool ask, int mode, bool localList = true);
     // File > Import...: a station file the person chose, picked from in the import dialog. A favourites backup (or
     // an exported list with its folders) comes back as favourites; any other list is applied row by row. The
     // shipped catalogue files ("stations.txt", "presets.xml") go through the document's import.
     bool ImportChosenStationFile(const QString& path);
     // Answers the stations imported, -1 when the pick was cancelled or refused. An import of mode 0 from the
-    // directory (`directoryList`) keeps its date as the stations' update date.
+    // directory (`directoryList`) keeps its date as the stations' update date. `refused` stations were left out
+    // before for their addresses: the import's message counts them.
     int ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                       CFavFolders* folders, int mode, bool directoryList = true);
+                       CFavFolders* folders, int mode, bool directoryList = true, int refused = 0);
     // The station import dialog: lets the user pick from `stations` (those not picked are removed); `flag` 1 marks
     // the stations the catalogue holds already (offered unticked), 0 offers every station ticked. False on Cancel.
     // Until it is set an import that asks is refused with "Not available".
@@ -438,7 +440,7 @@ private:
     void OnImportStationFile();
     // The favourites of an older database file (read-only) into the favourite folders of their names; a file
     // that cannot be read is told. False when it was not read or the pick was cancelled.
-    bool ImportOlderDatabase(const QString& path, bool ask);
+    bool ImportOlderDatabase(const QString& path, bool ask, bool localList);
     // 32881, 33052, 32880.
     void OnImportOnlineFavorites();
     void OnSaveFavoritesOnline();

@@ -20,6 +20,7 @@
 #include "media/service_hosts.h"
 #include "platform/dao/dao_exception.h"
 #include "stations/base_record_set.h"
+#include "stations/station_address_check.h"
 #include "stations/station_count_record_set.h"
 #include "stations/tv_station_count_record_set.h"
 #include "uiframework/controls/inet_thread.h"
@@ -179,9 +180,10 @@ void CMainFrame::OnImportTopTen()
         return;
     CBaseStations<CStation> stations(true);
     ParseTopTenPage(fetch.GetClient().GetPageText(), base, stations);
-    if (stations.IsEmpty())
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, false);
+    if (stations.IsEmpty() && refused == 0)
         return;
-    ImportStations(stations, Text("L_TITLE_TOPTEN"), 1, true, nullptr, 0);
+    ImportStations(stations, Text("L_TITLE_TOPTEN"), 1, true, nullptr, 0, true, refused);
 }
 
 void CMainFrame::ParseTopTenPage(const QString& page, const QString& base, CBaseStations<CStation>& stations)

@@ -36,6 +36,7 @@
 #include "stations/fav_folders.h"
 #include "stations/fav_folders_record_set.h"
 #include "stations/older_station_database.h"
+#include "stations/station_address_check.h"
 #include "stations/station_list_file.h"
 #include "stations/station_session.h"
 #include "stations/stations_record_set.h"
@@ -253,8 +254,9 @@ bool CMainFrame::OnStationExtrasMessage(const win::Message& msg, win::LRESULT& r
 {
     if (msg.message != onlinedir::UM_IMPORT_STATION_FILE)
         return false;
+    // A list the directory sent: its local paths are none of the person's.
     if (const auto* path = std::any_cast<QString>(&msg.data))
-        ImportStationFile(*path, true, int(msg.lParam));
+        ImportStationFile(*path, true, int(msg.lParam), false);
     result = 0;
     return true;
 }
@@ -293,10 +295,10 @@ bool CMainFrame::ReadStationFile(const QString& path, CBaseStations<CStation>& s
     return true;
 }
 
-bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
+bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode, bool localList)
 {
     if (StationFileKind(path) == EStationFile::OlderDatabase) {
-        if (!ImportOlderDatabase(path, ask))
+        if (!ImportOlderDatabase(path, ask, localList))
             return false;
         if (AskUser(QString(), Text("L_MESS_IMPORT_WISHLIST"), EQuestionButtons::YesNo) == kAnswerYes) {
             if (CKvStreamerApp* app = GetKvStreamerApp())
@@ -308,7 +310,8 @@ bool CMainFrame::ImportStationFile(const QString& path, bool ask, int mode)
     CFavFolders folders(true);
     if (!ReadStationFile(path, stations, folders))
         return false;
-    return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode) >= 0;
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, localList);
+    return ImportStations(stations, path, 1, ask, mode == 1 ? &folders : nullptr, mode, true, refused) >= 0;
 }
 
 void CMainFrame::OnImportStationFile()
@@ -339,10 +342,12 @@ bool CMainFrame::ImportChosenStationFile(const QString& path)
     // catalogue holds becomes a favourite again (so none is marked as a duplicate), any other is added as one. Any
     // other list is applied row by row. The person's own file is no directory update: its date stays.
     const bool favorites = kind == EStationFile::FavoritesBackup || !folders.IsEmpty();
-    return ImportStations(stations, path, favorites ? 0 : 1, true, favorites ? &folders : nullptr, 0, false) >= 0;
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, true);
+    return ImportStations(stations, path, favorites ? 0 : 1, true, favorites ? &folders : nullptr, 0, false,
+                          refused) >= 0;
 }
 
-bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
+bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask, bool localList)
 {
     CBaseStations<CStation> stations(true);
     CFavFolders folders(true);
@@ -356,19 +361,26 @@ bool CMainFrame::ImportOlderDatabase(const QString& path, bool ask)
     }
     // Every favourite of the file is offered, the ones the catalogue holds already marked, and the ticked ones
     // go into the folders of their names (made where missing), or the root when they had none.
+    const int refused = CStationAddressCheck::RemoveUnplayable(stations, localList);
     if (ask && !PickImportStations(stations, path, 1, 0, false))
         return false;
-    return ImportStations(stations, path, 1, false, &folders, 1) >= 0;
+    return ImportStations(stations, path, 1, false, &folders, 1, true, refused) >= 0;
 }
 
 int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString& title, int flag, bool ask,
-                               CFavFolders* folders, int mode, bool directoryList)
+                               CFavFolders* folders, int mode, bool directoryList, int refused)
 {
+    const QString refusedText =
+        refused > 0 ? FormatPrintfText(Text("L_MESS_STATIONS_REFUSED_ADDRESS"), {QString::number(refused)}) : QString();
     if (ask) {
         if (!PickImportStations(stations, title, flag, mode, folders == nullptr))
             return -1;
-        if (mode != 0)
+        if (mode != 0) {
+            // The dialog did the import; what never reached it is still told.
+            if (!refusedText.isEmpty())
+                Tell(refusedText);
             return 0;
+        }
     }
     if (mode == 0 && directoryList)
         streams::StreamSettings().SetStationsUpdateDate(QDate::currentDate());
@@ -398,7 +410,10 @@ int CMainFrame::ImportStations(CBaseStations<CStation>& stations, const QString&
             imported = CStationsRecordSet().ImportStations(stations);
         }
     }
-    Tell(FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {QString::number(imported)}));
+    QString told = FormatPrintfText(Text("L_MESS_STATIONS_IMPORTED"), {QString::number(imported)});
+    if (!refusedText.isEmpty())
+        told += u'\n' + refusedText;
+    Tell(told);
     return imported;
 }
 

@@ -46,5 +46,8 @@ inline const QString L_MESS_STATION_ADDED = QStringLiteral("L_MESS_STATION_ADDED
 inline const QString L_MESS_STATION_ALREADY_IN_DATABASE = QStringLiteral("L_MESS_STATION_ALREADY_IN_DATABASE");
 inline const QString L_MESS_ADD_ONLINE_FAVORITE = QStringLiteral("L_MESS_ADD_ONLINE_FAVORITE");
 inline const QString L_TITLE_ERROR = QStringLiteral("L_TITLE_ERROR");
+// A station of an import left out for its address ("%s" the address), and the count of them in an import's message.
+inline const QString L_MESS_ADDRESS_NOT_PLAYABLE = QStringLiteral("L_MESS_ADDRESS_NOT_PLAYABLE");
+inline const QString L_MESS_STATIONS_REFUSED_ADDRESS = QStringLiteral("L_MESS_STATIONS_REFUSED_ADDRESS");
 
 } // namespace stations

@@ -14,12 +14,16 @@
 #include <QtCore/QStringList>
 
 #include "core/settings/app_folders.h"
+#include "core/system/file_paths.h"
+#include "core/text/printf_text.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_exception.h"
 #include "stations/base_database.h"
 #include "stations/base_record_set.h"
 #include "stations/memory_mapped_file.h"
 #include "stations/station.h"
+#include "stations/station_address_check.h"
+#include "stations/station_constants.h"
 #include "stations/station_id.h"
 #include "stations/station_services.h"
 
@@ -374,6 +378,15 @@ bool CStationFilesImport::CancelRequested()
 
 void CStationFilesImport::Insert(dao::CDaoDatabase& db, const CStation& s, const QString& label)
 {
+    // The file is one the person opened here: its local files may be played, nothing the program cannot play.
+    if (const QString refused = CStationAddressCheck::FirstRefused(s, true); !refused.isEmpty()) {
+        ++m_failed;
+        if (m_view)
+            m_view->AddFailedRow(label + QStringLiteral(" - ") +
+                                 FormatPrintfText(stations::StationText(stations::L_MESS_ADDRESS_NOT_PLAYABLE),
+                                                  {ShowControlCharacters(refused)}));
+        return;
+    }
     const quint32 rating = s.m_olderForm ? quint32(s.m_rating) >> 16 : quint32(std::min(s.m_rating, kMaxRating));
     const dao::CDaoSql sql(kInsert,
                            {s.m_id, s.GetFirstURL(), s.m_webSite, s.m_network, s.m_genre, s.m_name, s.m_country,

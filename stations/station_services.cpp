@@ -10,6 +10,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_folders.h"
 #include "core/settings/packed_pictures.h"
+#include "core/system/program_temp_folder.h"
 #include "platform/secrets/secret_store.h"
 #include "stations/station_constants.h"
 
@@ -91,7 +92,7 @@ CStationServices MakeDefaults()
         error = QStringLiteral("The station directory cannot be reached.");
         return false;
     };
-    s.tempFolder = [] { return QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName) + u'/'; };
+    s.tempFolder = [] { return GetProgramTempFolder(); };
     s.readSecret = DefaultReadSecret;
     s.writeSecret = DefaultWriteSecret;
     s.findFlagIcon = DefaultFindFlagIcon;

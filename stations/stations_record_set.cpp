@@ -1,5 +1,7 @@
 #include "stations/stations_record_set.h"
 
+#include "core/system/program_temp_folder.h"
+#include "stations/station_address_check.h"
 #include "stations/station_constants.h"
 #include "stations/station_list_file.h"
 #include "stations/station_services.h"
@@ -138,20 +140,20 @@ bool CStationsRecordSet::DownloadStationList(CBaseStations<CStation>& list)
         reply.truncate(page);
 
     const QString folder = services.tempFolder();
-    QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("stations.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xEF\xBB\xBF" + reply) < 0) {
-        services.showMessage(file.errorString() + QStringLiteral("\n") + path);
+    error = QDir::tempPath() + QStringLiteral("\nNo private temporary folder");
+    if (folder.isEmpty() || !WriteFileInPlace(path, "\xEF\xBB\xBF" + reply, &error)) {
+        services.showMessage(error);
         return false;
     }
-    file.close();
 
     CStationListFile reader;
     if (!reader.Load(path, list, false, true)) {
         services.showMessage(reader.GetErrorText());
         return false;
     }
+    // The directory's list shows only what can be played, and never a file of this computer.
+    CStationAddressCheck::RemoveUnplayable(list, false);
     for (CStation* station : list)
         station->m_userID = QStringLiteral("1");
     return true;

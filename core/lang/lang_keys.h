@@ -16,6 +16,7 @@ inline constexpr char L_MESS_INET_CONNECTING[] = "L_MESS_INET_CONNECTING";
 inline constexpr char L_MESS_INET_DOWNLOADING[] = "L_MESS_INET_DOWNLOADING";
 inline constexpr char L_MESS_INET_FILE_NOT_FOUND[] = "L_MESS_INET_FILE_NOT_FOUND";
 inline constexpr char L_MESS_INET_STATUS_CODE[] = "L_MESS_INET_STATUS_CODE";
+inline constexpr char L_MESS_INET_REPLY_TOO_LARGE[] = "L_MESS_INET_REPLY_TOO_LARGE";
 inline constexpr char L_MESS_INET_PROGRESS[] = "L_MESS_INET_PROGRESS";
 
 } // namespace lk

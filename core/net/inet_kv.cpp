@@ -23,4 +23,5 @@ CINetKv::CINetKv()
     Translate(texts.downloading, lk::L_MESS_INET_DOWNLOADING);
     Translate(texts.fileNotFound, lk::L_MESS_INET_FILE_NOT_FOUND);
     Translate(texts.statusCode, lk::L_MESS_INET_STATUS_CODE);
+    Translate(texts.replyTooLarge, lk::L_MESS_INET_REPLY_TOO_LARGE);
 }

@@ -11,6 +11,7 @@
 #include "core/net/http_transfer.h"
 #include "core/net/inet_prompts.h"
 #include "core/net/page_decoder.h"
+#include "core/text/printf_text.h"
 #include "core/text/text_encoding.h"
 #include "core/threads/thread_impl.h"
 #include "platform/win/message_target.h"
@@ -231,6 +232,8 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
 {
     const bool raw = m_setup.options.rawReply;
     const bool stopAtTitle = m_setup.options.stopAtTitle && !raw;
+    const qint64 bound = raw ? 0 : m_setup.options.maxPageBytes;
+    bool tooLarge = false;
     QByteArray bytes;
     bool reachedEnd = false; // the raw buffer is full, or the title is in
     QByteArray lower;        // the page so far in lower case, while looking for its title
@@ -247,10 +250,19 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
     transfer.SetHeadersHandler([&] {
         KeepHeaders(transfer);
         contentLength = std::max<qint64>(transfer.ContentLength(), 0);
+        // A page that says at once it is too large is not read at all.
+        if (bound > 0 && contentLength > bound) {
+            tooLarge = true;
+            return false;
+        }
         SetStatus(m_setup.texts.downloading);
         return true;
     });
     transfer.SetDataHandler([&](const char* data, qsizetype size) {
+        if (bound > 0 && qint64(bytes.size()) + size > bound) {
+            tooLarge = true;
+            return false;
+        }
         if (raw) {
             const qsizetype room = kRawReplyCapacity - bytes.size();
             bytes.append(data, std::min(size, room));
@@ -276,6 +288,10 @@ bool CInetRequest::ReadPage(CHttpTransfer& transfer, const QString& url, bool by
 
     if (result == CHttpTransfer::EResult::Aborted) {
         Cancelled(kDownloadCanceled);
+        return false;
+    }
+    if (tooLarge) {
+        SetError(FormatPrintfText(m_setup.texts.replyTooLarge, {QString::number(bound >> 20)}), {});
         return false;
     }
     if (result != CHttpTransfer::EResult::Ok && !(result == CHttpTransfer::EResult::Refused && reachedEnd)) {

@@ -25,6 +25,10 @@ struct CInetProxy
     QString password;
 };
 
+// The most a page read into memory may hold unless its caller says otherwise: far more than any page a person
+// reads, far less than a reply that would fill the memory.
+inline constexpr qint64 kDefaultMaxPageBytes = qint64(16) << 20;
+
 struct CInetOptions
 {
     bool useProxy = false;
@@ -38,6 +42,9 @@ struct CInetOptions
     bool detectXmlEncoding = false;
     bool repliesAreUtf8 = false;
     bool rawReply = false;
+    // A page (not a raw reply, which keeps its own cut) larger than this is refused with replyTooLarge, as soon as
+    // its announced length or the bytes read pass it; 0 for no bound.
+    qint64 maxPageBytes = kDefaultMaxPageBytes;
 };
 
 // The status texts a client shows; a translated client replaces them.
@@ -49,6 +56,8 @@ struct CInetStatusTexts
     QString downloading = QStringLiteral("Downloading");
     QString fileNotFound = QStringLiteral("File Not Found");
     QString statusCode = QStringLiteral("Status Code:");
+    // printf-style, with the bound in MB.
+    QString replyTooLarge = QStringLiteral("The reply is larger than %d MB and was refused.");
 };
 
 // Where a file download stands, sent with every piece written.

@@ -5,6 +5,7 @@
 
 #include "core/net/download_exception.h"
 #include "core/net/http_transfer.h"
+#include "core/net/inet_request.h"
 #include "core/net/page_decoder.h"
 #include "core/net/ufp_internet_session.h"
 #include "core/system/user_prompts.h"
@@ -24,7 +25,14 @@ struct CFetchError
 CProcessWebPage::CProcessWebPage(int accessType, bool silent)
     : m_accessType(accessType)
     , m_silent(silent)
+    , m_maxBytes(kDefaultMaxPageBytes)
 {
+}
+
+void CProcessWebPage::CheckSize() const
+{
+    if (m_tooLarge)
+        throw CFetchError{QStringLiteral("The page is larger than %1 MB and was refused.").arg(m_maxBytes >> 20)};
 }
 
 CProcessWebPage::~CProcessWebPage()
@@ -151,6 +159,10 @@ void CProcessWebPage::Fail(const QString& message, bool showBox)
 
 bool CProcessWebPage::TakePiece(const QByteArray& piece)
 {
+    if (m_maxBytes > 0 && qint64(GetPageData().size()) + piece.size() > m_maxBytes) {
+        m_tooLarge = true;
+        return false;
+    }
     if (m_saveFile && m_saveFile->write(piece) != piece.size())
         throw CFetchError{m_saveFile->errorString()};
     qint64 soFar = 0;
@@ -185,6 +197,7 @@ bool CProcessWebPage::Process()
     m_expected = 0;
     m_statusCode = 0;
     m_titleFound = false;
+    m_tooLarge = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_errorText.clear();
@@ -232,6 +245,7 @@ bool CProcessWebPage::FetchFile(const QString& path)
         if (piece.isEmpty() || !TakePiece(piece))
             break;
     }
+    CheckSize();
     return true;
 }
 
@@ -256,6 +270,10 @@ bool CProcessWebPage::FetchHttp(const QString& address, bool secure)
             return false;
         }
         m_expected = qMax<qint64>(0, transfer.ContentLength());
+        if (m_maxBytes > 0 && m_expected > m_maxBytes) {
+            m_tooLarge = true;
+            return false;
+        }
         if (m_reportSize)
             Notify(core::UM_WEBPAGE_SIZE, 1, win::LPARAM(m_expected));
         return true;
@@ -265,6 +283,7 @@ bool CProcessWebPage::FetchHttp(const QString& address, bool secure)
     transfer.SetAbortCheck([this] { return m_stop.load(); });
     const CHttpTransfer::EResult result = transfer.Perform();
     session.OnStatusCallback(CUFP_InternetSession::kHandleClosing);
+    CheckSize();
     if (refusedStatus) {
         // A site that wants a log-in fails the fetch: no log-in is asked for a page fetched in the background.
         if (m_statusCode == 401)

@@ -63,6 +63,9 @@ public:
     void SetTitleMode(bool findTitle, bool titleOnly);
     void SetReportSize(bool on) { m_reportSize = on; }
     void SetSilent(bool on) { m_silent = on; }
+    // A page or file larger than this is refused (its fetch fails with a message) as soon as its announced length
+    // or the bytes read pass it; 0 for no bound. kDefaultMaxPageBytes by default.
+    void SetMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     // Where the texts for the main window's status bar go; none by default.
     void SetMainStatusHandler(std::function<void(const QString&)> handler) { m_mainStatus = std::move(handler); }
 
@@ -88,9 +91,11 @@ public:
 private:
     bool FetchHttp(const QString& address, bool secure);
     bool FetchFile(const QString& address);
-    // Takes one piece: file, progress, page text, title. False ends the reading.
+    // Takes one piece: file, progress, page text, title. False ends the reading, also past the bound.
     bool TakePiece(const QByteArray& piece);
     void Fail(const QString& message, bool showBox);
+    // Throws the fetch's failure when the reading ended past the bound.
+    void CheckSize() const;
 
     int m_accessType;
     QString m_address;
@@ -102,6 +107,8 @@ private:
     std::atomic<bool> m_busy{false};
     bool m_silent;
     bool m_reportSize = false;
+    qint64 m_maxBytes;
+    bool m_tooLarge = false;
     QString m_saveTo;
     int m_completionId = 0;
     std::function<void(const QString&)> m_mainStatus;

@@ -8,6 +8,7 @@
 
 #include "core/settings/app_paths.h"
 #include "core/system/file_paths.h"
+#include "core/system/program_temp_folder.h"
 
 namespace {
 
@@ -94,10 +95,6 @@ void CAppFolders::Compute(QStringList& failed)
     m_flagsFolder = m_programFolder + QStringLiteral("images/flags/");
     m_imagesFolder = m_dataFolder + QStringLiteral("Images/");
     m_databaseFolder = m_dataFolder + QStringLiteral("Database/");
-    m_tempFolder = GetTempFilePath(QString::fromUtf16(kTempFolderName));
-    if (m_tempFolder.isEmpty())
-        m_tempFolder = QDir::tempPath() + u'/' + QString::fromUtf16(kTempFolderName);
-    m_tempFolder += u'/';
 
     MakeFolder(m_dataFolder, failed);
     MakeFolder(m_languagesFolder, failed);
@@ -109,7 +106,8 @@ void CAppFolders::Compute(QStringList& failed)
     MakeFolder(m_imagesFolder + QStringLiteral("Favicons"), failed);
     MakeFolder(m_imagesFolder + QStringLiteral("Logos"), failed);
     MakeFolder(m_databaseFolder, failed);
-    MakeFolder(m_tempFolder, failed);
+    if (GetProgramTempFolder().isEmpty())
+        failed.append(QDir::tempPath());
 
     CSkinsRootHandler handler;
     {
@@ -161,6 +159,11 @@ QStringList CAppFolders::GetDatabasePaths() const
     for (const auto& entry : m_databases)
         paths.append(entry.second);
     return paths;
+}
+
+QString CAppFolders::GetTempFolder() const
+{
+    return GetProgramTempFolder();
 }
 
 QString CAppFolders::GetHtmlFolder(int kind) const

@@ -3,7 +3,7 @@
 //   user data     $XDG_DATA_HOME/WexlaRadio (settings, profiles, web-site list, databases, logos, favicons, and
 //                 the Languages, Html and Skins folders the program writes into)
 //   recordings    $XDG_MUSIC_DIR/WexlaRadio, TV recordings $XDG_VIDEOS_DIR/WexlaRadio
-//   temporary     $TMPDIR/WexlaRadio
+//   temporary     the program's private temporary folder (core/system/program_temp_folder.h)
 // Folders end with "/". The program data folder is read-only: nothing is created or written there. A language
 // file, HTML file or skin is looked up in the user's folder first and then in the program's copy (lang/, html/,
 // skins/), so a user's own file wins over the shipped one of the same name.
@@ -18,7 +18,6 @@
 // Names of folders and files, named once.
 inline constexpr char16_t kUserDataFolderName[] = u"WexlaRadio";
 inline constexpr char16_t kRecordingsFolderName[] = u"WexlaRadio";
-inline constexpr char16_t kTempFolderName[] = u"WexlaRadio";
 // The older product kept its settings as this file in a folder of this name under the user's data folder.
 inline constexpr char16_t kOldProductFolderName[] = u"WexlaRadio";
 inline constexpr char16_t kDefaultSettingsFileName[] = u"app_settings.xml";
@@ -57,8 +56,8 @@ class CAppFolders
 {
 public:
     // Computes every path from the system's folders. Creates the user's folders (data, Images with its Favicons
-    // and Logos, recordings, TV recordings, cover art, the temporary folder) with their parents; the ones that
-    // could not be made are listed in `failed`.
+    // and Logos, recordings, TV recordings, cover art, the private temporary folder) with their parents; the ones
+    // that could not be made are listed in `failed`.
     void Compute(QStringList& failed);
     bool IsComputed() const { return !m_dataFolder.isEmpty(); }
 
@@ -98,7 +97,9 @@ public:
     // The shipped flag pictures and packed picture files.
     const QString& GetFlagsFolder() const { return m_flagsFolder; }
     const QString& GetDefaultDatabaseFolder() const { return m_databaseFolder; }
-    const QString& GetTempFolder() const { return m_tempFolder; }
+    // The program's private temporary folder, with "/" at the end; asked for at each call, since a folder that
+    // was removed is made again under a new name.
+    QString GetTempFolder() const;
 
 private:
     QString m_programFolder;
@@ -117,7 +118,6 @@ private:
     QString m_imagesFolder;
     QString m_flagsFolder;
     QString m_databaseFolder;
-    QString m_tempFolder;
     std::map<int, QString> m_databases;
 };
 

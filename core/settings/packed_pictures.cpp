@@ -7,11 +7,11 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include "core/settings/app_folders.h"
 #include "core/settings/settings_report.h"
 #include "core/system/error_message.h"
+#include "core/system/program_temp_folder.h"
 
 namespace {
 
@@ -21,11 +21,6 @@ constexpr char16_t kBitmapsPackFile[] = u"bitmaps.rst";
 void ReportFileError(const QString& path, int errorCode)
 {
     ReportSettingsError(QString(), FormatErrorText(path, errorCode));
-}
-
-void ReportFileError(const QString& path, const QFileDevice& file)
-{
-    ReportSettingsError(QString(), path + u'\n' + file.errorString());
 }
 
 // Opens a packed file for reading. QFile keeps no errno, so the file is opened here to tell the person the real
@@ -106,8 +101,10 @@ bool CPackedPictures::ReadPackEntry(QFile& file, QString& name, const QString& p
     if (entry == nullptr)
         return true;
     const QString target = m_folders.GetTempFolder() + entry->m_name;
-    // An extracted file is used as it is: only the first request writes it.
-    if (!QFileInfo::exists(target)) {
+    // An extracted file is used as it is: only the first request writes it. A link at the name is no extracted
+    // file: it is replaced, never written through.
+    const QFileInfo extracted(target);
+    if (!extracted.exists() || extracted.isSymLink()) {
         QByteArray data;
         if (file.seek(static_cast<qint64>(entry->m_offset)))
             data = file.read(entry->m_length);
@@ -116,9 +113,9 @@ bool CPackedPictures::ReadPackEntry(QFile& file, QString& name, const QString& p
             return false;
         }
         // Written whole or not at all: a half-written file would be used from then on.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-            ReportFileError(target, out);
+        QString error;
+        if (!WriteFileInPlace(target, data, &error)) {
+            ReportSettingsError(QString(), error);
             return false;
         }
     }

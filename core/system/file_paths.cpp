@@ -1,8 +1,12 @@
 #include "core/system/file_paths.h"
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextBoundaryFinder>
+
+#include "core/system/program_temp_folder.h"
 
 void AddTrailingBackslash(QString& path)
 {
@@ -13,7 +17,7 @@ void AddTrailingBackslash(QString& path)
 QString GetTempFilePath(const QString& name)
 {
     QString folder;
-    if (ResolveShellPath(QDir::tempPath(), folder) == 0)
+    if (ResolveShellPath(GetProgramTempFolder(), folder) == 0)
         return QString();
     AddTrailingBackslash(folder);
     return folder + name;
@@ -23,6 +27,25 @@ int ResolveShellPath(const QString& path, QString& resolved)
 {
     resolved = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
     return int(resolved.size());
+}
+
+bool HasControlCharacters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString ShowControlCharacters(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F)
+            c = QChar(char16_t(0x2421));
+        else if (c.category() == QChar::Other_Control)
+            c = QChar(char16_t(0xFFFD));
+    }
+    return shown;
 }
 
 namespace {

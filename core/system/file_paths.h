@@ -8,7 +8,8 @@
 // becomes "/". The name is the one the program's code knows it by.
 void AddTrailingBackslash(QString& path);
 
-// The system's temporary folder (resolved), a "/" and `name`; empty when the folder cannot be resolved.
+// The program's private temporary folder (program_temp_folder.h), resolved, and `name` below it; empty when there
+// is no such folder. Never a fixed name in a folder other users share.
 QString GetTempFilePath(const QString& name);
 
 // The path with links and "." and ".." resolved into `resolved`; answers its length, 0 (and an empty text) when
@@ -19,6 +20,13 @@ int ResolveShellPath(const QString& path, QString& resolved);
 constexpr qsizetype kMaxFileNameBytes = 255;
 // Room kept for the "(n)" a name gets when it is made unique ("(9999)" at most).
 constexpr qsizetype kUniqueNumberBytes = 6;
+
+// Whether the text holds a control character (U+0000-U+001F, U+007F-U+009F): in a file name a NUL cuts the name
+// where the system reads it, a line break splits every list and log line the name goes into.
+bool HasControlCharacters(const QString& text);
+// The text with each control character shown as its picture (U+2400 for NUL, U+240A for a line feed, U+2421 for
+// DEL) and the C1 ones as U+FFFD, so that a message can name what it refused.
+QString ShowControlCharacters(const QString& text);
 
 // Keeps letters and digits (of any script), blanks, "-", "." and "_", drops every other character, then trims the
 // blanks at both ends. A name that would come out empty, "." or ".." becomes "_", so it can never stand for no

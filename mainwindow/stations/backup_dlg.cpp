@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QCursor>
 #include <QtWidgets/QBoxLayout>
@@ -17,10 +18,11 @@
 
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
+#include "core/system/program_temp_folder.h"
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
-#include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/stations/restore_worker.h"
 #include "platform/components/zip.h"
 #include "stations/database_backup.h"
 #include "uiframework/file_edit_ctrl.h"
@@ -48,12 +50,6 @@ void SetTextOf(QWidget* widget, const char* key, bool colon = false)
         label->setText(lang.GetString(name, colon));
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(lang.GetString(name, colon));
-}
-
-bool RemoveTree(const QString& folder)
-{
-    QDir dir(folder);
-    return !dir.exists() || dir.removeRecursively();
 }
 
 } // namespace
@@ -115,6 +111,7 @@ CBackupDlg::CBackupDlg(CAppSettings& settings, bool restore, QWidget* parent)
     m_status = new QLabel(this);
     auto* buttons = AddOkCancelButtons();
     m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_cancel = buttons->button(QDialogButtonBox::Cancel);
     SetControlId(m_database, kDatabaseId);
     SetControlId(m_settingsBox, kSettingsId);
     SetControlId(m_logos, kLogosId);
@@ -149,6 +146,8 @@ CBackupDlg::CBackupDlg(CAppSettings& settings, bool restore, QWidget* parent)
 CBackupDlg::~CBackupDlg()
 {
     DestroyTarget();
+    // A run still unpacking stops at its next piece; one that does not is given up and ends on its own.
+    m_worker.reset();
 }
 
 QString CBackupDlg::ApplyNamePattern(const QString& pattern, const QDateTime& when)
@@ -221,7 +220,17 @@ win::LRESULT CBackupDlg::WindowProc(const win::Message& msg)
             // Added files count; the inner archives themselves do not.
             if (msg.message == CZip::kMsgAdding && !note->second.contains(QLatin1String(".zip")))
                 ++m_count;
+            // The worker tells how many entries the archive it unpacks holds.
+            if (msg.message == CZip::kMsgExtracting && msg.lParam > 0 && m_phase != 0) {
+                m_progress->setRange(0, int(std::min<win::LPARAM>(msg.lParam, INT_MAX)));
+                m_progress->setValue(int(std::min<win::WPARAM>(msg.wParam, INT_MAX)));
+            }
         }
+        return 0;
+    }
+    if (msg.message == CRestoreWorker::kMsgDone) {
+        if (m_phase != 0)
+            OnRestorePhaseDone();
         return 0;
     }
     return CBaseDlg::WindowProc(msg);
@@ -234,6 +243,7 @@ void CBackupDlg::OnPathChanged(const QString& path)
         return;
     CWaitCursor wait;
     CZip zip;
+    zip.SetLimits(CRestoreWorker::OuterLimits());
     if (!zip.Open(path)) {
         ShowError(zip.GetLastErrorText());
         return;
@@ -256,6 +266,8 @@ void CBackupDlg::OnChangeFormat()
 
 void CBackupDlg::accept()
 {
+    if (m_phase != 0)
+        return;
     if (m_finished) {
         QDialog::accept();
         return;
@@ -271,10 +283,26 @@ void CBackupDlg::accept()
             FormatPrintfText(QStringLiteral("%s %s"), {Text("L_MESS_MISSING"), Text("IDC_STATIC_FILENAME")}), 2000);
         return;
     }
-    m_finished = m_restore ? Restore() : Backup();
-    // The settings just restored are the ones the program runs on: the dialog's own folder is not put over them.
-    if (!m_settingsRestored)
-        m_settings.SetBackupFolder(path);
+    if (m_restore) {
+        // The restore ends on its own time; EndRestore keeps the folder.
+        Restore();
+        return;
+    }
+    m_finished = Backup();
+    m_settings.SetBackupFolder(path);
+}
+
+void CBackupDlg::reject()
+{
+    if (m_phase == 0) {
+        QDialog::reject();
+        return;
+    }
+    m_closeWhenRestored = true;
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+    if (m_worker->IsRunning())
+        m_worker->RequestStop();
 }
 
 void CBackupDlg::ShowError(const QString& text)
@@ -282,10 +310,16 @@ void CBackupDlg::ShowError(const QString& text)
     ShowUserMessageBox(QStringLiteral("Error"), text, EMessageBoxIcon::Error);
 }
 
-QString CBackupDlg::TempFolder() const
+bool CBackupDlg::MakeStagingFolder()
 {
-    return QDir(CKvStreamerApp::GetTempFolderPath(QString()))
-        .filePath(m_restore ? QStringLiteral("restore") : QStringLiteral("backup"));
+    // A fresh folder of a name nobody chose, inside the user's private folder: nothing there was planted.
+    const QString folder = GetProgramTempFolder();
+    m_staging = folder.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(folder + QStringLiteral("staging-XXXXXX"));
+    if (m_staging && m_staging->isValid())
+        return true;
+    ShowError((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("\nNo staging folder could be made."));
+    m_staging.reset();
+    return false;
 }
 
 int CBackupDlg::AskOverwrite(const QString& path, bool withCancel)
@@ -325,13 +359,14 @@ bool CBackupDlg::Backup()
     m_count = 0;
     m_failedParts.clear();
     m_status->clear();
+    if (!MakeStagingFolder())
+        return false;
     CZip outer(GetSafeHwnd());
     if (!outer.Create(archivePath)) {
         ShowError(outer.GetLastErrorText());
+        m_staging.reset();
         return false;
     }
-    RemoveTree(TempFolder());
-    QDir().mkpath(TempFolder());
     if (m_websites->isChecked())
         BackupPart(outer, kWebsitesArchive, EKind::kWebsites);
     if (m_logos->isChecked())
@@ -341,14 +376,14 @@ bool CBackupDlg::Backup()
     if (m_settingsBox->isChecked())
         BackupPart(outer, kSettingsArchive, EKind::kSettings);
     outer.Close();
-    RemoveTree(TempFolder());
+    m_staging.reset();
     Summarise("L_MESS_BACKED_UP");
     return true;
 }
 
 void CBackupDlg::BackupPart(CZip& outer, const QString& innerName, EKind kind)
 {
-    const QString innerPath = QDir(TempFolder()).filePath(innerName);
+    const QString innerPath = QDir(m_staging->path()).filePath(innerName);
     CZip inner(GetSafeHwnd());
     if (!inner.Create(innerPath)) {
         ShowError(inner.GetLastErrorText());
@@ -362,7 +397,7 @@ void CBackupDlg::BackupPart(CZip& outer, const QString& innerName, EKind kind)
     case EKind::kDatabases: {
         QStringList databases;
         m_settings.GetDatabasePaths(databases);
-        const QString copies = QDir(TempFolder()).filePath(QStringLiteral("databases"));
+        const QString copies = QDir(m_staging->path()).filePath(QStringLiteral("databases"));
         QDir().mkpath(copies);
         for (const QString& database : databases) {
             if (!QFileInfo(database).isFile())
@@ -406,89 +441,168 @@ bool CBackupDlg::Restore()
         ShowError(path + QStringLiteral("\nThe file does not exist."));
         return false;
     }
-    CWaitCursor wait;
-    CZip outer(GetSafeHwnd());
-    if (!outer.Open(path)) {
-        ShowError(outer.GetLastErrorText());
+    if (!MakeStagingFolder())
         return false;
-    }
+    m_archivePath = path;
     m_count = 0;
     m_failedParts.clear();
     m_cancelled = false;
+    m_closeWhenRestored = false;
     m_runTime = QDateTime::currentDateTime();
-    RemoveTree(TempFolder());
-    if (m_database->isChecked())
-        RestoreArchive(outer, kDatabasesArchive, EKind::kDatabases);
-    if (m_settingsBox->isChecked() && !m_cancelled)
-        RestoreArchive(outer, kSettingsArchive, EKind::kSettings);
-    if (m_logos->isChecked() && !m_cancelled)
-        RestoreArchive(outer, kLogosArchive, EKind::kLogos);
-    if (m_websites->isChecked() && !m_cancelled)
-        RestoreArchive(outer, kWebsitesArchive, EKind::kWebsites);
-    RemoveTree(TempFolder());
-    Summarise("L_MESS_RESTORED");
-    return true;
+    if (!m_worker)
+        m_worker = std::make_unique<CRestoreWorker>();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_database, m_settingsBox, m_logos, m_websites, m_path})
+        control->setEnabled(false);
+    m_ok->setEnabled(false);
+    m_status->clear();
+    m_progress->setRange(0, 0);
+    m_progress->show();
+    // The checked files go in place first; the logos and web sites follow only when no question was cancelled.
+    if (StartRestorePhase(1))
+        return true;
+    // Nothing ticked is a run that restored nothing; a worker that would not start is none.
+    EndRestore(m_phaseParts.empty());
+    return false;
 }
 
-bool CBackupDlg::RestoreArchive(CZip& outer, const QString& innerName, EKind kind)
+std::vector<CRestorePart> CBackupDlg::PlanRestore(std::initializer_list<EKind> kinds)
 {
-    if (!outer.Contains(innerName)) {
+    std::vector<CRestorePart> parts;
+    m_phaseKinds.clear();
+    const QDir staging(m_staging->path());
+    // Only the list file of the web sites: nothing else of that archive lands in the data folder.
+    const QFileInfo websites(m_settings.GetWebsitesFilePath());
+    for (const EKind kind : kinds) {
+        switch (kind) {
+        case EKind::kDatabases:
+            if (m_database->isChecked())
+                parts.push_back({kDatabasesArchive,
+                                 staging.filePath(QStringLiteral("databases")),
+                                 {},
+                                 CRestoreWorker::DatabasesLimits()});
+            break;
+        case EKind::kSettings:
+            if (m_settingsBox->isChecked())
+                parts.push_back({kSettingsArchive,
+                                 staging.filePath(QStringLiteral("settings")),
+                                 {},
+                                 CRestoreWorker::SettingsLimits()});
+            break;
+        case EKind::kLogos:
+            if (m_logos->isChecked())
+                parts.push_back({kLogosArchive, m_settings.GetImageFolder(2), {}, CRestoreWorker::LogosLimits()});
+            break;
+        case EKind::kWebsites:
+            if (m_websites->isChecked())
+                parts.push_back(
+                    {kWebsitesArchive, websites.absolutePath(), websites.fileName(), CRestoreWorker::WebsitesLimits()});
+            break;
+        }
+        if (parts.size() > m_phaseKinds.size())
+            m_phaseKinds.push_back(kind);
+    }
+    return parts;
+}
+
+bool CBackupDlg::StartRestorePhase(int phase)
+{
+    m_phase = phase;
+    m_phaseParts = phase == 1 ? PlanRestore({EKind::kDatabases, EKind::kSettings})
+                              : PlanRestore({EKind::kLogos, EKind::kWebsites});
+    if (m_phaseParts.empty())
+        return phase == 1 && StartRestorePhase(2);
+    return m_worker->Start(m_archivePath, m_staging->path(), m_phaseParts, GetSafeHwnd());
+}
+
+void CBackupDlg::OnRestorePhaseDone()
+{
+    // The run has ended: its results are complete.
+    m_worker->Stop(CThreadImpl::kDestroyWaitMs);
+    const std::shared_ptr<const CRestoreResults> results = m_worker->Results();
+    if (!results->opened && !results->cancelled) {
+        // Nothing was restored: the archive's error is all there is to say.
+        ShowError(results->openError);
+        EndRestore(false);
+        return;
+    }
+    if (results->cancelled || m_closeWhenRestored) {
+        // The person stopped it: nothing more is put in place or asked; the logos unpacked so far stay and count.
+        m_cancelled = true;
+        for (size_t i = 0; i < results->parts.size() && i < m_phaseKinds.size(); ++i) {
+            if (m_phaseKinds[i] == EKind::kLogos)
+                m_count += int(results->parts[i].extracted.size());
+        }
+        EndRestore(true);
+        return;
+    }
+    for (size_t i = 0; i < results->parts.size() && i < m_phaseParts.size(); ++i) {
+        const CRestorePart& part = m_phaseParts[i];
+        if (!TakeRestoredPart(m_phaseKinds[i], part.innerName, part, results->parts[i]))
+            m_failedParts << part.innerName;
+        // Cancel at an overwrite question leaves the rest as it is.
+        if (m_cancelled)
+            break;
+    }
+    if (m_phase == 1 && !m_cancelled && StartRestorePhase(2))
+        return;
+    EndRestore(true);
+}
+
+bool CBackupDlg::TakeRestoredPart(EKind kind, const QString& innerName, const CRestorePart& part,
+                                  const CRestorePartResult& result)
+{
+    if (!result.found) {
+        // Told, but nothing failed: the archive holds no such part.
         ShowUserMessageBox(QString(), innerName + u'\n' + Text("L_MENU_NOTHING_FOUND"), EMessageBoxIcon::Information);
-        return false;
+        return true;
     }
-    const QString staging = TempFolder();
-    QString innerPath;
-    if (!outer.ExtractItem(innerName, staging, &innerPath, false)) {
-        ShowError(outer.GetLastErrorText());
-        m_failedParts << innerName;
-        return false;
-    }
-    CZip inner(GetSafeHwnd());
-    if (!inner.Open(innerPath)) {
-        ShowError(inner.GetLastErrorText());
-        m_failedParts << innerName;
-        return false;
-    }
-    inner.SetAsk([](CZip::EQuestion, const QString& target, const QString& detail) {
-        return AskUser(QString(),
-                       FormatPrintfText(QStringLiteral("%s\n\n%s"), {target, Text("L_MESS_CONTINUE")}) + u'\n' + detail,
-                       EQuestionButtons::YesNo);
-    });
-    bool ok = true;
+    // Every refused entry and the failure that ended the part, in one box.
+    if (!result.error.isEmpty())
+        ShowError(result.error);
     switch (kind) {
     case EKind::kDatabases:
     case EKind::kSettings: {
-        // Checked below the temporary folder before anything is put in place.
-        const QString checkFolder = QDir(staging).filePath(QFileInfo(innerName).completeBaseName());
-        ok = inner.ExtractAll(checkFolder, false);
         QStringList staged;
-        for (const QString& file : inner.GetExtractedPaths()) {
+        for (const QString& file : result.extracted) {
             if (QFileInfo(file).isFile())
                 staged << file;
         }
-        ok = (kind == EKind::kDatabases ? RestoreDatabases(staged, checkFolder) : RestoreSettings(staged)) && ok;
-        break;
+        const bool placed =
+            kind == EKind::kDatabases ? RestoreDatabases(staged, part.targetFolder) : RestoreSettings(staged);
+        return placed && result.ok;
     }
-    case EKind::kLogos:
-        ok = inner.ExtractAll(m_settings.GetImageFolder(2), false);
-        m_count += int(inner.GetExtractedPaths().size());
-        break;
-    case EKind::kWebsites: {
-        // Only the list file: nothing else of the archive lands in the data folder.
-        const QFileInfo list(m_settings.GetWebsitesFilePath());
-        ok = inner.ExtractItem(list.fileName(), list.absolutePath(), nullptr, false);
-        if (ok) {
-            ++m_count;
-            m_settings.LoadWebsites();
-        }
-        break;
+    case EKind::kLogos: m_count += int(result.extracted.size()); return result.ok;
+    case EKind::kWebsites:
+        if (!result.ok)
+            return false;
+        ++m_count;
+        m_settings.LoadWebsites();
+        return true;
     }
+    return result.ok;
+}
+
+void CBackupDlg::EndRestore(bool ran)
+{
+    m_phase = 0;
+    m_staging.reset();
+    m_progress->hide();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_database, m_settingsBox, m_logos, m_websites, m_path})
+        control->setEnabled(true);
+    m_ok->setEnabled(true);
+    m_cancel->setEnabled(true);
+    if (!ran) {
+        if (m_closeWhenRestored)
+            QDialog::reject();
+        return;
     }
-    if (!inner.GetRefusedEntries().isEmpty() || (!ok && inner.HasError()))
-        ShowError(inner.GetLastErrorText());
-    if (!ok)
-        m_failedParts << innerName;
-    return ok;
+    Summarise("L_MESS_RESTORED");
+    m_finished = true;
+    // The settings just restored are the ones the program runs on: the dialog's own folder is not put over them.
+    if (!m_settingsRestored)
+        m_settings.SetBackupFolder(m_archivePath);
+    if (m_closeWhenRestored)
+        QDialog::reject();
 }
 
 bool CBackupDlg::RestoreDatabases(const QStringList& staged, const QString& stagingFolder)

@@ -7,6 +7,7 @@
 
 #include "audio/stream_services.h"
 #include "core/settings/app_settings.h"
+#include "core/system/program_temp_folder.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/kv_streamer_app.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/stations/date_from_dlg.h"
 #include "platform/win/message_target.h"
 #include "stations/online_database_thread.h"
+#include "stations/station_address_check.h"
 #include "stations/station_list_file.h"
 #include "stations/station_services.h"
 #include "stations/stations_record_set.h"
@@ -38,11 +40,10 @@ void ShowError(const CDirectoryPage& page)
 QString SaveTempFile(const QString& name, const QByteArray& bytes)
 {
     const QString folder = stations::GetStationServices().tempFolder();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        ShowUserMessageBox(QString(), path + u'\n' + file.errorString(), EMessageBoxIcon::Error);
+    QString error = QDir::tempPath() + QStringLiteral("\nNo private temporary folder");
+    const QString path = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    if (path.isEmpty() || !WriteFileInPlace(path, bytes, &error)) {
+        ShowUserMessageBox(QString(), error, EMessageBoxIcon::Error);
         return QString();
     }
     return path;
@@ -51,8 +52,11 @@ QString SaveTempFile(const QString& name, const QByteArray& bytes)
 bool LoadList(const QString& path, CBaseStations<CStation>& target)
 {
     CStationListFile reader;
-    if (reader.Load(path, target, false, true))
+    if (reader.Load(path, target, false, true)) {
+        // The directory's list shows only what can be played, and never a file of this computer.
+        CStationAddressCheck::RemoveUnplayable(target, false);
         return true;
+    }
     ShowUserMessageBox(QString(), reader.GetErrorText(), EMessageBoxIcon::Error);
     return false;
 }
@@ -72,6 +76,7 @@ CDirectoryPage FetchDirectoryPage(const QString& pathAndQuery, const QByteArray&
     const QString url = onlinedb::DirectoryBase() + pathAndQuery;
     CINetThread progress;
     progress.GetClient().Options().rawReply = raw;
+    progress.GetClient().Options().maxPageBytes = kMaxDirectoryReplyBytes;
     page.ok = progress.GetPage(url, parent, QString::fromLatin1(form), 2);
     page.cancelled = progress.WasCancelled();
     if (page.ok) {

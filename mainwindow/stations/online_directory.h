@@ -29,6 +29,8 @@ inline constexpr char kStationsPage[] = "/stations.aspx";
 inline constexpr char kPopularQuery[] = "/stations.aspx?popular=1";
 inline constexpr char kStationQuery[] = "/stations.aspx?station_id=";
 inline constexpr char kDocTypeMarker[] = "<!DOCTYPE";
+// The largest reply the directory's lists may send: the whole catalogue as station-list text is a few MB.
+inline constexpr qint64 kMaxDirectoryReplyBytes = qint64(64) << 20;
 
 struct CDirectoryPage
 {

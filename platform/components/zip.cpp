@@ -1,5 +1,6 @@
 #include "platform/components/zip.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <vector>
 
@@ -46,6 +47,27 @@ QString ZipResultText(int result)
     case UNZ_END_OF_LIST_OF_FILE: return QStringLiteral("The entry is not in the archive");
     default: return QStringLiteral("Zip error %1").arg(result);
     }
+}
+
+// The name with its control characters shown as their pictures, so a message can name an entry it refused.
+QString ShownName(const QString& name)
+{
+    QString shown = name;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.category() == QChar::Other_Control)
+            c = QChar(char16_t(0xFFFD));
+    }
+    return shown;
+}
+
+// Nothing but the end record, with no entries and no comment.
+bool IsEmptyArchive(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == 22 &&
+        file.readAll() == QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 }
 
 tm_zip ZipTime(const QDateTime& when)
@@ -108,13 +130,26 @@ bool CZip::Create(const QString& path)
 bool CZip::Open(const QString& path)
 {
     Close();
+    m_totalWritten = 0;
     unzFile file = unzOpen64(QFile::encodeName(path).constData());
-    if (!file)
+    if (!file) {
+        // minizip finds no directory in an archive of no entries, which a backup of an empty folder is.
+        if (IsEmptyArchive(path)) {
+            m_reader = new CZipReaderState;
+            return Succeed();
+        }
         return Fail(ZIP_BADZIPFILE, path + u'\n' + ZipResultText(ZIP_BADZIPFILE));
+    }
     auto* state = new CZipReaderState;
     state->file = file;
     m_reader = state;
     for (int result = unzGoToFirstFile(file); result == UNZ_OK; result = unzGoToNextFile(file)) {
+        // The listing stops at the first entry too many: an archive of a million empty entries costs no more.
+        if (m_entries.size() >= m_limits.maxEntries) {
+            Close();
+            return Fail(kErrorTooManyEntries,
+                        path + QStringLiteral("\nThe archive holds more than %1 entries").arg(m_limits.maxEntries));
+        }
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
@@ -139,7 +174,8 @@ void CZip::Close()
     }
     if (m_reader) {
         auto* state = static_cast<CZipReaderState*>(m_reader);
-        unzClose(state->file);
+        if (state->file)
+            unzClose(state->file);
         delete state;
         m_reader = nullptr;
     }
@@ -156,8 +192,7 @@ bool CZip::AddFile(const QString& sourcePath, const QString& entryName)
 {
     if (!m_writer)
         return Fail(kErrorNotOpen, QStringLiteral("No archive is open for writing"));
-    if (m_progress)
-        win::SendMessage(m_progress, kMsgAdding, 0, 0, CProgressNote{sourcePath, entryName});
+    Progress(kMsgAdding, 0, CProgressNote{sourcePath, entryName});
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(kErrorFile, sourcePath + u'\n' + source.errorString());
@@ -231,6 +266,9 @@ bool CZip::Contains(const QString& entryName) const
 
 bool CZip::IsSafeEntryName(const QString& name, QString* relative)
 {
+    // A NUL would cut the name where the system reads it; a line break would split every list the name goes into.
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return false;
     QString path = name;
     path.replace(u'\\', u'/');
     if (path.isEmpty() || path.startsWith(u'/'))
@@ -256,7 +294,8 @@ QString CZip::TargetOf(const QString& entryName, const QString& folder, QString*
 {
     QString relative;
     if (!IsSafeEntryName(entryName, &relative)) {
-        *reason = QStringLiteral("The entry's name leads out of its folder");
+        *reason = ShownName(entryName) != entryName ? QStringLiteral("The entry's name holds a control character")
+                                                    : QStringLiteral("The entry's name leads out of its folder");
         return {};
     }
     if (folder.isEmpty())
@@ -279,13 +318,95 @@ int CZip::Ask(EQuestion question, const QString& target, const QString& detail) 
     return m_ask(question, target, detail);
 }
 
+void CZip::Progress(win::UINT message, win::WPARAM wParam, const CProgressNote& note) const
+{
+    if (m_progressHandler)
+        m_progressHandler(message, wParam, note);
+    else if (m_progress)
+        win::SendMessage(m_progress, message, wParam, 0, note);
+}
+
+void CZip::Refuse(const QString& entryName, const QString& reason)
+{
+    m_refused << entryName;
+    m_refusalReasons << reason;
+}
+
+void CZip::FinishExtraction()
+{
+    if (m_refused.isEmpty())
+        return;
+    // Every refused entry is named, also when another entry failed on the way.
+    // A message box of a hundred thousand lines helps nobody: past kMaxListedRefusals the rest are counted.
+    constexpr qsizetype kMaxListedRefusals = 100;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(m_refused.size(), kMaxListedRefusals); ++i)
+        lines << ShownName(m_refused.at(i)) + QStringLiteral(": ") + m_refusalReasons.value(i);
+    if (m_refused.size() > kMaxListedRefusals)
+        lines << QStringLiteral("... and %1 more").arg(m_refused.size() - kMaxListedRefusals);
+    QString text = QStringLiteral("These entries were not extracted:\n") + lines.join(u'\n');
+    // A stop is no entry's fault: it is said after them.
+    if (m_lastResult == kErrorCancelled)
+        text += QStringLiteral("\n\n") + m_errorText;
+    if (m_lastResult == 0)
+        m_lastResult = kErrorUnsafeEntry;
+    m_errorText = text;
+}
+
+bool CZip::CopyCurrent(int index, const QString& target, QFileDevice& out)
+{
+    auto* state = static_cast<CZipReaderState*>(m_reader);
+    unz_file_info64 info{};
+    unzGetCurrentFileInfo64(state->file, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    const QString& name = m_entries.at(index);
+    qint64 entryBound = m_limits.maxEntryBytes;
+    if (m_limits.maxRatio > 0)
+        entryBound = std::min(entryBound,
+                              std::max<qint64>(CLimits::kRatioFloor, qint64(info.compressed_size) * m_limits.maxRatio));
+    // A header that admits to more is refused before anything is unpacked; one that lies is caught below.
+    if (qint64(info.uncompressed_size) > entryBound) {
+        Refuse(name, QStringLiteral("It unpacks to more than %1 bytes").arg(entryBound));
+        return Fail(kErrorTooLarge, target + QStringLiteral("\nThe entry is too large"));
+    }
+    int result = unzOpenCurrentFile(state->file);
+    if (result != UNZ_OK)
+        return Fail(result, target + u'\n' + ZipResultText(result));
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    int read = 0;
+    bool ok = true;
+    while (ok && (read = unzReadCurrentFile(state->file, chunk.data(), unsigned(chunk.size()))) > 0) {
+        written += read;
+        m_totalWritten += read;
+        if (IsCancelled()) {
+            ok = Fail(kErrorCancelled, target + QStringLiteral("\nCancelled"));
+        } else if (written > entryBound) {
+            Refuse(name, QStringLiteral("It unpacks to more than %1 bytes").arg(entryBound));
+            ok = Fail(kErrorTooLarge, target + QStringLiteral("\nThe entry is too large"));
+        } else if (m_totalWritten > m_limits.maxTotalBytes) {
+            Refuse(name, QStringLiteral("The archive unpacks to more than %1 bytes").arg(m_limits.maxTotalBytes));
+            ok = Fail(kErrorTooLarge, target + QStringLiteral("\nThe archive is too large"));
+        } else if (out.write(chunk.constData(), read) != read) {
+            ok = Fail(kErrorFile, target + u'\n' + out.errorString());
+        }
+    }
+    const int closed = unzCloseCurrentFile(state->file);
+    if (!ok)
+        return false;
+    if (read < 0 || closed != UNZ_OK) {
+        const int failure = read < 0 ? read : closed;
+        return Fail(failure, target + u'\n' + ZipResultText(failure));
+    }
+    return true;
+}
+
 bool CZip::ExtractCurrent(int index, const QString& target)
 {
-    if (m_progress)
-        win::SendMessage(m_progress, kMsgExtracting, win::WPARAM(index), 0,
-                         CProgressNote{QString::number(index), target});
+    Progress(kMsgExtracting, win::WPARAM(index), CProgressNote{QString::number(index), target});
+    if (IsCancelled())
+        return Fail(kErrorCancelled, target + QStringLiteral("\nCancelled"));
     if (m_entryIsLink.value(index)) {
-        m_refused << m_entries.value(index);
+        Refuse(m_entries.value(index), QStringLiteral("A link is not extracted"));
         return Fail(kErrorUnsafeEntry, target + QStringLiteral("\nA link is not extracted"));
     }
     const QFileInfo targetInfo(target);
@@ -298,36 +419,22 @@ bool CZip::ExtractCurrent(int index, const QString& target)
         const QString root = QFileInfo(m_root).canonicalFilePath();
         const QString real = QFileInfo(folder).canonicalFilePath();
         if (root.isEmpty() || (real != root && !real.startsWith(root + u'/'))) {
-            m_refused << m_entries.value(index);
+            Refuse(m_entries.value(index), QStringLiteral("Its folder leads out of ") + m_root);
             return Fail(kErrorUnsafeEntry, target + QStringLiteral("\nThe target's folder leads out of ") + m_root);
         }
     }
     if (folderEntry)
         return Succeed();
     if (targetInfo.isSymLink() || targetInfo.isDir()) {
-        m_refused << m_entries.value(index);
+        Refuse(m_entries.value(index), QStringLiteral("The target is a link or a folder"));
         return Fail(kErrorUnsafeEntry, target + QStringLiteral("\nThe target is a link or a folder"));
     }
-    auto* state = static_cast<CZipReaderState*>(m_reader);
-    int result = unzOpenCurrentFile(state->file);
-    if (result != UNZ_OK)
-        return Fail(result, target + u'\n' + ZipResultText(result));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        unzCloseCurrentFile(state->file);
+    if (!out.open(QIODevice::WriteOnly))
         return Fail(kErrorFile, target + u'\n' + out.errorString());
-    }
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    int read = 0;
-    while ((read = unzReadCurrentFile(state->file, chunk.data(), unsigned(chunk.size()))) > 0) {
-        if (out.write(chunk.constData(), read) != read)
-            break;
-    }
-    const int closed = unzCloseCurrentFile(state->file);
-    if (read < 0 || closed != UNZ_OK) {
+    if (!CopyCurrent(index, target, out)) {
         out.cancelWriting();
-        const int failure = read < 0 ? read : closed;
-        return Fail(failure, target + u'\n' + ZipResultText(failure));
+        return false;
     }
     if (out.error() != QFileDevice::NoError || !out.commit())
         return Fail(kErrorFile, target + u'\n' + out.errorString());
@@ -338,22 +445,27 @@ bool CZip::ExtractCurrent(int index, const QString& target)
 bool CZip::ExtractItem(const QString& entryName, const QString& folder, QString* outPath, bool ask)
 {
     m_refused.clear();
+    m_refusalReasons.clear();
     m_extracted.clear();
     if (!m_reader)
         return Fail(kErrorNotOpen, QStringLiteral("No archive is open for reading"));
     const int index = int(m_entries.indexOf(entryName));
     if (index < 0 || !GoToEntry(index))
-        return Fail(kErrorNoEntry, entryName + u'\n' + ZipResultText(UNZ_END_OF_LIST_OF_FILE));
+        return Fail(kErrorNoEntry, ShownName(entryName) + u'\n' + ZipResultText(UNZ_END_OF_LIST_OF_FILE));
     QString reason;
     const QString target = TargetOf(entryName, folder, &reason);
     if (target.isEmpty()) {
-        m_refused << entryName;
-        return Fail(kErrorUnsafeEntry, entryName + u'\n' + reason);
+        Refuse(entryName, reason);
+        Fail(kErrorUnsafeEntry, ShownName(entryName) + u'\n' + reason);
+        FinishExtraction();
+        return false;
     }
     if (ask && QFileInfo::exists(target) && Ask(EQuestion::kOverwrite, target, QString()) != kYes)
         return false;
     m_root = folder;
-    if (!ExtractCurrent(index, target))
+    const bool extracted = ExtractCurrent(index, target);
+    FinishExtraction();
+    if (!extracted)
         return false;
     if (outPath)
         *outPath = target;
@@ -363,6 +475,7 @@ bool CZip::ExtractItem(const QString& entryName, const QString& folder, QString*
 bool CZip::ExtractAll(const QString& folder, bool ask)
 {
     m_refused.clear();
+    m_refusalReasons.clear();
     m_extracted.clear();
     if (!m_reader)
         return Fail(kErrorNotOpen, QStringLiteral("No archive is open for reading"));
@@ -374,7 +487,7 @@ bool CZip::ExtractAll(const QString& folder, bool ask)
         const QString target = TargetOf(name, folder, &reason);
         if (target.isEmpty()) {
             // Nothing of it is written; the others still are.
-            m_refused << name;
+            Refuse(name, reason);
             continue;
         }
         if (ask && QFileInfo(target).isFile()) {
@@ -385,17 +498,20 @@ bool CZip::ExtractAll(const QString& folder, bool ask)
                 continue;
         }
         if (!GoToEntry(index)) {
-            Fail(ZIP_BADZIPFILE, name + u'\n' + ZipResultText(ZIP_BADZIPFILE));
+            Fail(ZIP_BADZIPFILE, ShownName(name) + u'\n' + ZipResultText(ZIP_BADZIPFILE));
         } else if (ExtractCurrent(index, target)) {
             continue;
         }
+        // Past the whole bound or cancelled, nothing more is unpacked; an entry refused alone leaves the others.
+        if (m_lastResult == kErrorCancelled || m_totalWritten > m_limits.maxTotalBytes)
+            break;
+        if (m_lastResult == kErrorTooLarge || m_lastResult == kErrorUnsafeEntry)
+            continue;
+        // Named with the others at the end, whatever the entries after it do.
+        Refuse(name, m_errorText.section(u'\n', 1));
         if (Ask(EQuestion::kContinueAfterFail, target, m_errorText) != kYes)
             break;
     }
-    if (!m_refused.isEmpty() && m_lastResult == 0)
-        Fail(kErrorUnsafeEntry,
-             m_refused.join(u'\n') +
-                 QStringLiteral("\nThese entries lead out of their folder and "
-                                "were not extracted"));
+    FinishExtraction();
     return m_lastResult == 0;
 }

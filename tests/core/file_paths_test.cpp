@@ -78,7 +78,7 @@ TEST(FilePaths, LongNamesAreCutToFitTheFileSystem)
     EXPECT_EQ(shortName, QStringLiteral("Artist - Title"));
 }
 
-TEST(FilePaths, TrailingSeparatorTemporaryAndResolvedPaths)
+TEST(FilePaths, TrailingSeparatorAndResolvedPaths)
 {
     for (const auto& [in, out] : {std::pair{"a", "a/"}, {"a/", "a/"}, {"C:\\x\\", "C:\\x\\"}, {"", "/"}}) {
         QString path = in;
@@ -88,16 +88,12 @@ TEST(FilePaths, TrailingSeparatorTemporaryAndResolvedPaths)
 
     const QString home = kvtest::CurrentHome();
     QString resolved;
-    EXPECT_EQ(GetTempFilePath("kv_1.tmp"), QDir(home + "/tmp").canonicalPath() + "/kv_1.tmp");
     ASSERT_TRUE(QFile::link(home + "/tmp", home + "/link"));
     const int length = ResolveShellPath(home + "/link/../tmp", resolved);
     EXPECT_EQ(length, resolved.size());
     EXPECT_EQ(resolved, QDir(home + "/tmp").canonicalPath());
     EXPECT_EQ(ResolveShellPath(home + "/nowhere", resolved), 0);
     EXPECT_TRUE(resolved.isEmpty());
-
-    QDir(home + "/tmp").removeRecursively();
-    EXPECT_EQ(GetTempFilePath("kv_1.tmp"), "") << "no temporary folder, no path";
 }
 
 TEST(ErrorMessage, TextsComposeThePrefixAndTheSystemText)

@@ -273,6 +273,30 @@ TEST_F(InetTest, RawReplyStopsAt512KiB)
     EXPECT_EQ(client.GetRawReply(), Body(600 * 1024).left(512 * 1024));
 }
 
+// A page past the client's bound fails with a box saying so, whether its length came first or not; the default
+// bound reads far more than any page a person reads.
+TEST_F(InetTest, APageLargerThanTheBoundIsRefused)
+{
+    client.Options().maxPageBytes = 1 << 20;
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "chunked");
+        CHttpReply reply = CHttpReply::Text(Body(64 * 1024));
+        reply.repeatBody = 1000; // 64 MB
+        reply.chunked = !announced;
+        server.Route("/big", reply);
+        prompts->errors.clear();
+        EXPECT_FALSE(client.GetPage(server.Url("/big")));
+        EXPECT_EQ(prompts->errors, QStringList("The reply is larger than 1 MB and was refused."));
+        EXPECT_TRUE(client.GetPageText().isEmpty());
+    }
+    server.Route("/page", CHttpReply::Text(Body(1 << 20)));
+    EXPECT_TRUE(client.GetPage(server.Url("/page"))) << "exactly the bound is read";
+    client.Options().maxPageBytes = kDefaultMaxPageBytes;
+    server.Route("/page", CHttpReply::Text(Body(3 << 20)));
+    EXPECT_TRUE(client.GetPage(server.Url("/page")));
+    EXPECT_EQ(client.GetPageText().size(), 3 << 20);
+}
+
 TEST_F(InetTest, OpenUrlPageMakesRootLinksAbsolute)
 {
     server.Route("/links",

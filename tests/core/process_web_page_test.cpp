@@ -127,6 +127,33 @@ TEST(WebPageFetch, FailuresSetTheirErrorText)
     EXPECT_EQ(CDownloadException(7).GetErrorMessage(), "");
 }
 
+// A page or file past the bound ends the fetch with an error, whether the length was announced or not.
+TEST(WebPageFetch, APageLargerThanTheBoundIsRefused)
+{
+    CLocalHttpServer server;
+    CHttpReply announced = CHttpReply::Text(QByteArray(64 * 1024, 'x'));
+    announced.repeatBody = 100;
+    server.Route("/announced", announced);
+    CHttpReply chunked = announced;
+    chunked.chunked = true;
+    server.Route("/chunked", chunked);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("big.html"));
+    QFile big(file);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(2 << 20, 'x'));
+    big.close();
+    for (const QString& address :
+         {server.Url("/announced"), server.Url("/chunked"), QUrl::fromLocalFile(file).toString()}) {
+        SCOPED_TRACE(address.toStdString());
+        CProcessWebPage page(0, true);
+        page.SetMaxBytes(1 << 20);
+        EXPECT_FALSE(page.Start(address, 0));
+        EXPECT_EQ(page.GetErrorText(), "The page is larger than 1 MB and was refused.");
+        EXPECT_LE(page.GetPageData().size(), 1 << 20);
+    }
+}
+
 TEST(WebPageFetch, SaveFileHoldsExactlyTheBytesReceivedFromAPageOrAFile)
 {
     QTemporaryDir dir;

@@ -5,11 +5,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 #include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
 #include "core/settings/app_settings.h"
+#include "core/system/program_temp_folder.h"
 #include "htmlpanels/html_region_ctrl.h"
 #include "kv_source_paths.h"
 #include "mainwindow/main_dlg.h"
@@ -214,4 +216,60 @@ TEST(RegionPagesProgram, ALanguageChangeWritesTheFlagsPageAgainInTheNewLanguage)
                 shown.toBool();
         },
         kPageWaitMs));
+}
+
+// Two people with a HOME each share the machine's temporary folder, where the program's old fixed name is taken by
+// a link to a third person's folder, and their runtime folders hold no place for it either: the program running in
+// a separate process extracts its flags as it starts and this one writes its region page, each in a private
+// folder of its own beside the other's; the link's folder is left as it was.
+TEST(RegionPagesProgram, TwoPeoplesPagesAreWrittenSideBySideInTheSharedTemporaryFolder)
+{
+    const QString shared = QDir::home().filePath(QStringLiteral("shared"));
+    const QString victim = QDir::home().filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(victim));
+    {
+        QFile page(victim + QStringLiteral("/countries.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("someone else's");
+    }
+    ASSERT_TRUE(QFile::link(victim, shared + QStringLiteral("/WexlaRadio")));
+    ASSERT_TRUE(QFile::link(victim, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/WexlaRadio")));
+    ::setenv("TMPDIR", QFile::encodeName(shared).constData(), 1);
+
+    kvtest::CProgramProcess other;
+    other.Environment().insert(QStringLiteral("TMPDIR"), shared);
+    ASSERT_TRUE(QFile::link(
+        victim, other.Environment().value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/WexlaRadio")));
+    ASSERT_TRUE(other.Start());
+    QString othersFolder;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            for (const QString& name : QDir(shared).entryList({QStringLiteral("WexlaRadio-*")}, QDir::Dirs)) {
+                if (!QDir(shared + u'/' + name).entryList({QStringLiteral("*.ico")}, QDir::Files).isEmpty())
+                    othersFolder = shared + u'/' + name;
+            }
+            return !othersFolder.isEmpty();
+        },
+        60000))
+        << other.Output().toStdString();
+
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CHtmlRegionCtrl* view = ShowRegionView(program.Panel());
+    ASSERT_TRUE(view);
+    const QString page = QUrl(view->GetLocationUrl()).toLocalFile();
+    const QString mine = QFileInfo(page).absolutePath();
+    EXPECT_TRUE(mine.startsWith(shared + QStringLiteral("/WexlaRadio-"))) << page.toStdString();
+    EXPECT_NE(mine, othersFolder);
+    EXPECT_TRUE(IsPrivateFolder(mine));
+    EXPECT_TRUE(IsPrivateFolder(othersFolder));
+    EXPECT_TRUE(QFileInfo(page).isFile());
+    EXPECT_FALSE(QDir(mine).entryList({QStringLiteral("*.ico")}, QDir::Files).isEmpty()) << "its own flags";
+    EXPECT_TRUE(other.IsRunning());
+    EXPECT_FALSE(QDir(othersFolder).entryList({QStringLiteral("*.ico")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("countries.html")});
+    QFile kept(victim + QStringLiteral("/countries.html"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "someone else's");
 }

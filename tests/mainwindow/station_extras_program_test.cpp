@@ -171,6 +171,78 @@ TEST_F(StationExtrasProgram, AReplyWithoutAListIsNotSavedAndSaysSo)
     EXPECT_FALSE(QFile::exists(stations::GetStationServices().tempFolder() + QStringLiteral("stations.txt")));
 }
 
+// A directory that answers with hundreds of MB, announced or not: the reply is refused with a message once it passes
+// the bound for the directory's lists, and nothing of it is listed.
+TEST_F(StationExtrasProgram, AReplyOfHundredsOfMegabytesIsRefusedWithAMessage)
+{
+    QByteArray line = "#ID|Name|URL\n";
+    while (line.size() < (1 << 20))
+        line += "X1|Endless|http://x.example/\n";
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CStationsListCtrl& list = *program.Panel()->GetStationsList();
+    const QStringList before = ShownNames(list);
+    const QString refused = FormatPrintfText(Text("L_MESS_INET_REPLY_TOO_LARGE"), {QStringLiteral("64")});
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with its length" : "chunked");
+        kvtest::CHttpReply reply = kvtest::CHttpReply::Text(line, "text/plain");
+        reply.repeatBody = 300;
+        reply.chunked = !announced;
+        m_directory.Route("/stations.aspx", reply);
+        program.Prompts().m_texts.clear();
+        ASSERT_TRUE(program.Choose(ID_POPULAR_STATIONS_ONLINE));
+        EXPECT_EQ(program.Prompts().m_texts, QStringList(refused));
+        EXPECT_EQ(ShownNames(list), before);
+    }
+}
+
+// New stations from the directory whose addresses would run a script, read a file of this computer or read for
+// ever are left out before the pick dialog, and the import's message counts them.
+TEST_F(StationExtrasProgram, NewStationsWithAddressesTheProgramCannotPlayAreLeftOutAndCounted)
+{
+    m_directory.Route(
+        "/stations.aspx",
+        kvtest::CHttpReply::Text("#ID|Name|URL\nG1|Good|http://g.example/\nG2|Also Good|mms://m.example/a\n"
+                                 "B1|Script|javascript:alert(1)\nB2|Passwords|file:///etc/passwd\n"
+                                 "B3|Zeros|/dev/zero\nB4|Somebody's song|/home/x/song.mp3\n"));
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    QStringList offered;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<CDateFromDlg*>(modal)) {
+            kvtest::CRunningProgram::OnNextModal([&offered](QWidget* next) {
+                auto* picker = qobject_cast<CImportStationsDlg*>(next);
+                ASSERT_NE(picker, nullptr);
+                // OK counts once the list is filled; the fill handles events on its way, so it is waited for
+                // from its own loop, never from inside it.
+                auto* poll = new QTimer(picker);
+                QObject::connect(poll, &QTimer::timeout, picker, [picker, poll, &offered] {
+                    if (picker->IsFilling())
+                        return;
+                    poll->stop();
+                    for (int i = 0; picker->m_stations && i < picker->m_stations->GetSize(); ++i)
+                        offered << picker->m_stations->GetAt(i)->GetID();
+                    picker->accept();
+                });
+                poll->start(50);
+            });
+            dialog->accept();
+        }
+    });
+    program.Prompts().m_texts.clear();
+    ASSERT_TRUE(program.Choose(ID_CHECK_NEW_STATIONS));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.isEmpty(); }, 60000));
+    EXPECT_EQ(offered, QStringList({"G1", "G2"}));
+    const QString told = program.Prompts().m_texts.last();
+    EXPECT_TRUE(told.endsWith(u'\n' + FormatPrintfText(Text("L_MESS_STATIONS_REFUSED_ADDRESS"), {QStringLiteral("4")})))
+        << told.toStdString();
+    for (const char* id : {"B1", "B2", "B3", "B4"}) {
+        CBaseStations<CStation> found(true);
+        program.App().m_dbStations.GetStationsByID(found, QString::fromLatin1(id));
+        EXPECT_EQ(found.GetSize(), 0) << id;
+    }
+}
+
 // A station that plays tells the directory its stream type, its ID and code in the body, when usage data is sent.
 TEST_F(StationExtrasProgram, APlayingStationReportsItsStreamTypeToTheDirectory)
 {

@@ -385,12 +385,22 @@ bool CLocalHttpServer::SendReply(int fd, const CHttpRequestRecord& request, CHtt
     if (reply.chunked)
         head += "Transfer-Encoding: chunked\r\n";
     else if (reply.sendContentLength && !HasHeader(reply.headers, "Content-Length"))
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(qint64(body.size()) * std::max<qint64>(reply.repeatBody, 1)) +
+            "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!SendAll(fd, head.constData(), head.size()))
         return false;
     if (request.method == "HEAD")
         return true;
+    if (reply.repeatBody > 1) {
+        const QByteArray wire = reply.chunked ? QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n" : body;
+        for (qint64 i = 0; i < reply.repeatBody; ++i) {
+            // A client that has had enough closes the connection: the rest is not sent.
+            if (!SendAll(fd, wire.constData(), wire.size()))
+                return false;
+        }
+        return !reply.chunked || SendAll(fd, "0\r\n\r\n", 5);
+    }
 
     // Pieces of the body, cut where the test asked, then at the cut-off point.
     QList<qsizetype> ends;

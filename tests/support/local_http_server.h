@@ -52,6 +52,9 @@ struct CHttpReply
     int delayMs = 0;          // pause before the status line
     qsizetype cutAfter = -1;  // close the connection after this many body bytes (of the body sent, after any range)
     bool honourRange = false; // answer "Range: bytes=N-" (or N-M) with 206 and that part of the body
+    // The body goes out this many times over, one piece (or chunk) each: a reply of hundreds of MB without holding
+    // them. Splits, cuts and ranges are not applied to a repeated body.
+    qint64 repeatBody = 1;
 
     static CHttpReply Text(const QByteArray& body, const QByteArray& contentType = "text/html");
     // A real picture (a 2 x 2 PNG), sent as `contentType`, for the readers that keep only pictures.

@@ -14,6 +14,7 @@
 #include <QtCore/QStorageInfo>
 
 #include "core/lang/lang_manager.h"
+#include "core/system/file_paths.h"
 #include "core/system/shell_open.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
@@ -88,14 +89,19 @@ QString LangText(const char* key)
     return GetLangManager().GetString(QString::fromLatin1(key));
 }
 
+bool IsAcceptableItemName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u".." && !HasControlCharacters(name);
+}
+
 QString RenameShellItem(const QString& path, const QString& newName, bool keepExtension)
 {
     const QFileInfo old(path);
     QString name = newName.trimmed();
     if (keepExtension && !old.isDir() && !old.suffix().isEmpty())
         name += u'.' + old.suffix();
-    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..") {
-        Tell(L_MESS_SHELL_BAD_NAME, {newName});
+    if (!IsAcceptableItemName(name)) {
+        Tell(L_MESS_SHELL_BAD_NAME, {ShowControlCharacters(newName)});
         return {};
     }
     const QString target = JoinPath(old.absolutePath(), name);

@@ -12,6 +12,10 @@ namespace shellui {
 // The text of a language key.
 QString LangText(const char* key);
 
+// Whether `name` may name an item of a folder: not empty, not "." or "..", no "/" and no control character (a NUL
+// would cut the name the system sees, a line break splits every list it goes into).
+bool IsAcceptableItemName(const QString& name);
+
 // Renames the item at `path` to `newName` in the same folder. With `keepExtension` (the person does not see
 // extensions) the old extension stays and `newName` replaces only the name. Answers the new path, empty when
 // refused or failed (after the box).

@@ -19,7 +19,7 @@ TEST(AppFolders, TheUsersFoldersAreMadeUnderTheXdgFolders)
     EXPECT_EQ(folders.GetDefaultRecordingPath(), home + "/Music/WexlaRadio");
     EXPECT_EQ(folders.GetDefaultTVRecordingPath(), home + "/Videos/WexlaRadio");
     EXPECT_EQ(settings.GetDefaultCoverArtFolder(), home + "/Music/WexlaRadio/CoverArt");
-    EXPECT_EQ(folders.GetTempFolder(), home + "/tmp/WexlaRadio/");
+    EXPECT_EQ(folders.GetTempFolder(), home + "/runtime/WexlaRadio/") << "the runtime folder is the user's own";
     EXPECT_EQ(folders.GetOldSettingsFile(), DataFolder() + "app_settings.xml");
     for (const QString& folder :
          {folders.GetDataFolder(), folders.GetDefaultRecordingPath(), folders.GetDefaultTVRecordingPath(),

@@ -20,6 +20,9 @@
 
 #include "audio/local_stream.h"
 #include "audio/stream_services.h"
+#include "core/lang/lang_manager.h"
+#include "core/system/file_paths.h"
+#include "core/text/printf_text.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
@@ -267,6 +270,41 @@ TEST_F(ExplorerProgram, RenamesAndTrashesKeepingEveryFileSafe)
     Key(explorer, Qt::Key_Delete);
     EXPECT_TRUE(QFile::exists(Path("run.sh")));
     EXPECT_TRUE(m_program.Prompts().m_texts.last().contains(QStringLiteral("run.sh")));
+}
+
+// A name pasted with a NUL or a line break is refused with a box that shows where they are; the file keeps its
+// name, and no file is named after the part before the NUL.
+TEST_F(ExplorerProgram, ANameWithANulOrALineBreakIsRefused)
+{
+    CExplorerCtrl* explorer = OpenExplorer();
+    ASSERT_TRUE(explorer);
+    const QString badNames[] = {QStringLiteral("tu") + QChar(0) + QStringLiteral("ne.mp3"),
+                                QStringLiteral("two\nlines.mp3")};
+    for (const QString& bad : badNames) {
+        SCOPED_TRACE(bad.toStdString());
+        ASSERT_TRUE(ClickItem(explorer, Path("song.mp3")));
+        Key(explorer, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [&] {
+                editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                return editor != nullptr;
+            },
+            kWaitMs));
+        // As a paste puts it there.
+        editor->selectAll();
+        editor->insert(bad);
+        ASSERT_EQ(editor->text(), bad);
+        m_program.Prompts().m_texts.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_program.Prompts().m_texts.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(m_program.Prompts().m_texts.last(),
+                  FormatPrintfText(GetLangManager().GetString(QStringLiteral("L_MESS_SHELL_BAD_NAME")),
+                                   {ShowControlCharacters(bad)}));
+        EXPECT_TRUE(QFile::exists(Path("song.mp3")));
+        EXPECT_FALSE(QFile::exists(Path("tu")));
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 5);
+    }
 }
 
 // Enter opens a document by its type and never a script (the box says why); the panel's Play plays the selected

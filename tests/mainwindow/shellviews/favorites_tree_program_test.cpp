@@ -496,7 +496,8 @@ TEST_F(FavoritesTreeProgram, RenameInPlaceNeverOverwrites)
     WriteAll(m_folder + "/Taken.url", Shortcut("http://127.0.0.1:9/taken"));
     C* tree = OpenTree();
     ASSERT_NE(tree, nullptr);
-    const auto rename = [&](HTREEITEM item, const QString& name) {
+    // The name typed, or put in as a paste puts it (a paste can carry what no key types).
+    const auto rename = [&](HTREEITEM item, const QString& name, bool pasted = false) {
         tree->SelectItem(item);
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_F2);
@@ -506,7 +507,10 @@ TEST_F(FavoritesTreeProgram, RenameInPlaceNeverOverwrites)
             return editor != nullptr;
         }));
         editor->selectAll();
-        QTest::keyClicks(editor, name);
+        if (pasted)
+            editor->insert(name);
+        else
+            QTest::keyClicks(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
         kvtest::RunEventsFor(20);
     };
@@ -514,6 +518,14 @@ TEST_F(FavoritesTreeProgram, RenameInPlaceNeverOverwrites)
     EXPECT_EQ(ReadAll(m_folder + "/Taken.url"), Shortcut("http://127.0.0.1:9/taken"));
     EXPECT_TRUE(QFileInfo::exists(m_folder + "/Old.url"));
     EXPECT_EQ(Prompts().filter("\"Taken.url\" is already taken").size(), 1) << Prompts().join('\n').toStdString();
+    // A NUL would cut the name the system sees; a line break splits every list the name goes into. Each is told.
+    for (const QString& bad :
+         {QStringLiteral("Cut") + QChar(0) + QStringLiteral("Here"), QStringLiteral("Two\nLines")}) {
+        const qsizetype told = Prompts().size();
+        rename(Item("Old.url"), bad, true);
+        EXPECT_EQ(Prompts().size(), told + 1);
+    }
+    EXPECT_EQ(QDir(m_folder).entryList({"*.url"}, QDir::Files), QStringList({"Old.url", "Taken.url"}));
     rename(Item("Old.url"), "New");
     EXPECT_TRUE(QFileInfo::exists(m_folder + "/New.url"));
     EXPECT_FALSE(QFileInfo::exists(m_folder + "/Old.url"));

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -12,6 +13,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -72,7 +75,8 @@ for name in outer.namelist():
                   {path});
 }
 
-// The next backup dialog: `prepare` sets it up, then OK runs it and a second OK (the run done) closes it.
+// The next backup dialog: `prepare` sets it up, then OK runs it and a second OK (the run done: a restore unpacks
+// on its worker meanwhile) closes it.
 void RunNextBackupDialog(const std::function<void(CBackupDlg&)>& prepare)
 {
     kvtest::CRunningProgram::OnNextModal([prepare](QWidget* modal) {
@@ -80,7 +84,7 @@ void RunNextBackupDialog(const std::function<void(CBackupDlg&)>& prepare)
         ASSERT_NE(dialog, nullptr);
         prepare(*dialog);
         dialog->GetOkButton()->click();
-        EXPECT_TRUE(dialog->IsFinished());
+        EXPECT_TRUE(kvtest::RunEventsUntil([dialog] { return dialog->IsFinished(); }, 60000));
         dialog->GetOkButton()->click();
     });
 }
@@ -286,6 +290,192 @@ print('made')
         << said.toStdString();
 }
 
+namespace {
+
+// Writes an outer archive of the inner archives python builds from `entries` (inner name -> python list of
+// (name, body) pairs: a text body is stored, a number is that many MiB of zeros packed, "cutXhere.png" gets its
+// X turned into a NUL and "GOODDATA" into "BADDDATA" after packing, so that entry's check sum fails).
+QString MakeHostileArchive(const QString& archive, const QString& entries)
+{
+    return Python(QStringLiteral(R"(import io, sys, zipfile
+def inner(entries):
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, 'w') as z:
+        for name, body in entries:
+            info = zipfile.ZipInfo(name)
+            if isinstance(body, int):
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with z.open(info, 'w') as f:
+                    piece = bytes(1 << 20)
+                    for _ in range(body):
+                        f.write(piece)
+            else:
+                z.writestr(info, body)
+    return data.getvalue().replace(b'cutXhere.png', b'cut\x00here.png').replace(b'GOODDATA', b'BADDDATA')
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name, entries in eval(sys.argv[2]).items():
+        z.writestr(name, inner(entries))
+print('made')
+)"),
+                  {archive, entries});
+}
+
+// Restores the archive with only Logos ticked; the texts the program showed.
+QStringList RestoreLogosFrom(kvtest::CRunningProgram& program, const QString& archive)
+{
+    program.Prompts().m_texts.clear();
+    RunNextBackupDialog([&](CBackupDlg& dialog) {
+        dialog.GetPathEdit()->SetText(archive);
+        for (const int id : {CBackupDlg::kDatabaseId, CBackupDlg::kSettingsId, CBackupDlg::kWebsitesId})
+            dialog.GetOptionBox(id)->setChecked(false);
+    });
+    EXPECT_TRUE(program.Choose(ID_FILE_RESTORE));
+    return program.Prompts().m_texts;
+}
+
+// Backs up everything by the menu into "Backups" of the HOME; the archive's path.
+QString BackUpEverything(kvtest::CRunningProgram& program)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Backups"));
+    QDir().mkpath(folder);
+    QString archive;
+    RunNextBackupDialog([&](CBackupDlg& dialog) {
+        dialog.GetPathEdit()->SetText(folder);
+        archive = QDir(folder).filePath(dialog.GetFileNameEdit()->text());
+    });
+    EXPECT_TRUE(program.Choose(ID_FILE_BACKUP));
+    return archive;
+}
+
+} // namespace
+
+// A logo that unpacks to 256 MB from a few hundred KB is stopped at the bound for one logo and nothing of it
+// stays; names with a NUL or a line break are refused, not cut; a damaged entry fails; the message names every
+// entry left out, and the sound ones are restored. A logos archive of 100,000 entries is refused as it is opened.
+TEST(BackupProgram, ARestoreStopsABombAndTooManyEntriesAndNamesEveryEntryLeftOut)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString logos = program.App().m_settings.GetImageFolder(2);
+    const QString bomb = QDir::home().filePath(QStringLiteral("bomb.zip"));
+    ASSERT_EQ(MakeHostileArchive(bomb,
+                                 QStringLiteral("{'logos.zip': [('ok.png', 'fine'), ('big.png', 256), "
+                                                "('cutXhere.png', 'x'), ('two\\nlines.png', 'y'), "
+                                                "('../up.png', 'z'), ('after.png', 'after'), "
+                                                "('bad.png', 'GOODDATA')]}")),
+              QStringLiteral("made"));
+    ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+
+    const QString said = RestoreLogosFrom(program, bomb).join(u'\n');
+    EXPECT_EQ(ReadAll(logos + QStringLiteral("ok.png")), "fine");
+    EXPECT_EQ(ReadAll(logos + QStringLiteral("after.png")), "after");
+    EXPECT_EQ(QDir(logos).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"after.png", "ok.png"}))
+        << "no part of the large logo, no name cut at its NUL, no damaged file";
+    EXPECT_FALSE(QFile::exists(QDir(logos).filePath(QStringLiteral("../up.png"))));
+    for (const QString& name :
+         {QStringLiteral("big.png"), QStringLiteral("cut\u2400here.png"), QStringLiteral("two\u240Alines.png"),
+          QStringLiteral("../up.png"), QStringLiteral("bad.png")})
+        EXPECT_TRUE(said.contains(name + QStringLiteral(": "))) << name.toStdString() << "\n" << said.toStdString();
+    EXPECT_TRUE(program.Prompts().m_texts.last().startsWith(QStringLiteral("2 ") + Text("L_MESS_RESTORED")))
+        << said.toStdString();
+
+    const QString many = QDir::home().filePath(QStringLiteral("many.zip"));
+    ASSERT_EQ(MakeHostileArchive(many, QStringLiteral("{'logos.zip': [('f%d.png' % i, '') for i in range(100000)]}")),
+              QStringLiteral("made"));
+    const QString refused = RestoreLogosFrom(program, many).join(u'\n');
+    EXPECT_TRUE(refused.contains(QStringLiteral("more than 65535 entries"))) << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(logos + QStringLiteral("f0.png")));
+    EXPECT_TRUE(program.Prompts().m_texts.last().startsWith(QStringLiteral("0 ") + Text("L_MESS_RESTORED")))
+        << refused.toStdString();
+}
+
+// The restore unpacks while the window stays live, with a progress bar; Cancel stops it, closes the window and
+// puts nothing in place: no question is asked and the database in use stays.
+TEST(BackupProgram, CancelStopsARestoreBeforeAnythingIsPutInPlace)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    const QString archive = BackUpEverything(program);
+    ASSERT_TRUE(QFile::exists(archive));
+    CStation changed = program.Station();
+    changed.m_name = QStringLiteral("Renamed Later");
+    ASSERT_TRUE(CStationsRecordSet().UpdateStation(changed, true));
+
+    program.Prompts().m_answer = kAnswerYes;
+    program.Prompts().m_texts.clear();
+    QPointer<CBackupDlg> shown;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CBackupDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog;
+        dialog->GetPathEdit()->SetText(archive);
+        dialog->GetOkButton()->click();
+        EXPECT_TRUE(dialog->IsRestoring());
+        EXPECT_TRUE(dialog->GetProgressBar()->isVisible());
+        EXPECT_FALSE(dialog->GetOkButton()->isEnabled());
+        dialog->GetCancelButton()->click();
+        EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !shown || !shown->isVisible(); }, 60000));
+    });
+    ASSERT_TRUE(program.Choose(ID_FILE_RESTORE));
+    EXPECT_EQ(StationName(program), QStringLiteral("Renamed Later"));
+    const QString said = program.Prompts().m_texts.join(u'\n');
+    EXPECT_FALSE(said.contains(Text("L_MESS_FILE_EXISTS"))) << said.toStdString();
+    ASSERT_FALSE(program.Prompts().m_texts.isEmpty());
+    EXPECT_EQ(program.Prompts().m_texts.last(), QStringLiteral("0 ") + Text("L_MESS_RESTORED"));
+}
+
+// Links planted where the temporary folder was (a fixed name in the shared temporary folder, and in the runtime
+// folder) and where a backup and a restore used to stage: a backup and a restore go through without writing
+// into, emptying or following them.
+TEST(BackupProgram, LinksWhereTheTemporaryFolderWasAreNeitherFollowedNorEmptied)
+{
+    const QDir home = QDir::home();
+    const QString victim = home.filePath(QStringLiteral("victim"));
+    for (const QString& sub : {QString(), QStringLiteral("/restore"), QStringLiteral("/backup")}) {
+        ASSERT_TRUE(QDir().mkpath(victim + sub));
+        QFile canary(victim + sub + QStringLiteral("/canary"));
+        ASSERT_TRUE(canary.open(QIODevice::WriteOnly));
+        canary.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(victim, QDir::tempPath() + QStringLiteral("/WexlaRadio")));
+    ASSERT_TRUE(QFile::link(victim, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/WexlaRadio")));
+    const auto listing = [&] {
+        QStringList files;
+        QDirIterator it(victim, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files << path + u'=' + QString::fromLatin1(ReadAll(path));
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = listing();
+
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.App().m_settings.SaveWebsites());
+    ASSERT_TRUE(program.App().m_settings.Save());
+    const QString archive = BackUpEverything(program);
+    ASSERT_TRUE(QFile::exists(archive));
+    const QString temp = CKvStreamerApp::GetTempFolderPath(QString());
+    EXPECT_FALSE(QFileInfo(QDir::cleanPath(temp)).isSymLink()) << temp.toStdString();
+    EXPECT_FALSE(QFileInfo(temp).canonicalFilePath().startsWith(victim)) << temp.toStdString();
+
+    program.Prompts().m_answer = kAnswerYes;
+    program.Prompts().m_texts.clear();
+    RunNextBackupDialog([&](CBackupDlg& dialog) { dialog.GetPathEdit()->SetText(archive); });
+    ASSERT_TRUE(program.Choose(ID_FILE_RESTORE));
+    ASSERT_FALSE(program.Prompts().m_texts.isEmpty());
+    EXPECT_TRUE(program.Prompts().m_texts.last().endsWith(Text("L_MESS_RESTORED")))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    program.Stop();
+
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(QFileInfo(QDir::tempPath() + QStringLiteral("/WexlaRadio")).isSymLink());
+    EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/WexlaRadio")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(temp))) << "the folder of the run goes with it";
+}
+
 // The map files parse as XML with an "&" in a country name; the top-ten page's stations are offered with
 // addresses on the page's server.
 TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
@@ -371,17 +561,20 @@ TEST(MapDataProgram, MapFilesParseAndTheTopTenPageIsOffered)
     EXPECT_EQ(server.RequestCount("/directory/"), 1);
 }
 
-// The number of stations the next Import window adds, once it has done its work; that window then closes.
-void CountNextImport(int& added)
+// The number of stations the next Import window adds, once it has done its work, and the rows it lists as
+// failed; that window then closes.
+void CountNextImport(int& added, QStringList* failedRows = nullptr)
 {
     added = -1;
-    kvtest::CRunningProgram::OnNextDialog<CImportDlg>([&added](CImportDlg* dialog) {
+    kvtest::CRunningProgram::OnNextDialog<CImportDlg>([&added, failedRows](CImportDlg* dialog) {
         QPointer<CImportDlg> window(dialog);
         auto* poll = new QTimer(dialog);
-        QObject::connect(poll, &QTimer::timeout, dialog, [window, poll, &added] {
+        QObject::connect(poll, &QTimer::timeout, dialog, [window, poll, &added, failedRows] {
             if (window && !window->IsBusy() && window->GetAdded() > 0) {
                 poll->stop();
                 added = window->GetAdded();
+                for (int row = 0; failedRows && row < window->GetFailedList()->count(); ++row)
+                    *failedRows << window->GetFailedList()->item(row)->text();
                 window->GetCancelButton()->click();
             }
         });
@@ -448,4 +641,42 @@ TEST(StationFileProgram, ARelativePathNamesTheFileInTheSecondStartsFolder)
     EXPECT_TRUE(QFileInfo(received[0]).isAbsolute()) << received[0].toStdString();
     EXPECT_EQ(QFileInfo(received[0]).canonicalFilePath(),
               QFileInfo(folder.filePath(QStringLiteral("presets.xml"))).canonicalFilePath());
+}
+
+// A presets file the person opens with the program may name files of this computer; a device or a script is
+// still no station: those rows fail, each with its reason, and the summary counts them.
+TEST(StationFileProgram, APersonsOwnListMayNameLocalFilesButNoDeviceOrScript)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString song = folder.filePath(QStringLiteral("song.mp3"));
+    QFile(song).open(QIODevice::WriteOnly);
+    QFile presets(folder.filePath(QStringLiteral("presets.xml")));
+    ASSERT_TRUE(presets.open(QIODevice::WriteOnly));
+    presets.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Presets>\n<Group title=\"By Genre\">\n"
+                                 "<Group title=\"Mine\">\n"
+                                 "<Station title=\"Web\" url=\"http://web.example\"><Source>http://web.example/s"
+                                 "</Source></Station>\n"
+                                 "<Station title=\"Local\" url=\"%1\"><Source>%1</Source></Station>\n"
+                                 "<Station title=\"Zeros\" url=\"/dev/zero\"><Source>/dev/zero</Source></Station>\n"
+                                 "<Station title=\"Script\" url=\"javascript:x\"><Source>javascript:x</Source>"
+                                 "</Station>\n</Group>\n</Group>\n</Presets>\n")
+                      .arg(song)
+                      .toUtf8());
+    presets.close();
+    int added = -1;
+    QStringList failedRows;
+    CountNextImport(added, &failedRows);
+    program.Prompts().m_texts.clear();
+    ASSERT_TRUE(kvtest::RunSecondStart({presets.fileName()}));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return added >= 0; }, 60000));
+    EXPECT_EQ(added, 2);
+    // In the order of their names, as the presets are imported.
+    EXPECT_EQ(failedRows,
+              QStringList({"Script - " + FormatPrintfText(Text("L_MESS_ADDRESS_NOT_PLAYABLE"), {"javascript:x"}),
+                           "Zeros - " + FormatPrintfText(Text("L_MESS_ADDRESS_NOT_PLAYABLE"), {"/dev/zero"})}));
+    EXPECT_TRUE(program.Prompts().m_texts.contains(FormatPrintfText(Text("L_MESS_STATIONS_ADDED"), {"2", "2"})))
+        << program.Prompts().m_texts.join('\n').toStdString();
 }
