@@ -385,6 +385,13 @@ bool CUIODComboBox::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
+void CUIODComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_editHook && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        PostEnter();
+    QComboBox::keyPressEvent(event);
+}
+
 void CUIODComboBox::OnSelChange(int index)
 {
     if (index >= 0)

@@ -75,6 +75,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The keys a person types reach the box (its edit field is the box's focus proxy); the box hands them to the
+    // field directly, past the field's filters, so Enter is reported here.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class CDelegate;
