@@ -241,6 +241,7 @@ public:
     // http(s) address opens, anything else is refused with a message; inside the view's browser panel shows it,
     // and while the view has none it opens outside all the same.
     void OpenWebAddress(const QString& address, bool outside);
+    // Whether the person wants the strip above the lists (the View menu's check mark); the browser panel hides it.
     bool IsTopPanelShown() const;
     // The tray shows icon 140 while a stream records, else icon 128.
     void SetTrayPlaying(bool recording);
