@@ -351,7 +351,10 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
     CSong song;
     song.SetArtist(current.GetArtist());
     song.SetTitle(current.GetTitle());
-    song.SetStationName(current.GetStationName());
+    // The list names the station the person chose (the catalogue's name), not the name its stream gives itself;
+    // the song keeps its ID, made from the stream's name.
+    const QString stationName = stream->HasNoStation() ? QString() : stream->GetStation().GetName();
+    song.SetStationName(stationName.isEmpty() ? current.GetStationName() : stationName);
     song.SetDuration(stream->GetSongSeconds());
     song.SetSongID(current.GetSongID());
     if (stream->IsRecording()) {

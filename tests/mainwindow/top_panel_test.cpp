@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -40,6 +41,7 @@
 #include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/controls/ox_static.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -435,6 +437,17 @@ TEST(TopPanelRecord, TheButtonsMenuRecordsAndWhileRecordingAClickStops)
 
     // A file per song: two song changes make two finished files while it records.
     ASSERT_TRUE(kvtest::RunEventsUntil([] { return kvtest::RecordedFiles().size() >= 2; }, kWaitMs));
+    // What shows while it records stands on one line each: the recorded time and size after their caption, and
+    // "Stop Recording" beside the record button's picture.
+    CMainDlg* panel = program.Panel();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetRecordedLabel()->text().contains(u'('); }));
+    for (const QLabel* label : std::initializer_list<const QLabel*>{panel->GetRecordedCaption(),
+                                                                    panel->GetRecordedLabel()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    EXPECT_GE(record->width(), record->fontMetrics().horizontalAdvance(record->text()) + 16);
 
     ASSERT_TRUE(kvtest::CRunningProgram::Click(record));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, kWaitMs));

@@ -11,9 +11,10 @@ namespace kvtest {
 class CPromptLog : public IUserPrompts
 {
 public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
+    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon icon) override
     {
         m_texts << text;
+        m_boxIcons << icon;
         return kAnswerOk;
     }
     int Ask(const QString&, const QString& text, EQuestionButtons) override
@@ -24,6 +25,8 @@ public:
     bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
 
     QStringList m_texts;
+    // The icon of each box (questions have none), in order.
+    QList<EMessageBoxIcon> m_boxIcons;
     int m_answer = kAnswerNo;
 };
 

@@ -175,6 +175,10 @@ TEST_F(StationDialogsProgram, AddStationFromTheFileMenuAndCtrlNStoreTheStation)
     ASSERT_TRUE(m_program.Choose(32790));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Menu Station") == 1; }))
         << m_program.Prompts().m_texts.join('\n').toStdString();
+    // The station's arrival is news, not a warning.
+    ASSERT_FALSE(m_program.Prompts().m_boxIcons.isEmpty());
+    EXPECT_TRUE(m_program.Prompts().m_texts.last().contains("Menu Station"));
+    EXPECT_EQ(m_program.Prompts().m_boxIcons.last(), EMessageBoxIcon::Information);
 
     FillNextStationDialog("Key Station", "http://127.0.0.1:9/key");
     m_program.Frame()->activateWindow();
