@@ -391,8 +391,11 @@ void CMainDlg::ShowSongNotification(CStream* stream)
     }
     note.picture = LogoFileOf(station);
     note.streamId = stream->GetStreamId();
+    // The song as the program read it from the title ("Artist - Title", or the part there is): a title the station
+    // sends with an empty artist (" - Song") would show with a dash in front.
+    const QString song = stream->GetCurrentSong().GetSongName();
     const QString title = stream->GetMetaInfo().Title;
-    note.body = title.isEmpty() ? station.GetName() : title;
+    note.body = !song.isEmpty() ? song : title.isEmpty() ? station.GetName() : title;
     if (m_songNotifier)
         m_songNotifier(note);
 }

@@ -100,6 +100,8 @@ void CWishEntriesListCtrl::NewEntry()
     }
     AddRow(entry.get());
     m_added.push_back(std::move(entry));
+    // The new row's texts show whole, as the rows the list was filled with do.
+    SizeColumns();
 }
 
 void CWishEntriesListCtrl::EditEntry(int row)
@@ -115,6 +117,7 @@ void CWishEntriesListCtrl::EditEntry(int row)
     *entry = *result;
     SetRowTexts(row, *entry);
     RedrawItem(row);
+    SizeColumns();
     const bool added = std::any_of(m_added.begin(), m_added.end(), [entry](const auto& a) { return a.get() == entry; });
     if (!added && std::find(m_edited.begin(), m_edited.end(), entry) == m_edited.end())
         m_edited.push_back(entry);

@@ -2,6 +2,8 @@
 // person types them: a song a recording wish names (by its artist, its title alone, or both) is recorded into its
 // own file from a catalogue station or an address typed into the strip, an activating wish brings its station to
 // the front, and a song the exclude list names never becomes a song at all.
+#include <algorithm>
+
 #include <QtCore/QDirIterator>
 #include <QtCore/QProcess>
 #include <QtTest/QTest>
@@ -69,7 +71,16 @@ void EnterInList(kvtest::CRunningProgram& program, int command, const std::vecto
             });
             QTest::mouseClick(list->GetButton(CBaseListDlg::kNewId), Qt::LeftButton);
         }
-        EXPECT_EQ(list->GetListCtrl()->GetItemCount(), int(entries.size()));
+        // Each row shows whole as it is added: no column is narrower than its texts or its header.
+        CWishEntriesListCtrl* rows = list->GetListCtrl();
+        EXPECT_EQ(rows->GetItemCount(), int(entries.size()));
+        for (int column = 0; column < rows->GetColumnCount(); ++column) {
+            int widest = rows->GetTreeView()->header()->sectionSizeHint(column);
+            for (int row = 0; row < rows->GetItemCount(); ++row)
+                widest = std::max(widest, rows->GetTreeView()->fontMetrics().horizontalAdvance(
+                                              rows->GetItemText(row, column)));
+            EXPECT_GE(rows->GetColumnWidth(column), widest) << column;
+        }
         QTest::mouseClick(list->GetButton(CBaseDlg::kOkId), Qt::LeftButton);
         stored = true;
     });
