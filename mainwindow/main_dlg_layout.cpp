@@ -227,14 +227,8 @@ void CMainDlg::focusInEvent(QFocusEvent* event)
 
 void CMainDlg::ShowView(QWidget* view)
 {
-    if (!view)
+    if (!view || view == m_currentView)
         return;
-    if (view == m_currentView) {
-        // The view is in place, but the panel may not be: a view asked for while the web-browser panel fills the
-        // window brings the panel back.
-        TellMainWindowOfView(PanelMsg::kViewChanged);
-        return;
-    }
     // The view area: where the stations list is (its left follows the tree bar, its bottom the song-list bar).
     QRect area = m_stationsList->geometry();
     const bool stationsView = view == m_stationsList || (m_stationList && view == m_stationList->GetWindow());

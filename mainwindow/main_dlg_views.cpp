@@ -19,7 +19,6 @@
 #include "core/system/wait_cursor.h"
 #include "core/text/printf_text.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
-#include "htmlpanels/web_sites_list_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/navtree/search_item.h"
@@ -257,10 +256,7 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         break;
     }
     case 12:
-        // The stations list, unless the web-sites list is shown: that one stays.
-        if (m_webSitesView && m_currentView == static_cast<QWidget*>(m_webSitesView))
-            ShowView(m_currentView);
-        else if (list)
+        if (list && m_currentView != list->GetWindow())
             ShowView(list->GetWindow());
         break;
     case 13: SelectVisPlugin(itemText); break;

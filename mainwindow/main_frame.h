@@ -490,6 +490,9 @@ private:
     void OnShowMainWindow();
     // 0x8040: the main panel again, or (kShowWebBrowser) the web-browser panel on the address in `address`.
     void OnShowPanel(win::WPARAM which, const std::any& address);
+    // A view command of the person's: the main panel comes back from the web-browser panel (the view may be in
+    // place already behind it), then shows the view of `code` (posted: at the next turn of the loop).
+    void ShowPanelView(int code, bool post = false);
     void OnHelp();
     void RunHotKeyAction(const QString& command);
     // Stops the current stream's recording, or records its song (not for a file of this computer).

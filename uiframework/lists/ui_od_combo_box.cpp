@@ -379,8 +379,6 @@ bool CUIODComboBox::eventFilter(QObject* watched, QEvent* event)
             OnCharToItem(key->text().at(0));
             return true;
         }
-        if (watched == lineEdit() && m_editHook && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            PostEnter();
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -75,8 +75,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The keys a person types reach the box (its edit field is the box's focus proxy); the box hands them to the
-    // field directly, past the field's filters, so Enter is reported here.
+    // Enter is reported here: the keys a person types reach the box, which hands them to its edit field directly
+    // (past the field's filters), and an Enter sent to the field itself comes back here, since the field ignores
+    // it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
