@@ -122,7 +122,6 @@ void CMainDlg::CreateTransportButtons()
         value->SetTextColor(QColor::fromRgb(kLabelColor));
     m_playedCaption = makeLabel(PanelMsg::IDC_PLAYED_CAPTION);
     m_recordedCaption = makeLabel(PanelMsg::IDC_RECORDED_CAPTION);
-    m_recordedLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void CMainDlg::PlaceTransportControls(bool anchor)
@@ -141,7 +140,7 @@ void CMainDlg::PlaceTransportControls(bool anchor)
     if (anchor) {
         for (QWidget* label : {m_playedCaption, m_playedLabel, m_recordedCaption})
             AnchorControl(label, ANCHOR_BOTTOM_LEFT);
-        // The recorded time and size take the room to the panel's right, more in a wider window.
+        // The recorded time and size take the room up to the position slider, more in a wider window.
         AnchorControl(m_recordedLabel, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
         return;
     }
@@ -160,11 +159,9 @@ void CMainDlg::PlaceTransportControls(bool anchor)
                   widthOf(StreamText(QStringLiteral("IDC_LABEL_BUFFER")), kRecordedCaption.width()),
                   kRecordedCaption.height());
     m_recordedCaption->setGeometry(place);
-    // The position slider shows for files only, which are never recorded: the recorded time and size may run on
-    // where it stands (the label lets the slider's clicks through).
     const int valueLeft = place.right() + kLabelSpace;
     m_recordedLabel->setGeometry(valueLeft, kRecordedLabel.top(),
-                                 std::max(kLeastRecordedWidth, kPositionSlider.right() - valueLeft),
+                                 std::max(kLeastRecordedWidth, kPositionSlider.left() - kLabelSpace - valueLeft),
                                  kRecordedLabel.height());
 }
 

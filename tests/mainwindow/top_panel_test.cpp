@@ -437,10 +437,12 @@ TEST(TopPanelRecord, TheButtonsMenuRecordsAndWhileRecordingAClickStops)
 
     // A file per song: two song changes make two finished files while it records.
     ASSERT_TRUE(kvtest::RunEventsUntil([] { return kvtest::RecordedFiles().size() >= 2; }, kWaitMs));
-    // What shows while it records stands on one line each: the recorded time and size after their caption, and
-    // "Stop Recording" beside the record button's picture.
+    // What shows while it records stands on one line each, in a window of a common screen's width: the recorded
+    // time and size after their caption, and "Stop Recording" beside the record button's picture.
     CMainDlg* panel = program.Panel();
+    program.Frame()->resize(1280, program.Frame()->height());
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetRecordedLabel()->text().contains(u'('); }));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->width() > 1000; }));
     for (const QLabel* label : std::initializer_list<const QLabel*>{panel->GetRecordedCaption(),
                                                                     panel->GetRecordedLabel()}) {
         SCOPED_TRACE(label->text().toStdString());
