@@ -8,12 +8,22 @@
 // main window is shown and the event queue is empty, then "startup-page <ns>" once the information panel's page is
 // made (the browser engine started) and the queue is empty again, and ends: the start-up bench measures with them.
 // Where the engine does not load within kPageProbeMs, the second line is not printed.
+//
+// The program keeps its settings, stations and recordings under the home folder. Started without HOME it takes the
+// account's home from the password database, as a log-in gives it; a home it cannot use is said once, in one box
+// (and on stderr), before anything is made: otherwise each folder of the start failed on its own, box after box.
 #include <chrono>
 #include <cstdio>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "core/lang/lang_manager.h"
+#include "core/settings/app_paths.h"
 
 #include "core/system/startup_directory.h"
 #include "core/threads/private_heap.h"
@@ -87,12 +97,42 @@ void AllowTheBrowserToRunAsRoot()
     std::fflush(stderr);
 }
 
+// The home folder when it cannot be used ("$HOME" when there is none at all), else empty. An unset HOME is set
+// from the password database first.
+QString UnusableHomeFolder()
+{
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir) {
+            home = entry->pw_dir;
+            qputenv("HOME", home);
+        }
+    }
+    if (home.isEmpty())
+        return QStringLiteral("$HOME");
+    const QString path = QString::fromLocal8Bit(home);
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable() ? QString() : path;
+}
+
+int SayTheHomeFolderIsUnusable(const QString& home)
+{
+    CLangManager& lang = GetLangManager();
+    lang.Load(GetProgramLanguagesDir() + QStringLiteral("/english.lng"), false);
+    const QString text = lang.GetString(QStringLiteral("L_MESS_NO_HOME_FOLDER")).replace(QStringLiteral("%s"), home);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+    QMessageBox::critical(nullptr, QStringLiteral("DulvoRadio"), text);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
     AllowTheBrowserToRunAsRoot();
+    const QString unusableHome = UnusableHomeFolder();
     // Relative paths on the command line are taken from where the program was started.
     StartupDirectoryInit();
     // The browser's graphics context is said before the application exists and made with the first page.
@@ -102,6 +142,8 @@ int main(int argc, char** argv)
     const int fatalErrorResult = RunFatalErrorDialogIfAsked(QApplication::arguments());
     if (fatalErrorResult >= 0)
         return fatalErrorResult;
+    if (!unusableHome.isEmpty())
+        return SayTheHomeFolderIsUnusable(unusableHome);
     // The main window's close ends the loop, not the last window closing (a box may be the last one).
     QApplication::setQuitOnLastWindowClosed(false);
     CKvStreamerApp app;

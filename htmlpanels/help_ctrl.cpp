@@ -47,10 +47,13 @@ bool CHelpCtrl::ShowHelp(int mode, bool external)
     const QString page = ChoosePage(settings.GetFolders().GetHtmlFolders(0), settings.GetLanguageFile());
     if (mode != 3 && !(mode == 0 && page != m_lastPage))
         return false;
+    const QString url = QUrl::fromLocalFile(page).toString();
     if (external)
         ShellOpenEx(page);
+    else if (m_opener)
+        m_opener(url);
     else
-        Navigate2(QUrl::fromLocalFile(page).toString());
+        Navigate2(url);
     m_lastPage = page;
     return true;
 }

@@ -29,6 +29,7 @@
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/now_playing.h"
 #include "mainwindow/panel/main_dlg_seams_setup.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
@@ -397,6 +398,10 @@ void CKvStreamerApp::ConnectServices()
     services.showMessage = [this](const QString& text) {
         ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text, EMessageBoxIcon::Warning);
     };
+    services.showInformation = [this](const QString& text) {
+        ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
+                           EMessageBoxIcon::Information);
+    };
     services.askYesNoCancel = [this](const QString& text) {
         return AskUser(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), text,
                        EQuestionButtons::YesNoCancel);
@@ -636,10 +641,19 @@ void CKvStreamerApp::ShowCountdownPane(int pane, int icon, int seconds)
 {
     if (!GetMainWnd())
         return;
-    if (seconds > 0)
+    if (seconds > 0) {
         AddStatusPaneIcon(pane, icon);
-    else
-        RemoveStatusPaneIcon(pane, icon);
+        SetStatusPaneText(pane, FormatCountdown(seconds));
+        return;
+    }
+    RemoveStatusPaneIcon(pane, icon);
+    // Nothing to count: the pane names itself again, as before its first count (blanks left it looking gone).
+    for (const frame::CPaneText& caption : frame::kPanes) {
+        if (caption.paneId == pane) {
+            SetStatusPaneText(pane, GetLangManager().GetString(QString::fromLatin1(caption.key)));
+            return;
+        }
+    }
     SetStatusPaneText(pane, FormatCountdown(seconds));
 }
 

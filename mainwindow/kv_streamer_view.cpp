@@ -114,9 +114,13 @@ void CKvStreamerView::Layout(int, int cx, int cy)
 
 void CKvStreamerView::ShowMainPanel()
 {
-    SwitchView(m_mainPanel, this);
     const CKvStreamerApp* app = GetKvStreamerApp();
-    if (!app || app->m_settings.GetTopPanel())
+    const bool topPanelWanted = !app || app->m_settings.GetTopPanel();
+    // The panels ask for the main panel at every change of their view: when it shows already, nothing changes.
+    if (GetShownWindow() == m_mainPanel && (m_topPanelShown || !topPanelWanted))
+        return;
+    SwitchView(m_mainPanel, this);
+    if (topPanelWanted)
         ShowTopPanel();
     RecalcLayout();
     RefreshToolBar();

@@ -1,7 +1,10 @@
 // The main panel's transport buttons and time labels. Each button sends its command to the panel as the menus and
 // tool bars do, so a click and a menu command take the same way; what the buttons and labels show is taken from
 // what the panel shows of the current stream whenever that changes (ShowPanelControls).
+#include <algorithm>
+
 #include <QtGui/QAction>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -109,15 +112,16 @@ void CMainDlg::CreateTransportButtons()
     const auto makeLabel = [this](int id) {
         auto* label = new COXStatic(this);
         SetControlId(label, id);
-        label->SetTextColor(QColor::fromRgb(kLabelColor));
+        // One line each: a second line falls below the panel's edge.
+        label->setWordWrap(false);
         return label;
     };
     m_playedLabel = makeLabel(PanelMsg::IDC_PLAYED_LABEL);
     m_recordedLabel = makeLabel(PanelMsg::IDC_RECORDED_LABEL);
-    m_playedCaption = new COXStatic(this);
-    SetControlId(m_playedCaption, PanelMsg::IDC_PLAYED_CAPTION);
-    m_recordedCaption = new COXStatic(this);
-    SetControlId(m_recordedCaption, PanelMsg::IDC_RECORDED_CAPTION);
+    for (COXStatic* value : {m_playedLabel, m_recordedLabel})
+        value->SetTextColor(QColor::fromRgb(kLabelColor));
+    m_playedCaption = makeLabel(PanelMsg::IDC_PLAYED_CAPTION);
+    m_recordedCaption = makeLabel(PanelMsg::IDC_RECORDED_CAPTION);
 }
 
 void CMainDlg::PlaceTransportControls(bool anchor)
@@ -134,14 +138,31 @@ void CMainDlg::PlaceTransportControls(bool anchor)
         left += kButtonStep;
     }
     if (anchor) {
-        for (QWidget* label : {m_playedCaption, m_playedLabel, m_recordedCaption, m_recordedLabel})
+        for (QWidget* label : {m_playedCaption, m_playedLabel, m_recordedCaption})
             AnchorControl(label, ANCHOR_BOTTOM_LEFT);
+        // The recorded time and size take the room up to the position slider, more in a wider window.
+        AnchorControl(m_recordedLabel, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
         return;
     }
-    m_playedCaption->setGeometry(kPlayedCaption);
-    m_playedLabel->setGeometry(kPlayedLabel);
-    m_recordedCaption->setGeometry(kRecordedCaption);
-    m_recordedLabel->setGeometry(kRecordedLabel);
+    // Each caption as wide as its text in the language of the moment, each value after its caption.
+    const QFontMetrics metrics(m_playedCaption->font());
+    const auto widthOf = [&metrics](const QString& text, int least) {
+        return std::max(least, metrics.horizontalAdvance(text) + kLabelSpace);
+    };
+    QRect place = kPlayedCaption;
+    place.setWidth(widthOf(StreamText(QStringLiteral("IDC_LABEL_TIME")), kPlayedCaption.width()));
+    m_playedCaption->setGeometry(place);
+    place = QRect(place.right() + kLabelSpace, kPlayedLabel.top(),
+                  widthOf(FormatPlayedLabel(0, 1), kPlayedLabel.width()), kPlayedLabel.height());
+    m_playedLabel->setGeometry(place);
+    place = QRect(place.right() + kLabelSpace, kRecordedCaption.top(),
+                  widthOf(StreamText(QStringLiteral("IDC_LABEL_BUFFER")), kRecordedCaption.width()),
+                  kRecordedCaption.height());
+    m_recordedCaption->setGeometry(place);
+    const int valueLeft = place.right() + kLabelSpace;
+    m_recordedLabel->setGeometry(valueLeft, kRecordedLabel.top(),
+                                 std::max(kLeastRecordedWidth, kPositionSlider.left() - kLabelSpace - valueLeft),
+                                 kRecordedLabel.height());
 }
 
 void CMainDlg::ApplyLanguage()

@@ -2,12 +2,14 @@
 // fields, the picture and the lyrics the now-playing refresh decides.
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
+#include "core/settings/app_settings.h"
 #include "htmlpanels/help_ctrl.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/panel_layout.h"
+#include "uiframework/ui_functions.h"
 
 void CMainDlg::CreateInfoPanel()
 {
@@ -74,6 +76,10 @@ bool CMainDlg::ShowHelp(int mode)
     if (!m_help) {
         m_help = new CHelpCtrl(this);
         m_help->hide();
+        m_help->SetPageOpener([this](const QString& url) {
+            if (const win::HWND frame = GetMainWindowHwnd())
+                win::SendMessage(frame, PanelMsg::UM_VIEW_CHANGING, PanelMsg::kShowWebBrowser, 0, url);
+        });
     }
-    return m_help->ShowHelp(mode, true);
+    return m_help->ShowHelp(mode, Settings().IsUseExternalBrowser());
 }

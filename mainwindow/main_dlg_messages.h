@@ -103,10 +103,12 @@ constexpr char kLive365DefaultHost[] = "https://www.live365.com";
 // The class id of the media player object that pages embed with the stream's address after "url=".
 constexpr char kMediaPlayerClassId[] = "6BF52A52-394A-11d3-B153-00C04F79FAA6";
 
-// To the main window: 1 the panel changed its view, 0 leave a full-screen view before an address starts.
+// To the main window: 1 the panel changed its view, 0 leave a full-screen view before an address starts, 2 show
+// the web-browser panel on the address in the message's data.
 constexpr UINT UM_VIEW_CHANGING = 0x8040;
 constexpr win::WPARAM kViewChanged = 1;
 constexpr win::WPARAM kLeaveFullScreen = 0;
+constexpr win::WPARAM kShowWebBrowser = 2;
 
 // Commands of the panel's buttons and menus.
 constexpr int ID_OPEN_PICTURE = 57601;

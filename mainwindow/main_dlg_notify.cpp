@@ -74,7 +74,8 @@ QString CMainDlg::FormatPlayedLabel(long played, long duration)
 QString CMainDlg::FormatRecordedLabel(long seconds, std::uint64_t bytes, const QString& limitText)
 {
     const QString time = FormatSeconds(seconds);
-    const QString size = QLocale::system().formattedDataSize(qint64(bytes));
+    // "47.9 KB": short enough for the row under the song list.
+    const QString size = QLocale::system().formattedDataSize(qint64(bytes), 1, QLocale::DataSizeTraditionalFormat);
     if (!limitText.isEmpty())
         return time + QStringLiteral(" (") + size + QStringLiteral(") ") + limitText;
     if (bytes > 0)

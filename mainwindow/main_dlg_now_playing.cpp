@@ -351,7 +351,10 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
     CSong song;
     song.SetArtist(current.GetArtist());
     song.SetTitle(current.GetTitle());
-    song.SetStationName(current.GetStationName());
+    // The list names the station the person chose (the catalogue's name), not the name its stream gives itself;
+    // the song keeps its ID, made from the stream's name.
+    const QString stationName = stream->HasNoStation() ? QString() : stream->GetStation().GetName();
+    song.SetStationName(stationName.isEmpty() ? current.GetStationName() : stationName);
     song.SetDuration(stream->GetSongSeconds());
     song.SetSongID(current.GetSongID());
     if (stream->IsRecording()) {
@@ -388,8 +391,11 @@ void CMainDlg::ShowSongNotification(CStream* stream)
     }
     note.picture = LogoFileOf(station);
     note.streamId = stream->GetStreamId();
+    // The song as the program read it from the title ("Artist - Title", or the part there is): a title the station
+    // sends with an empty artist (" - Song") would show with a dash in front.
+    const QString song = stream->GetCurrentSong().GetSongName();
     const QString title = stream->GetMetaInfo().Title;
-    note.body = title.isEmpty() ? station.GetName() : title;
+    note.body = !song.isEmpty() ? song : title.isEmpty() ? station.GetName() : title;
     if (m_songNotifier)
         m_songNotifier(note);
 }

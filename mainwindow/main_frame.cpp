@@ -743,7 +743,11 @@ void CMainFrame::InstallCommands()
     };
     for (const auto& entry : views) {
         const int view = entry.second;
-        SetCommandHandler(entry.first, [this, view] { SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, win::LPARAM(view)); });
+        // The information commands open the station's or the song's web page, and show no view of the panel.
+        if (view == kViewStationInfo || view == kViewSongInfo)
+            SetCommandHandler(entry.first, [this, view] { SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, view); });
+        else
+            SetCommandHandler(entry.first, [this, view] { ShowPanelView(view); });
     }
     SetCommandHandler(ID_INFO_PAGE_REFRESH, [this] { SendToPanel(PanelMsg::UM_INFO_PAGE_REFRESH, 1, 0); });
     SetCommandHandler(ID_RANDOM_STATION, [this] { PostToPanel(PanelMsg::UM_RANDOM_STATION, kRandomAny, 0); });
@@ -957,6 +961,17 @@ void CMainFrame::OnShowPanel(win::WPARAM which, const std::any& address)
     }
     const QString* url = std::any_cast<QString>(&address);
     view->ShowWebBrowser(url ? *url : QString());
+}
+
+void CMainFrame::ShowPanelView(int code, bool post)
+{
+    CKvStreamerApp* app = GetKvStreamerApp();
+    if (CKvStreamerView* view = app ? app->GetView() : nullptr)
+        view->ShowMainPanel();
+    if (post)
+        PostToPanel(PanelMsg::UM_SHOW_VIEW, 0, win::LPARAM(code));
+    else
+        SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, win::LPARAM(code));
 }
 
 void CMainFrame::OnHelp()

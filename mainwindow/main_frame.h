@@ -255,6 +255,7 @@ public:
     // An address typed as a browser takes it, without its scheme ("www.example.org"), with "http://" in front;
     // any other text (an address with its scheme, a path, another scheme) as it is.
     static QString CompleteWebAddress(const QString& text);
+    // Whether the person wants the strip above the lists (the View menu's check mark); the browser panel hides it.
     bool IsTopPanelShown() const;
     // The tray shows icon 140 while a stream records, else icon 128.
     void SetTrayPlaying(bool recording);
@@ -510,6 +511,9 @@ private:
     void OnShowMainWindow();
     // 0x8040: the main panel again, or (kShowWebBrowser) the web-browser panel on the address in `address`.
     void OnShowPanel(win::WPARAM which, const std::any& address);
+    // A view command of the person's: the main panel comes back from the web-browser panel (the view may be in
+    // place already behind it), then shows the view of `code` (posted: at the next turn of the loop).
+    void ShowPanelView(int code, bool post = false);
     void OnHelp();
     void RunHotKeyAction(const QString& command);
     // Stops the current stream's recording, or records its song (not for a file of this computer).

@@ -60,7 +60,7 @@ struct CDropDown
 };
 constexpr CDropDown kToolBarDropDowns[] = {
     {32849, 175, true}, {57670, 219, true}, {32808, 227, false}, {32782, 243, true},
-    {32783, 244, true}, {1053, 171, true},  {32790, 237, true},  {33008, 336, true},
+    {32783, 244, true}, {1053, 171, true},  {32790, 237, true},  {33008, 336, false},
 };
 // Preset buttons of the tool bars; 2210 is the place of an eleventh preset.
 constexpr int ID_LAST_PRESET_BUTTON = 2210;

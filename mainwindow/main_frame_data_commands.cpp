@@ -200,13 +200,13 @@ void CMainFrame::InstallDataCommands()
         if (CMainDlg* panel = GetPanel(); panel && panel->GetCurrentStream())
             panel->ShowPlaylistOfStream();
     });
-    SetCommandHandler(ID_VIEW_PLAYLIST, [this] { SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, kViewPlaylist); });
+    SetCommandHandler(ID_VIEW_PLAYLIST, [this] { ShowPanelView(kViewPlaylist); });
     SetCommandHandler(ID_CURRENTLY_PLAYING, [this] {
         if (streams::StreamSettings().GetIEVersion() < kOldestBrowserWithPlayingView) {
             Tell(L_MESS_IE_VERSION);
             return;
         }
-        SendToPanel(PanelMsg::UM_SHOW_VIEW, 0, kViewCurrentlyPlaying);
+        ShowPanelView(kViewCurrentlyPlaying);
     });
     SetCommandHandler(app::ID_OPEN_PROFILE, [this] { OnOpenProfileDialog(); });
     SetCommandHandler(app::ID_SAVE_PROFILE, [this] { OnSaveProfileDialog(); });

@@ -303,7 +303,7 @@ void CMainFrame::BuildRandomFavoriteMenu(QMenu* popup)
 
 void CMainFrame::OnHistoryView(int view)
 {
-    PostToPanel(PanelMsg::UM_SHOW_VIEW, 0, win::LPARAM(view));
+    ShowPanelView(view, true);
 }
 
 void CMainFrame::OnProfile(int commandId)

@@ -121,15 +121,21 @@ void CMainFrame::OnToggleTopPanel()
     CKvStreamerView* view = View();
     if (!view)
         return;
+    // The person's choice is the setting, which the menu's check mark shows: the web-browser panel hides the strip
+    // while it shows, and a toggle made then must turn the choice round, not the strip's momentary state.
     CAppSettings& settings = streams::StreamSettings();
-    settings.SetTopPanel(view->ToggleTopPanel());
+    const bool shown = !settings.GetTopPanel();
+    if (shown)
+        view->ShowTopPanel();
+    else
+        view->HideTopPanel();
+    settings.SetTopPanel(shown);
     settings.Save();
 }
 
 bool CMainFrame::IsTopPanelShown() const
 {
-    CKvStreamerView* view = View();
-    return view && view->IsTopPanelShown();
+    return View() && streams::StreamSettings().GetTopPanel();
 }
 
 void CMainFrame::OnOpenAddress()

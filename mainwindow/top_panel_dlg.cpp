@@ -1,6 +1,9 @@
 #include "mainwindow/top_panel_dlg.h"
 
+#include <algorithm>
+
 #include <QtCore/QDate>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -51,6 +54,8 @@ constexpr int kRecordIconBackground = 140;
 constexpr int kGoIcon = 135;
 constexpr int kSearchIcon = 311;
 constexpr char kDateFormat[] = "yyyy/MM/dd";
+// Beside the caption of the record button: its 16-pixel picture and the button's margins.
+constexpr int kRecordButtonRoom = 16 + 24;
 
 void RegisterTopPanelMenus()
 {
@@ -157,10 +162,7 @@ CTopPanelDlg::CTopPanelDlg(QWidget* parent)
         if (!m_record->GetMenu() && m_partner)
             win::SendMessage(m_partner->GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_RECORD_BUTTON, 0);
     });
-    connect(m_play, &QPushButton::clicked, this, [this] {
-        if (m_partner)
-            win::SendMessage(m_partner->GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PLAY, 0);
-    });
+    connect(m_play, &QPushButton::clicked, this, [this] { Play(); });
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_partner)
             win::SendMessage(m_partner->GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_STOP, 0);
@@ -210,6 +212,13 @@ void CTopPanelDlg::ApplyLanguage()
     // The buttons draw their captions themselves: a menu's mnemonic mark would show as it is.
     for (CAppFlatButton* button : {m_stop, m_play, m_record})
         button->setText(button->text().remove(u'&'));
+    // The record button says "Stop Recording" beside its picture while a stream records: it is made wide enough
+    // for either caption on one line, and keeps its place while it changes.
+    const QFontMetrics metrics(m_record->font());
+    int caption = 0;
+    for (const char* key : {"IDC_BUTT_RECORD", frame::L_TITLE_STOP_RECORDING})
+        caption = std::max(caption, metrics.horizontalAdvance(Text(key).remove(u'&')));
+    m_record->setMinimumWidth(caption + kRecordButtonRoom);
     m_go->SetTooltipText(Text("L_TITLE_PLAY_CURRENT_URL"));
     m_searchButton->SetTooltipText(Text("L_TITLE_SEARCH_STATION"));
     SetDlgItemText(lang, this, kBitrateLabelId, QStringLiteral("IDC_STATIC_FILTER_BITRATE"), true);
@@ -354,6 +363,19 @@ void CTopPanelDlg::OpenAddressAsStation()
         return;
     // The panel tells playlist files, player pages and stream addresses apart.
     win::PostMessage(m_partner->GetSafeHwnd(), PanelMsg::UM_CONNECT_URL, 0, 0, address);
+}
+
+void CTopPanelDlg::Play()
+{
+    if (!m_partner)
+        return;
+    // With no station chosen in the list, the address the person typed is what they mean to hear.
+    CStationsListCtrl* list = m_partner->GetStationsList();
+    if ((!list || list->GetSelectedCount() == 0) && !m_address->currentText().trimmed().isEmpty()) {
+        OpenAddressAsStation();
+        return;
+    }
+    win::SendMessage(m_partner->GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PLAY, 0);
 }
 
 void CTopPanelDlg::Discover()

@@ -80,6 +80,8 @@ public:
     void AddToAddressHistory(const QString& text);
     // 32898: the address (when not empty) enters the history and the main panel opens it as a station address.
     void OpenAddressAsStation();
+    // 1063: the selection of the main panel's list; with no station selected, the typed address as a station.
+    void Play();
     // 33060: the address, "http://" put in front when it names no protocol, handed to the page reader.
     void Discover();
     // Who reads a page for its streams; Discover is greyed while none is installed.

@@ -285,7 +285,9 @@ CWishPatterns CWishMatcher::PatternsOf(const CRecordingWish& entry)
 bool CWishMatcher::Matches(const CRecordingWish& entry, const QString& artist, const QString& title, bool exact)
 {
     const CWishPatterns patterns = PatternsOf(entry);
-    if (patterns.artist.isEmpty() || !TestText(patterns.artist, patterns.compareMode, artist, exact))
+    if (patterns.artist.isEmpty() && patterns.title.isEmpty())
+        return false;
+    if (!patterns.artist.isEmpty() && !TestText(patterns.artist, patterns.compareMode, artist, exact))
         return false;
     return patterns.title.isEmpty() || TestText(patterns.title, patterns.compareMode, title, exact);
 }

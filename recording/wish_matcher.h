@@ -10,7 +10,9 @@
 //   'X'              the pattern is a regular expression of the older dialect below, ignoring case, found anywhere
 //                    in the text;
 //   any other letter never matches.
-// An empty artist pattern never matches; an empty title pattern matches every title of its artist.
+// An empty pattern accepts any text: a wish for a title alone matches that title by every artist, a wish for an
+// artist alone every title of the artist. An entry with both patterns empty would take every song of every
+// station; it never matches (the dialogs refuse to make one, but a table may hold one).
 //
 // The regular expressions are the user's own (typed or imported): each is translated to a QRegularExpression once
 // and kept, and each match is bounded in the work it may do, so a runaway pattern answers "no match" instead of

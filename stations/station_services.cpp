@@ -87,6 +87,7 @@ CStationServices MakeDefaults()
     s.postToMainWindow = [](unsigned) {};
     s.logInfo = [](const QString& line) { qInfo().noquote() << line; };
     s.showMessage = [](const QString& text) { qWarning().noquote() << text; };
+    s.showInformation = [](const QString& text) { qInfo().noquote() << text; };
     s.askYesNoCancel = [](const QString&) { return IDNO; };
     s.postDirectoryForm = [](const QString&, const QByteArray&, QByteArray&, QString& error) {
         error = QStringLiteral("The station directory cannot be reached.");

@@ -44,8 +44,9 @@ struct CStationServices
     std::function<std::shared_ptr<const CEncoder>(const QString& name)> findEncoder;
     std::function<void(unsigned message)> postToMainWindow;
     std::function<void(const QString& line)> logInfo;
-    // The program's modal message dialog.
+    // The program's modal message dialog: showMessage for what went wrong, showInformation for what was done.
     std::function<void(const QString& text)> showMessage;
+    std::function<void(const QString& text)> showInformation;
     // A Yes/No/Cancel question; answers IDYES, IDNO or IDCANCEL.
     std::function<int(const QString& text)> askYesNoCancel;
     // A form POST to a page of the station directory service (such as "/stations.aspx") on the calling thread,

@@ -575,7 +575,7 @@ bool CStationsRecordSet1::AddStation(CStation& station, bool addToFavorites, boo
     if (addToFavorites)
         AddToFavorites(station, false);
     if (announce)
-        stations::GetStationServices().showMessage(
+        stations::GetStationServices().showInformation(
             FillFormat(stations::StationText(stations::L_MESS_STATION_ADDED), {station.m_name}));
     return true;
 }

@@ -1,5 +1,8 @@
 #include "uiframework/base_dlg.h"
 
+#include <algorithm>
+
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -10,6 +13,13 @@
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
+
+namespace {
+
+// Beside a window's title in its title bar: the window manager's icon, buttons and margins.
+constexpr int kTitleBarRoom = 140;
+
+} // namespace
 
 CBaseDlg::CBaseDlg(int templateId, QWidget* parent)
     : CResizableDialog(parent)
@@ -79,7 +89,14 @@ void CBaseDlg::showEvent(QShowEvent* event)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                const QSize fitted = size().expandedTo(sizeHint());
+                QSize fitted = size().expandedTo(sizeHint());
+                // A window is wide enough for its title too: a window manager cuts a longer one in the middle.
+                if (isWindow()) {
+                    QFont bold = font();
+                    bold.setBold(true);
+                    fitted.setWidth(std::max(fitted.width(),
+                                             QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarRoom));
+                }
                 if (fitted != size())
                     resize(fitted);
             },

@@ -100,7 +100,7 @@
     X(RokuTitle, Text, NonEmpty, u"title=", Std) \
     X(RokuStreamEntry, Text, NonEmpty, u"stream_entry_0=", Std) \
     X(ShowMetaDataStations, Bool, Keep, true, Std) \
-    X(SendUsageData, Bool, Keep, true, Std) \
+    X(SendUsageData, Bool, Keep, false, Std) \
     X(UseOnlineDatabase, Bool, Keep, true, Std) \
     X(NetTimeout, Int, Keep, 20, Std) \
     X(PeakMeterMain, Record, Keep, 0, Own) \

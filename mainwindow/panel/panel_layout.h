@@ -34,5 +34,8 @@ constexpr QRect kPlayedCaption(390, 530, 36, 20);
 constexpr QRect kPlayedLabel(428, 530, 64, 20);
 constexpr QRect kRecordedCaption(496, 530, 60, 20);
 constexpr QRect kRecordedLabel(558, 530, 102, 20);
+// Room between a caption and its value, and the least width the recorded time and size keep.
+constexpr int kLabelSpace = 4;
+constexpr int kLeastRecordedWidth = 60;
 
 } // namespace panellayout

@@ -66,8 +66,3 @@ void CRecordingWishListCtrl::SetRowTexts(int row, const CRecordingWish& entry)
     SetCellText(row, m_columnAction, CRecordingWishDlg::GetActionTitle(parsed.m_action));
     SetCellText(row, m_columnCompare, CRecordingWishDlg::GetCompareTitle(parsed.m_compareMode));
 }
-
-bool CRecordingWishListCtrl::SizeToContents(int column, bool anyFilled) const
-{
-    return column == m_columnAction || (column != m_columnCompare && anyFilled);
-}

@@ -26,5 +26,4 @@ protected:
     std::unique_ptr<CRecordingWish> RunEntryDlg(const CRecordingWish* entry) override;
     bool IsListed(const CRecordingWish& entry) const override;
     void SetRowTexts(int row, const CRecordingWish& entry) override;
-    bool SizeToContents(int column, bool anyFilled) const override;
 };

@@ -64,22 +64,14 @@ bool CWishEntriesListCtrl::MatchesShownEntry(const CRecordingWish& entry, bool e
     return false;
 }
 
-bool CWishEntriesListCtrl::SizeToContents(int column, bool anyFilled) const
-{
-    (void)column;
-    return anyFilled;
-}
-
 void CWishEntriesListCtrl::SizeColumns()
 {
+    // Each column as wide as its widest text, and never narrower than its header: a wish list whose artists are
+    // short (or all empty: wishes for titles alone) must not cut the header to its first letter.
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (IsColumnHidden(column))
             continue; // the person hid it: it stays hidden
-        bool anyFilled = false;
-        for (int row = 0; row < GetItemCount() && !anyFilled; ++row)
-            anyFilled = !GetItemText(row, column).isEmpty();
-        SetColumnWidth(column,
-                       SizeToContents(column, anyFilled) ? lists::LVSCW_AUTOSIZE : lists::LVSCW_AUTOSIZE_USEHEADER);
+        SetColumnWidth(column, lists::LVSCW_AUTOSIZE_USEHEADER);
     }
 }
 
@@ -108,6 +100,8 @@ void CWishEntriesListCtrl::NewEntry()
     }
     AddRow(entry.get());
     m_added.push_back(std::move(entry));
+    // The new row's texts show whole, as the rows the list was filled with do.
+    SizeColumns();
 }
 
 void CWishEntriesListCtrl::EditEntry(int row)
@@ -123,6 +117,7 @@ void CWishEntriesListCtrl::EditEntry(int row)
     *entry = *result;
     SetRowTexts(row, *entry);
     RedrawItem(row);
+    SizeColumns();
     const bool added = std::any_of(m_added.begin(), m_added.end(), [entry](const auto& a) { return a.get() == entry; });
     if (!added && std::find(m_edited.begin(), m_edited.end(), entry) == m_edited.end())
         m_edited.push_back(entry);

@@ -60,9 +60,6 @@ protected:
     // A shown row already covers the new entry.
     virtual bool IsListed(const CRecordingWish& entry) const = 0;
     virtual void SetRowTexts(int row, const CRecordingWish& entry) = 0;
-    // Columns sized to their contents when some entry fills them (else to their headers); the rest always to
-    // their contents.
-    virtual bool SizeToContents(int column, bool anyFilled) const;
     // Some shown entry matches a song with the entry's artist and title (`exact`: the texts as they are).
     bool MatchesShownEntry(const CRecordingWish& entry, bool exact) const;
 

@@ -72,6 +72,7 @@ const CSeam<stations::CStationServices> kStationSeams[] = {
     KV_SEAM(stations::CStationServices, postToMainWindow),
     KV_SEAM(stations::CStationServices, logInfo),
     KV_SEAM(stations::CStationServices, showMessage),
+    KV_SEAM(stations::CStationServices, showInformation),
     KV_SEAM(stations::CStationServices, askYesNoCancel),
     KV_SEAM(stations::CStationServices, postDirectoryForm),
     KV_SEAM(stations::CStationServices, tempFolder),

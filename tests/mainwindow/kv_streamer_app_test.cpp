@@ -544,7 +544,8 @@ TEST(KvStreamerApp, SmallServicesWithoutAndWithTheMainWindow)
     EXPECT_EQ(PaneText(app, app::kPaneSchedule), "59:59");
     EXPECT_EQ(app.GetMainFrame()->GetPaneIcons(app::kPaneSchedule), std::vector<int>{app::kIconSchedule});
     app.ShowScheduleCountdown(0);
-    EXPECT_EQ(PaneText(app, app::kPaneSchedule), "  ");
+    EXPECT_EQ(PaneText(app, app::kPaneSchedule), Text("L_MESS_SB_SCHEDULE"))
+        << "nothing to count: the pane names itself";
     EXPECT_TRUE(app.GetMainFrame()->GetPaneIcons(app::kPaneSchedule).empty());
     app.SetStatusText("Recording", 2);
     app.SetStatusText("Connecting", 3);

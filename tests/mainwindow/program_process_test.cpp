@@ -278,6 +278,24 @@ TEST(ProgramProcess, RunByRootItSwitchesTheBrowsersSandboxOffSaysSoAndKeepsPlayi
 
 // The browser module is loaded by the information panel of the default layout, once the window is up; the
 // program itself needs none of the engine's libraries to start.
+// Started with a home folder it cannot use, the program says so once, on stderr and in one box that waits for the
+// person, and makes nothing anywhere meanwhile.
+TEST(ProgramProcess, WithAHomeFolderItCannotUseItSaysSoOnceAndMakesNothing)
+{
+    kvtest::CProgramProcess process;
+    const QString missing = process.Home() + QStringLiteral("/gone");
+    process.Environment().insert(QStringLiteral("HOME"), missing);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_MUSIC_DIR"})
+        process.Environment().remove(QString::fromLatin1(name));
+    ASSERT_TRUE(process.Start());
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return !process.IsRunning() || process.Output().contains(QLatin1String("cannot use")); }, kStartWaitMs));
+    const QString output = process.Output();
+    EXPECT_EQ(output.count(missing), 1) << output.toStdString();
+    EXPECT_TRUE(process.IsRunning()) << "the box waits for the person";
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 TEST(ProgramProcess, TheBrowserModuleIsLoadedWithTheFirstPage)
 {
     QProcess ldd;

@@ -254,6 +254,7 @@ TEST_F(CJoinedProgram, AnAddressOfTheCatalogueShowsItsStationsBoostEqualiserAndL
     EXPECT_TRUE(Icons(app::kPaneStreamType).empty());
     EXPECT_FALSE(HasIcon(app::kPaneEqualizer, app::kIconEqualizer));
     EXPECT_FALSE(HasIcon(app::kPaneSchedule, app::kIconSchedule));
+    EXPECT_EQ(m_frame->GetPaneText(app::kPaneSchedule), LangText("L_MESS_SB_SCHEDULE")) << "the pane stays in sight";
 }
 
 TEST_F(CJoinedProgram, CloseAllAsksBeforeItEndsARecording)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream.h"
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/text/printf_text.h"
@@ -261,6 +262,25 @@ TEST_F(StationExtrasProgram, APlayingStationReportsItsStreamTypeToTheDirectory)
     EXPECT_TRUE(sent.body.startsWith("station_id=" + program.Station().m_id.toLatin1() + "&action=48&"))
         << sent.body.toStdString();
     EXPECT_TRUE(sent.body.contains("&station_type=1&")) << sent.body.toStdString();
+}
+
+// Usage data goes to the directory only once the person says yes: on a first start a station that plays reports
+// nothing. The play is noted in the catalogue by the same step that would report it.
+TEST_F(StationExtrasProgram, AFirstStartSendsTheDirectoryNoUsageData)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_FALSE(program.App().m_settings.IsSendUsageData());
+    ASSERT_TRUE(program.StartStation());
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        CBaseStations<CStation> found;
+        return program.App().m_dbStations.GetStationsByID(found, program.Station().m_id) && found.GetSize() == 1 &&
+            found[0]->m_dateLastPlayed.isValid();
+    }));
+    EXPECT_FALSE(stream->IsStreamTypeReported());
+    EXPECT_EQ(m_directory.RequestCount("/addstation.aspx"), 0);
 }
 
 TEST_F(StationExtrasProgram, OnlineFavouritesNeedAnEmailAddressAndThePickDialog)

@@ -1,12 +1,14 @@
-// The strip above the lists as a person uses it in the running program: an address typed with Enter plays and
-// stays in the history after a restart, the search fields fill the stations list with the chosen bit rate, Ctrl+T
-// hides and shows the strip, and the record button's menu, its stop state and the Record menu's keys record.
+// The strip above the lists as a person uses it in the running program: an address typed with Enter (or Play)
+// plays and stays in the history after a restart, the search fields fill the stations list with the chosen bit
+// rate, Ctrl+T and the View menu hide and show the strip, which is as the person left it at the next start, and the
+// record button's menu, its stop state and the Record menu's keys record.
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -27,16 +29,19 @@
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
 #include "media/song.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
+#include "stations/stations_record_set.h"
 #include "stations/stations_record_set1.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_mp3.h"
 #include "uiframework/controls/app_button.h"
+#include "uiframework/controls/ox_static.h"
 #include "uiframework/widget_ids.h"
 
 namespace {
@@ -103,22 +108,42 @@ private:
     QWidget* m_window;
 };
 
+// Keys go where a person's keys go: to the box that has the focus, which hands them to its edit field.
 void TypeInto(QComboBox* box, const QString& text)
 {
     box->lineEdit()->clear();
-    box->lineEdit()->setFocus();
-    QTest::keyClicks(box->lineEdit(), text);
+    box->setFocus();
+    QTest::keyClicks(box, text);
 }
 
 void PressEnter(QComboBox* box)
 {
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 void ChooseItem(QComboBox* box, int index)
 {
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// The View menu's Top Panel item as the menu shows it when it opens: checked or not.
+bool TopPanelItemChecked(CMainFrame* frame)
+{
+    QAction* item = nullptr;
+    std::function<void(QMenu*)> find = [&](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                find(action->menu());
+            else if (int(GetActionCommandId(action)) == frame::ID_VIEW_TOP_PANEL)
+                item = action;
+        }
+    };
+    for (QAction* action : frame->GetMenuBar()->actions())
+        if (action->menu())
+            find(action->menu());
+    return item && item->isCheckable() && item->isChecked();
 }
 
 } // namespace
@@ -157,6 +182,19 @@ TEST(TopPanelStrip, AnAddressTypedWithEnterPlaysAndIsKeptAfterARestart)
         EXPECT_GE(box->FindString(url), 0);
         // The address takes the picture of an address of no special kind.
         EXPECT_EQ(box->GetItemImage(box->FindString(url)), box->ImageOf(QStringLiteral("http://h/s")));
+
+        // With no station chosen in the list, Play plays the typed address too.
+        program.Panel()->CloseAllStreams();
+        ASSERT_EQ(program.Panel()->GetStationsList()->GetSelectedCount(), 0);
+        TypeInto(box, url);
+        ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kPlayId)));
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [&] {
+                CStream* stream = program.Panel()->GetCurrentStream();
+                return stream && stream->IsPlayingNow() && stream->GetStation().GetFirstURL() == url;
+            },
+            kWaitMs))
+            << program.Prompts().m_texts.join('\n').toStdString();
     }
     kvtest::CRunningProgram again;
     ASSERT_TRUE(again.Start());
@@ -169,69 +207,110 @@ TEST(TopPanelStrip, EverySearchFieldFillsTheStationsListWithTheChosenBitrate)
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseOnlineDatabase(false); }));
-    CMainDlg* panel = program.Panel();
-    CQueryLog log(panel->GetStationsList());
-    IStationListView* own = panel->GetStationListView();
-    panel->SetStationListView(&log);
+    // Beside the shipped catalogue: the station every search finds, its twin above the bit rate chosen (the filter
+    // is an upper limit), and one that matches nothing searched for but the date it was added.
+    const QString country = GetLangManager().FindCountryKey(QStringLiteral("Japan"));
+    ASSERT_FALSE(country.isEmpty());
+    const struct
+    {
+        const char* name;
+        int bitrate;
+        const char* words; // genre, comment, network, web site and state are made of it
+        QString country;
+        int played;
+    } rows[] = {
+        {"Qzwx Lounge", 128, "qzwx", country, 3},
+        {"Qzwx Loud", 192, "qzwx", country, 3},
+        {"Qzwy Rock", 96, "qzwy", QString(), 1},
+    };
+    for (const auto& row : rows) {
+        const QString words = QString::fromLatin1(row.words);
+        CStation station;
+        station.m_name = QString::fromLatin1(row.name);
+        station.m_url = QStringLiteral("http://127.0.0.1:9/") + station.m_name.toLower().replace(u' ', u'_');
+        station.m_bitrate = row.bitrate;
+        station.m_genre = words + QStringLiteral(" blues");
+        station.SetComment(words + QStringLiteral(" live set"));
+        station.m_network = words + QStringLiteral("net");
+        station.m_webSite = QStringLiteral("http://") + words + QStringLiteral(".example.org/");
+        station.m_countryState = words + QStringLiteral("state");
+        station.m_country = row.country;
+        station.m_played = row.played;
+        station.m_id = MakeStationID(station);
+        ASSERT_TRUE(CStationsRecordSet().AddStation(station, false, false)) << row.name;
+    }
     CTopPanelDlg* top = TopPanel(program);
+    CStationsListCtrl* list = program.Panel()->GetStationsList();
+    // Which of the three stations the list shows.
+    const auto shown = [&] {
+        QStringList names;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const QString name = list->GetStationAt(row)->m_name;
+            if (name.startsWith(QLatin1String("Qzw")))
+                names << name;
+        }
+        names.sort();
+        return names;
+    };
     EXPECT_EQ(top->GetButton(CTopPanelDlg::kSearchButtonId)->GetMenu(), nullptr);
     ChooseItem(top->GetBitrateFilter(), top->GetBitrateFilter()->findData(128));
     ASSERT_EQ(top->GetBitrateFilter()->currentText(), QStringLiteral("128"));
 
+    const QStringList lounge{QStringLiteral("Qzwx Lounge")};
     const struct
     {
         const char* fieldKey;
         QString text;
-        QString query;
+        QStringList names;
     } cases[] = {
-        {"SEARCH_IN_STATION_NAME", "Jazz", "name Jazz 128"},
-        {"SEARCH_IN_GENRE", "Blues", "genre Blues 128"},
-        {"COL_COMMENT", "live", "comment live 128"},
-        {"SEARCH_IN_NETWORK", "Net", "network Net 128"},
-        {"SEARCH_IN_WEBSITE", "example.org", "website example.org 128"},
-        {"SEARCH_IN_COUNTRY_STATE", "Texas", "state Texas 128"},
-        {"SEARCH_IN_COUNTRY", "Zzland", "country Zzland 128"},
-        {"SEARCH_IN_URL", "loopback", "url loopback 128"},
-        {"SEARCH_IN_PLAYED", "3", "played 3 128"},
+        {"SEARCH_IN_STATION_NAME", "Qzwx", lounge},
+        {"SEARCH_IN_GENRE", "qzwx blues", lounge},
+        {"COL_COMMENT", "qzwx live", lounge},
+        {"SEARCH_IN_NETWORK", "qzwxnet", lounge},
+        // A web site is searched without the bit-rate limit.
+        {"SEARCH_IN_WEBSITE", "qzwx.example", {QStringLiteral("Qzwx Loud"), QStringLiteral("Qzwx Lounge")}},
+        {"SEARCH_IN_COUNTRY_STATE", "qzwxstate", lounge},
+        {"SEARCH_IN_COUNTRY", "Japan", lounge},
+        {"SEARCH_IN_URL", "127.0.0.1:9/qzwx", lounge},
+        {"SEARCH_IN_PLAYED", "3", lounge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fieldKey);
-        log.m_queries.clear();
         const int field = top->GetSearchField()->findText(Text(c.fieldKey));
         ASSERT_GE(field, 0);
         ChooseItem(top->GetSearchField(), field);
         EXPECT_TRUE(top->GetSearchText()->isVisible());
         TypeInto(top->GetSearchText(), c.text);
         ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kSearchButtonId)));
-        EXPECT_EQ(log.m_queries, QStringList{c.query});
+        EXPECT_EQ(program.Panel()->GetCurrentView(), list);
+        EXPECT_EQ(shown(), c.names) << program.Prompts().m_texts.join('\n').toStdString();
         EXPECT_GE(top->GetSearchText()->FindSearch(c.text), 0) << "the search history holds the text";
     }
 
-    // The date added: the picker stands in the text box's place and its date goes as year/month/day.
+    // The date added: the picker stands in the text box's place; the stations added since its day are found.
     ChooseItem(top->GetSearchField(), top->GetSearchField()->findText(Text("SEARCH_IN_DATE_ADDED")));
     ASSERT_NE(top->GetDatePicker(), nullptr);
     EXPECT_TRUE(top->GetDatePicker()->isVisible());
     EXPECT_FALSE(top->GetSearchText()->isVisible());
-    top->GetDatePicker()->setDate(QDate(2024, 3, 5));
-    log.m_queries.clear();
+    top->GetDatePicker()->setDate(QDate::currentDate());
     ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kSearchButtonId)));
-    EXPECT_EQ(log.m_queries, QStringList{QStringLiteral("added 2024/03/05 128")});
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Qzwx Lounge"), QStringLiteral("Qzwy Rock")}));
+    top->GetDatePicker()->setDate(QDate::currentDate().addDays(1));
+    ASSERT_TRUE(kvtest::CRunningProgram::Click(top->GetButton(CTopPanelDlg::kSearchButtonId)));
+    EXPECT_EQ(shown(), QStringList());
 
-    // Enter in the text searches too; an empty text searches nothing.
+    // Enter in the text, as a person presses it, searches too; an empty text searches nothing.
     ChooseItem(top->GetSearchField(), 0);
     EXPECT_TRUE(top->GetSearchText()->isVisible());
     EXPECT_FALSE(top->GetDatePicker()->isVisible());
-    log.m_queries.clear();
-    TypeInto(top->GetSearchText(), QStringLiteral("Rock"));
+    ChooseItem(top->GetBitrateFilter(), 0);
+    TypeInto(top->GetSearchText(), QStringLiteral("Qzwy"));
     PressEnter(top->GetSearchText());
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !log.m_queries.isEmpty(); }));
-    EXPECT_EQ(log.m_queries, QStringList{QStringLiteral("name Rock 128")});
-    log.m_queries.clear();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return shown() == QStringList{QStringLiteral("Qzwy Rock")}; }));
     TypeInto(top->GetSearchText(), QString());
     PressEnter(top->GetSearchText());
     kvtest::RunEventsFor(200);
-    EXPECT_TRUE(log.m_queries.isEmpty());
-    panel->SetStationListView(own);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Qzwy Rock")});
 }
 
 TEST(TopPanelStrip, TheOnlineDatabaseEntrySearchesOnlineOnlyForThatSearch)
@@ -279,22 +358,7 @@ TEST(TopPanelStrip, CtrlTHidesAndShowsTheStripAndTheSettingAndMenuFollow)
         settings.Load();
         return settings.GetTopPanel();
     };
-    const auto menuChecked = [&] {
-        QAction* item = nullptr;
-        std::function<void(QMenu*)> find = [&](QMenu* menu) {
-            emit menu->aboutToShow();
-            for (QAction* action : menu->actions()) {
-                if (action->menu())
-                    find(action->menu());
-                else if (int(GetActionCommandId(action)) == frame::ID_VIEW_TOP_PANEL)
-                    item = action;
-            }
-        };
-        for (QAction* action : frame->GetMenuBar()->actions())
-            if (action->menu())
-                find(action->menu());
-        return item && item->isCheckable() && item->isChecked();
-    };
+    const auto menuChecked = [&] { return TopPanelItemChecked(frame); };
     EXPECT_TRUE(menuChecked());
 
     frame->activateWindow();
@@ -309,6 +373,35 @@ TEST(TopPanelStrip, CtrlTHidesAndShowsTheStripAndTheSettingAndMenuFollow)
     EXPECT_TRUE(top->isVisible());
     EXPECT_TRUE(savedTopPanel());
     EXPECT_TRUE(menuChecked());
+}
+
+// The strip is as the person left it at the next start, also when they turned it off while the web-browser panel
+// (which hides the strip while it shows) filled the window.
+TEST(TopPanelStrip, TheStripIsAsThePersonLeftItAtTheNextStart)
+{
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseExternalBrowser(false); }));
+        ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+        ASSERT_TRUE(program.App().GetView()->IsWebBrowserShown());
+        EXPECT_TRUE(TopPanelItemChecked(program.Frame())) << "the person's choice, though the browser hides it";
+        ASSERT_TRUE(program.Choose(frame::ID_VIEW_TOP_PANEL));
+        EXPECT_FALSE(TopPanelItemChecked(program.Frame()));
+        ASSERT_TRUE(program.Choose(frame::ID_VIEW_STATIONS));
+        EXPECT_FALSE(TopPanel(program)->isVisible());
+    }
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start());
+        EXPECT_FALSE(TopPanel(program)->isVisible());
+        EXPECT_FALSE(TopPanelItemChecked(program.Frame()));
+        ASSERT_TRUE(program.Choose(frame::ID_VIEW_TOP_PANEL));
+        EXPECT_TRUE(TopPanel(program)->isVisible());
+    }
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    EXPECT_TRUE(TopPanel(program)->isVisible());
+    EXPECT_TRUE(TopPanelItemChecked(program.Frame()));
 }
 
 TEST(TopPanelRecord, TheButtonsMenuRecordsAndWhileRecordingAClickStops)
@@ -344,6 +437,19 @@ TEST(TopPanelRecord, TheButtonsMenuRecordsAndWhileRecordingAClickStops)
 
     // A file per song: two song changes make two finished files while it records.
     ASSERT_TRUE(kvtest::RunEventsUntil([] { return kvtest::RecordedFiles().size() >= 2; }, kWaitMs));
+    // What shows while it records stands on one line each, in a window of a common screen's width: the recorded
+    // time and size after their caption, and "Stop Recording" beside the record button's picture.
+    CMainDlg* panel = program.Panel();
+    program.Frame()->resize(1280, program.Frame()->height());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetRecordedLabel()->text().contains(u'('); }));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->width() > 1000; }));
+    for (const QLabel* label : std::initializer_list<const QLabel*>{panel->GetRecordedCaption(),
+                                                                    panel->GetRecordedLabel()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    EXPECT_GE(record->width(), record->fontMetrics().horizontalAdvance(record->text()) + 16);
 
     ASSERT_TRUE(kvtest::CRunningProgram::Click(record));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, kWaitMs));

@@ -11,6 +11,7 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/tray/tray_icon.h"
+#include "mainwindow/tray/tray_message_wnd.h"
 #include "stations/stations_record_set1.h"
 #include "tests/support/running_program.h"
 #include "uiframework/lists/ui_od_list_model.h"
@@ -119,4 +120,27 @@ TEST(TrayTipProgram, TheTipFollowsTheOpenStationsTheirTitlesAndCloseAll)
     const QString none =
         FormatPrintfText(Lang("L_TT_STREAMS"), {QStringLiteral("DulvoRadio"), QStringLiteral("0")}) + u'\n';
     EXPECT_EQ(TipOf(program), volume + none);
+}
+
+// A station that sends a title with an empty artist (" - Song"): the new song's notification names the song, with
+// no dash in front of it.
+TEST(TrayTipProgram, ASongWithoutAnArtistIsNotifiedWithoutADash)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetTrayIcon(true); }));
+    ASSERT_TRUE(program.StartStation(1, 120));
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(kvtest::CIcecastFixture::Shared()->SetTitle(kvtest::CRunningProgram::kMount,
+                                                             QStringLiteral(" - No Dash Title Here")));
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return stream->GetCurrentSong().GetTitle() == u"No Dash Title Here"; }, kWaitMs))
+        << stream->GetMetaInfo().Title.toStdString();
+    const auto notified = [] {
+        TRAY_MESSAGE::CTrayMessageWnd* popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification);
+        return popup ? popup->Record().text : QString();
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return notified().contains("No Dash Title Here"); }, kWaitMs))
+        << notified().toStdString();
+    EXPECT_FALSE(notified().contains("- No Dash")) << notified().toStdString();
 }

@@ -325,21 +325,30 @@ TEST(WebBrowserProgram, APopUpWithAStationTitleAsksOnceAndPlaysItsStreamEntry)
     EXPECT_FALSE(catcher->isVisible());
 }
 
-TEST(HelpBrowserProgram, HelpIndexOpensTheIntroductionInTheDesktopsBrowser)
+// Help Index shows the introduction in the program's browser panel, where every desktop shows it; a person who
+// chose their own browser for pages gets it there.
+TEST(HelpBrowserProgram, HelpIndexShowsTheIntroductionInThePanelOrTheChosenBrowser)
 {
     kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetUseExternalBrowser(false); }));
     CDesktopCatcher desktop;
+    CKvStreamerView* view = program.App().GetView();
+    ASSERT_TRUE(program.Choose(frame::ID_HELP));
+    ASSERT_TRUE(view->IsWebBrowserShown());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !view->GetWebBrowser()->GetLocationUrl().isEmpty(); }));
+    const QUrl page(view->GetWebBrowser()->GetLocationUrl());
+    EXPECT_TRUE(page.isLocalFile());
+    EXPECT_EQ(QFileInfo(page.toLocalFile()).fileName(), QStringLiteral("Introduction.html"));
+    EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));
+    EXPECT_TRUE(desktop.m_opened.isEmpty());
+    // The command asks always; the panel's own request opens only another page than the last.
+    EXPECT_FALSE(program.Panel()->ShowHelp(0));
+
+    program.App().m_settings.SetUseExternalBrowser(true);
     ASSERT_TRUE(program.Choose(frame::ID_HELP));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !desktop.m_opened.isEmpty(); }));
     ASSERT_EQ(desktop.m_opened.size(), 1);
-    EXPECT_TRUE(desktop.m_urls[0].isLocalFile());
     EXPECT_EQ(QFileInfo(desktop.m_urls[0].toLocalFile()).fileName(), QStringLiteral("Introduction.html"));
-    EXPECT_TRUE(QFileInfo::exists(desktop.m_urls[0].toLocalFile()));
-    // The command asks always; the panel's own request opens only another page than the last.
-    ASSERT_TRUE(program.Choose(frame::ID_HELP));
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return desktop.m_opened.size() == 2; }));
-    EXPECT_FALSE(program.Panel()->ShowHelp(0));
 }
 
 TEST(HelpBrowserProgram, TheBrowserDialogShowsAMadePageAndWaitsForAPickedPicture)

@@ -119,6 +119,9 @@
 namespace {
 
 const QString kEnglish = QStringLiteral(KV_SOURCE_DATA_DIR "/lang/english.lng");
+// What a title bar holds beside the title: the window's icon and buttons (openbox's, the smallest of the common
+// window managers' sets).
+constexpr int kTitleBarRoom = 100;
 
 // A text that names a key instead of saying something: what a person sees when a key has no text.
 const QRegularExpression kKeyLike(QStringLiteral(R"(\b(?:L|IDC|IDS|ID|COL)_[A-Z0-9_]+\b)"));
@@ -145,6 +148,15 @@ public:
     void WalkWindow(const QString& window, QWidget* top, const QStringList& mayBeEmpty)
     {
         Check(window, QStringLiteral("title"), top->windowTitle(), !mayBeEmpty.contains(QStringLiteral("title")));
+        // A window manager cuts a title longer than the window in the middle ("Login In...rmation").
+        if (top->isWindow() && !top->windowTitle().isEmpty()) {
+            QFont bold = top->font();
+            bold.setBold(true);
+            if (top->width() < QFontMetrics(bold).horizontalAdvance(top->windowTitle()) + kTitleBarRoom)
+                Note(window, QStringLiteral("title"), QStringLiteral("cut: \"%1\" in %2 pixels")
+                                                          .arg(top->windowTitle())
+                                                          .arg(top->width()));
+        }
         const QList<QWidget*> children = top->findChildren<QWidget*>();
         for (QWidget* w : children) {
             if (!w->isVisibleTo(top))

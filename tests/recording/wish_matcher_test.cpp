@@ -37,8 +37,10 @@ TEST(WishMatcher, ComparesArtistAndTitleByTheEntrysMode)
     list.Add(Wish("<Y>abba"));             // 3
     list.Add(Wish("<X>b\\a*s"));           // 4: a word that begins with b and ends with s
     list.Add(Wish("<H>xyz"));              // 5
-    list.Add(Wish("", "Any"));             // 6: no artist never matches
+    list.Add(Wish("<CR>", "Black"));       // 6: a title alone, by any artist
     list.Add(Wish("<C>Night", "Fever"));   // 7
+    list.Add(Wish("<YR>", ""));            // 8: nothing to compare: never matches
+    list.Add(Wish("<Y>", "Exactly"));      // 9
     const struct
     {
         const char* artist;
@@ -56,9 +58,15 @@ TEST(WishMatcher, ComparesArtistAndTitleByTheEntrysMode)
         {"ABBA Gold", "Waterloo", false, -1},
         {"Bees", "Buzz", false, 4},
         {"Jazzmen", "Tune", false, 5}, // holds a 'z'
-        {"Queen", "Any", false, -1},
+        {"AC/DC", "Back In Black", false, 6},
+        {"", "BLACKBIRD", false, 6},
+        {"AC/DC", "Back In Black", true, -1}, // exact: the title itself
+        {"Anyone", "Black", true, 6},
         {"The Night Crew", "Saturday Night FEVER", false, 7},
         {"The Night Crew", "Lullaby", false, -1},
+        {"", "", false, -1},
+        {"Band", "exactly", false, 9},
+        {"Band", "Exactly so", false, -1},
     };
     CWishMatcher matcher;
     for (const auto& c : cases) {

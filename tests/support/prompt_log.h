@@ -14,10 +14,11 @@ namespace kvtest {
 class CPromptLog : public IUserPrompts
 {
 public:
-    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon) override
+    int ShowMessageBox(const QString&, const QString& text, EMessageBoxIcon icon) override
     {
-        return OnUiThread([this, &text] {
+        return OnUiThread([this, &text, icon] {
             m_texts << text;
+            m_boxIcons << icon;
             return kAnswerOk;
         });
     }
@@ -31,6 +32,8 @@ public:
     bool AskLogin(const QString&, bool, QString&, QString&) override { return false; }
 
     QStringList m_texts;
+    // The icon of each box (questions have none), in order.
+    QList<EMessageBoxIcon> m_boxIcons;
     int m_answer = kAnswerNo;
 
 private:

@@ -52,8 +52,8 @@ public:
     void ApplyLanguage() override
     {
         ++m_applied;
-        SetDlgItemText(GetLangManager(), this, kLabelId, "L_LABEL");
-        SetDlgItemText(GetLangManager(), this, kMissingId, "L_NOT_IN_THE_FILE");
+        SetDlgItemText(GetLangManager(), this, kLabelId, "TEST_LABEL");
+        SetDlgItemText(GetLangManager(), this, kMissingId, "TEST_NOT_IN_THE_FILE");
     }
 
     QLabel* m_label;
@@ -80,7 +80,7 @@ public:
 
 TEST(BaseDlg, TextsFollowTheLanguageAndReachOnlyChildrenThatAreWindowsOfTheProgram)
 {
-    LoadLanguage("IDCANCEL|Cancel\nL_LABEL|First\n");
+    LoadLanguage("IDCANCEL|Cancel\nTEST_LABEL|First\n");
     CTextDlg dialog;
     auto* child = new CTextDlg(&dialog); // a direct child dialog: passed on
     auto* plain = new QWidget(&dialog);  // a plain widget: skipped, and so is the dialog inside it
@@ -92,7 +92,7 @@ TEST(BaseDlg, TextsFollowTheLanguageAndReachOnlyChildrenThatAreWindowsOfTheProgr
     EXPECT_EQ(dialog.m_missing->text(), "template");
     EXPECT_EQ(dialog.m_cancel->text(), "Cancel");
 
-    LoadLanguage("IDCANCEL|Abbrechen\nL_LABEL|Zweite\n");
+    LoadLanguage("IDCANCEL|Abbrechen\nTEST_LABEL|Zweite\n");
     win::SendMessage(HwndOf(&dialog), ui::UM_LANGUAGE_CHANGED, 0, 0);
     EXPECT_EQ(dialog.m_label->text(), "Zweite");
     EXPECT_EQ(dialog.m_cancel->text(), "Abbrechen");

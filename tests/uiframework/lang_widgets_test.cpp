@@ -31,7 +31,7 @@ TEST(LangWidgets, TranslatesMenusAndDialogTexts)
     CLangManager manager;
     manager.Load(WriteFile("m.lng",
                            "POPUP|&Station\nID_PLAY|&Play|Plays the station\nID_STOP|&Stop\n"
-                           "L_TITLE|Settings\nL_NAME|Name\nL_CANCEL|Cancel\n"),
+                           "TEST_TITLE|Settings\nTEST_NAME|Name\nTEST_CANCEL|Cancel\n"),
                  false);
     manager.SetCommandKey(100, "ID_PLAY");
     manager.SetCommandKey(101, "ID_STOP");
@@ -60,10 +60,10 @@ TEST(LangWidgets, TranslatesMenusAndDialogTexts)
     SetControlId(name, 1001);
     SetControlId(cancel, 2);
     SetControlId(untranslated, 1002);
-    SetWindowText(manager, &dialog, "L_TITLE");
-    SetDlgItemText(manager, &dialog, 1001, "L_NAME", true);
-    SetDlgItemText(manager, &dialog, 2, "L_CANCEL", true);
-    SetDlgItemText(manager, &dialog, 1002, "L_MISSING", true);
+    SetWindowText(manager, &dialog, "TEST_TITLE");
+    SetDlgItemText(manager, &dialog, 1001, "TEST_NAME", true);
+    SetDlgItemText(manager, &dialog, 2, "TEST_CANCEL", true);
+    SetDlgItemText(manager, &dialog, 1002, "TEST_MISSING", true);
     EXPECT_EQ(dialog.windowTitle(), "Settings");
     EXPECT_EQ(name->text(), "Name:");
     EXPECT_EQ(cancel->text(), "Cancel") << "no colon on the Cancel button";

@@ -379,10 +379,15 @@ bool CUIODComboBox::eventFilter(QObject* watched, QEvent* event)
             OnCharToItem(key->text().at(0));
             return true;
         }
-        if (watched == lineEdit() && m_editHook && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            PostEnter();
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void CUIODComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_editHook && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        PostEnter();
+    QComboBox::keyPressEvent(event);
 }
 
 void CUIODComboBox::OnSelChange(int index)

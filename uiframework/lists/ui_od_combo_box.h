@@ -75,6 +75,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter is reported here: the keys a person types reach the box, which hands them to its edit field directly
+    // (past the field's filters), and an Enter sent to the field itself comes back here, since the field ignores
+    // it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class CDelegate;

@@ -252,9 +252,12 @@ TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
     EXPECT_NE(RowOf(list, QString()), -1) << "the title-only entry";
     EXPECT_NE(RowOf(list, QStringLiteral("Noise")), -1);
 
-    Script<CExcludeTags>(list, {Stored<CExcludeTags>("<CR>White Noise"), Stored<CExcludeTags>("<CR>Hiss", "Jingle")});
+    Script<CExcludeTags>(list, {Stored<CExcludeTags>("<CR>White Noise"), Stored<CExcludeTags>("<CR>Hiss", "Jingle"),
+                                Stored<CExcludeTags>("<CR>Hiss", "Static")});
     dlg.GetButton(CBaseListDlg::kNewId)->click(); // "Noise" already excludes the artist White Noise
     EXPECT_EQ(m_boxes->m_texts.size(), 1);
+    list->NewEntry(); // the title-only entry already excludes Jingle by any artist
+    EXPECT_EQ(m_boxes->m_texts.size(), 2);
     list->NewEntry();
     Select(list, QStringLiteral("Noise"));
     list->DeleteSelected();
@@ -265,6 +268,7 @@ TEST_F(WishListDlg, ExcludeListRefusesCoveredEntriesAndStoresOnOk)
     ASSERT_EQ(stored.GetSize(), 2);
     EXPECT_EQ(stored.GetAt(0)->m_songTitle, QStringLiteral("Jingle"));
     EXPECT_EQ(stored.GetAt(1)->m_artist, QStringLiteral("<CR>Hiss"));
+    EXPECT_EQ(stored.GetAt(1)->m_songTitle, QStringLiteral("Static"));
 }
 
 TEST_F(WishListDlg, ASongOfferedForAListIsStoredOnceFromItsDialog)

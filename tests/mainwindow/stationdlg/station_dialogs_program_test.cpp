@@ -186,6 +186,10 @@ TEST_F(StationDialogsProgram, AddStationFromTheFileMenuAndCtrlNStoreTheStation)
     ASSERT_TRUE(m_program.Choose(32790));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return StoredNamed("Menu Station") == 1; }))
         << m_program.Prompts().m_texts.join('\n').toStdString();
+    // The station's arrival is news, not a warning.
+    ASSERT_FALSE(m_program.Prompts().m_boxIcons.isEmpty());
+    EXPECT_TRUE(m_program.Prompts().m_texts.last().contains("Menu Station"));
+    EXPECT_EQ(m_program.Prompts().m_boxIcons.last(), EMessageBoxIcon::Information);
     CBaseStations<CStation> stored;
     m_program.App().m_dbStations.GetStationsByName(stored, 1, "Menu Station", 10, 0);
     ASSERT_EQ(stored.GetSize(), 1);
