@@ -121,18 +121,20 @@ TEST(MainViews, EveryViewCommandBringsItsViewFromEveryOtherView)
             CWebBrowserCtrl* page = view->GetWebBrowser();
             EXPECT_TRUE(page->isVisible());
             EXPECT_FALSE(panel->isVisible());
-            if (to.shows == EShows::Browser)
+            if (to.shows == EShows::Browser) {
                 EXPECT_TRUE(kvtest::RunEventsUntil(
                     [&] { return page->GetLocationUrl().endsWith(QLatin1String("/Introduction.html")); }))
                     << page->GetLocationUrl().toStdString();
+            }
             return;
         }
         ASSERT_EQ(view->GetShownWindow(), panel);
         EXPECT_TRUE(panel->isVisible());
         EXPECT_TRUE(view->IsTopPanelShown());
         QWidget* list = panel->GetCurrentView();
-        if (to.shows == EShows::MainPanel)
+        if (to.shows == EShows::MainPanel) {
             EXPECT_EQ(list, listOf[to.name]);
+        }
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(list->isVisible());
         EXPECT_TRUE(ShowsSomething(frame, list));
@@ -143,8 +145,9 @@ TEST(MainViews, EveryViewCommandBringsItsViewFromEveryOtherView)
                 continue; // a browser command while the browser shows closes it: its own row below
             SCOPED_TRACE(std::string(from.name) + " -> " + to.name);
             // From the main panel's stations list, so that each command starts from its own view.
-            if (view->IsWebBrowserShown())
+            if (view->IsWebBrowserShown()) {
                 ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+            }
             ASSERT_TRUE(program.Choose(frame::ID_VIEW_STATIONS));
             ASSERT_TRUE(from.run());
             QCoreApplication::processEvents();
@@ -160,8 +163,9 @@ TEST(MainViews, EveryViewCommandBringsItsViewFromEveryOtherView)
             if (from.shows == EShows::MainPanel || to.shows != EShows::BrowserToggle)
                 continue;
             SCOPED_TRACE(std::string(from.name) + " -> " + to.name);
-            if (view->IsWebBrowserShown())
+            if (view->IsWebBrowserShown()) {
                 ASSERT_TRUE(program.Choose(toolbars::ID_WEB_BROWSER));
+            }
             ASSERT_TRUE(program.Choose(frame::ID_VIEW_FAVORITES));
             ASSERT_TRUE(from.run());
             QCoreApplication::processEvents();
