@@ -15,10 +15,21 @@ void SetEnv(const char* name, const QString& value)
 {
     ::setenv(name, QFile::encodeName(value).constData(), 1);
 }
+
+// The system's temporary folder as the process found it. Each home points TMPDIR into itself, so a later home made
+// after that one is gone would find no temporary folder (Qt then answers an empty path) and land in "/".
+QString SystemTempFolder()
+{
+    static const QString folder = [] {
+        const QString path = QDir::tempPath();
+        return path.isEmpty() ? QStringLiteral("/tmp") : path;
+    }();
+    return folder;
+}
 } // namespace
 
 CTempHome::CTempHome()
-    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/kvtest-home-XXXXXX"))
+    : m_dir(std::make_unique<QTemporaryDir>(SystemTempFolder() + "/kvtest-home-XXXXXX"))
 {
     const QString home = m_dir->path();
     QDir root(home);
