@@ -23,6 +23,9 @@ auto Now()
 }
 
 constexpr win::UINT kJobDone = win::WM_APP + 0x7C;
+// A run that sees its stop ends long before the waits that give up on one that does not (2 s for StopWork, 5 s for
+// the destructor): the bound tells the two apart with room for a loaded machine.
+constexpr auto kEndedAtOnce = 1000ms;
 
 // A worker running the usual job loop; the job and the end hook are copied at the start of Run.
 class CTestWorker : public CWorkerThread
@@ -137,7 +140,7 @@ TEST(WorkerThread, StopWorkEndsAnIdleWorkerAtOnce)
     std::this_thread::sleep_for(20ms);
     const auto start = Now();
     worker.StopWork();
-    EXPECT_LT(Now() - start, 100ms);
+    EXPECT_LT(Now() - start, kEndedAtOnce);
     EXPECT_FALSE(worker.IsRunning());
     EXPECT_TRUE(*ended);
     EXPECT_EQ(worker.State().quit, 1);
@@ -166,7 +169,7 @@ TEST(WorkerThread, AJobPollingCancelEndsWithinTheGrace)
     ASSERT_TRUE(WaitUntil([&] { return worker.State().busy == 1; }));
     const auto start = Now();
     worker.StopWork();
-    EXPECT_LT(Now() - start, 100ms + 50ms);
+    EXPECT_LT(Now() - start, kEndedAtOnce);
     EXPECT_FALSE(worker.IsRunning());
     RunEventsFor(50);
     EXPECT_EQ(done.seen.size(), 1u); // the job ended normally and said so
@@ -195,7 +198,7 @@ TEST(WorkerThread, StopWorkOnABusyWorkerDoesNotWakeItAndGivesItUpAfterGraceAndSt
     worker->StopWork();
     const auto took = Now() - start;
     EXPECT_GE(took, 2100ms - 20ms);
-    EXPECT_LT(took, 3000ms);
+    EXPECT_LT(took, 2100ms + kEndedAtOnce);
     EXPECT_FALSE(worker->IsRunning());
     EXPECT_EQ(worker->State().busy, 0);
     EXPECT_EQ(worker->State().cancel, 1);
@@ -250,7 +253,7 @@ TEST(WorkerThread, AStopRequestReachesAWorkerWaitingForItsNextJob)
     std::this_thread::sleep_for(20ms);
     const auto start = Now();
     EXPECT_TRUE(worker.Stop(5000)); // no wake-up event: the request alone ends the wait
-    EXPECT_LT(Now() - start, 100ms);
+    EXPECT_LT(Now() - start, kEndedAtOnce);
     EXPECT_FALSE(worker.State().wakeUp.IsSet());
 }
 
@@ -261,7 +264,7 @@ TEST(WorkerThread, DestroyingARunningWorkerStopsIt)
     ASSERT_TRUE(worker->Start());
     const auto start = Now();
     worker.reset();
-    EXPECT_LT(Now() - start, 100ms);
+    EXPECT_LT(Now() - start, kEndedAtOnce);
     EXPECT_TRUE(*ended);
 }
 
@@ -291,7 +294,7 @@ TEST(WorkerThread, TheWorkerBaseDestructorStopsARunThatHasStarted)
     ASSERT_TRUE(WaitUntil([&] { return *state == 1; }));
     const auto start = Now();
     worker.reset();
-    EXPECT_LT(Now() - start, 100ms);
+    EXPECT_LT(Now() - start, kEndedAtOnce);
     EXPECT_EQ(*state, 2);
 }
 

@@ -506,14 +506,15 @@ TEST_F(CJoinedProgram, ALocalFileFadesIntoTheNextOneThreeSecondsBeforeItsEnd)
 
     // Four seconds before the end nothing moves on; the person drags the slider a second further and the next
     // tick starts the next file while this one still has its last seconds to fade.
+    // (A seek restarts the sound: the stream is playing again once the seek has been decoded, later when the
+    // machine is busy.)
     m_panel->OnPositionScroll(PanelMsg::SB_THUMBPOSITION, 26);
     Tick(1);
-    kvtest::RunEventsFor(200);
-    EXPECT_EQ(playing(), "first.mp3");
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return playing() == "first.mp3"; })) << playing().toStdString();
     m_panel->OnPositionScroll(PanelMsg::SB_THUMBPOSITION, 27);
-    kvtest::RunEventsFor(300);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return playing() == "first.mp3"; }));
     Tick(1);
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return playing() == "second.mp3"; }, 2500));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return playing() == "second.mp3"; }));
     EXPECT_EQ(playlist->GetCurrentRow(), 1);
 }
 

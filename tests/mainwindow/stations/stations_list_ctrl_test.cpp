@@ -866,6 +866,15 @@ TEST_F(StationsList, GoToWebsiteOpensOnlyWebAddresses)
     }
 }
 
+// The pictures in the logos folder. A download the list started for a row's logo may be under way meanwhile: its
+// ".part" file comes and goes by itself and is no logo.
+QStringList LogoFiles()
+{
+    QStringList files = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    files.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".part")); });
+    return files;
+}
+
 TEST_F(StationsList, AFoundLogoReplacesTheOldOneOnlyWhenAccepted)
 {
     kvtest::CLocalHttpServer server;
@@ -878,7 +887,7 @@ TEST_F(StationsList, AFoundLogoReplacesTheOldOneOnlyWhenAccepted)
     m_list->ShowStationByID(station.GetID());
     m_list->SelectItem(0);
 
-    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    const QStringList logos = LogoFiles();
     QString shown;
     m_list->Hooks().confirmLogo = [&shown](const CStation&, const QString& file) {
         shown = file;
@@ -889,7 +898,7 @@ TEST_F(StationsList, AFoundLogoReplacesTheOldOneOnlyWhenAccepted)
     EXPECT_EQ(m_list->GetStationAt(0)->m_logo, QStringLiteral("old.png"));
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(shown)) << "the refused picture is gone";
-    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos) << "nothing reached the logos";
+    EXPECT_EQ(LogoFiles(), logos) << "nothing reached the logos";
 
     m_list->Hooks().confirmLogo = [](const CStation&, const QString&) { return true; };
     m_list->OnCommand(ID_STATION_ADD_LOGO);
@@ -931,10 +940,10 @@ TEST_F(StationsList, PastedLogoAddressesLandInsideTheLogosFolder)
         EXPECT_FALSE(logo.contains(u'/')) << logo.toStdString();
         EXPECT_TRUE(QFileInfo::exists(CStation::LogosFolder() + logo));
     }
-    const QStringList logos = QDir(CStation::LogosFolder()).entryList(QDir::Files);
+    const QStringList logos = LogoFiles();
     EXPECT_FALSE(m_list->PasteLogoFromText(server.Url(QStringLiteral("/a/page.png"))));
     EXPECT_EQ(m_prompts->m_texts.last(), QStringLiteral("The logo could not be copied."));
-    EXPECT_EQ(QDir(CStation::LogosFolder()).entryList(QDir::Files), logos) << "a page is no logo";
+    EXPECT_EQ(LogoFiles(), logos) << "a page is no logo";
 }
 
 TEST_F(StationsList, DraggedRowsCarryOneRecordPerStation)
