@@ -261,7 +261,6 @@ TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return firstSite() == QLatin1String("Renamed"); }));
 }
 
-#include "web_sites_program_test.moc"
 
 TEST(WebSitesProgram, ASitesOwnNodeInTheTreeShowsTheSiteInTheBrowserPanel)
 {
@@ -287,3 +286,5 @@ TEST(WebSitesProgram, ASitesOwnNodeInTheTreeShowsTheSiteInTheBrowserPanel)
     EXPECT_TRUE(
         kvtest::RunEventsUntil([&] { return view->GetWebBrowser()->GetLocationUrl() == server.Url("/own"); }, 30000));
 }
+
+#include "web_sites_program_test.moc"

@@ -69,6 +69,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/navtree/search_combo_box.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "stations/station.h"
