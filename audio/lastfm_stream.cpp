@@ -1,5 +1,7 @@
 #include "audio/lastfm_stream.h"
 
+#include <chrono>
+
 #include <QtCore/QDateTime>
 
 #include "audio/lastfm_connect_thread.h"
@@ -138,13 +140,17 @@ bool CLastFM::TuneStation(const QString& address, const QString& initialText, wi
 
     // The guard against a second tuning holds from here, before the worker has even started.
     m_tuningBusy = true;
+    m_requestsSince = 0;
     const std::weak_ptr<int> alive = m_lifetime;
     if (!StartWorker(true)) {
         m_tuningBusy = false;
         return false;
     }
-    if (!WaitForWorker())
-        return false; // deleted while it tuned: touch nothing
+    if (!WaitForWorker(true)) {
+        if (!alive.expired())
+            m_tuningBusy = false; // timed out; deleted while it tuned: touch nothing
+        return false;
+    }
     m_tuningBusy = false;
     return m_lastFmThread->GetTuneResult();
 }
@@ -165,12 +171,32 @@ bool CLastFM::IsWorkerRunning() const
     return m_lastFmThread && m_lastFmThread->IsRunning();
 }
 
-bool CLastFM::WaitForWorker()
+namespace {
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool CLastFM::WaitForWorker(bool limited)
 {
     const std::weak_ptr<int> alive = m_lifetime;
     while (IsWorkerRunning()) {
         if (!PumpFor(20) || alive.expired())
             return false;
+        const std::int64_t since = m_requestsSince;
+        if (limited && since != 0 && SteadyMs() - since > m_tuneWaitMs && IsWorkerRunning()) {
+            m_lastFmThread->Stop(kWorkerStopWaitMs);
+            StreamLog(QStringLiteral("Last.fm tuning stopped after %1 ms without an answer").arg(m_tuneWaitMs));
+            ShowUserMessageBox(
+                kBoxCaption,
+                FormatPrintfText(StreamText(QStringLiteral("L_MESS_STATION_TIMED_OUT2")), {GetStreamName()}),
+                EMessageBoxIcon::Error);
+            return false;
+        }
     }
     return !alive.expired();
 }
@@ -213,6 +239,7 @@ bool CLastFM::ConnectHook(bool showProgress)
         if (!owner)
             return false;
         m_tuningBusy = true;
+        m_requestsSince = SteadyMs();
         std::lock_guard lock(m_playlistLock);
         m_playlist.clear();
         m_currentEntry = -1;

@@ -42,6 +42,9 @@ class CLastFM : public CStream
 public:
     // A tuning given a person to answer the log-in is not bounded; this bounds the rest of the wait.
     static constexpr int kWorkerStopWaitMs = 1000;
+    // Once logged in, the tuning's requests end within this or are stopped and the tuning fails; the log-in (which
+    // may ask a person) does not count.
+    static constexpr int kTuneWaitMs = 60000;
     static constexpr std::int32_t kSongStatePlaying = 7;
     static constexpr std::int32_t kSongStateFailed = 2;
 
@@ -53,6 +56,8 @@ public:
     bool TuneStation(const QString& address, const QString& initialText, win::HWND notifyWindow);
     // The worker's part of a tuning; true when a playlist (possibly empty) came back.
     bool ConnectHook(bool showProgress);
+    // The tune wait of this stream (kTuneWaitMs unless a test shortens it).
+    void SetTuneWaitMs(int ms) { m_tuneWaitMs = ms; }
     // The account's log-in from the settings, the stream busy meanwhile; with `showProgress` the stream's status
     // text says so, with `ask` the person may be asked for the account. Waits on the network: the worker's.
     bool Login(bool showProgress, bool ask);
@@ -101,8 +106,9 @@ public:
 private:
     // Starts the worker (one run at a time); false when it is running already or cannot start.
     bool StartWorker(bool showProgress);
-    // Waits, handling messages, until the worker is done; false when the stream was deleted meanwhile.
-    bool WaitForWorker();
+    // Waits, handling messages, until the worker is done; false when the stream was deleted meanwhile, or, with
+    // `limited`, when the tuning's requests outlast the tune wait (the worker is then stopped and the person told).
+    bool WaitForWorker(bool limited = false);
     bool IsWorkerRunning() const;
     // UM_INFO_TEXT to `notify` (none: nothing), as a value: the stream may be gone when it is handled.
     static void PostStatus(win::HWND notify, std::uint32_t streamId, const QString& text);
@@ -111,6 +117,9 @@ private:
 
     std::atomic<bool> m_trackPlayed{false};
     std::atomic<bool> m_tuningBusy{false};
+    // When the worker's tuning requests began (steady clock, ms), 0 before.
+    std::atomic<std::int64_t> m_requestsSince{0};
+    int m_tuneWaitMs = kTuneWaitMs;
     bool m_startRecordingOnPlay = false;
     bool m_quickRecordOnPlay = false;
     bool m_keepRecording = false;

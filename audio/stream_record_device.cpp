@@ -39,6 +39,11 @@ bool CStream::StartRecordDevice(audio::DWORD frequency, audio::DWORD channels, a
     }
     if (input == -2 && audio::RecordGetInputName(-1) && choose && !choose(this, true))
         return false;
+    // The input the station names (its ID "device,input") is switched on before anything is recorded from it.
+    if (input >= 0 && !audio::RecordSetInput(input, audio::INPUT_ON, 1.0f)) {
+        ReportError(GetBassErrorText(0), true);
+        return false;
+    }
     m_hRecord = audio::RecordStart(frequency, channels, flags, &BASS::RecordProc, this);
     if (!m_hRecord)
         ReportError(GetBassErrorText(0), true);

@@ -142,7 +142,10 @@ int CFfmpegDecoder::OpenUrl(const std::string& url, const CUrlOptions& urlOption
         // not one from the environment.
         if (!urlOptions.agent.empty())
             av_dict_set(&options, "user_agent", urlOptions.agent.c_str(), 0);
-        const std::string& proxy = urlOptions.proxy;
+        // FFmpeg takes the proxy's log-in only inside its address; that address is never logged.
+        std::string proxy = urlOptions.proxy;
+        if (!proxy.empty() && !urlOptions.proxyUser.empty())
+            proxy = PercentEncoded(urlOptions.proxyUser) + ":" + PercentEncoded(urlOptions.proxyPassword) + "@" + proxy;
         av_dict_set(&options, "http_proxy", proxy.empty() ? "" : ("http://" + proxy).c_str(), 0);
     }
     std::string address = url;

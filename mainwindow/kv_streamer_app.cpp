@@ -48,6 +48,7 @@
 #include "stations/station_database_setup.h"
 #include "stations/station_extras.h"
 #include "stations/station_services.h"
+#include "uiframework/controls/ftp_progress_dlg.h"
 #include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/crash_filter.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
@@ -204,10 +205,11 @@ bool CKvStreamerApp::InitInstance()
     // Said before anything a person changes in this run fails to be kept.
     TellStorageProblems(m_settings);
     ConnectServices();
-    StartTrackProcessing();
 
+    // Nothing starts before "/Uninstall" had its say: a removal must not find the program's own workers at work.
     if (HandleUninstall())
         return false;
+    StartTrackProcessing();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CWaitCursor
@@ -222,6 +224,7 @@ bool CKvStreamerApp::InitInstance()
         LogInfo("Station database: %s", qUtf8Printable(error));
     if (!LoadPresets(true))
         return false;
+    LoadStdProfileSettings(kRecentFileCount);
 
     const bool created = CreateMainWindow();
     FinishSplash(created ? GetMainFrame() : nullptr);
@@ -246,16 +249,21 @@ bool CKvStreamerApp::InitInstance()
     if (GetMainFrame())
         PassCommandLine(GetMainFrame()->GetSafeHwnd(), GetCommandLine());
     LoadConfiguredPlugins();
+    NoteStartupStep("plug-ins");
 
     if (CGenreTreeCtrl* tree = GetGenreTree())
         win::PostMessage(tree->GetSafeHwnd(), app::UM_STARTUP_FINISHED, 0, 0);
     if (CMainDlg* panel = GetMainDlg())
         win::PostMessage(panel->GetSafeHwnd(), app::UM_STARTUP_FINISHED, 0, 0);
+    NoteStartupStep("start-up message");
 
-    if (m_settings.GetCheckForUpdates())
+    if (m_settings.GetCheckForUpdates()) {
         StartUpdateCheck(true);
+        NoteStartupStep("update check");
+    }
     for (const int pane : {app::kPaneEqualizer, app::kPaneClock, app::kPaneScrobble, app::kPanePlugin})
         SetPaneClickable(pane, true);
+    NoteStartupStep("clickable panes");
 
     const QString address = GetClientAddress(true);
     m_onlineDatabaseThread.SetClientAddressProvider([address](bool) { return address; });
@@ -264,11 +272,17 @@ bool CKvStreamerApp::InitInstance()
         m_onlineDatabaseThread.SetNotifyWindow(panel->GetSafeHwnd());
     COnlineDatabaseThread::SetApp(&m_onlineDatabaseThread);
     m_onlineDatabaseThread.Start();
+    NoteStartupStep("online directory");
     LoadFtpSettings();
-    if (m_firstInstance && m_settings.GetMouseWheelChangesVolume() != 0)
+    NoteStartupStep("FTP settings");
+    if (m_firstInstance && m_settings.GetMouseWheelChangesVolume() != 0) {
         ConfigureHotKeyModule();
-    if (m_settings.GetWinampEmulation())
+        NoteStartupStep("hot-key module");
+    }
+    if (m_settings.GetWinampEmulation()) {
         EnableWinampEmulation(true);
+        NoteStartupStep("Winamp emulation");
+    }
     return true;
 }
 
@@ -1143,4 +1157,16 @@ void CKvStreamerApp::LoadFtpSettings()
     // the keyring's answer (a round trip on the session bus, perhaps a prompt to unlock it) would hold up the start.
     if (!m_ftpServer.isEmpty() || !clear.isEmpty())
         m_ftpPassword = secrets.Read(secretKey).value_or(clear);
+}
+
+void CKvStreamerApp::UploadLogo(const QString& logoFile, const QString& logoName)
+{
+    if (m_ftpUserName.isEmpty() || m_ftpPassword.isEmpty() || m_ftpServer.isEmpty() || m_ftpDirectory.isEmpty())
+        return;
+    if (AskUser(QString(), Text("L_MESS_UPLOAD_LOGO"), EQuestionButtons::YesNoCancel) != kAnswerYes)
+        return;
+    CFtpProgressDlg dialog(GetMainFrame());
+    dialog.m_localPath = logoFile;
+    dialog.m_remoteName = logoName;
+    dialog.exec();
 }

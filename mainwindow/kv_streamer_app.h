@@ -37,10 +37,12 @@
 #include "core/settings/app_settings.h"
 #include "mainwindow/single_doc_template.h"
 #include "media/check_updates_thread.h"
+#include "media/db_albums.h"
 #include "recording/base_wish_list.h"
 #include "recording/wish_matcher.h"
 #include "stations/base_stations.h"
 #include "stations/country_codes_file.h"
+#include "stations/db_external.h"
 #include "stations/db_stations.h"
 #include "stations/genre_file.h"
 #include "stations/online_database_thread.h"
@@ -77,6 +79,10 @@ public:
     int Run();
     // The message loop of Run runs (start-up is over).
     bool IsInMessageLoop() const { return m_inMessageLoop; }
+    // The last steps of start-up that ran in this run, in their order (the services started once the main window
+    // stands), for a look at the order they came in.
+    const QStringList& GetStartupSteps() const { return m_startupSteps; }
+    static constexpr int kRecentFileCount = 4;
     CSingleDocTemplate& GetDocTemplate() { return m_docTemplate; }
 
     // ---- Splash ----
@@ -212,6 +218,8 @@ public:
     void StopOnlineDatabaseThread();
     // The FTP user, server and folder from the profile section "Misc"; the password from the secret store.
     void LoadFtpSettings();
+    // With the FTP settings complete and the person's Yes: the logo goes to the server through the upload window.
+    void UploadLogo(const QString& logoFile, const QString& logoName);
     bool IsFtpUserEmpty() const { return m_ftpUserName.isEmpty(); }
 
     // ---- Taskbar hot-key module ----
@@ -230,6 +238,8 @@ public:
     CBaseWishList<CRecordingWish> m_wishList;
     CBaseWishList<CExcludeTags> m_excludeList;
     CDBStations m_dbStations;
+    CDBAlbums m_dbAlbums;
+    CDBExternal m_dbExternal;
     CAppSettings m_settings;
     CGenreFile m_genres;
     CGenreFile m_popularGenres;
@@ -261,6 +271,9 @@ public:
     // The queue that tags and scrobbles finished songs, and the Last.fm session; from the settings' load to
     // ExitInstance. Declared after the settings, which it uses.
     std::unique_ptr<CTrackProcessing> m_trackProcessing;
+    // Recurring schedules the application keeps; empty (the rules are read with their schedule when needed).
+    QList<CRecurringSchedule> m_recurringSchedules;
+    QStringList m_startupSteps;
     // The plug-ins found and the current ones; freed before the main panel's streams close.
     std::unique_ptr<effects::CPluginHost> m_pluginHost;
 
@@ -270,6 +283,7 @@ private:
     void ConnectSeams();
     void DisconnectServices();
     void StartTrackProcessing();
+    void NoteStartupStep(const char* step) { m_startupSteps.append(QString::fromLatin1(step)); }
     // True when the program is to end here (the argument was given).
     bool HandleUninstall();
     bool CreateMainWindow();

@@ -180,9 +180,15 @@ bool CMainDlg::InitAudio()
 
 void CMainDlg::ApplyProxy()
 {
-    // The engine copies the text, so a change (also to none) is simply set again.
-    const QByteArray proxy = Settings().HasProxy() ? Settings().GetProxyString().toUtf8() : QByteArray();
-    audio::SetConfigPtr(audio::CONFIG_NET_PROXY, proxy.constData());
+    // The engine copies the texts, so a change (also to none) is simply set again. The log-in goes apart from
+    // the address.
+    const bool proxy = Settings().HasProxy();
+    const QByteArray address = proxy ? Settings().GetProxyString().toUtf8() : QByteArray();
+    const QByteArray user = proxy ? Settings().GetProxyUserName().toUtf8() : QByteArray();
+    const QByteArray password = proxy && !user.isEmpty() ? Settings().GetProxyPassword().toUtf8() : QByteArray();
+    audio::SetConfigPtr(audio::CONFIG_NET_PROXY, address.constData());
+    audio::SetConfigPtr(audio::CONFIG_NET_PROXY_USER, user.constData());
+    audio::SetConfigPtr(audio::CONFIG_NET_PROXY_PASSWORD, password.constData());
 }
 
 void CMainDlg::OnDestroy()
@@ -267,6 +273,8 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
             SetSongListHeight(Settings().GetHorzOffset2(), false);
         ShowPanelControls();
         ApplyEffectsSettings();
+        // The information page takes the changed look and texts.
+        win::SendMessage(GetSafeHwnd(), PanelMsg::UM_INFO_PAGE_REFRESH, 1, 0);
         return 0;
     case UM_SPECTRUM_SETTINGS: return OnSpectrumSettings();
     case UM_VIS_PLUGIN_REMOVED: OnVisPluginRemoved(reinterpret_cast<const void*>(msg.wParam)); return 0;

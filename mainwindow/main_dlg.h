@@ -405,6 +405,8 @@ public:
     static QString FormatSongComment(const CSong& song);
     // Opens an http(s) address with the desktop's browser; anything else is refused (false).
     static bool OpenWebAddress(const QString& address);
+    // A TV station played outside the panel: the in-program browser, the desktop's browser or the TV program.
+    static void OpenTvStationOutside(const CStation& station);
     // The commands the HTML panels address by a stream's text; nothing happens for a text no stream has.
     void SelectStreamStationByText(const QString& text);
     void SkipStreamByText(const QString& text);
@@ -769,6 +771,8 @@ protected:
     bool m_audioStarted = false;
     bool m_muted = false;
     bool m_layoutChanged = false;
+    // The stored volume is applied again at the next 10-second step.
+    bool m_reapplyVolume = false;
     int m_savedVolume = -1;
     // The first tick checks the disk at once.
     int m_diskCounter = -1;

@@ -160,4 +160,10 @@ constexpr UINT kTickMs = 1000;
 constexpr UINT kMeterTimer = 2;
 constexpr UINT kMeterMs = 75;
 
+// UM_SHOW_VIEW codes named where they are sent: a TV station opened outside the panel (value: the station as
+// std::shared_ptr<const CStation>), and the web-site entries' command ids (the main window opens the address).
+constexpr int kShowViewTvOutside = 63;
+constexpr int kFirstWebSiteCommand = 2700;
+constexpr int kLastWebSiteCommand = 2800;
+
 } // namespace PanelMsg

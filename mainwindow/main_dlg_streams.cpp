@@ -64,6 +64,7 @@ void CMainDlg::AddStream(std::unique_ptr<CStream> stream)
     stream->SetOwnerWindow(GetSafeHwnd());
     WireStreamKind(*stream);
     m_streams.push_back(std::move(stream));
+    m_reapplyVolume = true;
 }
 
 void CMainDlg::RemoveStream(CStream* stream, bool refresh)

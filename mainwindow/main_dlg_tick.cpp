@@ -146,6 +146,12 @@ void CMainDlg::OnTick()
             ShowStreamsStatus();
         if (app)
             app->UpdateClockPane();
+        // The stored volume once more over whatever set the engine's since (a stream that came up meanwhile); a
+        // muted panel stays muted and keeps the request for later.
+        if (m_reapplyVolume && !m_muted) {
+            m_reapplyVolume = false;
+            SetVolume(int(Settings().GetVolume()), false);
+        }
     }
     if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
         app->ShowRecordingPane(CountRecordingStreams());

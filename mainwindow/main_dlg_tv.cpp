@@ -13,10 +13,8 @@
 #include "stations/tv_station.h"
 #include "uiframework/ui_functions.h"
 
-namespace {
-
 // Opened outside the panel: a page of the in-program browser, the desktop's browser, or the TV program itself.
-void OpenTvStationOutside(const CStation& station)
+void CMainDlg::OpenTvStationOutside(const CStation& station)
 {
     const QString url = station.GetFirstURL();
     if (url.contains(QLatin1String("bbc.html"))) {
@@ -37,8 +35,6 @@ void OpenTvStationOutside(const CStation& station)
     }
 }
 
-} // namespace
-
 CTVStream* CMainDlg::FindTvStream() const
 {
     for (const auto& stream : m_streams) {
@@ -56,7 +52,8 @@ CStream* CMainDlg::PlayTvStation(const CStation& station)
         return nullptr;
     const auto* tvStation = dynamic_cast<const CTVStation*>(&station);
     if (Settings().UseExternalTVPlayer() || (tvStation && tvStation->m_externalWebsite != 0)) {
-        OpenTvStationOutside(station);
+        win::SendMessage(GetSafeHwnd(), PanelMsg::UM_SHOW_VIEW, 0, PanelMsg::kShowViewTvOutside,
+                         std::shared_ptr<const CStation>(station.Clone()));
         return nullptr;
     }
     if (!m_infoPanel)

@@ -13,6 +13,8 @@
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "core/lang/lang_manager.h"
+#include "core/records/network.h"
+#include "core/records/networks.h"
 #include "core/settings/app_settings.h"
 #include "core/system/shell_open.h"
 #include "core/system/user_prompts.h"
@@ -21,6 +23,7 @@
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/navtree/search_item.h"
 #include "mainwindow/panel/station_list_view.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -31,6 +34,7 @@
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/song_history_list_ctrl.h"
 #include "mainwindow/stations/currently_playing_list_ctrl.h"
+#include "media/album_cover_thread.h"
 #include "media/song.h"
 #include "stations/station.h"
 #include "uiframework/ui_functions.h"
@@ -203,6 +207,20 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
             OpenWebAddress(!icyUrl.isEmpty() ? icyUrl : m_currentStream->GetStation().m_webSite);
         }
         break;
+    case 2:
+        // The catalogue page of the album the cover look-up chose for the current song.
+        if (m_currentStream && !m_currentStream->GetCurrentSong().GetArtist().isEmpty()) {
+            const auto* worker = dynamic_cast<const CAlbumCoverThread*>(m_currentStream->GetAlbumCoverWorker());
+            const std::vector<AlbumInfo> albums = worker ? worker->GetResults() : std::vector<AlbumInfo>();
+            const int chosen = worker ? worker->GetChosenIndex() : -1;
+            if (chosen >= 0 && std::size_t(chosen) < albums.size())
+                OpenWebAddress(albums[std::size_t(chosen)].m_detailPageUrl);
+        }
+        break;
+    case kShowViewTvOutside:
+        if (const auto* station = std::any_cast<std::shared_ptr<const CStation>>(&item); station && *station)
+            OpenTvStationOutside(**station);
+        break;
     case 8:
     case 30:
         if (showList()) {
@@ -372,7 +390,17 @@ win::LRESULT CMainDlg::ShowViewByCode(const std::any& item, int code)
         }
         break;
     default:
-        // The album page and outside TV are not installed: the current view stays.
+        if (code >= kFirstWebSiteCommand && code <= kLastWebSiteCommand) {
+            // A web-site entry of the settings, by its command id: the main window opens its address.
+            for (const auto& site : Settings().GetNetworks()) {
+                if (int(site->m_menuId) == code) {
+                    win::PostMessage(GetMainWindowHwnd(), frame::UM_OPEN_WEB_ADDRESS, 0, 0, site->m_url);
+                    break;
+                }
+            }
+            break;
+        }
+        // The album page is not installed: the current view stays.
         ShowHtmlPanelView(item, code);
         break;
     }

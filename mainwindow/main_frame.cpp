@@ -62,6 +62,7 @@
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "mainwindow/tray/tray_message_wnd.h"
+#include "mainwindow/tray/volume_tip.h"
 #include "core/records/hot_key.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/hotkeys/global_hot_keys.h"
@@ -1259,7 +1260,13 @@ void CMainFrame::ShowVolumeTip(int volume)
         label.chop(1);
     m_volumeTip = QStringLiteral("%1: %2").arg(label).arg(volume);
     const QPoint point = QCursor::pos() + QPoint(frame::kVolumeTipOffset, -frame::kVolumeTipOffset);
-    QToolTip::showText(point, m_volumeTip, this);
+    if (!m_volumeTipWnd) {
+        m_volumeTipWnd = std::make_unique<CVolumeTip>();
+        m_volumeTipWnd->CreateTipWindow(point.x(), point.y(), this);
+    }
+    m_volumeTipWnd->m_point = point;
+    // Shown without activation; it goes by itself after a while, or at a click or a key in it.
+    m_volumeTipWnd->ShowTipAt(point.x(), point.y(), this, m_volumeTip, frame::kVolumeTipMs);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -85,6 +85,7 @@ class CToolBarMain;
 class IToolBarMainSource;
 class QTimer;
 class CTrayIcon;
+class CVolumeTip;
 class CHotKey;
 struct CSongNotification;
 namespace TRAY_MESSAGE {
@@ -215,6 +216,7 @@ public:
     static QString HotKeyText(const CHotKey& hotKey);
     // The text the volume tip showed last.
     QString GetVolumeTipText() const { return m_volumeTip; }
+    CVolumeTip* GetVolumeTip() const { return m_volumeTipWnd.get(); }
 
     // ---- Station files (main_frame_station_extras.cpp) ----
     // Imports a station file: XML (by its content), an older database (".mdb": its favourites into their folders,
@@ -556,4 +558,5 @@ private:
     QRect m_infoRect;
     QRect m_coverRect;
     QString m_volumeTip;
+    std::unique_ptr<CVolumeTip> m_volumeTipWnd;
 };

@@ -122,6 +122,7 @@ constexpr int kHotKeyVolumeUpOne = 13;
 constexpr int kHotKeyVolumeDownOne = 14;
 constexpr int kHotKeyTrayMenu = 20;
 constexpr int kVolumeTipOffset = 32;
+constexpr int kVolumeTipMs = 2000;
 constexpr char kHotKeyFailedFormat[] = "Command: %1\nKey: %2\n";
 constexpr char L_LABEL_VOLUME[] = "IDC_LABEL_VOLUME_APP";
 constexpr int ID_SHOW_CURRENTLY_PLAYING = 32862;

@@ -17,7 +17,10 @@
 #include "stations/station_database_rescue.h"
 #include "stations/station_database_schema.h"
 #include "stations/station_files_import.h"
+#include "stations/station_list_file.h"
 #include "stations/station_services.h"
+#include "stations/tv_station.h"
+#include "stations/tv_stations_record_set.h"
 
 namespace {
 
@@ -194,14 +197,20 @@ bool PrepareFile(const QString& path, CStationDatabaseSetup::CReport& report, Ma
     return true;
 }
 
+// A catalogue is filled from the shipped files only while it is empty and was never filled before.
+bool NeedsFill(dao::CDaoDatabase& db)
+{
+    return CFirstValue(&db, "PRAGMA user_version").Read().toInt() < CStationDatabaseSetup::kCatalogueFilled &&
+        CFirstValue(&db, "SELECT COUNT(*) FROM Stations").Read().toLongLong() == 0;
+}
+
 // Fills an empty, never filled radio catalogue from the shipped files, all in one transaction with the mark.
 void FillCatalogue(const QString& path, const QString& shippedFolder, CStationDatabaseSetup::CReport& report)
 {
     try {
         dao::CDaoDatabase db;
         db.Open(path);
-        if (CFirstValue(&db, "PRAGMA user_version").Read().toInt() >= CStationDatabaseSetup::kCatalogueFilled ||
-            CFirstValue(&db, "SELECT COUNT(*) FROM Stations").Read().toLongLong() > 0)
+        if (!NeedsFill(db))
             return;
         db.Execute(dao::CDaoSql("BEGIN"));
         CStationFilesImport import;
@@ -236,6 +245,44 @@ void FillCatalogue(const QString& path, const QString& shippedFolder, CStationDa
     }
 }
 
+// The TV catalogue gets the shipped TV list once, as the radio catalogue gets its files: an empty TV database that
+// was never filled. A missing list leaves it empty.
+void FillTVCatalogue(const QString& path, const QString& shippedFolder, CStationDatabaseSetup::CReport& report)
+{
+    const QString file = shippedFolder + QStringLiteral("tvstations.txt");
+    if (!QFileInfo::exists(file))
+        return;
+    try {
+        dao::CDaoDatabase db;
+        db.Open(path);
+        if (!NeedsFill(db))
+            return;
+        CBaseStations<CStation> list;
+        CStationListFile reader;
+        if (!reader.Load(file, list, false, false)) {
+            report.errors << QStringLiteral("The shipped TV station list \"%1\" could not be read: %2")
+                                 .arg(file, reader.GetErrorText());
+            return;
+        }
+        db.Execute(dao::CDaoSql("BEGIN"));
+        int added = 0;
+        for (CStation* item : list) {
+            auto* tv = dynamic_cast<CTVStation*>(item);
+            if (tv && CTVStationsRecordSet(&db).AddTVStation(tv, &db))
+                ++added;
+        }
+        db.Execute(
+            dao::CDaoSql(QStringLiteral("PRAGMA user_version = %1").arg(CStationDatabaseSetup::kCatalogueFilled)));
+        db.Execute(dao::CDaoSql("COMMIT"));
+        stations::GetStationServices().logInfo(
+            QStringLiteral("TV catalogue filled from the shipped list: %1 stations").arg(added));
+    } catch (const dao::CDaoException& error) {
+        Tell(report,
+             QStringLiteral("The TV catalogue could not be filled from the shipped list: %1")
+                 .arg(error.GetDescription()));
+    }
+}
+
 } // namespace
 
 bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* report)
@@ -253,9 +300,11 @@ bool CStationDatabaseSetup::Prepare(const QString& shippedFolder, CReport* repor
     });
     if (radioReady)
         FillCatalogue(radio, shippedFolder, r);
-    const bool tvReady = PrepareFile(services.databaseFile(kDatabaseTV), r, [](const QString& path, QString* error) {
-        return CStationDatabaseSchema::CreateTV(path, error);
-    });
+    const QString tv = services.databaseFile(kDatabaseTV);
+    const bool tvReady = PrepareFile(
+        tv, r, [](const QString& path, QString* error) { return CStationDatabaseSchema::CreateTV(path, error); });
+    if (tvReady)
+        FillTVCatalogue(tv, shippedFolder, r);
     const bool externalReady =
         PrepareFile(services.databaseFile(kDatabaseExternal), r, [](const QString& path, QString* error) {
             return CScheduleTables::Create(path, error) && CExcludeListRecordSet::CreateTable(path, error);

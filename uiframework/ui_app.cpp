@@ -125,6 +125,17 @@ void CUIApp::SetRegistryProfile(const QString& registryKey, const QString& profi
     CUIProfile::SetRegistryProfile(registryKey, profileName);
 }
 
+void CUIApp::LoadStdProfileSettings(int maxRecentFiles)
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= maxRecentFiles; ++i) {
+        const QString file =
+            CUIProfile::GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i));
+        if (!file.isEmpty())
+            m_recentFiles.append(file);
+    }
+}
+
 int CUIApp::DoMessageBox(const QString& text, win::UINT type, int helpId)
 {
     if (m_useMessageBoxKit) {

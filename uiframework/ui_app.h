@@ -37,6 +37,10 @@ public:
     win::LRESULT SendCopyData(win::HWND target, const QString& text);
 
     void SetRegistryProfile(const QString& registryKey, const QString& profileName);
+    // The profile's recent-file list ("Recent File List", values "File1".."File<n>"), up to `maxRecentFiles`
+    // entries; the empty ones are left out.
+    void LoadStdProfileSettings(int maxRecentFiles);
+    const QStringList& GetRecentFileList() const { return m_recentFiles; }
 
     virtual int DoMessageBox(const QString& text, win::UINT type, int helpId = 0);
 
@@ -72,6 +76,7 @@ private:
     bool HandOffToFirstInstance();
 
     QStringList m_arguments;
+    QStringList m_recentFiles;
     CUIFrameWnd* m_mainWnd = nullptr;
     // The prompts the headless layers used before this object installed its own; put back at its end.
     std::shared_ptr<IUserPrompts> m_previousPrompts;

@@ -312,9 +312,6 @@ bool CAppSettings::HasProxy() const
 QString CAppSettings::GetProxyString() const
 {
     QString proxy;
-    const QString user = GetProxyUserName();
-    if (!user.isEmpty())
-        proxy = user + u':' + GetProxyPassword() + u'@';
     const QString server = GetProxyServer();
     if (!server.isEmpty())
         proxy += server + u':' + GetProxyPort();

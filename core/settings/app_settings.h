@@ -147,7 +147,9 @@ public:
     bool IsEqualizerSingleValue() const;
     void SetEqualizerValues(const int* values, int count);
     bool HasProxy() const;
-    // "user:password@server:port" for the network layer, never for a log or a message.
+    // "server:port": the proxy's address alone. Its log-in (GetProxyUserName, and GetProxyPassword from the
+    // secret store) is handed to the network layer apart from it, so the password never travels in a text that
+    // could reach a log or a message.
     QString GetProxyString() const;
     bool HasWinampDspPlugin() const;
     bool HasWinampVisPlugin() const;

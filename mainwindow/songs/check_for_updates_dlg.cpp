@@ -1,6 +1,6 @@
 #include "mainwindow/songs/check_for_updates_dlg.h"
 
-#include <thread>
+#include <functional>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -14,6 +14,7 @@
 #include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/system/shell_open.h"
+#include "core/threads/thread_impl.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/widget_ids.h"
 
@@ -26,6 +27,51 @@ QString Text(const char* key, const char* fallback)
 }
 
 } // namespace
+
+// The fetch of the update page, owned by the dialog: closing the dialog stops it (the transfer notices the stop
+// flag) and waits for it. It holds copies only; its answer is taken on the user-interface thread, and a dialog gone
+// meanwhile (its flag cleared there too) is told nothing.
+class CUpdatePageFetch : public CThreadImpl
+{
+public:
+    CUpdatePageFetch(QString site, std::shared_ptr<bool> alive, CMyCheckForUpdatesDlg* dialog,
+                     std::function<void(CMyCheckForUpdatesDlg*, CUpdateCheck::EResult, const QString&)> deliver)
+        : m_site(std::move(site))
+        , m_alive(std::move(alive))
+        , m_dialog(dialog)
+        , m_deliver(std::move(deliver))
+    {
+    }
+    ~CUpdatePageFetch() override { Stop(kDestroyWaitMs); }
+
+    int Run() override
+    {
+        // Copies first: a run given up after a slow fetch touches nothing of its object.
+        const auto alive = m_alive;
+        const auto deliver = m_deliver;
+        CMyCheckForUpdatesDlg* const dialog = m_dialog;
+        CUpdateCheck check(m_site);
+        const CUpdateCheck::EResult result = check.CheckNow();
+        const QString latest = check.GetLatestVersion();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (StopRequested() || !app)
+            return 0;
+        QMetaObject::invokeMethod(
+            app,
+            [dialog, alive, deliver, result, latest] {
+                if (*alive)
+                    deliver(dialog, result, latest);
+            },
+            Qt::QueuedConnection);
+        return 0;
+    }
+
+private:
+    const QString m_site;
+    const std::shared_ptr<bool> m_alive;
+    CMyCheckForUpdatesDlg* const m_dialog;
+    const std::function<void(CMyCheckForUpdatesDlg*, CUpdateCheck::EResult, const QString&)> m_deliver;
+};
 
 CMyCheckForUpdatesDlg::CMyCheckForUpdatesDlg(CAppSettings& settings, QString makerSite, QWidget* parent)
     : CBaseDlg(kTemplateId, parent)
@@ -65,6 +111,7 @@ CMyCheckForUpdatesDlg::CMyCheckForUpdatesDlg(CAppSettings& settings, QString mak
 CMyCheckForUpdatesDlg::~CMyCheckForUpdatesDlg()
 {
     *m_alive = false;
+    m_fetch.reset();
 }
 
 bool CMyCheckForUpdatesDlg::OnInitDialog()
@@ -95,22 +142,17 @@ void CMyCheckForUpdatesDlg::CheckNow()
     m_checking = true;
     m_latest.clear();
     m_result = CUpdateCheck::EResult::Failed;
-    // The fetch holds copies only; its answer is taken on this thread, and a dialog gone meanwhile (its flag
-    // cleared there too) is told nothing.
-    std::thread([site = m_makerSite, alive = m_alive, dialog = this] {
-        CUpdateCheck check(site);
-        const CUpdateCheck::EResult result = check.CheckNow();
-        const QString latest = check.GetLatestVersion();
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app, [dialog, alive, result, latest] {
-                if (*alive)
-                    dialog->OnChecked(result, latest);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    m_fetch.reset();
+    m_fetch = std::make_unique<CUpdatePageFetch>(m_makerSite, m_alive, this,
+                                                 [](CMyCheckForUpdatesDlg* dialog, CUpdateCheck::EResult result,
+                                                    const QString& latest) { dialog->OnChecked(result, latest); });
+    if (!m_fetch->Start())
+        OnChecked(CUpdateCheck::EResult::Failed, QString());
+}
+
+bool CMyCheckForUpdatesDlg::IsFetchRunning() const
+{
+    return m_fetch && m_fetch->IsRunning();
 }
 
 void CMyCheckForUpdatesDlg::OnChecked(CUpdateCheck::EResult result, const QString& latest)
@@ -164,6 +206,9 @@ void CMyCheckForUpdatesDlg::done(int result)
         m_settings.SetVersionChecked(m_latest);
         m_settings.SetModified(true);
     }
+    // A fetch still on its way is stopped with the dialog, not left running behind it.
+    if (m_fetch)
+        m_fetch->Stop(CThreadImpl::kDestroyWaitMs);
     CBaseDlg::done(result);
 }
 

@@ -11,6 +11,7 @@
 #include "uiframework/base_dlg.h"
 
 class CAppSettings;
+class CUpdatePageFetch;
 class QLabel;
 class QPushButton;
 
@@ -29,9 +30,10 @@ public:
     ~CMyCheckForUpdatesDlg() override;
 
     bool OnInitDialog() override;
-    // Starts the fetch on a worker; the outcome arrives on this thread.
+    // Starts the fetch on a worker the dialog owns; the outcome arrives on this thread. Ending the dialog stops it.
     void CheckNow();
     bool IsChecking() const { return m_checking; }
+    bool IsFetchRunning() const;
     bool HasNewerVersion() const { return m_result == CUpdateCheck::EResult::Newer; }
     CUpdateCheck::EResult GetResult() const { return m_result; }
     QString GetLatestVersion() const { return m_latest; }
@@ -58,6 +60,7 @@ private:
     bool m_checking = false;
     CUpdateCheck::EResult m_result = CUpdateCheck::EResult::Failed;
     QString m_latest;
-    // Lets a fetch that outlives the dialog drop its answer.
+    // Lets an answer posted before the dialog went be dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<CUpdatePageFetch> m_fetch;
 };

@@ -1137,6 +1137,11 @@ void CStationsListCtrl::OfferLogoUpload(const QString& logoFile, const QString& 
         m_hooks.offerLogoUpload(logoFile, logoName);
         return;
     }
+    // In the program the application holds the account read at start-up.
+    if (CKvStreamerApp* app = GetKvStreamerApp()) {
+        app->UploadLogo(logoFile, logoName);
+        return;
+    }
     const CFtpAccount account = ReadFtpAccount();
     if (account.server.isEmpty() || account.userName.isEmpty() || account.password.isEmpty()
         || account.directory.isEmpty())

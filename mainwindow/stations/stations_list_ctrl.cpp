@@ -379,12 +379,10 @@ int CStationsListCtrl::AddRow(CStationRow& record)
 {
     const CListedStation& station = record.listed;
     const int filterColumn = GetFilterColumn();
-    if (filterColumn >= 0 && !GetFilterValues().isEmpty()
-        && (filterColumn == m_colName || filterColumn == m_colGenre || filterColumn == m_colCountry
-            || filterColumn == m_colType || filterColumn == m_colBitrate)) {
-        if (!MatchesFilter(FilterText(station, filterColumn)))
-            return -1;
-    }
+    // A filter on any column hides the rows whose cell text does not match: the list marks the column it filters
+    // on, so a person who filters there expects rows to go.
+    if (filterColumn >= 0 && !GetFilterValues().isEmpty() && !MatchesFilter(FilterText(station, filterColumn)))
+        return -1;
     const int row = AddItem(GetIconIndex(GetStationImage(station)));
     if (row < 0)
         return -1;
@@ -699,6 +697,13 @@ QIcon CStationsListCtrl::RatingStars(int rating)
     QIcon& icon = m_ratingStars[stars - 1];
     if (!icon.isNull())
         return icon;
+    // The application's star pictures (the skin's "star1.gif" ...); drawn here where the skin has none.
+    if (CKvStreamerApp* app = GetKvStreamerApp()) {
+        if (const QPixmap* picture = app->GetRatingStar(stars - 1)) {
+            icon = QIcon(*picture);
+            return icon;
+        }
+    }
     // One star is drawn per rating step, gold on a transparent strip the height of a row icon.
     constexpr int kStar = 12;
     QPixmap strip(kStar * stars, kStar);
@@ -1332,7 +1337,19 @@ QString CStationsListCtrl::FilterText(const CListedStation& station, int column)
         return station.bitrateText;
     if (column == m_colCountry)
         return station.countryText;
-    return {};
+    if (station.Has(CListedStation::kLocal))
+        return {};
+    if (column == m_colLastPlayed || column == m_colDateAdded) {
+        const QDateTime& date = column == m_colLastPlayed ? station.dateLastPlayed : station.dateAdded;
+        return date.isValid() ? DateCellText(date) : QString();
+    }
+    if (column == m_colRecordType) {
+        QString caption;
+        GetRecordTypeIcon(station, &caption);
+        return caption;
+    }
+    const QString* text = ListedText(station, column);
+    return text ? *text : QString();
 }
 
 bool CStationsListCtrl::CanFilterByValue(int column) const

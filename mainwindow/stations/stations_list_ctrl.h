@@ -167,6 +167,7 @@ public:
     int GetNameColumn() const { return m_colName; }
     int GetGenreColumn() const { return m_colGenre; }
     int GetCountryColumn() const { return m_colCountry; }
+    int GetNetworkColumn() const { return m_colNetwork; }
     int GetPlayedColumn() const { return m_colPlayed; }
     int GetBitrateColumn() const { return m_colBitrate; }
     int GetTypeColumn() const { return m_colType; }

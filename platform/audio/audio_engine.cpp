@@ -366,6 +366,10 @@ bool SetConfigPtr(DWORD option, const char* value)
         Config().SetAgent(value ? value : "");
     else if (option == CONFIG_NET_PROXY)
         Config().SetProxy(value ? value : "");
+    else if (option == CONFIG_NET_PROXY_USER)
+        Config().SetProxyUser(value ? value : "");
+    else if (option == CONFIG_NET_PROXY_PASSWORD)
+        Config().SetProxyPassword(value ? value : "");
     else
         return Fail(ERROR_ILLTYPE, false);
     return Fail(ERROR_OK, true);
@@ -937,8 +941,8 @@ static bool RecordReady()
     return !state.recordDevices.empty();
 }
 
-// PortAudio reaches devices, not the inputs (line, microphone...) of a sound card's mixer: there is nothing to
-// name or switch, so a caller that offers a choice of inputs skips it.
+// PortAudio reaches devices, not the inputs (line, microphone...) of a sound card's mixer: the device as a whole is
+// its one input (0) and its master (-1), both named after the device, so a choice of inputs offers that one.
 const char* RecordGetInputName(int input)
 {
     auto& state = State();
@@ -946,7 +950,7 @@ const char* RecordGetInputName(int input)
     if (state.recordDevices.empty())
         return Fail<const char*>(ERROR_INIT, nullptr);
     const auto devices = PortAudioDevices(true);
-    if (input != 0 || state.recordDevice < 0 || state.recordDevice >= static_cast<int>(devices.size()))
+    if ((input != 0 && input != -1) || state.recordDevice < 0 || state.recordDevice >= static_cast<int>(devices.size()))
         return Fail<const char*>(ERROR_ILLPARAM, nullptr);
     // PortAudio keeps its device records until it is terminated: the name stays valid as BASS's does.
     return Fail<const char*>(ERROR_OK, Pa_GetDeviceInfo(devices[size_t(state.recordDevice)])->name);

@@ -86,14 +86,16 @@ constexpr int DEVICE_DEFAULT = -1; // the system's default output, else "no soun
 constexpr int DEVICE_NOSOUND = 0;
 
 // ---- config options (SetConfig / GetConfig / SetConfigPtr) ----
-constexpr DWORD CONFIG_GVOL_STREAM = 5;      // global stream volume 0..10000 (default 10000)
-constexpr DWORD CONFIG_FLOATDSP = 9;         // accepted; DSP callbacks always get float samples
-constexpr DWORD CONFIG_NET_TIMEOUT = 11;     // connect / no-data time-out in ms (default 5000)
-constexpr DWORD CONFIG_NET_BUFFER = 12;      // length of the download buffer in ms of sound (default 5000)
-constexpr DWORD CONFIG_NET_PREBUF = 15;      // percent of the download buffer to fill before a URL stream is
-                                             // returned (default 75; 0 = return as soon as the format is known)
-constexpr DWORD CONFIG_NET_AGENT = 16;       // (ptr) HTTP user agent
-constexpr DWORD CONFIG_NET_PROXY = 17;       // (ptr) "user:pass@host:port" or "host:port"; null or "" = none
+constexpr DWORD CONFIG_GVOL_STREAM = 5;              // global stream volume 0..10000 (default 10000)
+constexpr DWORD CONFIG_FLOATDSP = 9;                 // accepted; DSP callbacks always get float samples
+constexpr DWORD CONFIG_NET_TIMEOUT = 11;             // connect / no-data time-out in ms (default 5000)
+constexpr DWORD CONFIG_NET_BUFFER = 12;              // length of the download buffer in ms of sound (default 5000)
+constexpr DWORD CONFIG_NET_PREBUF = 15;              // percent of the download buffer to fill before a URL stream is
+                                                     // returned (default 75; 0 = return as soon as the format is known)
+constexpr DWORD CONFIG_NET_AGENT = 16;               // (ptr) HTTP user agent
+constexpr DWORD CONFIG_NET_PROXY = 17;               // (ptr) "host:port"; null or "" = none
+constexpr DWORD CONFIG_NET_PROXY_USER = 0x10102;     // (ptr) the proxy's log-in, apart from its address; "" = none
+constexpr DWORD CONFIG_NET_PROXY_PASSWORD = 0x10103; // (ptr) its password; never read back
 constexpr DWORD CONFIG_NET_PLAYLIST = 21;    // 1: StreamCreateURL follows a playlist (PLS, M3U, ASX, XSPF) that a
                                              // server answers, trying its entries in order (default 0)
 constexpr DWORD CONFIG_WMA_PREBUF = 0x10101; // accepted
@@ -366,8 +368,8 @@ bool RecordSetDevice(int device);
 int RecordGetDevice();
 bool RecordGetDeviceInfo(int device, DeviceInfo* info); // false (ERROR_DEVICE) past the last device
 // A card's mixer inputs are not reachable through PortAudio: the initialised device is its own one input, 0,
-// named as the device; the master input (-1) has no name, so a caller offering a choice of inputs offers that
-// one. Null (ERROR_INIT) before RecordInit, null (ERROR_ILLPARAM) for any other input.
+// named as the device, and so is the master input (-1): a caller offering a choice of inputs when the device has
+// a master offers that one. Null (ERROR_INIT) before RecordInit, null (ERROR_ILLPARAM) for any other input.
 const char* RecordGetInputName(int input);
 DWORD RecordGetInput(int input, float* volume); // input 0 or -1: on (0) at volume 1.0
 // Only input 0 or -1 (the device as a whole) at volume 1.0 (or -1: unchanged) with INPUT_ON or no flag succeeds.

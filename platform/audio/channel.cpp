@@ -245,6 +245,7 @@ int CChannel::OpenPath(const std::string& path, const std::string& user, const s
     options.timeoutMs = static_cast<int>(detail::Config().netTimeoutMs.load());
     options.agent = detail::Config().Agent();
     options.proxy = detail::Config().Proxy();
+    detail::Config().GetProxyLogin(options.proxyUser, options.proxyPassword);
     const int error = m_decoder->OpenUrl(path, options);
     if (error != ERROR_OK)
         return error;

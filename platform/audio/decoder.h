@@ -45,6 +45,8 @@ public:
         int timeoutMs = 0;
         std::string agent;
         std::string proxy;
+        std::string proxyUser;
+        std::string proxyPassword;
     };
 
     virtual ~CDecoder() = default;

@@ -81,6 +81,25 @@ void CConfig::SetProxy(std::string proxy)
     m_proxy = std::move(proxy);
 }
 
+void CConfig::GetProxyLogin(std::string& user, std::string& password) const
+{
+    std::lock_guard lock(m_mutex);
+    user = m_proxyUser;
+    password = m_proxyPassword;
+}
+
+void CConfig::SetProxyUser(std::string user)
+{
+    std::lock_guard lock(m_mutex);
+    m_proxyUser = std::move(user);
+}
+
+void CConfig::SetProxyPassword(std::string password)
+{
+    std::lock_guard lock(m_mutex);
+    m_proxyPassword = std::move(password);
+}
+
 CCallbackQueue::CCallbackQueue()
     : m_thread([this] { Run(); })
 {

@@ -62,11 +62,17 @@ struct CConfig
     std::string Proxy() const;
     void SetAgent(std::string agent);
     void SetProxy(std::string proxy);
+    // The proxy's log-in, kept apart from its address.
+    void GetProxyLogin(std::string& user, std::string& password) const;
+    void SetProxyUser(std::string user);
+    void SetProxyPassword(std::string password);
 
 private:
     mutable std::mutex m_mutex;
     std::string m_agent = "WexlaRadio";
     std::string m_proxy;
+    std::string m_proxyUser;
+    std::string m_proxyPassword;
 };
 
 // Runs queued callbacks one after another on one thread, in order. A caller that must be sure no callback of a

@@ -197,6 +197,13 @@ void CNetSource::Run()
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str()); // "" switches the environment's proxy off too
+    std::string proxyUser;
+    std::string proxyPassword;
+    config.GetProxyLogin(proxyUser, proxyPassword);
+    if (!proxy.empty() && !proxyUser.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
+    }
     if (!m_user.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());

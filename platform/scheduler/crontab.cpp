@@ -146,9 +146,17 @@ QString CCrontab::FormatCronLine(const CJob& job, const QList<QPair<QString, QSt
         guards << beginGuard;
         if (t.daysInterval > 1) {
             // Whole days since 1970 of the local date, counted from the begin date.
-            guards << QStringLiteral("[ $(( ($(date -u -d $(date +\\%F) +\\%s) / 86400 - %1) \\% %2 )) -eq 0 ]")
-                          .arg(QDate(1970, 1, 1).daysTo(begin))
-                          .arg(t.daysInterval);
+            const QString day =
+                QStringLiteral("($(date -u -d $(date +\\%F) +\\%s) / 86400 - %1)").arg(QDate(1970, 1, 1).daysTo(begin));
+            const QString n = QString::number(t.daysInterval);
+            if (t.weekdayFlags == kMondayToFriday) {
+                // A day of the count that falls on Saturday or Sunday is kept for the Monday after it.
+                guards << QStringLiteral("[ $(( %1 \\% %2 == 0 || ($(date +\\%u) == 1 && ((%1 - 1) \\% %2 == 0 || "
+                                         "(%1 - 2) \\% %2 == 0)) )) -eq 1 ]")
+                              .arg(day, n);
+            } else {
+                guards << QStringLiteral("[ $(( %1 \\% %2 )) -eq 0 ]").arg(day, n);
+            }
         }
         break;
     case ETriggerKind::Weekly:
@@ -178,6 +186,14 @@ QString CCrontab::FormatCronLine(const CJob& job, const QList<QPair<QString, QSt
     QStringList parts = guards;
     if (!exports.isEmpty())
         parts << QStringLiteral("export ") + exports.join(u' ');
+    // The display of the log-in the job fires in, which need not be the one that made the job: the user's
+    // service manager holds the variables of the graphical session running now; the ones written above stay
+    // where it names no display.
+    parts << QStringLiteral("{ s=$(systemctl --user show-environment 2>/dev/null); if echo \"$s\" | grep -q "
+                            "-e ^DISPLAY= -e ^WAYLAND_DISPLAY=; then unset %1; "
+                            "for v in %1; do x=$(echo \"$s\" | sed -n \"s/^$v=//p\"); [ -z \"$x\" ] || "
+                            "export \"$v=$x\"; done; fi; }")
+                 .arg(QStringLiteral("DISPLAY WAYLAND_DISPLAY XAUTHORITY"));
     parts << QStringLiteral("exec ") + ShellQuoteWords(QStringList{job.program} + job.arguments);
     return fields + u' ' + parts.join(QStringLiteral(" && "));
 }

@@ -230,6 +230,7 @@ TEST(KvStreamerApp, UninstallAsksOnceAndDeletesOnlyTheProgramsOwnFoldersOnYes)
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(app.GetMainFrame(), nullptr);
         EXPECT_EQ(events.lines, QStringList{"ask: " + Text(lk::L_MESS_UNINSTALL_APPDATA)});
+        EXPECT_EQ(app.GetTrackProcessing(), nullptr) << "no worker starts before the removal had its say";
         app.ExitInstance();
 
         EXPECT_EQ(QFileInfo::exists(dataFolder), !c.deleted);

@@ -27,6 +27,7 @@
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/registered_messages.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tray/volume_tip.h"
 #include "media/song.h"
 #include "platform/win/message_target.h"
 #include "platform/win/window_registry.h"
@@ -101,6 +102,12 @@ TEST(FrameStreamCommands, PlayVolumeStepsByFiveAndShowsTheTip)
     EXPECT_EQ(GetGlobalStreamVolume(), 55);
     const QString tip = program.Frame()->GetVolumeTipText();
     EXPECT_TRUE(tip.endsWith(QStringLiteral(": 55"))) << tip.toStdString();
+    // The tip window shows that text near the cursor, and goes by itself.
+    CVolumeTip* shown = program.Frame()->GetVolumeTip();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->GetText(), tip);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !shown->isVisible(); }, 10000));
     ASSERT_TRUE(program.Choose(frame::ID_VOLUME_DECREASE));
     ASSERT_TRUE(program.Choose(frame::ID_VOLUME_DECREASE));
     EXPECT_EQ(GetGlobalStreamVolume(), 45);

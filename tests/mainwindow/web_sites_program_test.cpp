@@ -261,4 +261,30 @@ TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return firstSite() == QLatin1String("Renamed"); }));
 }
 
+
+TEST(WebSitesProgram, ASitesOwnNodeInTheTreeShowsTheSiteInTheBrowserPanel)
+{
+    kvtest::CRunningProgram program;
+    kvtest::CLocalHttpServer server;
+    server.Route("/own", kvtest::CHttpReply::Text("<html><head><title>Own</title></head><body>own</body></html>"));
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetUseExternalBrowser(false);
+        settings.AddWebsite(QStringLiteral("Own"), server.Url("/own"), false);
+    }));
+    CGenreTreeCtrl& tree = *program.Panel()->GetGenreTree();
+    HTREEITEM sites = tree.GetFixedNode(navtree::kKindWebSites);
+    ASSERT_NE(sites, nullptr);
+    tree.Expand(sites, tree::TVE_EXPAND);
+    HTREEITEM own = nullptr;
+    for (HTREEITEM child = tree.GetChildItem(sites); child; child = tree.GetNextSiblingItem(child))
+        if (tree.GetItemText(child) == QLatin1String("Own"))
+            own = child;
+    ASSERT_NE(own, nullptr);
+    tree.SelectItem(own);
+    CKvStreamerView* view = program.App().GetView();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return view->IsWebBrowserShown(); }));
+    EXPECT_TRUE(
+        kvtest::RunEventsUntil([&] { return view->GetWebBrowser()->GetLocationUrl() == server.Url("/own"); }, 30000));
+}
+
 #include "web_sites_program_test.moc"

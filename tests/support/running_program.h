@@ -21,6 +21,7 @@
 //   OnNextDialog<Dialog>(action, ready)  // `action` on the next dialog of that class (others left alone)
 //   OnNextModalOf<Dialog>(action)        // `action` on the next dialog of that class (others that come first closed)
 //   OnNextPicker(action)                 // `action` on the next station pick dialog once its list is complete
+//   OnNextSearch(field, text)            // the next search dialog searches `text` in `field`
 //   ChooseNextFile(path, filter)         // `path` typed and taken in the next file dialog (save or open)
 //   program.ScreenShot()                 // what the window shows on screen now (its backing store, not a repaint)
 // The destructor closes what plays, then the window, and ends the program (ExitInstance).
@@ -68,6 +69,8 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/navtree/search_combo_box.h"
+#include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/stationdlg/import_stations_dlg.h"
 #include "stations/station.h"
 #include "stations/station_id.h"
@@ -313,6 +316,18 @@ public:
                 action(dialog);
         });
         poll->start(20);
+    }
+
+    // The next search dialog (Edit > Search, Ctrl+F) gets `text` in the field `field` and OK.
+    static void OnNextSearch(unsigned field, const QString& text)
+    {
+        OnNextModal([field, text](QWidget* modal) {
+            auto* dialog = qobject_cast<CSearchDlg*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            dialog->GetFieldList().setCurrentIndex(dialog->GetFieldList().findData(field));
+            dialog->GetTextBox().setEditText(text);
+            dialog->accept();
+        });
     }
 
     // Runs `action` on the next station pick dialog once its list is complete.

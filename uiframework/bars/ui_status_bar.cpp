@@ -9,7 +9,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QToolTip>
 
 #include "uiframework/bars/bar_constants.h"
 #include "uiframework/menus/cool_menu_manager.h"
@@ -297,7 +296,10 @@ void CUIStatusBar::RedrawPane(int index)
 void CUIStatusBar::ShowTip(const QString& text)
 {
     const QPoint at = QCursor::pos() + QPoint(bars::kStatusTipOffset, -bars::kStatusTipOffset);
-    QToolTip::showText(at, text, this, {}, bars::kStatusTipMs);
+    if (!m_tip)
+        m_tip = std::make_unique<CNotifyTip>();
+    m_tip->SetAnchorPoint(at);
+    m_tip->ShowTipAt(at.x(), at.y(), this, text, bars::kStatusTipMs);
     emit TipShown(text);
 }
 
@@ -323,7 +325,8 @@ void CUIStatusBar::OnPaneHover(int index)
         return;
     m_hovered = pane;
     if (pane->m_tip.isEmpty()) {
-        QToolTip::hideText();
+        if (m_tip)
+            m_tip->HideTip();
     } else if (m_tipsInFirstPane) {
         if (QLabel* first = GetPaneLabel(0))
             first->setText(pane->m_tip);

@@ -17,6 +17,7 @@
 
 #include "platform/win/message_target.h"
 #include "uiframework/bars/status_bar_pane.h"
+#include "uiframework/controls/notify_tip.h"
 
 class QLabel;
 class QMenu;
@@ -61,6 +62,8 @@ public:
 
     void SetTipsInFirstPane(bool on) { m_tipsInFirstPane = on; }
     virtual void ShowTip(const QString& text);
+    // The pane tips' window, made at the first tip.
+    CNotifyTip* GetTipWindow() const { return m_tip.get(); }
     // The popup a right click opened on a pane, while it shows.
     QMenu* GetOpenPaneMenu() const { return m_openMenu; }
 
@@ -88,6 +91,7 @@ private:
     std::map<int, int> m_iconIndexes; // icon resource id -> image index
     std::vector<QIcon> m_images;
     CStatusBarPane* m_hovered = nullptr;
+    std::unique_ptr<CNotifyTip> m_tip;
     bool m_tipsInFirstPane = false;
     QMenu* m_openMenu = nullptr;
     std::function<win::LRESULT(const win::Message&)> m_handler;

@@ -127,7 +127,7 @@ void CHTMLWebPage::WriteHead(const QString& title)
     WriteStartTag(kHtml);
     WriteStartTag(kHead);
     WriteStartTag(kTitle);
-    Write(title);
+    Write(EscapeHtml(title)); // a station or song name may hold "<" or "&"
     WriteEndTag(kTitle);
     WriteEndTag(kHead);
     WriteStartTag(kBody);

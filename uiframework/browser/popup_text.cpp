@@ -10,6 +10,7 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 
+#include "uiframework/browser/rich_text_reader.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/ui_visual_settings.h"
 
@@ -112,7 +113,7 @@ bool CPopupText::Create(int x, int y, QWidget* parent, int)
 QSize CPopupText::LayOutPlainText() const
 {
     QTextDocument document;
-    FillDocument(document, m_text, false, m_font);
+    FillDocument(document, PlainContent(), IsRichText(), m_font);
     int width = kStartWidth;
     const int firstHeight = HeightAt(document, width);
     const QSize first(width, firstHeight);
@@ -164,7 +165,10 @@ void CPopupText::ShowNear(const QPoint& point)
     const bool html = m_kind == kKindQhtm;
     const QSize content = html ? LayOutHtml() : LayOutPlainText();
     m_contentRect = QRect(QPoint(0, 0), content);
-    static_cast<CPopupContent*>(m_content)->SetContent(m_text, html, html ? content.width() : content.width() - 2);
+    if (html)
+        static_cast<CPopupContent*>(m_content)->SetContent(m_text, true, content.width());
+    else
+        static_cast<CPopupContent*>(m_content)->SetContent(PlainContent(), IsRichText(), content.width() - 2);
     m_content->setGeometry(QRect(QPoint(kRim, kRim), content));
     QScreen* screen = QGuiApplication::screenAt(point);
     if (!screen)
@@ -174,6 +178,16 @@ void CPopupText::ShowNear(const QPoint& point)
     show();
     raise();
     update();
+}
+
+bool CPopupText::IsRichText() const
+{
+    return m_text.startsWith(u'{');
+}
+
+QString CPopupText::PlainContent() const
+{
+    return IsRichText() ? RichTextToHtml(m_text) : m_text;
 }
 
 void CPopupText::UpdateAndShow()

@@ -1,6 +1,6 @@
 // A small popup with a thin border that shows a text near the mouse cursor: short cursor tips of dialogs and
 // settings pages (ShowAt..., for a time) and the cell tips of lists (UpdateAndShow / Hide). The text is plain
-// text (kind 0; a text beginning with "{" is shown as it stands: no caller passes rich text) or HTML (kind 1,
+// text (kind 0; a text beginning with "{" is rich text, read by RichTextToHtml) or HTML (kind 1,
 // drawn by Qt's rich text, the program's HTML display library, which then counts as kind 3). Kind 2 asked for a
 // component the program no longer loads and gives plain text.
 //
@@ -54,6 +54,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Kind 0's text: rich text when it begins with "{"; the content is then its HTML.
+    bool IsRichText() const;
+    QString PlainContent() const;
     QSize LayOutPlainText() const;
     QSize LayOutHtml() const;
     void ShowNear(const QPoint& point);

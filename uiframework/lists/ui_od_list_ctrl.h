@@ -249,6 +249,8 @@ public:
     virtual void SetCellInt(int item, int column, int value, int kind = 0);
     virtual void SetCellDouble(int item, int column, double value, int kind = 0);
     virtual void SetCellDate(int item, int column, const QDateTime& date, int kind = 0);
+    // The text SetCellDate shows for `date`.
+    static QString DateCellText(const QDateTime& date);
     QString GetItemText(int item, int column) const;
     virtual void GetRowText(int row, int column, QString& text) const;
     virtual const QString* GetCellString(int item, int column, const CBaseUIListCtrlData* record) const;

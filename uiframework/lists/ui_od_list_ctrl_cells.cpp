@@ -58,6 +58,11 @@ void CUIODListCtrl::SetCellDouble(int item, int column, double value, int kind)
 
 void CUIODListCtrl::SetCellDate(int item, int column, const QDateTime& date, int kind)
 {
+    SetCellText(item, column, DateCellText(date), kind);
+}
+
+QString CUIODListCtrl::DateCellText(const QDateTime& date)
+{
     // As the stored dates show themselves: the date, and the time when it is not midnight; a time alone on the
     // zero date.
     const QLocale locale = QLocale::system();
@@ -68,7 +73,7 @@ void CUIODListCtrl::SetCellDate(int item, int column, const QDateTime& date, int
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + locale.toString(date.time(), QLocale::ShortFormat);
     if (text.isEmpty())
         text = locale.toString(date.date(), QLocale::ShortFormat);
-    SetCellText(item, column, text, kind);
+    return text;
 }
 
 QString CUIODListCtrl::GetItemText(int item, int column) const

@@ -327,6 +327,20 @@ TEST_F(LastFmStream, ASecondTuneWhileBusyIsRefusedAndDeletingStopsASlowFetch)
     EXPECT_LT(timer.elapsed(), 30000);
 }
 
+TEST_F(LastFmStream, ATuningWithoutAnAnswerEndsAtItsOwnLimitAndCanBeTriedAgain)
+{
+    m_picker->m_answer = QStringLiteral("x");
+    m_radio.SetPlaylistDelay(60000);
+    auto stream = Make(QStringLiteral("lastfm://artist/"));
+    stream->SetTuneWaitMs(300);
+    EXPECT_FALSE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()));
+    EXPECT_TRUE(m_prompts->m_texts.join(u'\n').contains(QStringLiteral("timed out")))
+        << m_prompts->m_texts.join(u'\n').toStdString();
+    m_radio.SetPlaylistDelay(0);
+    EXPECT_TRUE(stream->TuneStation(QStringLiteral("lastfm://artist/"), QString(), m_owner.Hwnd()))
+        << "the stopped tuning left the stream free";
+}
+
 TEST_F(LastFmStream, ConnectLastFmLogsInOnTheStreamsWorkerWithoutProgress)
 {
     auto stream = Make(QStringLiteral("lastfm://artist/"));

@@ -136,6 +136,16 @@ protected:
         m_settings.SetDefaultEncoderName(recording::kOggEncoderName);
     }
 
+    // Recordings go through the WMA writer.
+    void UseWmaWriter()
+    {
+        auto wma = std::make_unique<CEncoder>();
+        wma->SetName(recording::kWmaEncoderName);
+        wma->SetType(kEncoderWMA);
+        m_settings.GetEncoders().push_back(std::move(wma));
+        m_settings.SetDefaultEncoderName(recording::kWmaEncoderName);
+    }
+
     QString StationFolder(const QString& station) const
     {
         return m_settings.GetRecordingPath() + u'/' + station + u'/';
@@ -369,19 +379,37 @@ TEST_F(StreamRecording, EachTitleOfAnMp3StationReachesTheWrapperOnce)
     EXPECT_EQ(stream.m_texts, distinct) << stream.m_texts.join(u'|').toStdString();
 }
 
-TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggenc)
+TEST_F(StreamRecording, Mp3StationRecordedPerSongThroughOggencAndTheWmaWriter)
 {
+    const struct
+    {
+        const char* what;
+        const char* mount;
+        QString station;
+        QString extension;
+        QByteArray fileStart; // the format's own mark: an Ogg page, an ASF header object's GUID
+    } cases[] = {
+        {"oggenc", "/oggenc.mp3", QStringLiteral("Loopback Vorbis"), QStringLiteral(".ogg"), QByteArray("OggS")},
+        {"WMA writer", "/wma.mp3", QStringLiteral("Loopback Wma"), QStringLiteral(".wma"),
+         QByteArray::fromHex("3026b2758e66cf11")},
+    };
     auto* server = CIcecastFixture::Shared();
-    ASSERT_TRUE(server && server->StartToneStation("/oggenc.mp3", "MP3", kTones, kSongSeconds));
-    UseOggenc();
-    COwner owner;
-    CStream stream;
-    stream.SetStation(Station(QStringLiteral("Loopback Vorbis"), QString::fromStdString(server->Url("/oggenc.mp3"))));
-    RecordStation(stream, owner);
-    const QString folder = StationFolder(QStringLiteral("Loopback Vorbis"));
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.ogg")}, QDir::Files).size(), owner.m_songs.size());
-    ExpectCutsAtTheSongs(folder, QStringLiteral(".ogg"), owner.m_songs, kServerTitleCuts);
-    EXPECT_TRUE(ReadAll(folder + SongName(kTones[1]) + QStringLiteral(".ogg")).startsWith("OggS"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server && server->StartToneStation(c.mount, "MP3", kTones, kSongSeconds));
+        if (c.extension == u".ogg")
+            UseOggenc();
+        else
+            UseWmaWriter();
+        COwner owner;
+        CStream stream;
+        stream.SetStation(Station(c.station, QString::fromStdString(server->Url(c.mount))));
+        RecordStation(stream, owner);
+        const QString folder = StationFolder(c.station);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*") + c.extension}, QDir::Files).size(), owner.m_songs.size());
+        ExpectCutsAtTheSongs(folder, c.extension, owner.m_songs, kServerTitleCuts);
+        EXPECT_TRUE(ReadAll(folder + SongName(kTones[1]) + c.extension).startsWith(c.fileStart));
+    }
 }
 
 TEST_F(StreamRecording, SongNamesWithoutArtistOrTooLongForTheDiskStillNameTheirFiles)

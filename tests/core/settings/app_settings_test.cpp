@@ -104,7 +104,8 @@ TEST(AppSettings, PasswordsGoToTheSecretStoreNeverIntoTheFile)
     read.Load();
     EXPECT_EQ(read.GetProxyPassword(), "pr0xy-secret");
     EXPECT_EQ(read.GetLastFMPassword(), "fm-secret");
-    EXPECT_EQ(read.GetProxyString(), "me:pr0xy-secret@proxy.example:3128");
+    EXPECT_EQ(read.GetProxyString(), "proxy.example:3128") << "the log-in travels apart from the address";
+    EXPECT_EQ(read.GetProxyUserName(), "me");
 }
 
 TEST(AppSettingsDatabasePassword, DefaultsToTheBuiltInOneAndAChangedOneIsKeptAsASecret)

@@ -1,13 +1,17 @@
 // The main panel with recording-device stations (ALSA's null input, tests/support/null_input.h) and the question
 // how a recorded station stops, answered by the test.
+#include <QtWidgets/QComboBox>
+
 #include <gtest/gtest.h>
 
 #include "audio/device_stream.h"
+#include "mainwindow/recdevices/rec_devices_dlg.h"
 #include "mainwindow/recdevices/stop_recording_dlg.h"
 #include "stations/device_station.h"
 #include "tests/mainwindow/panel/main_dlg_test_support.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/null_input.h"
+#include "tests/support/running_program.h"
 
 namespace {
 
@@ -23,10 +27,11 @@ protected:
         ASSERT_GE(m_device, 0) << "PortAudio lists no null input";
     }
 
-    CStream* OpenDevice()
+    // `input` as the station ID names it (",0"); empty leaves the input to be asked.
+    CStream* OpenDevice(const QString& input = QStringLiteral(",0"))
     {
         CDeviceStation station;
-        station.m_id = QString::number(m_device);
+        station.m_id = QString::number(m_device) + input;
         station.m_name = QStringLiteral("Line In");
         win::PostMessage(Panel().GetSafeHwnd(), PanelMsg::UM_OPEN_DEVICE_STATION, 0, 0,
                          std::shared_ptr<const CStation>(std::make_shared<const CDeviceStation>(station)));
@@ -49,6 +54,40 @@ TEST_F(DevicePanel, OpensOneDeviceStreamAndRecordsAtOnce)
     other.m_id = QString::number(m_device) + QStringLiteral(",0");
     EXPECT_EQ(Panel().OpenDeviceStation(other), nullptr);
     EXPECT_EQ(Panel().GetStreamCount(), 1);
+}
+
+TEST_F(DevicePanel, TheStationsInputIsUsedOrOfferedAtTheStart)
+{
+    // A station that names its input records from it without a question; one that names an input the card does
+    // not have says so and opens nothing.
+    CStream* stream = OpenDevice(QStringLiteral(",0"));
+    ASSERT_TRUE(stream) << m_log.join(u'\n').toStdString();
+    EXPECT_TRUE(stream->IsRecording());
+    Panel().CloseStream(stream, true);
+    m_prompts->m_lines.clear();
+    EXPECT_EQ(OpenDevice(QStringLiteral(",3")), nullptr);
+    EXPECT_EQ(Panel().GetStreamCount(), 0);
+    EXPECT_FALSE(m_prompts->m_lines.isEmpty()) << "the refused input is told";
+
+    // A station without an input offers the device's inputs; cancelling opens nothing, choosing one records.
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        QStringList offered;
+        bool inputMode = false;
+        kvtest::CRunningProgram::OnNextModalOf<CRecDevicesDlg>([&](CRecDevicesDlg* dialog) {
+            inputMode = dialog->m_inputMode;
+            for (int i = 0; i < dialog->GetChoiceBox()->count(); ++i)
+                offered << dialog->GetChoiceBox()->itemText(i);
+            choose ? dialog->accept() : dialog->reject();
+        });
+        stream = OpenDevice(QString());
+        EXPECT_TRUE(inputMode);
+        EXPECT_EQ(offered.size(), 1) << offered.join(u',').toStdString();
+        EXPECT_EQ(stream != nullptr, choose);
+        EXPECT_EQ(stream && stream->IsRecording(), choose);
+        if (stream)
+            Panel().CloseStream(stream, true);
+    }
 }
 
 TEST_F(DevicePanel, ADeviceThatDoesNotStartLeavesNoStream)

@@ -1,6 +1,8 @@
 // The update check the person asks for, against the local HTTP server as the maker's site: the dialog keeps
 // running while the site is slow, shows each outcome, and remembers the latest version when it ends without OK;
 // the update thread's check asked for by the person runs this dialog.
+#include <memory>
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -86,6 +88,22 @@ TEST_F(CheckForUpdatesDialog, StaysResponsiveWhileTheSiteIsSlowAndShowsTheOutcom
         EXPECT_EQ(settings.GetVersionChecked(), dialog.GetLatestVersion()) << "any end but OK remembers it";
         EXPECT_TRUE(settings.IsModified());
     }
+}
+
+TEST_F(CheckForUpdatesDialog, ClosingWhileTheSiteIsSlowEndsTheFetchWithIt)
+{
+    kvtest::CHttpReply reply = kvtest::CHttpReply::Text("<version>9.0</version>");
+    reply.delayMs = 60000;
+    m_server.Route("/downloads.aspx", reply);
+    CAppSettings settings;
+    auto dialog = std::make_unique<CMyCheckForUpdatesDlg>(settings, m_server.Url(QString()));
+    dialog->show();
+    ASSERT_TRUE(dialog->OnInitDialog());
+    ASSERT_TRUE(dialog->IsFetchRunning());
+    Button(*dialog, CBaseDlg::kCancelId)->click();
+    EXPECT_FALSE(dialog->IsFetchRunning()) << "the fetch ended with the dialog, nothing left behind it";
+    EXPECT_TRUE(dialog->IsChecking()) << "no answer came";
+    dialog.reset();
 }
 
 TEST_F(CheckForUpdatesDialog, TheUpdateThreadRunsItWhenThePersonAsks)

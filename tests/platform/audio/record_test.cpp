@@ -113,7 +113,8 @@ TEST_F(RecordNull, DeviceIsListedAndInitialisedOnce)
     EXPECT_EQ(ErrorGetCode(), ERROR_ALREADY);
     // The device is its one input, named as the device, so the input dialog has something to offer; the
     // master input has no name and a card's mixer inputs are not reachable.
-    EXPECT_EQ(RecordGetInputName(-1), nullptr);
+    ASSERT_NE(RecordGetInputName(-1), nullptr) << "the device is its own master input";
+    EXPECT_EQ(std::string(RecordGetInputName(-1)), kNullDevice);
     ASSERT_NE(RecordGetInputName(0), nullptr);
     EXPECT_EQ(std::string(RecordGetInputName(0)), kNullDevice);
     EXPECT_EQ(RecordGetInputName(1), nullptr);

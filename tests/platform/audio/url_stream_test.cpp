@@ -558,6 +558,19 @@ TEST_F(UrlStream, EveryWayToTheNetworkUsesTheAgentAndTheProxy)
         ASSERT_TRUE(proxy.WaitForRequests(decoder ? 2 : 1));
         const QByteArray target = proxy.Requests().back().target; // the decoder names the port too
         EXPECT_TRUE(target.startsWith("http://stations.invalid") && target.endsWith("/proxied.wma")) << target.data();
+
+        // The proxy's log-in, set apart from its address, reaches the proxy at once (a password with ":" and "@"
+        // too). The decoder's protocols send it only when a proxy asks for it, which this one does not.
+        if (decoder)
+            continue;
+        SetConfigPtr(CONFIG_NET_PROXY_USER, "me");
+        SetConfigPtr(CONFIG_NET_PROXY_PASSWORD, "p:w@d");
+        const size_t before = proxy.Requests().size();
+        open(decoder, "http://stations.invalid/login.wma");
+        ASSERT_TRUE(proxy.WaitForRequests(int(before) + 1));
+        EXPECT_EQ(proxy.Requests().back().Header("Proxy-Authorization"), "Basic " + QByteArray("me:p:w@d").toBase64());
+        SetConfigPtr(CONFIG_NET_PROXY_USER, "");
+        SetConfigPtr(CONFIG_NET_PROXY_PASSWORD, "");
     }
     SetConfigPtr(CONFIG_NET_AGENT, agent.c_str());
     SetConfigPtr(CONFIG_NET_PROXY, savedProxy.c_str());

@@ -222,6 +222,51 @@ TEST_F(Crontab, TheShellPassesEveryWordUnchanged)
     EXPECT_EQ(jobs[0].arguments, words);
 }
 
+TEST_F(Crontab, AJobOpensOnTheDisplayOfTheLogInItFiresIn)
+{
+    // The service manager of the user as a later log-in leaves it, or as a machine without one answers.
+    const QString bin = QDir::homePath() + QStringLiteral("/fakebin");
+    QDir().mkpath(bin);
+    const QString manager = bin + QStringLiteral("/systemctl");
+    const QString seen = QDir::homePath() + QStringLiteral("/seen");
+    CJob job = Job(QStringLiteral("WexlaRadio_display"), ETriggerKind::Daily, QDateTime::currentDateTime().addDays(-1),
+                   {QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY|$XAUTHORITY|$WAYLAND_DISPLAY\" > ") + seen});
+    job.trigger.daysInterval = 1;
+    job.program = QStringLiteral("/bin/sh");
+    const QList<QPair<QString, QString>> made = {{QStringLiteral("DISPLAY"), QStringLiteral(":0")},
+                                                 {QStringLiteral("XAUTHORITY"), QStringLiteral("/run/old/auth")},
+                                                 {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")}};
+    QString error;
+    const QString line = CCrontab::FormatCronLine(job, made, &error);
+    ASSERT_FALSE(line.isEmpty()) << error.toStdString();
+
+    struct Case
+    {
+        const char* what;
+        QByteArray managerSays;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a later X log-in", "HOME=/x\nDISPLAY=:1\nXAUTHORITY=/run/new/auth\nLANG=C\n", ":1|/run/new/auth|\n"},
+        {"a later Wayland log-in", "WAYLAND_DISPLAY=wayland-1\n", "||wayland-1\n"},
+        {"no graphical session known", "HOME=/x\n", ":0|/run/old/auth|wayland-0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile script(manager);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n[ \"$1 $2\" = \"--user show-environment\" ] || exit 1\nprintf '" + c.managerSays +
+                     "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QFile::remove(seen);
+        ASSERT_EQ(RunLikeCron(CCrontab::CommandForShell(line), {QStringLiteral("PATH=") + bin + QStringLiteral(":/usr/bin:/bin")}), 0);
+        QFile result(seen);
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        EXPECT_EQ(result.readAll(), c.expected);
+    }
+}
+
 namespace {
 
 // Cron's choice of a day for a line's day-of-month, month and weekday fields ("*" or a list).
@@ -268,6 +313,9 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
     CJob workdays = Job(QStringLiteral("WexlaRadio_5"), ETriggerKind::Daily, start);
     workdays.trigger.daysInterval = 1;
     workdays.trigger.weekdayFlags = scheduler::kMondayToFriday;
+    CJob workdays3 = Job(QStringLiteral("WexlaRadio_53"), ETriggerKind::Daily, start);
+    workdays3.trigger.daysInterval = 3;
+    workdays3.trigger.weekdayFlags = scheduler::kMondayToFriday;
     CJob weekly = Job(QStringLiteral("WexlaRadio_w"), ETriggerKind::Weekly, start);
     weekly.trigger.weekdayFlags = 0x02 | 0x08 | 0x20;
     CJob monthly = Job(QStringLiteral("WexlaRadio_m"), ETriggerKind::MonthlyDate, start);
@@ -279,6 +327,14 @@ TEST_F(Crontab, EachRuleRunsOnExactlyItsDays)
         {"daily, not on weekends", workdays,
          [&](const QDate& d) { return d >= begin && d.dayOfWeek() != Qt::Saturday && d.dayOfWeek() != Qt::Sunday; }},
         {"daily every 3 days", daily3, [&](const QDate& d) { return d >= begin && begin.daysTo(d) % 3 == 0; }},
+        // A count day on Saturday or Sunday is recorded on the Monday after it, never dropped.
+        {"daily every 3 days, not on weekends", workdays3,
+         [&](const QDate& d) {
+             const qint64 n = begin.daysTo(d);
+             if (n < 0 || d.dayOfWeek() >= Qt::Saturday)
+                 return false;
+             return n % 3 == 0 || (d.dayOfWeek() == Qt::Monday && ((n - 1) % 3 == 0 || (n - 2) % 3 == 0));
+         }},
         {"weekly 2,4,6", weekly,
          [&](const QDate& d) {
              return d >= begin && (d.dayOfWeek() == Qt::Monday || d.dayOfWeek() == Qt::Wednesday ||

@@ -13,6 +13,7 @@
 #include "stations/station_count_record_set.h"
 #include "stations/station_database_setup.h"
 #include "stations/station_services.h"
+#include "stations/tv_station.h"
 #include "stations/tv_stations_record_set.h"
 
 namespace {
@@ -92,8 +93,16 @@ TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
     EXPECT_GE(list.GetSize(), 5);
     ASSERT_TRUE(db.GetStationsByNetwork(list, true, 1, "BBC", 0, 0));
     EXPECT_GE(list.GetSize(), 5);
+    // The TV catalogue starts with the shipped TV list, each a web-site entry the TV queries find.
     CBaseStations<CStation> tv;
     EXPECT_TRUE(db.GetTVStations(tv, true)) << "the TV table exists";
+    EXPECT_GE(tv.GetSize(), 5);
+    ASSERT_TRUE(db.GetTVStationsByGenre(tv, "News"));
+    ASSERT_GE(tv.GetSize(), 1);
+    const auto* news = dynamic_cast<const CTVStation*>(tv.GetAt(0));
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->m_externalWebsite, 1);
+    EXPECT_TRUE(news->GetFirstURL().startsWith("https://"));
     // The lists a person keeps start empty, not with a database error.
     CBaseWishList<CRecordingWish> wishes;
     CBaseWishList<CExcludeTags> excluded;
@@ -118,6 +127,16 @@ TEST_F(StationDatabaseSetup, FreshHomeGetsBothDatabasesFilledOnce)
     ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &again));
     EXPECT_FALSE(again.filled);
     EXPECT_EQ(CountStations(), 0);
+    // The same for the TV catalogue.
+    {
+        dao::CDaoDatabase file;
+        file.Open(m_folder + "tv_stations.mdb");
+        file.Execute(dao::CDaoSql("DELETE FROM Stations"));
+    }
+    ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &again));
+    CBaseStations<CStation> emptied;
+    ASSERT_TRUE(db.GetTVStations(emptied, true));
+    EXPECT_EQ(emptied.GetSize(), 0);
 
     // A removed TV file alone is made again; the radio file is left as it is.
     ASSERT_TRUE(QFile::remove(m_folder + "tv_stations.mdb"));

@@ -108,6 +108,9 @@ TEST(UIStatusBar, ClicksReachTheFrameAndTipsShowOncePerEntry)
     bar->OnPaneHover(4);
     bar->OnPaneHover(3);
     EXPECT_EQ(shown, 3);
+    ASSERT_NE(bar->GetTipWindow(), nullptr);
+    EXPECT_TRUE(bar->GetTipWindow()->isVisible());
+    EXPECT_EQ(bar->GetTipWindow()->GetText(), "Recording");
     // Tips in the first pane take its text instead.
     bar->SetTipsInFirstPane(true);
     bar->OnPaneHover(4);

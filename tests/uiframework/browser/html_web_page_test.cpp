@@ -40,6 +40,13 @@ TEST(HtmlWebPage, TitleWritesTheHeadBeforeTheBody)
         ReadFile(PagePath("titled.html")),
         kBom +
             QString::fromUtf8("<html>\n<head>\n<title>\nL\u00E4nder</title>\n</head>\n<body>\n\n<table>\n").toUtf8());
+
+    // A title from outside (a station's name) is text, not markup.
+    ASSERT_TRUE(page.Open(PagePath("escaped.html"), QStringLiteral("Rock & Roll </title><script>")));
+    page.Close();
+    EXPECT_TRUE(
+        ReadFile(PagePath("escaped.html")).contains("<title>\nRock &amp; Roll &lt;/title&gt;&lt;script&gt;</title>"))
+        << ReadFile(PagePath("escaped.html")).toStdString();
 }
 
 TEST(HtmlWebPage, ImagesAndLinksEscapeTheirAttributes)

@@ -1,12 +1,12 @@
-#include "mainwindow/tray/tray_icon.h"
+#include "uiframework/ui_tray_icon.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
 
-CTrayIcon::CTrayIcon(QObject* parent)
+CUITrayIcon::CUITrayIcon(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &CTrayIcon::balloonClicked);
+    connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &CUITrayIcon::balloonClicked);
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // The menu is built when it opens, so its entries follow the streams and presets of the moment.
         if (reason == QSystemTrayIcon::Context && m_menu) {
@@ -19,12 +19,12 @@ CTrayIcon::CTrayIcon(QObject* parent)
     });
 }
 
-CTrayIcon::~CTrayIcon()
+CUITrayIcon::~CUITrayIcon()
 {
     m_icon.hide();
 }
 
-bool CTrayIcon::Create(const QIcon& icon, const QString& tip, std::function<QMenu*()> menu)
+bool CUITrayIcon::Create(const QIcon& icon, const QString& tip, std::function<QMenu*()> menu)
 {
     m_menu = std::move(menu);
     m_icon.setIcon(icon);
@@ -34,27 +34,27 @@ bool CTrayIcon::Create(const QIcon& icon, const QString& tip, std::function<QMen
     return IsShown();
 }
 
-bool CTrayIcon::IsTrayAvailable()
+bool CUITrayIcon::IsTrayAvailable()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void CTrayIcon::SetIcon(const QIcon& icon)
+void CUITrayIcon::SetIcon(const QIcon& icon)
 {
     m_icon.setIcon(icon);
 }
 
-void CTrayIcon::SetTooltipText(const QString& text)
+void CUITrayIcon::SetTooltipText(const QString& text)
 {
     m_icon.setToolTip(text.left(kMaxTipLength));
 }
 
-bool CTrayIcon::CanShowBalloons()
+bool CUITrayIcon::CanShowBalloons()
 {
     return IsTrayAvailable() && QSystemTrayIcon::supportsMessages();
 }
 
-bool CTrayIcon::ShowBalloon(const QString& text, const QString& title)
+bool CUITrayIcon::ShowBalloon(const QString& text, const QString& title)
 {
     if (!m_created || !CanShowBalloons())
         return false;
