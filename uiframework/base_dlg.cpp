@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -19,6 +20,31 @@ namespace {
 // Beside a window's title in its title bar: the window manager's icon, buttons and margins.
 constexpr int kTitleBarRoom = 140;
 
+// A panel placed in a window (the main panel, the top panel, a bar) is no dialog of its own: Escape there goes on
+// to the window instead of closing the panel, which would leave an empty place in the window until the next start.
+class CPanelEscapeFilter : public QObject
+{
+public:
+    explicit CPanelEscapeFilter(QWidget* panel)
+        : QObject(panel)
+        , m_panel(panel)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_panel && event->type() == QEvent::KeyPress && !m_panel->isWindow() &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_panel;
+};
+
 } // namespace
 
 CBaseDlg::CBaseDlg(int templateId, QWidget* parent)
@@ -26,6 +52,7 @@ CBaseDlg::CBaseDlg(int templateId, QWidget* parent)
     , m_templateId(templateId)
     , m_tip(std::make_unique<CPopupText>(CPopupText::kKindRichText))
 {
+    installEventFilter(new CPanelEscapeFilter(this));
 }
 
 CBaseDlg::~CBaseDlg()

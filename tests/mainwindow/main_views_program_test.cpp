@@ -18,7 +18,10 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/main_frame_data_constants.h"
+#include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/tool_bar_constants.h"
+#include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/url_combo_box.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
 #include "uiframework/bars/tool_bar_ex.h"
@@ -174,5 +177,52 @@ TEST(MainViews, EveryViewCommandBringsItsViewFromEveryOtherView)
             check(to, true);
             EXPECT_EQ(panel->GetCurrentView(), listOf["View > Favorites"]);
         }
+    }
+}
+
+// Escape where a person has clicked in the window (a list, the tree, the address strip) leaves every panel in place:
+// the main panel once closed itself on it, and the area between the bars stayed empty until the next start.
+TEST(MainViews, EscapeLeavesThePanelsInTheWindow)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CMainFrame* frame = program.Frame();
+    CMainDlg* panel = program.Panel();
+    CKvStreamerView* view = program.App().GetView();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    struct CPlace
+    {
+        const char* name;
+        int viewCommand;
+        std::function<QWidget*()> widget;
+    };
+    const std::vector<CPlace> places = {
+        {"the stations list", frame::ID_VIEW_STATIONS, [panel] { return panel->GetCurrentView(); }},
+        {"the recordings", frame::ID_VIEW_RECORDINGS, [panel] { return panel->GetCurrentView(); }},
+        {"the tree", frame::ID_VIEW_FAVORITES, [panel] { return static_cast<QWidget*>(panel->GetGenreTree()); }},
+        {"the address strip", frame::ID_VIEW_STATIONS,
+         [view] { return static_cast<QWidget*>(view->GetTopPanel()->GetAddressBox()); }},
+    };
+    for (const CPlace& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(program.Choose(place.viewCommand));
+        QCoreApplication::processEvents();
+        QWidget* widget = place.widget();
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(view->GetTopPanel()->isVisible());
+        QWidget* list = panel->GetCurrentView();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(ShowsSomething(frame, list));
     }
 }
