@@ -765,7 +765,10 @@ bool CBass::PostToSelf(win::UINT message, win::LPARAM lParam)
 bool CBass::PostToOwnerEx(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data)
 {
     const win::HWND owner = m_hNotifyWnd;
-    return owner && win::PostMessage(owner, message, wParam, lParam, std::move(data));
+    if (!owner || !win::PostMessage(owner, message, wParam, lParam, std::move(data)))
+        return false;
+    m_posted.Add(message);
+    return true;
 }
 
 win::LRESULT CBass::SendToOwnerEx(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)

@@ -444,7 +444,11 @@ void CKvStreamerApp::StartTrackProcessing()
     m_trackProcessing = std::make_unique<CTrackProcessing>(m_settings);
     // A log-in may end on the connect worker: the flag is the UI thread's.
     m_trackProcessing->LastFm().SetBusyHandler([this](bool busy) {
-        QMetaObject::invokeMethod(this, [this, busy] { m_busy = busy; });
+        QMetaObject::invokeMethod(this, [this, busy] {
+            m_busy = busy;
+            if (CMainFrame* frame = GetMainFrame())
+                frame->RequestCommandStates();
+        });
     });
 }
 

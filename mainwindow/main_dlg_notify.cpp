@@ -103,7 +103,7 @@ void CMainDlg::OnStatusText(CStream* stream, const QString& text)
     if (stream != m_currentStream || text.isNull())
         return;
     SetInfoField(CNowPlaying::kFieldStatusLine, text);
-    stream->SetStatusLine(text);
+    stream->KeepStatusLine(text);
 }
 
 void CMainDlg::OnPlayResult(const CStation& played, int result)

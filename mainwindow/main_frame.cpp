@@ -195,9 +195,11 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
     CToolBarMain::SetSource(m_toolBarSource.get());
-    // The tool bar and the keys have no moment of their own to ask, as a menu has before it shows.
+    // The tool bar and the keys have no moment of their own to ask, as a menu has before it shows: they are asked
+    // after what can change them (RequestCommandStates), never on a clock, so an idle window stays asleep.
     m_commandStateTimer = new QTimer(this);
-    m_commandStateTimer->setInterval(frame::kCommandStateIntervalMs);
+    m_commandStateTimer->setSingleShot(true);
+    m_commandStateTimer->setInterval(frame::kCommandStateDelayMs);
     connect(m_commandStateTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             UpdateCommandStates();
@@ -995,8 +997,24 @@ bool CMainFrame::VolumeKeyMessage(Qt::KeyboardModifiers modifiers, int key, win:
     return true;
 }
 
+void CMainFrame::RequestCommandStates()
+{
+    if (m_commandStateTimer && !m_commandStateTimer->isActive())
+        m_commandStateTimer->start();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // What a person does, and windows coming and going, may change what the commands can do.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Hide: RequestCommandStates(); break;
+    default: break;
+    }
     // Before a key is matched to its command: the command takes its state now, as its update handler says (a
     // station that has just started is recordable at once), not as the last round of the state clock found it.
     if (event->type() == QEvent::ShortcutOverride) {

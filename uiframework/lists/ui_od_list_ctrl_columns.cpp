@@ -56,7 +56,9 @@ void CUIODListCtrl::InitControl()
     m_view = m_stateSaving && !pseudo ? (m_storedViewType & LVS_TYPEMASK) : kViewDetails;
     ApplyView();
     ApplyExtendedStyle();
-    m_hoverTimer.start();
+    m_hoverArmed = true;
+    if (underMouse())
+        m_hoverTimer.start();
 }
 
 int CUIODListCtrl::SetColumnsNoIcons(const QString& headings, const QString& profileName)
