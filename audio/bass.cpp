@@ -3,6 +3,7 @@
 #include <QtCore/QThread>
 
 #include "audio/bass_error_text.h"
+#include "audio/posted_message_count.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_tags.h"
 
@@ -129,6 +130,7 @@ CBass::~CBass()
         audio::ChannelStop(m_hRecord);
         m_hRecord = 0;
     }
+    ForgetPostedMessages(this);
 }
 
 win::HWND CBass::GetOwnWindow() const
@@ -767,7 +769,7 @@ bool CBass::PostToOwnerEx(win::UINT message, win::WPARAM wParam, win::LPARAM lPa
     const win::HWND owner = m_hNotifyWnd;
     if (!owner || !win::PostMessage(owner, message, wParam, lParam, std::move(data)))
         return false;
-    m_posted.Add(message);
+    PostedMessagesOf(this).Add(message);
     return true;
 }
 

@@ -21,7 +21,6 @@
 
 #include "audio/header_info.h"
 #include "audio/meta_info.h"
-#include "audio/posted_message_count.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/win/message_target.h"
 
@@ -193,8 +192,6 @@ public:
 
     void SetNotifyWindow(win::HWND hwnd) { m_hNotifyWnd = hwnd; }
     win::HWND GetNotifyWindow() const { return m_hNotifyWnd; }
-    // What this stream has posted to its owner so far (see CPostedMessageCount).
-    const CPostedMessageCount& GetPostedMessages() const { return m_posted; }
     win::HWND GetOwnWindow() const;
     DWORD GetRecordHandle() const { return m_hRecord; }
     DWORD GetStreamKind() const { return m_streamKind; }
@@ -249,7 +246,6 @@ private:
     win::UINT_PTR m_timerId = 0; // owner thread only
     std::atomic<bool> m_timerWanted{false};
     std::atomic<DWORD> m_connectTicks{0};
-    CPostedMessageCount m_posted;
 };
 
 } // namespace BASS

@@ -1,6 +1,31 @@
 #include "audio/posted_message_count.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace BASS {
+
+namespace {
+
+std::mutex g_streamsLock;
+std::unordered_map<const CBass*, std::unique_ptr<CPostedMessageCount>> g_streams;
+
+} // namespace
+
+CPostedMessageCount& PostedMessagesOf(const CBass* stream)
+{
+    std::lock_guard lock(g_streamsLock);
+    std::unique_ptr<CPostedMessageCount>& count = g_streams[stream];
+    if (!count)
+        count = std::make_unique<CPostedMessageCount>();
+    return *count;
+}
+
+void ForgetPostedMessages(const CBass* stream)
+{
+    std::lock_guard lock(g_streamsLock);
+    g_streams.erase(stream);
+}
 
 void CPostedMessageCount::Add(win::UINT message)
 {

@@ -31,4 +31,11 @@ private:
     std::uint64_t m_peak = 0;
 };
 
+class CBass;
+
+// The counts of each stream, kept apart from the stream so that a test (or a log) can read them for any stream.
+// The stream adds to its own as it posts and drops it when it ends.
+CPostedMessageCount& PostedMessagesOf(const CBass* stream);
+void ForgetPostedMessages(const CBass* stream);
+
 } // namespace BASS

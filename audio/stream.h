@@ -131,10 +131,7 @@ public:
 
     // ---- Status. ----
     virtual QString GetStatusText();
-    // Keeps the text as the status line and posts it to the owner, which shows it.
     void SetStatusLine(const QString& text);
-    // Keeps the text as the status line only: for the owner that is showing it (posting it back would loop).
-    void KeepStatusLine(const QString& text) { m_statusLine = text; }
     void SendStatusLine(const QString& text);
     QString GetStatusLine() const;
     // UM_INFO_TEXT to the notify window while progress notices are on.

@@ -24,6 +24,7 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/command_states.h"
 #include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
@@ -447,7 +448,7 @@ void CKvStreamerApp::StartTrackProcessing()
         QMetaObject::invokeMethod(this, [this, busy] {
             m_busy = busy;
             if (CMainFrame* frame = GetMainFrame())
-                frame->RequestCommandStates();
+                RequestCommandStates(*frame);
         });
     });
 }

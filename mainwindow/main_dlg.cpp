@@ -15,8 +15,8 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/command_states.h"
 #include "mainwindow/main_dlg_messages.h"
-#include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/panel/stations_list_adapter.h"
@@ -250,7 +250,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     if (msg.message != win::WM_TIMER && msg.message != UM_DATA_DOWNLOADED && msg.message != UM_DSP_DATA &&
         msg.message != UM_TICK_DONE) {
         if (CMainFrame* frame = TrayFrame())
-            frame->RequestCommandStates();
+            RequestCommandStates(*frame);
     }
     if (win::LRESULT result = 0; OnInfoMessage(msg, result))
         return result;

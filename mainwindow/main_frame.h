@@ -154,9 +154,6 @@ public:
     bool IsCommandEnabled(int commandId) const;
     // Every command with an update handler gets its state (tool bar buttons and keys share the router's actions).
     void UpdateCommandStates();
-    // Asks for UpdateCommandStates (and the busy cursor) shortly, once for any number of asks meanwhile: called on
-    // what can change a command's state (a person's click or key, the focus, a stream's notice to the panel).
-    void RequestCommandStates();
     // The items of `menu` (and its popups) get the states of their commands; run before the menu shows.
     void UpdateMenuStates(QMenu* menu) const;
 
@@ -547,7 +544,7 @@ private:
     std::unique_ptr<CTrayIcon> m_trayIcon;
     std::map<int, std::function<bool()>> m_updateHandlers;
     std::unique_ptr<IToolBarMainSource> m_toolBarSource;
-    QPointer<QTimer> m_commandStateTimer; // may be gone first while the window is torn down
+    QTimer* m_commandStateTimer = nullptr;
     bool m_hiddenInTray = false;
     bool m_inHelp = false;
     bool m_busyCursor = false;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/posted_message_count.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
 #include "platform/win/echoed_posts.h"
@@ -54,7 +55,7 @@ TEST(StreamMessagesProgram, AStationWithChangingTitlesPostsPerTitleNotPerMoment)
     ASSERT_TRUE(heardAll) << titles.size() << " titles heard";
     ASSERT_GE(titles.size(), size_t(kSongs / 2));
 
-    const BASS::CPostedMessageCount& posted = stream->GetPostedMessages();
+    const BASS::CPostedMessageCount& posted = BASS::PostedMessagesOf(stream);
     const std::uint64_t perTitle = posted.Count(StreamMsg::UM_STATUS_TEXT);
     // Messages of the clock and of the download come with time, not with titles; all others come with titles.
     const std::uint64_t timed = posted.Count(StreamMsg::UM_DATA_DOWNLOADED) +

@@ -137,7 +137,6 @@ void CUIODListCtrl::OnDestroy()
     delete m_inPlaceEditor.data();
     delete m_filterDropDown.data();
     StoreColumnWidths(-1, 0);
-    m_hoverArmed = false;
     m_hoverTimer.stop();
     m_toolTips->HideTip();
 }

@@ -560,8 +560,6 @@ public:
     // One tick of the hover timer with the cursor at `point` (list coordinates); `overList` false when the cursor
     // is over another window.
     void OnHoverTick(const QPoint& point, bool overList);
-    // The hover timer runs from the mouse entering the list to the first tick that finds it gone.
-    bool IsHoverTimerRunning() const { return m_hoverTimer.isActive(); }
     bool IsCursorOverLink() const { return m_overLink; }
     CListToolTipManager* GetToolTipManager() const { return m_toolTips.get(); }
     virtual void SetStatusText(const QString& text);
@@ -592,8 +590,6 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
     void PostToParent(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The hover tips' timer runs only while the mouse is over the list (and its tip): it starts here.
-    void enterEvent(QEnterEvent* event) override;
 
     int m_overlayNumber = 0;
 
@@ -771,7 +767,6 @@ private:
     // Tooltips, hover and status.
     std::unique_ptr<CListToolTipManager> m_toolTips;
     QTimer m_hoverTimer;
-    bool m_hoverArmed = false; // the columns are set: the mouse coming over the list starts the hover timer
     int m_hoverItem = -1;
     int m_lastToolTipItem = -1;
     bool m_overLink = false;

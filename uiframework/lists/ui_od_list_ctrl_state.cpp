@@ -2,7 +2,6 @@
 #include <unordered_map>
 
 #include <QtGui/QCursor>
-#include <QtGui/QEnterEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 
@@ -104,13 +103,6 @@ void CUIODListCtrl::GetToolTipText(CListToolTipRequest& request)
     request.text = text;
 }
 
-void CUIODListCtrl::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    if (m_hoverArmed && !m_hoverTimer.isActive())
-        m_hoverTimer.start();
-}
-
 void CUIODListCtrl::OnHoverTimer()
 {
     const QPoint global = QCursor::pos();
@@ -119,7 +111,7 @@ void CUIODListCtrl::OnHoverTimer()
     // No tip while a menu is open or a button is held: a right click wants its menu, not the row's tip.
     const bool busy = QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton;
     OnHoverTick(mapFromGlobal(global), overList && !busy);
-    // The mouse has gone (its tip hidden by this tick): nothing to look at until it comes back (enterEvent).
+    // The mouse has gone (its tip hidden by this tick): nothing to look at until it comes back (eventFilter).
     if (!overList)
         m_hoverTimer.stop();
 }

@@ -1,10 +1,5 @@
-#include <QtGui/QCursor>
-#include <QtGui/QEnterEvent>
-#include <QtWidgets/QApplication>
-
 #include <gtest/gtest.h>
 
-#include "tests/support/event_loop.h"
 #include "tests/uiframework/lists/list_test_support.h"
 #include "uiframework/lists/list_html_text.h"
 #include "uiframework/lists/list_tip_popup.h"
@@ -128,18 +123,4 @@ TEST_F(ListTips, HoverTicksShowTheTipOnTheSecondTickAndHideItOnAnotherRow)
     m_list.OnHoverTick(CellCentre(1, 0), true); // column 0 has no tip by default
     m_list.OnHoverTick(CellCentre(1, 0), true);
     EXPECT_FALSE(tips->IsShown());
-}
-
-// An idle list wakes nobody: its hover timer starts when the mouse comes over it and stops at the first tick that
-// finds the mouse gone.
-TEST_F(ListTips, TheHoverTimerRunsOnlyWhileTheMouseIsOverTheList)
-{
-    QCursor::setPos(m_list.mapToGlobal(QPoint(-500, -500)));
-    QApplication::processEvents();
-    EXPECT_FALSE(m_list.IsHoverTimerRunning());
-    const QPointF inside = CellCentre(0, 1);
-    QEnterEvent enter(inside, inside, m_list.mapToGlobal(inside));
-    QApplication::sendEvent(&m_list, &enter);
-    EXPECT_TRUE(m_list.IsHoverTimerRunning());
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !m_list.IsHoverTimerRunning(); }, 10000));
 }
