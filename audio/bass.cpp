@@ -3,6 +3,7 @@
 #include <QtCore/QThread>
 
 #include "audio/bass_error_text.h"
+#include "audio/posted_message_count.h"
 #include "audio/stream_messages.h"
 #include "audio/stream_tags.h"
 
@@ -129,6 +130,7 @@ CBass::~CBass()
         audio::ChannelStop(m_hRecord);
         m_hRecord = 0;
     }
+    ForgetPostedMessages(this);
 }
 
 win::HWND CBass::GetOwnWindow() const
@@ -765,7 +767,10 @@ bool CBass::PostToSelf(win::UINT message, win::LPARAM lParam)
 bool CBass::PostToOwnerEx(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, std::any data)
 {
     const win::HWND owner = m_hNotifyWnd;
-    return owner && win::PostMessage(owner, message, wParam, lParam, std::move(data));
+    if (!owner || !win::PostMessage(owner, message, wParam, lParam, std::move(data)))
+        return false;
+    PostedMessagesOf(this).Add(message);
+    return true;
 }
 
 win::LRESULT CBass::SendToOwnerEx(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)

@@ -1,12 +1,17 @@
 // What KvStreamer costs while a person does nothing: the CPU seconds a minute of the whole program (every thread),
-// started as scripts/run starts it under a HOME of its own, measured after it settled; idle with nothing playing,
-// and playing one station of the local Icecast server (its address given on the command line, as a person may).
+// started as scripts/run starts it under a HOME of its own, measured after it settled (a minute after its start, as
+// a person leaves it); idle with nothing playing, and playing one station of the local Icecast server (its address
+// given on the command line, as a person may) whose title changes every 8 seconds, as a music station's does.
+// Each case runs on the offscreen platform and on an X display of its own (Xvfb, where installed): on X every
+// repaint goes through the display, and a window holding the web view through its software renderer.
 // Goal for idle: under 0.1 CPU s a minute. The same station played by mpv (its null sound output, no video) is the
-// reference for playing: goal within 1.2x of it. mpv is not among the build's packages: without it (apt-get install
-// mpv) that case is skipped. Runs on the offscreen platform; the figures are process CPU time, which the machine's
-// load changes less than wall time.
+// reference for playing: goal within 1.2x of it. Without mpv (apt-get install mpv) that case is skipped. The figures
+// are process CPU time, which the machine's load changes less than wall time. Run with --benchmark_repetitions=5
+// for the minimum and the median.
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <QtCore/QCoreApplication>
@@ -22,10 +27,33 @@
 
 namespace {
 
-constexpr int kSettleSeconds = 10;
+constexpr int kSettleSeconds = 60;
 constexpr int kMeasureSeconds = 30;
+// The playing station: a new title every kSongSeconds, enough songs to last past the measurement.
+constexpr double kSongSeconds = 8;
+constexpr int kSongs = (kSettleSeconds + kMeasureSeconds + 30) / int(kSongSeconds);
 
-QProcessEnvironment Environment(const QString& home)
+// The X display of the Xvfb this bench started; empty without one.
+QString g_display;
+
+// An Xvfb on a display it picks itself (-displayfd), so that benches running side by side never share one.
+bool StartXvfb(QProcess& xvfb)
+{
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                        QStringLiteral("1280x1024x24")});
+    if (!xvfb.waitForStarted(5000))
+        return false;
+    QByteArray number;
+    while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+        number += xvfb.readAllStandardOutput();
+    if (number.trimmed().isEmpty())
+        return false;
+    g_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+QProcessEnvironment Environment(const QString& home, bool onX)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -34,7 +62,12 @@ QProcessEnvironment Environment(const QString& home)
     env.insert("XDG_CACHE_HOME", home + "/.cache");
     env.insert("XDG_MUSIC_DIR", home + "/Music");
     env.insert("TMPDIR", home + "/tmp");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (onX) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", g_display);
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     return env;
 }
 
@@ -55,11 +88,11 @@ double ProcessCpuSeconds(qint64 pid)
 
 // CPU seconds a minute of `program` with `arguments`, measured for kMeasureSeconds after kSettleSeconds. With
 // `mount`, the program must be the local server's listener of it at the end, or the figure is refused.
-double CpuPerMinute(const QString& program, const QStringList& arguments, const std::string& mount = {})
+double CpuPerMinute(const QString& program, const QStringList& arguments, bool onX, const std::string& mount = {})
 {
     QTemporaryDir home;
     QProcess process;
-    process.setProcessEnvironment(Environment(home.path()));
+    process.setProcessEnvironment(Environment(home.path(), onX));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForStarted(30000))
@@ -87,17 +120,26 @@ QString InBenchFolder(const char* name)
     return QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(name);
 }
 
-double& PlayingFigure()
+// A station of the local server on `mount` whose title changes every kSongSeconds.
+bool StartTitledStation(const std::string& mount)
 {
-    static double figure = 0;
-    return figure;
+    auto* icecast = kvtest::CIcecastFixture::Shared();
+    std::vector<kvtest::CIcecastFixture::CToneSong> songs;
+    for (int i = 0; i < kSongs; ++i)
+        songs.push_back({440 + 20 * i, QStringLiteral("Tone"), QStringLiteral("Title %1").arg(i + 1)});
+    return icecast && icecast->StartToneStation(mount, "MP3", songs, kSongSeconds);
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments, const std::string& mount = {})
+void Run(benchmark::State& state, const QString& program, const QStringList& arguments, bool onX,
+         const std::string& mount = {})
 {
+    if (onX && g_display.isEmpty()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
     double cpu = 0;
     for (auto _ : state) {
-        cpu = CpuPerMinute(program, arguments, mount);
+        cpu = CpuPerMinute(program, arguments, onX, mount);
         if (cpu < 0) {
             state.SkipWithError("the program did not run through the measurement");
             return;
@@ -112,56 +154,56 @@ void Run(benchmark::State& state, const QString& program, const QStringList& arg
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::RegisterBenchmark("IdleCpuPerMinute/KvStreamer",
-                                 [](benchmark::State& state) { Run(state, InBenchFolder("KvStreamer"), {}); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "PlayingCpuPerMinute/KvStreamer",
-        [](benchmark::State& state) {
-            auto* icecast = kvtest::CIcecastFixture::Shared();
-            if (!icecast || !icecast->StartToneStation("/idle.mp3", "MP3", {{440, "Tone", "One"}}, 120)) {
+    QProcess xvfb;
+    if (!StartXvfb(xvfb))
+        std::fprintf(stderr, "No Xvfb: the cases on an X display are skipped\n");
+    for (const bool onX : {false, true}) {
+        const char* where = onX ? "xvfb" : "offscreen";
+        benchmark::RegisterBenchmark((std::string("IdleCpuPerMinute/KvStreamer/") + where).c_str(),
+                                     [onX](benchmark::State& state) {
+            Run(state, InBenchFolder("KvStreamer"), {}, onX);
+        })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("PlayingCpuPerMinute/KvStreamer/") + where).c_str(),
+                                     [onX](benchmark::State& state) {
+            const std::string mount = onX ? "/titled-x.mp3" : "/titled.mp3";
+            if (!StartTitledStation(mount)) {
                 state.SkipWithError("the local Icecast station did not start");
                 return;
             }
-            Run(state, InBenchFolder("KvStreamer"), {QString::fromStdString(icecast->Url("/idle.mp3"))}, "/idle.mp3");
-            PlayingFigure() = state.counters["cpu_s_per_min"];
-            icecast->StopSource();
+            Run(state, InBenchFolder("KvStreamer"),
+                {QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(mount))}, onX, mount);
+            kvtest::CIcecastFixture::Shared()->StopSource();
         })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "PlayingCpuPerMinute/mpv",
-        [](benchmark::State& state) {
-            const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-            auto* icecast = kvtest::CIcecastFixture::Shared();
-            if (mpv.isEmpty()) {
-                state.SkipWithError("mpv is not installed");
-                return;
-            }
-            if (!icecast || !icecast->StartToneStation("/mpv.mp3", "MP3", {{440, "Tone", "One"}}, 120)) {
-                state.SkipWithError("the local Icecast station did not start");
-                return;
-            }
-            Run(state, mpv,
-                {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=null"),
-                 QStringLiteral("--really-quiet"), QString::fromStdString(icecast->Url("/mpv.mp3"))},
-                "/mpv.mp3");
-            icecast->StopSource();
-            const double reference = state.counters["cpu_s_per_min"];
-            if (reference > 0 && PlayingFigure() > 0) {
-                state.counters["ratio"] = PlayingFigure() / reference;
-                std::printf("one playing station: KvStreamer %.3f, mpv %.3f CPU s a minute: %.2fx (goal <= 1.2x)\n",
-                            PlayingFigure(), reference, PlayingFigure() / reference);
-            }
-        })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("PlayingCpuPerMinute/mpv", [](benchmark::State& state) {
+        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+        if (mpv.isEmpty()) {
+            state.SkipWithError("mpv is not installed");
+            return;
+        }
+        if (!StartTitledStation("/mpv.mp3")) {
+            state.SkipWithError("the local Icecast station did not start");
+            return;
+        }
+        Run(state, mpv,
+            {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=null"),
+             QStringLiteral("--really-quiet"), QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url("/mpv.mp3"))},
+            false, "/mpv.mp3");
+        kvtest::CIcecastFixture::Shared()->StopSource();
+    })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
     return 0;
 }

@@ -47,6 +47,10 @@ QString g_tv;
 // An ID and a name that the generated catalogue holds (the name is made of random words).
 const QString kKnownID = QString::number(62375, 16).toUpper();
 QString g_knownName;
+// A state and country that TV stations of the catalogue hold ("State|Country").
+QString g_knownTVStateCountry;
+// Stations open in the program (playing, one in four also recording), for the queries of open streams.
+constexpr int kOpenStations = 40;
 
 // The catalogue: 120 countries in 7 regions, 40 states each for the first five, 300 networks, one station in 50 a
 // favourite (of the root or of one of ten folders), one in 100 a preset, one in 100 offline, one in 20 played.
@@ -98,6 +102,8 @@ void Generate()
         s.m_genre = QString::fromLatin1(kGenres[pick(26)]);
         s.m_country = QStringLiteral("Country %1").arg(pick(120));
         s.m_countryState = pick(3) == 0 ? QStringLiteral("State %1").arg(pick(40)) : QString();
+        if (g_knownTVStateCountry.isEmpty() && !s.m_countryState.isEmpty())
+            g_knownTVStateCountry = s.m_countryState + u'|' + s.m_country;
         tv.Execute(CTVStationsTable::InsertStatement(s));
     }
     tv.Execute(dao::CDaoSql("COMMIT"));
@@ -115,6 +121,9 @@ void RunQuery(benchmark::State& state, const CQuery& query)
             state.SkipWithError("the query failed");
         rows = list.GetSize();
     }
+    // A query that finds nothing times a miss, not the reading of rows a person waits for.
+    if (rows == 0)
+        state.SkipWithError("the query found nothing");
     state.counters["rows"] = rows;
 }
 
@@ -128,11 +137,18 @@ void Register(const char* name, CQuery query)
 void RegisterQueries()
 {
     // Clicks in the navigation tree and the lists: exact filters.
-    Register("ByGenreExactCount", [](auto&, auto&) {
-        CStationCountRecordSet count;
-        count.GetStation().m_genre = "Jazz";
-        return count.GetCount(true) > 0;
-    });
+    benchmark::RegisterBenchmark("ByGenreExactCount", [](benchmark::State& state) {
+        int counted = 0;
+        for (auto _ : state) {
+            CStationCountRecordSet count;
+            count.m_nExactMatch = 1;
+            count.GetStation().m_genre = "Jazz";
+            counted = count.GetCount(true);
+        }
+        if (counted == 0)
+            state.SkipWithError("the query found nothing");
+        state.counters["rows"] = counted;
+    })->Unit(benchmark::kMillisecond);
     // A look-up that finds nothing times a miss: each of these must find its one station.
     Register("ListStationsByID",
              [](auto& db, auto& l) { return db.ListStationsByID(l, 1, kKnownID, kList, 0) && l.GetSize() == 1; });
@@ -172,22 +188,23 @@ void RegisterQueries()
     Register("GetTVStationsByCountryExact",
              [](auto& db, auto& l) { return db.GetTVStationsByCountryExact(l, true, "Country 5"); });
     Register("GetTVStationsByCountryAndState",
-             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndState(l, "State 3|Country 5"); });
+             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndState(l, g_knownTVStateCountry); });
     Register("GetTVStationsByGenre", [](auto& db, auto& l) { return db.GetTVStationsByGenre(l, "Jazz"); });
     Register("GetTVStationsByCountryAndGenre",
              [](auto& db, auto& l) { return db.GetTVStationsByCountryAndGenre(l, "Country 5|Jazz"); });
-    Register("GetRandomStation any", [](auto& db, auto&) {
-        CStation out;
-        return db.GetRandomStation(out, 0, {});
-    });
-    Register("GetRandomStation country", [](auto& db, auto&) {
-        CStation out;
-        return db.GetRandomStation(out, 3, "Country 3");
-    });
-    Register("GetRandomStation favourite", [](auto& db, auto&) {
-        CStation out;
-        return db.GetRandomStation(out, 2, {});
-    });
+    // The station picked is the one row of these.
+    const auto random = [](int kind, const char* text) {
+        return [kind, text](auto& db, auto& l) {
+            CStation out;
+            if (!db.GetRandomStation(out, kind, QString::fromLatin1(text)))
+                return false;
+            l.Add(out.Clone());
+            return true;
+        };
+    };
+    Register("GetRandomStation any", random(0, ""));
+    Register("GetRandomStation country", random(CDBStations::kRandomCountry, "Country 3"));
+    Register("GetRandomStation favourite", random(CDBStations::kRandomFavorite, ""));
     Register("FillCountryComboBox", [](auto& db, auto&) {
         QStringList countries;
         return db.FillCountryComboBox(countries);
@@ -319,6 +336,16 @@ int main(int argc, char** argv)
     auto& services = stations::GetStationServices();
     services.databaseFile = [](int index) { return index == 0 ? g_radio : index == 3 ? g_tv : QString(); };
     services.logInfo = [](const QString&) {};
+    services.openStreamStations = [](CBaseStations<CStation>& open) {
+        for (int i = 0; i < kOpenStations; ++i) {
+            auto* station = new CStation;
+            station->m_id = QString::number(i, 16).toUpper();
+            station->m_name = QStringLiteral("Open %1").arg(i);
+            station->m_bitrate = 128;
+            station->m_statusFlags = CStation::kStatusPlaying | (i % 4 == 0 ? CStation::kStatusRecording : 0);
+            open.Add(station);
+        }
+    };
     Generate();
     RegisterQueries();
     benchmark::Initialize(&argc, argv);

@@ -24,6 +24,7 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/command_states.h"
 #include "mainwindow/effects/plugin_host.h"
 #include "mainwindow/kv_streamer_doc.h"
 #include "mainwindow/kv_streamer_view.h"
@@ -458,7 +459,11 @@ void CKvStreamerApp::StartTrackProcessing()
     m_trackProcessing = std::make_unique<CTrackProcessing>(m_settings);
     // A log-in may end on the connect worker: the flag is the UI thread's.
     m_trackProcessing->LastFm().SetBusyHandler([this](bool busy) {
-        QMetaObject::invokeMethod(this, [this, busy] { m_busy = busy; });
+        QMetaObject::invokeMethod(this, [this, busy] {
+            m_busy = busy;
+            if (CMainFrame* frame = GetMainFrame())
+                RequestCommandStates(*frame);
+        });
     });
 }
 

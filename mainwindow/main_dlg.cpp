@@ -15,6 +15,7 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/command_states.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
@@ -250,6 +251,13 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
 {
     using namespace StreamMsg;
     using namespace PanelMsg;
+    // A stream's notice may change what the commands can do (play, stop, record): the frame asks them again. The
+    // clock, download notices and the tick's own end change nothing by themselves.
+    if (msg.message != win::WM_TIMER && msg.message != UM_DATA_DOWNLOADED && msg.message != UM_DSP_DATA &&
+        msg.message != UM_TICK_DONE) {
+        if (CMainFrame* frame = TrayFrame())
+            RequestCommandStates(*frame);
+    }
     if (win::LRESULT result = 0; OnInfoMessage(msg, result))
         return result;
     switch (msg.message) {

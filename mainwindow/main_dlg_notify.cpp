@@ -102,8 +102,9 @@ void CMainDlg::OnStatusText(CStream* stream, const QString& text)
 {
     if (stream != m_currentStream || text.isNull())
         return;
+    // The stream keeps the text as its status line already: it set it before posting. Setting it here again
+    // would post it again, and the two would hand it round for as long as the stream plays.
     SetInfoField(CNowPlaying::kFieldStatusLine, text);
-    stream->SetStatusLine(text);
 }
 
 void CMainDlg::OnPlayResult(const CStation& played, int result)

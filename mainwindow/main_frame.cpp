@@ -32,6 +32,7 @@
 #include "core/text/text_encoding.h"
 #include "mainwindow/app_command_line.h"
 #include "mainwindow/app_constants.h"
+#include "mainwindow/command_states.h"
 #include "mainwindow/effects/bass_compressor_properties_dlg.h"
 #include "mainwindow/effects/equalizer_dlg.h"
 #include "mainwindow/effects/plugin_commands.h"
@@ -87,6 +88,11 @@
 #include "uiframework/window_placement.h"
 
 namespace {
+
+// How soon after a change of what they depend on the tool bar's and keys' states follow (a burst of changes is taken
+// in one pass), and the name their timer is found by.
+constexpr int kCommandStateDelayMs = 50;
+constexpr char kCommandStateTimerName[] = "commandStates";
 
 QString Text(const char* key)
 {
@@ -196,9 +202,12 @@ CMainFrame::CMainFrame(CKvStreamerDoc* document, QWidget* parent)
     InstallAccelerators();
     m_toolBarSource = std::make_unique<CFrameToolBarSource>(*this);
     CToolBarMain::SetSource(m_toolBarSource.get());
-    // The tool bar and the keys have no moment of their own to ask, as a menu has before it shows.
+    // The tool bar and the keys have no moment of their own to ask, as a menu has before it shows: they are asked
+    // after what can change them (RequestCommandStates), never on a clock, so an idle window stays asleep.
     m_commandStateTimer = new QTimer(this);
-    m_commandStateTimer->setInterval(frame::kCommandStateIntervalMs);
+    m_commandStateTimer->setObjectName(QString::fromLatin1(kCommandStateTimerName));
+    m_commandStateTimer->setSingleShot(true);
+    m_commandStateTimer->setInterval(kCommandStateDelayMs);
     connect(m_commandStateTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             UpdateCommandStates();
@@ -996,8 +1005,26 @@ bool CMainFrame::VolumeKeyMessage(Qt::KeyboardModifiers modifiers, int key, win:
     return true;
 }
 
+void RequestCommandStates(CMainFrame& frame)
+{
+    // Found by name, not kept: while the window is torn down its timer may go first.
+    auto* timer = frame.findChild<QTimer*>(QString::fromLatin1(kCommandStateTimerName), Qt::FindDirectChildrenOnly);
+    if (timer && !timer->isActive())
+        timer->start();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // What a person does, and windows coming and going, may change what the commands can do.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Hide: RequestCommandStates(*this); break;
+    default: break;
+    }
     // Before a key is matched to its command: the command takes its state now, as its update handler says (a
     // station that has just started is recordable at once), not as the last round of the state clock found it.
     if (event->type() == QEvent::ShortcutOverride) {

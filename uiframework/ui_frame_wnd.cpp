@@ -230,7 +230,10 @@ void CUIFrameWnd::AddPaneIcon(int paneId, int iconId)
     if (!pane)
         return;
     std::vector<int>& icons = m_paneIcons[pane->m_id];
-    // The first pane shows one icon at a time, also when the new one has no picture.
+    // The first pane shows one icon at a time, also when the new one has no picture. Showing it again changes
+    // nothing.
+    if (IsFirstPane(paneId) && icons.size() == 1 && icons.front() == iconId)
+        return;
     if (IsFirstPane(paneId)) {
         icons.clear();
         m_statusBar->ClearPaneIcons(paneId);
@@ -251,7 +254,7 @@ void CUIFrameWnd::RemovePaneIcon(int paneId, int iconId)
 
 void CUIFrameWnd::RedrawStatusBar()
 {
-    m_statusBar->repaint();
+    m_statusBar->update();
 }
 
 void CUIFrameWnd::ClearPaneIcons()

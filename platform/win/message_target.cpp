@@ -1,4 +1,5 @@
 #include "platform/win/message_target.h"
+#include "platform/win/echoed_posts.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -109,6 +110,16 @@ UINT g_nextRegistered = kFirstRegisteredMessage;
 
 std::atomic<IForeignWindows*> g_foreign{nullptr};
 
+// The posted message this thread is handling right now, if any, and how often a handler posted its own message
+// back to its own target (see GetEchoedPostCount).
+struct HandledPost
+{
+    HWND hwnd = nullptr;
+    UINT message = WM_NULL;
+};
+thread_local HandledPost t_handledPost;
+std::atomic<std::uint64_t> g_echoedPosts{0};
+
 std::uintptr_t Key(HWND hwnd)
 {
     return reinterpret_cast<std::uintptr_t>(hwnd);
@@ -133,8 +144,13 @@ public:
     bool event(QEvent* e) override
     {
         if (e->type() == kMessageEvent) {
-            if (m_target)
-                DispatchToTarget(m_target, static_cast<MessageEvent*>(e)->m_msg);
+            if (m_target) {
+                const Message& msg = static_cast<MessageEvent*>(e)->m_msg;
+                const HandledPost outer = t_handledPost;
+                t_handledPost = {msg.hwnd, msg.message};
+                DispatchToTarget(m_target, msg);
+                t_handledPost = outer;
+            }
             return true;
         }
         if (e->type() == kWakeEvent) {
@@ -416,6 +432,8 @@ void SetForeignWindows(IForeignWindows* forwarder)
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::any data)
 {
+    if (hwnd && t_handledPost.hwnd == hwnd && t_handledPost.message == message)
+        g_echoedPosts.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(g_targetsMutex);
         auto it = g_targets.find(Key(hwnd));
@@ -469,6 +487,11 @@ QString GetRegisteredMessageName(UINT id)
             return it.key();
     }
     return {};
+}
+
+std::uint64_t GetEchoedPostCount()
+{
+    return g_echoedPosts.load(std::memory_order_relaxed);
 }
 
 bool PumpPendingMessages()

@@ -1,6 +1,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -275,6 +276,55 @@ TEST(UIFrameWnd, StatusMessagesAndPanes)
     EXPECT_EQ(frame.GetPaneIcons(59141), std::vector<int>{8});
     EXPECT_EQ(win::SendMessage(hwnd, ui::UM_SHELL_NOTIFY, 1, 0), 0);
     EXPECT_EQ(win::SendMessage(hwnd, 0x83F0, 0, 0), 1);
+}
+
+// The status bar is told the same texts and icons again and again (each second, each ten seconds): what it shows
+// already draws nothing, and the rest waits for the window's next paint instead of flushing the window at once.
+TEST(UIFrameWnd, StatusPanesDrawOnlyWhatChanged)
+{
+    constexpr int kIcon = 11008;
+    constexpr int kOtherIcon = 12316;
+    constexpr int kIndicator = 59141;
+    CTestFrame frame;
+    frame.LoadFrame();
+    frame.AddPane(kIndicator);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const auto show = [&frame] {
+        frame.AddPaneIcon(0, kIcon);
+        frame.SetPaneText(0, "2 streams active");
+        frame.SetPaneText(kIndicator, "12:05");
+        frame.RemovePaneIcon(kIndicator, kOtherIcon);
+    };
+    show();
+    QApplication::processEvents();
+
+    struct CPaintCount : QObject
+    {
+        QWidget* bar = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget && (widget == bar || bar->isAncestorOf(widget)))
+                ++paints;
+            return false;
+        }
+    } count;
+    count.bar = frame.GetStatusBar();
+    qApp->installEventFilter(&count);
+    for (int i = 0; i < 5; ++i) {
+        show();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 0);
+    // A change is drawn, with the next paint rather than at once.
+    frame.AddPaneIcon(0, kOtherIcon);
+    EXPECT_EQ(count.paints, 0);
+    QApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(frame.GetPaneIcons(0), std::vector<int>{kOtherIcon});
 }
 
 TEST(UIFrameWnd, TheStatusBarsHandleTakesStatusBarMessages)

@@ -182,7 +182,7 @@ bool CUIStatusBar::UpdatePaneText(int id, const QString& text, bool repaintNow, 
     if (fitWidth && IndexOf(pane) > 0)
         FitPane(*pane, label);
     if (repaintNow)
-        label->repaint();
+        label->update();
     return true;
 }
 
@@ -239,11 +239,16 @@ void CUIStatusBar::SetPaneIcon(int id, int image, bool redraw)
     CStatusBarPane* pane = FindPane(id);
     if (!pane)
         return;
+    std::vector<int> icons = pane->m_icons;
     // The first pane shows one icon at a time.
     if (IndexOf(pane) == 0 || (m_indicators.empty() && pane == FindPane(0)))
-        pane->m_icons.clear();
-    if (std::find(pane->m_icons.begin(), pane->m_icons.end(), image) == pane->m_icons.end())
-        pane->m_icons.push_back(image);
+        icons.clear();
+    if (std::find(icons.begin(), icons.end(), image) == icons.end())
+        icons.push_back(image);
+    // The same icons again change nothing on screen: nothing is drawn (the bar is asked often, mostly for no change).
+    if (icons == pane->m_icons)
+        return;
+    pane->m_icons = std::move(icons);
     RefreshIcons(*pane);
     if (redraw)
         RedrawPane(IndexOf(pane));
@@ -253,9 +258,8 @@ void CUIStatusBar::RemovePaneIcon(int id, int iconResourceId, bool redraw)
 {
     CStatusBarPane* pane = FindPane(id);
     auto it = m_iconIndexes.find(iconResourceId);
-    if (!pane || it == m_iconIndexes.end())
+    if (!pane || it == m_iconIndexes.end() || std::erase(pane->m_icons, it->second) == 0)
         return;
-    std::erase(pane->m_icons, it->second);
     RefreshIcons(*pane);
     if (redraw)
         RedrawPane(IndexOf(pane));
@@ -263,7 +267,7 @@ void CUIStatusBar::RemovePaneIcon(int id, int iconResourceId, bool redraw)
 
 void CUIStatusBar::ClearPaneIcons(int id)
 {
-    if (CStatusBarPane* pane = FindPane(id)) {
+    if (CStatusBarPane* pane = FindPane(id); pane && !pane->m_icons.empty()) {
         pane->m_icons.clear();
         RefreshIcons(*pane);
         RedrawPane(IndexOf(pane));
@@ -289,8 +293,10 @@ void CUIStatusBar::SetPaneMenu(int id, int menuResourceId)
 
 void CUIStatusBar::RedrawPane(int index)
 {
+    // Drawn with the next paint of the window, with whatever else changed meanwhile: an immediate repaint would
+    // flush the whole window on its own (through the web view's compositor where one shows).
     if (CStatusBarPane* pane = PaneAtIndex(index))
-        m_labels.at(pane)->repaint();
+        m_labels.at(pane)->update();
 }
 
 void CUIStatusBar::ShowTip(const QString& text)

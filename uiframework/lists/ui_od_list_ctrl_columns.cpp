@@ -56,7 +56,9 @@ void CUIODListCtrl::InitControl()
     m_view = m_stateSaving && !pseudo ? (m_storedViewType & LVS_TYPEMASK) : kViewDetails;
     ApplyView();
     ApplyExtendedStyle();
-    m_hoverTimer.start();
+    // The hover timer runs while the mouse is over the list: from here, or from its coming (eventFilter).
+    if (underMouse())
+        m_hoverTimer.start();
 }
 
 int CUIODListCtrl::SetColumnsNoIcons(const QString& headings, const QString& profileName)

@@ -235,6 +235,10 @@ void CUIODListCtrl::SkipGroupRow(int item)
 
 bool CUIODListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    // The hover tips' timer runs only while the mouse is over the list: it starts when the mouse comes over a view
+    // and stops at the first tick that finds it gone (OnHoverTimer).
+    if (event->type() == QEvent::Enter && !m_destroyed && !m_hoverTimer.isActive())
+        m_hoverTimer.start();
     if (event->type() == QEvent::ContextMenu && (watched == m_tree || watched == m_tree->viewport())) {
         // A mouse's menu waits for the release (OnViewportMouse); the keyboard's opens at the first selected item.
         if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse)

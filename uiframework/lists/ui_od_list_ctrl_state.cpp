@@ -111,6 +111,9 @@ void CUIODListCtrl::OnHoverTimer()
     // No tip while a menu is open or a button is held: a right click wants its menu, not the row's tip.
     const bool busy = QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton;
     OnHoverTick(mapFromGlobal(global), overList && !busy);
+    // The mouse has gone (its tip hidden by this tick): nothing to look at until it comes back (eventFilter).
+    if (!overList)
+        m_hoverTimer.stop();
 }
 
 // A tip shows once the cursor has rested on one row for two ticks, stays while it remains on that row over tip

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/echoed_posts.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 
@@ -85,6 +86,30 @@ TEST(MessageTarget, PostCarriesItsDataByValue)
     text = "changed by the sender";
     ASSERT_TRUE(RunEventsUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, "Artist - Title");
+}
+
+TEST(MessageTarget, AHandlerPostingItsOwnMessageBackIsCountedAsAnEcho)
+{
+    constexpr UINT kOther = WM_APP + 2;
+    CFunctionTarget other([](const Message&) { return LRESULT(0); });
+    int handled = 0;
+    CFunctionTarget target([&](const Message& m) {
+        ++handled;
+        if (m.message == kSeq && m.lParam > 0) {
+            PostMessage(m.hwnd, kSeq, 0, m.lParam - 1); // the same message to itself: an echo
+            PostMessage(m.hwnd, kOther, 0, 0);          // another message to itself, and the same to another: none
+            PostMessage(other.GetSafeHwnd(), kSeq, 0, 0);
+        }
+        return LRESULT(0);
+    });
+    const std::uint64_t before = GetEchoedPostCount();
+    // Posted from outside a handler: no echo.
+    PostMessage(target.GetSafeHwnd(), kSeq, 0, 3);
+    EXPECT_EQ(GetEchoedPostCount(), before);
+    // A sent message is handled at once, outside any posted one.
+    SendMessage(target.GetSafeHwnd(), kOther, 0, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return handled == 1 + 4 + 3; }));
+    EXPECT_EQ(GetEchoedPostCount(), before + 3);
 }
 
 TEST(MessageTarget, SendFromWorkerBlocksUntilHandledOnTargetThread)

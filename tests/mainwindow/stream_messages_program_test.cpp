@@ -1,0 +1,121 @@
+// What a playing station costs the program's message loop: a station whose title changes every few seconds, played
+// in the running program for about a minute, posts a few messages per title and nothing that feeds itself. Each
+// song change puts up the "Downloading album cover..." status line, the text that once went round between the
+// stream and the panel for as long as the stream played.
+#include <map>
+#include <set>
+
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include "audio/posted_message_count.h"
+#include "audio/stream.h"
+#include "audio/stream_messages.h"
+#include "platform/win/echoed_posts.h"
+#include "platform/win/message_target.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/running_program.h"
+
+namespace {
+
+constexpr int kSongs = 12;
+constexpr double kSongSeconds = 5;
+// The whole station plays in about a minute; the wait ends as soon as its last title has come.
+constexpr int kPlayAllMs = 150000;
+
+} // namespace
+
+TEST(StreamMessagesProgram, AStationWithChangingTitlesPostsPerTitleNotPerMoment)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(kSongs, kSongSeconds));
+    const std::uint64_t echoedBefore = win::GetEchoedPostCount();
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr);
+
+    std::set<QString> titles;
+    const QString last = QStringLiteral("Tone %1").arg(kSongs);
+    const bool heardAll = kvtest::RunEventsUntil(
+        [&] {
+            CStream* current = program.Panel()->GetCurrentStream();
+            if (current != stream)
+                return true; // the stream went: checked below
+            const QString title = stream->GetCurrentSong().GetTitle();
+            if (!title.isEmpty())
+                titles.insert(title);
+            return title == last;
+        },
+        kPlayAllMs);
+    ASSERT_EQ(program.Panel()->GetCurrentStream(), stream) << "the station stopped playing";
+    ASSERT_TRUE(heardAll) << titles.size() << " titles heard";
+    ASSERT_GE(titles.size(), size_t(kSongs / 2));
+
+    const BASS::CPostedMessageCount& posted = BASS::PostedMessagesOf(stream);
+    const std::uint64_t perTitle = posted.Count(StreamMsg::UM_STATUS_TEXT);
+    // Messages of the clock and of the download come with time, not with titles; all others come with titles.
+    const std::uint64_t timed = posted.Count(StreamMsg::UM_DATA_DOWNLOADED) +
+        posted.Count(StreamMsg::UM_STREAM_COUNTERS) + posted.Count(StreamMsg::UM_CONNECTING_SECONDS);
+    const std::uint64_t untimed = posted.Total() - timed;
+    std::printf("titles %zu, status texts %llu, posts %llu (%llu of the clock and download), peak %llu a second\n",
+                titles.size(), static_cast<unsigned long long>(perTitle),
+                static_cast<unsigned long long>(posted.Total()), static_cast<unsigned long long>(timed),
+                static_cast<unsigned long long>(posted.PeakPerSecond()));
+
+    EXPECT_EQ(win::GetEchoedPostCount(), echoedBefore) << "a handler posted its own message back to itself";
+    EXPECT_LE(perTitle, 2 * titles.size() + 2);
+    EXPECT_LE(untimed, 8 * titles.size() + 8);
+    // A minute of 128 kbit/s arrives in a few hundred blocks a minute; a message going round arrives thousands of
+    // times a second.
+    EXPECT_LT(posted.PeakPerSecond(), 500u);
+}
+
+namespace {
+
+// Counts the timer events the program's thread handles, by the timer's owner (a QTimer's parent, or the object
+// itself).
+class CTimerEventCount : public QObject
+{
+public:
+    std::map<QString, int> m_counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            const QObject* owner = qobject_cast<QTimer*>(watched) && watched->parent() ? watched->parent() : watched;
+            ++m_counts[QString::fromLatin1(owner->metaObject()->className())];
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// Idle, the window wakes for its once-a-second tick and nothing else: no repaint of what did not change, no timer
+// without work (the lists' hover timers wait for the mouse, the commands' states for a change).
+TEST(StreamMessagesProgram, AnIdleWindowWakesNoMoreThanOnceASecond)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));
+    // What the start left to do (the session, the first fill of the lists) is done before counting.
+    kvtest::RunEventsFor(3000);
+    CTimerEventCount count;
+    qApp->installEventFilter(&count);
+    // Timers cannot catch up: a loaded machine only makes the counts smaller.
+    constexpr int kSeconds = 6;
+    kvtest::RunEventsFor(kSeconds * 1000);
+    qApp->removeEventFilter(&count);
+    int total = 0;
+    for (const auto& [owner, n] : count.m_counts) {
+        std::printf("%s: %d\n", qPrintable(owner), n);
+        total += n;
+        EXPECT_LE(n, kSeconds + 1) << qPrintable(owner) << " wakes more than once a second";
+    }
+    EXPECT_LE(total, 2 * (kSeconds + 1));
+}
