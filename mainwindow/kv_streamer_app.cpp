@@ -495,10 +495,10 @@ bool CKvStreamerApp::HandleTerminationSignals()
 {
     if (m_terminationSignals)
         return true;
-    auto signals = std::make_unique<CTerminationSignals>([this](int) { OnTerminationSignal(); });
-    if (!signals->Install())
+    auto handler = std::make_unique<CTerminationSignals>([this](int) { OnTerminationSignal(); });
+    if (!handler->Install())
         return false;
-    m_terminationSignals = std::move(signals);
+    m_terminationSignals = std::move(handler);
     return true;
 }
 
