@@ -160,6 +160,17 @@ QStringList BoxesSaying(const kvtest::CRunningProgram& program, const QString& t
     return program.Prompts().m_texts.filter(text);
 }
 
+// The panel's stream of the station with `id`, recording when `recording` asks it; null when none is.
+CStream* StreamOfStation(CMainDlg* panel, const QString& id, bool recording = false)
+{
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    for (CStream* stream : streams)
+        if (stream->GetStation().m_id == id && (!recording || stream->IsRecording()))
+            return stream;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(FaultProgramSongs, ThreeStationsChangingSongsInTheSameSecondLeaveOnePopUpShowingTheLast)
@@ -461,13 +472,7 @@ TEST(FaultProgramOutage, AScheduledRecordingKeepsTryingThroughAFortySecondOutage
     program.Prompts().m_answer = kAnswerYes;
     ASSERT_TRUE(program.StartStation(1, 900));
     CMainDlg* panel = program.Panel();
-    const auto recording = [&] {
-        std::vector<CStream*> streams;
-        panel->GetStreams(streams);
-        return std::any_of(streams.begin(), streams.end(), [&](CStream* stream) {
-            return stream->GetStation().m_id == program.Station().m_id && stream->IsRecording();
-        });
-    };
+    const auto recording = [&] { return StreamOfStation(panel, program.Station().m_id, true) != nullptr; };
     // As a scheduled job starts it: four minutes of recording.
     ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
                                         QStringLiteral("Duration=4"), QStringLiteral("Action=PlayAndRecordSplit")}));
@@ -730,19 +735,8 @@ TEST(FaultProgramSchedule, AScheduleRetriedAfterAnOutageEndsAtItsEnd)
     program.Prompts().m_answer = kAnswerYes;
     ASSERT_TRUE(program.StartStation(1, 900));
     CMainDlg* panel = program.Panel();
-    const auto open = [&] {
-        std::vector<CStream*> streams;
-        panel->GetStreams(streams);
-        return std::any_of(streams.begin(), streams.end(),
-                           [&](CStream* stream) { return stream->GetStation().m_id == program.Station().m_id; });
-    };
-    const auto recording = [&] {
-        std::vector<CStream*> streams;
-        panel->GetStreams(streams);
-        return std::any_of(streams.begin(), streams.end(), [&](CStream* stream) {
-            return stream->GetStation().m_id == program.Station().m_id && stream->IsRecording();
-        });
-    };
+    const auto open = [&] { return StreamOfStation(panel, program.Station().m_id) != nullptr; };
+    const auto recording = [&] { return StreamOfStation(panel, program.Station().m_id, true) != nullptr; };
     // As a scheduled job starts it: one minute of recording.
     ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
                                         QStringLiteral("Duration=1"), QStringLiteral("Action=PlayAndRecordSplit")}));
