@@ -126,6 +126,8 @@ public:
     QString GetCurrentURL() const { return m_currentUrl; }
     QString GetPlaylistText() const { return m_playlistText; }
     QString GetRecordFileName() const { return m_recordFileName; }
+    // The folder of the last file whose write failed; empty when none did.
+    QString GetFailedWriteFolder() const { return m_failedWriteFolder; }
     void SetNowPlayingText(const QString& text) { m_nowPlayingText = text; }
     QString GetNowPlayingText() const { return m_nowPlayingText; }
 
@@ -336,6 +338,7 @@ protected:
     CSong m_newSong;
     CSong m_previousSong;
     QString m_recordFileName;
+    QString m_failedWriteFolder;
     QString m_lastRecordingFolder;
     std::unique_ptr<IAlbumCoverWorker> m_albumCoverWorker;
     int m_splitCountdown = 0;

@@ -12,7 +12,7 @@ using win::UINT;
 constexpr UINT UM_REFRESH_NOW_PLAYING = 0x8006;    // post
 constexpr UINT UM_STREAM_COUNTERS = 0x8008;        // post, once a second while playing
 constexpr UINT UM_STREAM_TYPE = 0x8014;            // post: type, bit rate and names are known
-constexpr UINT UM_RECORDING_FAILED = 0x8021;       // post; the failure text travels as the message's value
+constexpr UINT UM_RECORDING_FAILED = 0x8021;       // post; lParam 1: the disk is full; the text is the value
 constexpr UINT UM_STATUS_TEXT = 0x8029;            // post (send when an album-cover picture is chosen)
 constexpr UINT UM_COVER_DOWNLOAD_STATE = 0x8034;   // send; lParam 1 starts, 0 cancelled
 constexpr UINT UM_INFO_TEXT = 0x8036;              // wParam the info-panel field (2 info line, 3 station line)

@@ -1,4 +1,5 @@
 // CStream: recording what it plays into named files, split per song, per time or not at all, with track lists.
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 
@@ -518,11 +519,14 @@ void CStream::OnWriteFailed(const QString& textKey)
 {
     // Stopped here, on the stream's thread: the file keeps what was written before the failure.
     const QString reason = m_recordBuffer.GetWriteError();
+    const bool diskFull = m_recordBuffer.GetWriteErrorNumber() == ENOSPC;
+    if (!m_recordFileName.isEmpty())
+        m_failedWriteFolder = QFileInfo(m_recordFileName).absolutePath();
     if (IsRecording())
         StopRecording(false, true);
     QString text = StreamText(textKey);
     if (!reason.isEmpty())
         text += u'\n' + reason;
     StreamLog(text);
-    PostToOwner(StreamMsg::UM_RECORDING_FAILED, 0, text);
+    PostToOwner(StreamMsg::UM_RECORDING_FAILED, diskFull ? 1 : 0, text);
 }

@@ -7,9 +7,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QClipboard>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
 
 #include "audio/bass.h"
 #include "audio/lastfm_stream.h"
@@ -76,6 +81,9 @@ int OnCrash(const CrashInfo&)
     return 1;
 }
 
+// After a termination signal, boxes are looked for this often; the frame closes no later than this after it.
+constexpr int kEndBoxesPollMs = 50;
+constexpr qint64 kEndBoxesLongestMs = 3000;
 constexpr char kFtpUserEntry[] = "ftp_UserName";
 constexpr char kFtpPasswordEntry[] = "ftp_Password";
 constexpr char kFtpServerEntry[] = "ftp_Server";
@@ -184,6 +192,13 @@ QString CKvStreamerApp::Text(const char* key) const
 
 bool CKvStreamerApp::InitInstance()
 {
+    // A termination signal during the start ends its boxes only: Run ends the program once the start is over.
+    m_inInitInstance = true;
+    struct CStartEnd
+    {
+        bool& starting;
+        ~CStartEnd() { starting = false; }
+    } startEnd{m_inInitInstance};
     SetRegistryProfile(QString::fromLatin1(app::kRegistryKey), QString::fromLatin1(app::kProfileName));
     m_windowClassName = QString::fromLatin1(app::kWindowClassName);
     m_singleInstance = true;
@@ -483,11 +498,10 @@ void CKvStreamerApp::DisconnectServices()
 
 int CKvStreamerApp::Run()
 {
-    // A log-out, a shutdown or `kill` ends the program as File > Exit does, not as a hard kill that would leave
-    // the current file untagged and lose the windows' places.
-    CTerminationSignals termination([this](int) { OnTerminationSignal(); });
-    if (!termination.Install())
-        LogInfo("SIGTERM and SIGINT end the program at once: their handler could not be installed");
+    // A log-out, a shutdown, a closed terminal or `kill` ends the program as File > Exit does, not as a hard kill
+    // that would leave the current file untagged and lose the windows' places.
+    if (!HandleTerminationSignals())
+        LogInfo("SIGTERM, SIGINT and SIGHUP end the program at once: their handler could not be installed");
     if (InitInstance() && !m_terminationAsked) {
         m_inMessageLoop = true;
         QApplication::exec();
@@ -496,14 +510,85 @@ int CKvStreamerApp::Run()
     return ExitInstance();
 }
 
+bool CKvStreamerApp::HandleTerminationSignals()
+{
+    if (m_terminationSignals)
+        return true;
+    auto handler = std::make_unique<CTerminationSignals>([this](int) { OnTerminationSignal(); });
+    if (!handler->Install())
+        return false;
+    m_terminationSignals = std::move(handler);
+    return true;
+}
+
+namespace {
+
+// A box ends as its Cancel would end it: a message box by its escape button (Cancel, else No, else its only
+// button), any other dialog as rejected.
+void EndAsCancel(QDialog* box)
+{
+    if (auto* message = qobject_cast<QMessageBox*>(box))
+        if (QAbstractButton* cancel = message->escapeButton()) {
+            cancel->click();
+            return;
+        }
+    box->reject();
+}
+
+// The boxes open now, each with its own loop: the visible modal dialogs.
+QList<QDialog*> OpenBoxes()
+{
+    QList<QDialog*> boxes;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible() && box->isModal())
+            boxes << box;
+    return boxes;
+}
+
+} // namespace
+
 void CKvStreamerApp::OnTerminationSignal()
 {
     // Nobody answers questions at a log-out; a start still under way ends once it is over.
     m_terminationAsked = true;
     m_exitRequested = true;
     m_closeWithoutQuestions = true;
-    if (CMainFrame* frame = GetMainFrame())
-        frame->close();
+    if (m_endBoxesTimer)
+        return; // already ending
+    // The frame closes in the program's own loop (the one Run runs; else the one below the boxes open now): closed
+    // from inside a box's or any other nested loop, it would pull the windows from under the code that waits there.
+    m_closeLoopLevel =
+        m_inMessageLoop ? 1 : QThread::currentThread()->loopLevel() - int(OpenBoxes().size());
+    m_sinceTermination.start();
+    m_endBoxesTimer = new QTimer(this);
+    QObject::connect(m_endBoxesTimer, &QTimer::timeout, this, [this] { EndBoxesThenClose(); });
+    m_endBoxesTimer->start(kEndBoxesPollMs);
+    EndBoxesThenClose();
+}
+
+void CKvStreamerApp::EndBoxesThenClose()
+{
+    // A menu that is open goes, and so does every box, those that open while the program ends included.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+        const QWidget* closed = popup;
+        if (!popup->close() || QApplication::activePopupWidget() == closed)
+            break;
+    }
+    const QList<QDialog*> boxes = OpenBoxes();
+    for (QDialog* box : boxes)
+        EndAsCancel(box);
+    if (m_inInitInstance || m_frameClosedForSignal)
+        return; // the start ends first (Run then ends the program); the frame is closing already
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    const bool boxLoopsLeft = boxes.isEmpty() && QThread::currentThread()->loopLevel() <= m_closeLoopLevel;
+    // A loop that outlives its box (one closed before its loop began) holds the end no longer than this.
+    if (!boxLoopsLeft && m_sinceTermination.elapsed() < kEndBoxesLongestMs)
+        return;
+    // The poll goes on: a box put up while the program ends is ended too.
+    m_frameClosedForSignal = true;
+    frame->close();
 }
 
 int CKvStreamerApp::ExitInstance()

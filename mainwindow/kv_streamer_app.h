@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 #include <QtGui/QPixmap>
 
@@ -51,6 +52,7 @@
 #include "stations/station.h"
 #include "uiframework/ui_app.h"
 
+class QTimer;
 class CGenreTreeCtrl;
 class CKvStreamerDoc;
 class CKvStreamerView;
@@ -58,6 +60,7 @@ class CMainDlg;
 class CMainFrame;
 class CSplasherThread;
 class CStream;
+class CTerminationSignals;
 class CTopPanelDlg;
 class CTrackProcessing;
 namespace effects {
@@ -83,6 +86,9 @@ public:
     // stands), for a look at the order they came in.
     const QStringList& GetStartupSteps() const { return m_startupSteps; }
     static constexpr int kRecentFileCount = 4;
+    // SIGTERM, SIGINT and SIGHUP end the program as File > Exit does, ending any box that is open as its Cancel
+    // (Run sets this up before the start). False when their handler could not be installed.
+    bool HandleTerminationSignals();
     CSingleDocTemplate& GetDocTemplate() { return m_docTemplate; }
 
     // ---- Splash ----
@@ -311,9 +317,19 @@ private:
     int m_hotKeyModuleLooksLeft = 0;
     void LookForHotKeyModule();
     void SendHotKeyModuleOrders(win::HWND module);
-    // SIGTERM or SIGINT came: the program ends as File > Exit ends it.
+    // SIGTERM, SIGINT or SIGHUP came: the program ends as File > Exit ends it.
     void OnTerminationSignal();
+    // After such a signal: ends the boxes still open and closes the frame once the loop they ran in is left.
+    void EndBoxesThenClose();
     bool m_terminationAsked = false;
+    std::unique_ptr<CTerminationSignals> m_terminationSignals;
+    // Polls for boxes while the program ends after a signal; the loop depth the frame is closed at, and when the
+    // signal came (past a bound the frame closes whatever loop still runs).
+    QTimer* m_endBoxesTimer = nullptr;
+    int m_closeLoopLevel = 0;
+    QElapsedTimer m_sinceTermination;
+    bool m_inInitInstance = false;
+    bool m_frameClosedForSignal = false;
 };
 
 // The application object; only valid while it exists (between main's construction of it and its end).

@@ -356,7 +356,7 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case UM_RECORDING_FAILED: {
         const auto* text = std::any_cast<QString>(&msg.data);
         if (CStream* stream = OpenStreamOf(msg.wParam))
-            OnRecordingFailed(stream, text ? *text : QString());
+            OnRecordingFailed(stream, text ? *text : QString(), msg.lParam == 1);
         return 0;
     }
     case UM_STREAM_ENDED:
@@ -522,6 +522,8 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
     case UM_DISK_SPACE_READ:
         if (const auto* available = std::any_cast<std::uintmax_t>(&msg.data))
             OnDiskSpace(*available);
+        else if (const auto* folder = std::any_cast<std::pair<QString, std::uintmax_t>>(&msg.data))
+            OnFolderSpace(folder->first, folder->second);
         return 0;
     case UM_SET_VOLUME:
         SetMute(false);

@@ -607,6 +607,8 @@ private:
     void ShowStreamsStatus();
     void CheckDiskSpace();
     void OnDiskSpace(std::uintmax_t available);
+    // The free space of a folder a recording's write found full.
+    void OnFolderSpace(const QString& folder, std::uintmax_t available);
     void TickSleepTimer();
     // The tick's steps for the current stream: its limit's remaining time, the local file's fade to the next.
     void ShowRemainingDuration();
@@ -619,10 +621,12 @@ private:
     void OnStreamLost(CStream* stream, const char* lostKey);
     // Tries a lost station again after `pauseMs`, and again with a longer pause, until `until`.
     void RetryLostStation(const CStation& station, bool record, const QDateTime& until, int pauseMs);
-    void OnRecordingFailed(CStream* stream, const QString& text);
+    void OnRecordingFailed(CStream* stream, const QString& text, bool diskFull);
     void OnStreamEnded(CStream* stream, win::LPARAM reason);
     void OnDurationLimitReached(CStream* stream);
     void OnTimedStreamEnd(CStream* stream);
+    // Ends `stream` at `end` by the clock (a retried schedule's end).
+    void EndStreamAt(CStream* stream, const QDateTime& end);
     void OnNowPlaying(CStream* stream, win::LPARAM state);
     void OnStartStationMessage(const win::Message& msg);
     // A TV station plays in the sibling TV program: the open TV stream (stopped first) or a new one waits for the
@@ -790,6 +794,18 @@ protected:
     QString m_diskSpaceText;
     // The streams whose recordings a full disk stopped: they record again once the space is back.
     std::vector<std::uint32_t> m_stoppedForDisk;
+    // The streams whose writes found the disk full, with the folder they wrote to: they record again once that
+    // folder's disk has room. One that failed again after recording again before its disk was ever seen full
+    // (a file system whose free space says room where writes find none) waits until the disk is seen full.
+    struct CDiskFullWrite
+    {
+        std::uint32_t streamId = 0;
+        QString folder;
+        bool seenFull = false;
+        bool mustSeeFull = false;
+    };
+    std::vector<CDiskFullWrite> m_diskFullWrites;
+    std::vector<std::uint32_t> m_resumedBeforeSeenFull;
     QString m_playedText;
     QString m_recordedText;
     // Follows the current station: emptied by the now-playing refresh.

@@ -44,7 +44,9 @@ constexpr UINT UM_INFO_NAVIGATE = 0x803D;        // value: the address the infor
 constexpr UINT UM_LASTFM_LOGIN = 0x803E;         // the person's Last.fm log-in command
 constexpr UINT UM_CONNECT_URL_PAGE = 0x8044;     // value: CConnectUrlPage
 constexpr UINT UM_MEDIA_PLAYER_URL = 0x8090;     // value: the address found in a page (QString, empty: none)
-constexpr UINT UM_DISK_SPACE_READ = 0x8038;      // value: the free bytes (std::uintmax_t; all bits set: unknown)
+// value: the recordings folder's free bytes (std::uintmax_t; all bits set: unknown), or a folder a failed write
+// found full with its free bytes (std::pair<QString, std::uintmax_t>)
+constexpr UINT UM_DISK_SPACE_READ = 0x8038;
 constexpr UINT UM_OPEN_DEVICE_STATION = 0x804C;  // value: the recording-device station
 constexpr UINT UM_SHOW_STREAM_METADATA = 0x804D; // value: the station whose stream's summary is shown
 constexpr UINT UM_CLOSE_STREAM = 0x806D;         // wParam the stream, lParam 1 = without asking

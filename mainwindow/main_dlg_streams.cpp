@@ -579,6 +579,9 @@ void CMainDlg::OnStreamLost(CStream* stream, const char* lostKey)
                 restarted->GetStation().m_scheduled = 1;
                 restarted->SetPlayedSeconds(playedSeconds);
             }
+            // The seconds of the outage were not played: the clock keeps the end where it was.
+            if (restarted && station.m_duration > 0)
+                EndStreamAt(restarted, until);
             const bool recorded = (station.m_statusFlags & CStation::kStatusRecording) != 0;
             if (restarted && (station.m_scheduled != 0 || recorded) && !restarted->IsRecording()) {
                 restarted->GetStation().m_noSplit = station.m_noSplit;
@@ -612,9 +615,11 @@ void CMainDlg::RetryLostStation(const CStation& station, bool record, const QDat
         if (m_closing || QDateTime::currentDateTime() >= until || FindStreamByStation(&station))
             return;
         CStation again(station);
-        // The schedule's end stays where it was: the new stream plays only what the schedule has left.
+        // The schedule's end stays where it was: the new stream plays only what the schedule has left, to the
+        // second (its duration counts whole minutes: the part of a minute is counted as played already).
+        const qint64 restSeconds = std::max<qint64>(1, QDateTime::currentDateTime().secsTo(until));
         if (again.m_duration > 0)
-            again.m_duration = int((QDateTime::currentDateTime().secsTo(until) + 59) / 60);
+            again.m_duration = int((restSeconds + 59) / 60);
         CStream* restarted = m_starting ? nullptr : StartStation(&again, false, again.m_scheduled != 0);
         if (!restarted) {
             RetryLostStation(station, record, until, std::min(pauseMs * 2, kRetryLongestPauseMs));
@@ -622,17 +627,61 @@ void CMainDlg::RetryLostStation(const CStation& station, bool record, const QDat
         }
         if (station.m_scheduled != 0)
             restarted->GetStation().m_scheduled = 1;
+        if (again.m_duration > 0) {
+            restarted->SetPlayedSeconds(int(again.m_duration * 60 - restSeconds));
+            EndStreamAt(restarted, until);
+        }
         if (record && !restarted->IsRecording())
             restarted->StartRecording(true);
     });
 }
 
-void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text)
+void CMainDlg::EndStreamAt(CStream* stream, const QDateTime& end)
+{
+    // The played seconds fall behind the clock while the stream connects or stalls: the clock ends it. Found
+    // again by its id, so that a stream closed meanwhile is never touched.
+    stream->GetStation().m_scheduledStopTime = end;
+    const std::uint32_t id = stream->GetStreamId();
+    const qint64 waitMs = std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(end));
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, this, [this, id, end] {
+        std::vector<CStream*> streams;
+        GetStreams(streams);
+        for (CStream* open : streams) {
+            if (open->GetStreamId() != id || m_closing)
+                continue;
+            if (QDateTime::currentDateTime() < end) {
+                EndStreamAt(open, end);
+                return;
+            }
+            // As the schedule's own end: the stream closes and the schedule's end action runs.
+            open->GetStation().m_duration = 0;
+            open->GetStation().m_scheduledStopTime = QDateTime();
+            OnDurationLimitReached(open);
+            return;
+        }
+    });
+}
+
+void CMainDlg::OnRecordingFailed(CStream* stream, const QString& text, bool diskFull)
 {
     // The stream whose recording failed stops recording; a healthy one recording beside it goes on.
     const QString name = stream->GetStation().GetName();
     StopStreamRecording(stream);
     StreamLog(text);
+    if (diskFull) {
+        // It records again once its disk has room; the disk is looked at on the next tick.
+        const std::uint32_t id = stream->GetStreamId();
+        const auto resumed = std::find(m_resumedBeforeSeenFull.begin(), m_resumedBeforeSeenFull.end(), id);
+        const bool again = resumed != m_resumedBeforeSeenFull.end();
+        if (again)
+            m_resumedBeforeSeenFull.erase(resumed);
+        std::erase_if(m_diskFullWrites, [id](const CDiskFullWrite& write) { return write.streamId == id; });
+        QString folder = stream->GetFailedWriteFolder();
+        if (folder.isEmpty())
+            folder = Settings().GetRecordingPath();
+        m_diskFullWrites.push_back({id, folder, false, again});
+        m_diskCounter = -1;
+    }
     ShowUserMessageBox(QString(), FormatPrintfText(Text("L_MESS_RECORDING_FAILED"), {name, text}),
                        EMessageBoxIcon::Error);
 }

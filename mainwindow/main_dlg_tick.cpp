@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include <QtCore/QThreadPool>
 
@@ -255,13 +256,50 @@ void CMainDlg::ShowStreamsStatus()
 void CMainDlg::CheckDiskSpace()
 {
     const std::filesystem::path folder = Settings().GetRecordingPath().toStdString();
+    QStringList fullFolders;
+    for (const CDiskFullWrite& write : m_diskFullWrites)
+        if (!fullFolders.contains(write.folder))
+            fullFolders << write.folder;
     const win::HWND panel = GetSafeHwnd();
     // A recordings folder on a network share may take long to answer: asked on a worker, answered by message.
-    QThreadPool::globalInstance()->start([folder, panel] {
-        std::error_code error;
-        const std::filesystem::space_info space = std::filesystem::space(folder, error);
-        const std::uintmax_t available = error ? kDiskUnknown : space.available;
-        win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, available);
+    QThreadPool::globalInstance()->start([folder, fullFolders, panel] {
+        const auto availableIn = [](const std::filesystem::path& path) {
+            std::error_code error;
+            const std::filesystem::space_info space = std::filesystem::space(path, error);
+            return error ? kDiskUnknown : space.available;
+        };
+        win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0, availableIn(folder));
+        for (const QString& full : fullFolders)
+            win::PostMessage(panel, PanelMsg::UM_DISK_SPACE_READ, 0, 0,
+                             std::pair{full, availableIn(full.toStdString())});
+    });
+}
+
+void CMainDlg::OnFolderSpace(const QString& folder, std::uintmax_t available)
+{
+    if (available == kDiskUnknown)
+        return;
+    if (available < kLowDiskBytes) {
+        for (CDiskFullWrite& write : m_diskFullWrites)
+            if (write.folder == folder)
+                write.seenFull = true;
+        m_resumedBeforeSeenFull.clear();
+        return;
+    }
+    std::vector<CStream*> streams;
+    GetStreams(streams);
+    std::erase_if(m_diskFullWrites, [&](const CDiskFullWrite& write) {
+        if (write.folder != folder || (write.mustSeeFull && !write.seenFull))
+            return false;
+        // The space is back: the stream records again, if it is still open and not recording by now.
+        const auto stream = std::find_if(streams.begin(), streams.end(),
+                                         [&](CStream* open) { return open->GetStreamId() == write.streamId; });
+        if (stream != streams.end() && !(*stream)->IsRecording()) {
+            if (!write.seenFull)
+                m_resumedBeforeSeenFull.push_back(write.streamId);
+            (*stream)->StartRecording(true);
+        }
+        return true;
     });
 }
 

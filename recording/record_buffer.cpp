@@ -80,7 +80,8 @@ bool CRecordBuffer::WriteThroughLocked(const char* bytes, std::size_t length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_writeError = GetSystemErrorText(n < 0 ? errno : ENOSPC);
+            m_writeErrorNumber = n < 0 ? errno : ENOSPC;
+            m_writeError = GetSystemErrorText(m_writeErrorNumber);
             return false;
         }
         bytes += n;
@@ -160,9 +161,11 @@ bool CRecordBuffer::OpenFile(QString& path, EBuffered buffered, bool overwrite, 
     m_gathered.reserve(kFileWriteBatchBytes);
     m_fileStartPos.reset();
     m_writeError.clear();
+    m_writeErrorNumber = 0;
     if (RingHasBytesLocked()) {
         m_fileStartPos = m_ringStartPos;
-        if (!WriteFileLocked(m_ring.get(), m_writePos))
+        // Written at once, not gathered: from the cut on, the file on disk holds the song's start.
+        if (!WriteFileLocked(m_ring.get(), m_writePos) || !FlushLocked())
             error = m_writeError;
     }
     m_writePos = 0;
@@ -296,4 +299,10 @@ QString CRecordBuffer::GetWriteError() const
 {
     std::lock_guard lock(m_lock);
     return m_writeError;
+}
+
+int CRecordBuffer::GetWriteErrorNumber() const
+{
+    std::lock_guard lock(m_lock);
+    return m_writeErrorNumber;
 }

@@ -12,7 +12,8 @@
 //
 // Writes: a file's bytes are gathered and written kFileWriteBatchBytes at a time, and when the file is cut or
 // closed; a failed write (a full disk) is told by the Write whose bytes completed the batch, and the file keeps
-// what was written before.
+// what was written before. A new file's first bytes (the ring's: the song's start, cut off the file before) are
+// written as it opens, so that a hard end of the process loses no more than the bytes gathered since.
 //
 // Threads: Write runs on the engine's download or encoder thread, everything else on the stream's thread; one
 // lock orders them. A file is created only where no file of that name exists (unless overwriting is asked for).
@@ -78,6 +79,8 @@ public:
     std::optional<std::uint64_t> GetFileStartPos() const;
     // The reason of the last failed write; empty when none failed.
     QString GetWriteError() const;
+    // The system's error number of the last failed write (ENOSPC: the disk is full); 0 when none failed.
+    int GetWriteErrorNumber() const;
 
     // The path with "(n)" before the extension of its file name (never in a folder name): "a.mp3" -> "a(1).mp3",
     // "a(1).mp3" -> "a(2).mp3".
@@ -107,4 +110,5 @@ private:
     std::uint64_t m_fileBytes = 0;               // the file's length with the gathered bytes
     std::vector<char> m_gathered;                // bytes for the file not yet written
     QString m_writeError;
+    int m_writeErrorNumber = 0;
 };

@@ -1,5 +1,5 @@
-// The polite end signals (SIGTERM from a log-out, a shutdown or `kill`; SIGINT from Ctrl+C in a terminal) reach
-// the UI thread as a call of the handler given, so that the program ends as its own Exit command ends it: files
+// The polite end signals (SIGTERM from a log-out, a shutdown or `kill`; SIGINT from Ctrl+C in a terminal; SIGHUP
+// when the terminal it was started from closes or the session ends) reach the UI thread as a call of the handler given, so that the program ends as its own Exit command ends it: files
 // finished and tagged, settings and window places saved.
 //
 // The signal handler only writes the signal's number into a pipe (async-signal-safe); the pipe's read end is

@@ -1,16 +1,22 @@
 // Faults that must not cost a person a recording or a station, met through the running program: songs of several
 // stations changing at once while their pop-up is open, a crash, and the end signals of a log-out or a `kill`.
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 
@@ -20,6 +26,7 @@
 
 #include "audio/stream.h"
 #include "core/settings/app_folders.h"
+#include "mainwindow/about_dlg.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
@@ -151,6 +158,17 @@ private:
 QStringList BoxesSaying(const kvtest::CRunningProgram& program, const QString& text)
 {
     return program.Prompts().m_texts.filter(text);
+}
+
+// The panel's stream of the station with `id`, recording when `recording` asks it; null when none is.
+CStream* StreamOfStation(CMainDlg* panel, const QString& id, bool recording = false)
+{
+    std::vector<CStream*> streams;
+    panel->GetStreams(streams);
+    for (CStream* stream : streams)
+        if (stream->GetStation().m_id == id && (!recording || stream->IsRecording()))
+            return stream;
+    return nullptr;
 }
 
 } // namespace
@@ -454,13 +472,7 @@ TEST(FaultProgramOutage, AScheduledRecordingKeepsTryingThroughAFortySecondOutage
     program.Prompts().m_answer = kAnswerYes;
     ASSERT_TRUE(program.StartStation(1, 900));
     CMainDlg* panel = program.Panel();
-    const auto recording = [&] {
-        std::vector<CStream*> streams;
-        panel->GetStreams(streams);
-        return std::any_of(streams.begin(), streams.end(), [&](CStream* stream) {
-            return stream->GetStation().m_id == program.Station().m_id && stream->IsRecording();
-        });
-    };
+    const auto recording = [&] { return StreamOfStation(panel, program.Station().m_id, true) != nullptr; };
     // As a scheduled job starts it: four minutes of recording.
     ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
                                         QStringLiteral("Duration=4"), QStringLiteral("Action=PlayAndRecordSplit")}));
@@ -585,4 +597,167 @@ TEST(FaultProgramStorage, RegistryFileProblemsAreSaidOnceEachInWords)
             EXPECT_TRUE(told[i].startsWith(text.left(text.indexOf(QStringLiteral("%1"))))) << told[i].toStdString();
         }
     }
+}
+
+TEST(FaultProgramSignals, HangUpOrTerminateWhileTheStartsBoxIsOpenEndsTheProgramWithinFiveSeconds)
+{
+    const QString stationId = PrepareHome();
+    ASSERT_FALSE(stationId.isEmpty());
+    QString settingsFile;
+    {
+        CAppSettings settings;
+        settingsFile = settings.GetSettingsFilePath();
+    }
+    const QFileInfo settings(settingsFile);
+    const QStringList setAsidePattern = {settings.fileName() + QStringLiteral(".*.damaged")};
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGHUP ? "SIGHUP" : "SIGTERM");
+        // A damaged settings file: the start sets it aside and puts up a box saying so, which nobody answers.
+        {
+            QFile file(settingsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<AppSettings><Volume>3</Vol");
+        }
+        kvtest::CProgramProcess process;
+        ShareThisHome(process);
+        ASSERT_TRUE(process.Start());
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !settings.dir().entryList(setAsidePattern).isEmpty(); },
+                                           60000))
+            << process.Output().toStdString();
+
+        ::kill(pid_t(process.Process().processId()), sig);
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !process.IsRunning(); }, 5000))
+            << process.Output().toStdString();
+        EXPECT_EQ(process.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.Process().exitCode(), 0) << process.Output().toStdString();
+        for (const QString& aside : settings.dir().entryList(setAsidePattern))
+            QFile::remove(settings.dir().filePath(aside));
+    }
+}
+
+TEST(FaultProgramSignals, TerminateWhileADialogIsOpenEndsItAsCancelAndClosesTheWindow)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.App().HandleTerminationSignals());
+    QPointer<CAboutDlg> about;
+    int result = -1;
+    kvtest::CRunningProgram::OnNextModalOf<CAboutDlg>([&](CAboutDlg* dialog) {
+        about = dialog;
+        QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+        // The log-out's signal, while the person has the box open.
+        ::kill(::getpid(), SIGTERM);
+    });
+    // Were the box to wait for its answer, the test answers it after this long (and fails).
+    QTimer::singleShot(20000, [&about] {
+        if (about)
+            about->done(QDialog::Accepted);
+    });
+    ASSERT_TRUE(program.Choose(app::ID_APP_ABOUT));
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return program.Frame() == nullptr; }, 5000));
+}
+
+// A folder on a file system of its own, `size` large ("2m"), while the object lives: a tmpfs, which only root may
+// mount. Mounted() is false where it could not be.
+class CSmallDisk
+{
+public:
+    CSmallDisk(const QString& folder, const QString& size)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                                QStringLiteral("tmpfs"), folder}) == 0;
+    }
+    ~CSmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    bool Mounted() const { return m_mounted; }
+    bool Resize(const QString& size) const
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,size=") + size, m_folder}) == 0;
+    }
+    // A file that takes all its space but `left` bytes.
+    bool FillLeaving(qint64 left) const
+    {
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const qint64 bytes = QStorageInfo(m_folder).bytesAvailable() - left;
+        const QByteArray block(4096, '\0');
+        for (qint64 written = 0; written < bytes; written += block.size())
+            if (filler.write(block) != block.size())
+                return false;
+        return filler.flush();
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+TEST(FaultProgramDisk, ARecordingStoppedByAFullDiskRecordsAgainOnceTheSpaceIsBack)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    // The station's recordings folder is a small disk of its own, nearly full; the recordings folder around it
+    // has room, so that only the failed write can stop the recording.
+    const CSmallDisk disk(program.App().m_settings.GetRecordingPath() + QStringLiteral("/Loopback Radio"),
+                          QStringLiteral("2m"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (the test needs root)";
+    ASSERT_TRUE(disk.FillLeaving(96 * 1024));
+    ASSERT_TRUE(program.StartStation(2, 120));
+    CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
+
+    // The disk is full within seconds: the write fails, the recording stops, and the box says why.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, 60000));
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1) << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(stream->IsPlayingNow());
+    const qsizetype filesBefore = kvtest::RecordedFiles().size();
+
+    // Room again: the recording goes on in a new file, without anybody asking for it.
+    ASSERT_TRUE(disk.Resize(QStringLiteral("300m")));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 75000));
+    EXPECT_GT(kvtest::RecordedFiles().size(), filesBefore);
+    program.Stop();
+}
+
+TEST(FaultProgramSchedule, AScheduleRetriedAfterAnOutageEndsAtItsEnd)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetCheckForStationUpdate(false); }));
+    program.Prompts().m_answer = kAnswerYes;
+    ASSERT_TRUE(program.StartStation(1, 900));
+    CMainDlg* panel = program.Panel();
+    const auto open = [&] { return StreamOfStation(panel, program.Station().m_id) != nullptr; };
+    const auto recording = [&] { return StreamOfStation(panel, program.Station().m_id, true) != nullptr; };
+    // As a scheduled job starts it: one minute of recording.
+    ASSERT_TRUE(kvtest::RunSecondStart({QStringLiteral("StationID=") + program.Station().m_id,
+                                        QStringLiteral("Duration=1"), QStringLiteral("Action=PlayAndRecordSplit")}));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(kvtest::RunEventsUntil(recording, 60000));
+    const qint64 startedMs = sinceStart.elapsed();
+
+    // The source goes away for a few seconds; the station is tried again and records again.
+    kvtest::RunEventsFor(10000);
+    auto* server = kvtest::CIcecastFixture::Shared();
+    server->StopSource();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, 40000));
+    ASSERT_TRUE(program.StartStation(1, 900));
+    ASSERT_TRUE(kvtest::RunEventsUntil(recording, 40000)) << program.Prompts().m_texts.join('\n').toStdString();
+
+    // It ends when the minute is over, not at the next whole minute after the retry.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !open(); }, 90000));
+    const double endedSeconds = double(sinceStart.elapsed() - startedMs) / 1000.0;
+    EXPECT_NEAR(endedSeconds, 60.0, 4.0);
 }

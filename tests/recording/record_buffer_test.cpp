@@ -1,5 +1,6 @@
 // The record buffer: the ring that holds the start of a song, unique file names, cuts at title changes and a
 // disk that is full.
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -194,6 +195,8 @@ TEST(RecordBuffer, DownloadedBlocksReachTheFileInBatchesAndWholeAtEveryCut)
     EXPECT_EQ(ReadAll(path), stream.left(1'010'000));
     QString next = dir.filePath(QStringLiteral("next.mp3"));
     ASSERT_TRUE(buffer.OpenFile(next, CRecordBuffer::EBuffered::DropKeepingCut, false, error));
+    // The new song's start is on disk as the file opens, not gathered: a process killed now loses none of it.
+    EXPECT_EQ(ReadAll(next), stream.mid(1'010'000, 20'000));
     Feed(buffer, stream.mid(1'030'000, 1000), 1'030'000, 1024);
     buffer.CloseFile(true);
     EXPECT_EQ(ReadAll(next), stream.mid(1'010'000, 21'000));
@@ -221,10 +224,19 @@ TEST(RecordBuffer, AFullDiskFailsTheWriteAndKeepsWhatWasWritten)
     EXPECT_TRUE(buffer.Write(bytes.constData(), bytes.size(), 60'000));
     EXPECT_FALSE(buffer.Write(bytes.constData(), bytes.size(), 120'000));
     EXPECT_FALSE(buffer.GetWriteError().isEmpty());
+    EXPECT_EQ(buffer.GetWriteErrorNumber(), EFBIG);
     buffer.CloseFile(true);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(ReadAll(path).left(60'000), bytes);
     EXPECT_EQ(ReadAll(path).size(), 100'000);
+
+    // A device with no space at all: the failure says so by its number, which the panel resumes on.
+    QString full = QStringLiteral("/dev/full");
+    ASSERT_TRUE(buffer.OpenFile(full, CRecordBuffer::EBuffered::Write, true, error)) << error.toStdString();
+    EXPECT_TRUE(buffer.Write(bytes.constData(), bytes.size(), 0));
+    EXPECT_FALSE(buffer.Write(bytes.constData(), bytes.size(), 60'000));
+    EXPECT_EQ(buffer.GetWriteErrorNumber(), ENOSPC);
+    buffer.CloseFile(true);
 }
