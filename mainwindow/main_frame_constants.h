@@ -320,9 +320,8 @@ constexpr int ID_CREATE_LANGUAGE_FILE = 32893;
 constexpr char kNoLanguageFilesText[] = "No Language Files Found";
 constexpr char kCreateLanguageFileText[] = "Create Language File...";
 
-// Commands whose menu and tool-bar items are always enabled, and how often the tool bar's states follow the streams.
+// Commands whose menu and tool-bar items are always enabled.
 constexpr int kAlwaysEnabledCommands[] = {1064, 32802, 32857, 32858, 33008, 33045, 33069, 57637, 57680, 57681, 42589};
-constexpr int kCommandStateIntervalMs = 500;
 
 // The views the panel's UM_SHOW_VIEW names.
 constexpr int kViewStationInfo = 1;
