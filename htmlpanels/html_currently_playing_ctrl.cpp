@@ -465,15 +465,16 @@ void CHtmlCurrentlyPlayingCtrl::UpdateStreamTitle(CStream* stream)
 {
     if (!stream || !HasCurrentDocument())
         return;
+    // Not waited for: a stream's message calls this, and a wait would let in the next message, which may close
+    // the stream.
     const QString key = GetStreamKey(*stream);
-    QPointer<CHtmlCurrentlyPlayingCtrl> alive(this);
-    SetElementHtml(S(kTipTextIdPrefix) + key, TipTextHtml(stream->GetStreamName()) + u'\n');
-    if (!alive || !m_labelsRow)
+    PostElementHtml(S(kTipTextIdPrefix) + key, TipTextHtml(stream->GetStreamName()) + u'\n');
+    if (!m_labelsRow)
         return;
     QString label = stream->IsPlayingNow() ? stream->GetCurrentSong().GetArtistTitle() : stream->GetStatusText();
     if (label.isEmpty())
         label = stream->GetStreamName();
-    SetElementText(S(kLabelIdPrefix) + key, label);
+    PostElementText(S(kLabelIdPrefix) + key, label);
 }
 
 void CHtmlCurrentlyPlayingCtrl::UpdateStreamPicture(CStream* stream, const QString& picture)
@@ -486,7 +487,7 @@ void CHtmlCurrentlyPlayingCtrl::UpdateStreamPicture(CStream* stream, const QStri
     QString source = picture;
     if (source.isEmpty() || source == DefaultSkinFile("RadioStation.png"))
         source = stream->HasNoStation() ? QString() : LogoFileOf(stream->GetStation());
-    SetImage(S(kAlbumArtIdPrefix) + key, source, 160, 160);
+    PostImage(S(kAlbumArtIdPrefix) + key, source, 160, 160); // not waited for, as the title above
 }
 
 bool CHtmlCurrentlyPlayingCtrl::HasStreamOfType(const CStream* stream) const

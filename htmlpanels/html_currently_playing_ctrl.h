@@ -63,6 +63,8 @@ public:
     QString BuildPageText(const std::vector<CPlayingBlock>& blocks, int clientWidth) const;
     // Shows or hides one status icon ("idPlaying", "idRecord", "idAddNew") of the stream's block. Hiding only
     // hides an icon this panel showed before; the entry is forgotten then.
+    // These three hand the page its change without waiting for it: they run no event loop, so the stream stays
+    // open while they run.
     void SetStatusImage(const QString& statusId, CStream* stream, bool show);
     // The tooltip title and the label of the stream's block.
     void UpdateStreamTitle(CStream* stream);

@@ -342,10 +342,20 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
 {
     if (!IsStreamOpen(stream))
         return;
+    // Nothing here waits for the pages, but a recording started or a stream switched to may show a box, whose loop
+    // lets in a message that closes this stream: after each of those the stream must still be the one open.
+    const std::uint32_t streamId = stream->GetStreamId();
+    const auto stillOpen = [this, stream, streamId] {
+        return IsStreamOpen(stream) && stream->GetStreamId() == streamId;
+    };
     if (!stream->IsRecording() && stream->CurrentSongMatchesRecordWish())
         stream->QuickRecord(false);
+    if (!stillOpen())
+        return;
     if (stream->MatchesActivateWish())
         SwitchToStream(stream, false);
+    if (!stillOpen())
+        return;
 
     const CSong& current = stream->GetCurrentSong();
     CSong song;
@@ -370,6 +380,8 @@ void CMainDlg::OnNewSong(CStream* stream, bool refresh)
     for (CHtmlCurrentlyPlayingCtrl* page : NowPlayingPages())
         page->UpdateStreamTitle(stream);
     ShowSongNotification(stream);
+    if (!stillOpen())
+        return;
     if (m_currentStream && m_currentStream->GetHandle() == stream->GetHandle()) {
         if (refresh)
             RefreshNowPlaying(false);

@@ -3,7 +3,8 @@
 //
 // Each table the fresh file has is read from the damaged file row after row in the order of its row ids, and the
 // columns both have are copied. Where a read meets a damaged page the walk steps over it (further and further,
-// until a row can be read again), so one bad page loses only the rows it held, and a damaged header loses all.
+// until a row can be read again), so one bad page loses only the rows it held. A file whose header is damaged (its
+// schema cannot be read) is read from a copy in memory under a header made anew, with the page size its pages show.
 // Rows the fresh table refuses (a clash with a row it holds already) are left out. Every value is bound.
 #pragma once
 

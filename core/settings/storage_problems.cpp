@@ -69,27 +69,51 @@ QString FolderWriteProblem(const QString& folder)
     return probe.errorString();
 }
 
+QString FileWriteProblem(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return QString();
+    // Opened for writing and closed unchanged (no truncation, nothing written): the system answers as it would
+    // the first write, for root too (an immutable file, a read-only disk).
+    QFile probe(file);
+    if (probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return QString();
+    return probe.errorString();
+}
+
 namespace {
 
 struct CUnwritable
 {
-    QString folder;
+    QString place; // a folder, or a database file in a folder that can be written
     QString problem;
+    bool file = false;
 };
 
-std::vector<CUnwritable> UnwritableFolders(const CAppSettings& settings)
+std::vector<CUnwritable> UnwritablePlaces(const CAppSettings& settings)
 {
     QStringList folders{QDir::cleanPath(settings.GetDataFolder())};
-    QStringList files;
-    settings.GetDatabasePaths(files);
+    QStringList databases;
+    settings.GetDatabasePaths(databases);
+    QStringList files = databases;
     files << win::RegistryFilePath();
     for (const QString& file : files)
         if (!file.isEmpty() && !folders.contains(FolderOf(file)))
             folders << FolderOf(file);
     std::vector<CUnwritable> unwritable;
+    QStringList unwritableFolders;
     for (const QString& folder : folders)
-        if (QString problem = FolderWriteProblem(folder); !problem.isEmpty())
+        if (QString problem = FolderWriteProblem(folder); !problem.isEmpty()) {
             unwritable.push_back({folder, problem});
+            unwritableFolders << folder;
+        }
+    // A database file is named on its own only where its folder is fine: otherwise the folder says it all.
+    for (const QString& database : databases) {
+        if (database.isEmpty() || unwritableFolders.contains(FolderOf(database)))
+            continue;
+        if (QString problem = FileWriteProblem(database); !problem.isEmpty())
+            unwritable.push_back({QDir::cleanPath(QFileInfo(database).absoluteFilePath()), problem, true});
+    }
     return unwritable;
 }
 
@@ -97,14 +121,15 @@ std::vector<CUnwritable> UnwritableFolders(const CAppSettings& settings)
 
 void TellStorageProblems(const CAppSettings& settings)
 {
-    const std::vector<CUnwritable> unwritable = UnwritableFolders(settings);
+    const std::vector<CUnwritable> unwritable = UnwritablePlaces(settings);
     if (!unwritable.empty()) {
         QString text = GetLangManager().GetString(L_MESS_DATA_FOLDERS_NOT_WRITABLE);
         {
             std::lock_guard lock(g_toldLock);
             for (const CUnwritable& found : unwritable) {
-                g_toldFolders.insert(found.folder);
-                text += QStringLiteral("\n%1 (%2)").arg(QDir::toNativeSeparators(found.folder), found.problem);
+                if (!found.file)
+                    g_toldFolders.insert(found.place);
+                text += QStringLiteral("\n%1 (%2)").arg(QDir::toNativeSeparators(found.place), found.problem);
             }
         }
         ShowUserMessageBox(QString(), text, EMessageBoxIcon::Warning);

@@ -25,7 +25,10 @@
 #include <taglib/tag.h>
 
 #include "audio/stream.h"
+#include "audio/stream_messages.h"
 #include "core/settings/app_folders.h"
+#include "core/settings/storage_problems.h"
+#include "htmlpanels/html_currently_playing_ctrl.h"
 #include "mainwindow/about_dlg.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/main_dlg.h"
@@ -33,6 +36,7 @@
 #include "mainwindow/main_frame.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/now_playing.h"
+#include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "platform/registry/reg_api.h"
@@ -127,30 +131,33 @@ QString PrepareHome(int songs = 2, double seconds = 120)
     return program.Station().m_id;
 }
 
-// A folder the system refuses to write to for every user, its owner and root included (as a read-only disk
+// A folder or file the system refuses to write to for every user, its owner and root included (as a read-only disk
 // refuses): immutable while the object lives. Root ignores permission bits, so they would prove nothing here.
-class CLockedFolder
+class CLockedPlace
 {
 public:
-    explicit CLockedFolder(const QString& folder)
-        : m_folder(folder)
+    explicit CLockedPlace(const QString& place)
+        : m_place(place)
     {
-        m_locked = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+        m_locked = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), place}) == 0;
     }
-    ~CLockedFolder()
+    ~CLockedPlace()
     {
         if (m_locked)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_place});
     }
-    // True once a file really cannot be made in it.
+    // True once a file really cannot be made in the folder, or the file cannot be opened for writing.
     bool Refuses() const
     {
-        QFile probe(m_folder + QStringLiteral("/probe"));
-        return m_locked && !probe.open(QIODevice::WriteOnly);
+        if (!m_locked)
+            return false;
+        if (QFileInfo(m_place).isDir())
+            return !QFile(m_place + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+        return !QFile(m_place).open(QIODevice::ReadWrite);
     }
 
 private:
-    QString m_folder;
+    QString m_place;
     bool m_locked = false;
 };
 
@@ -246,6 +253,52 @@ TEST(FaultProgramSongs, ThreeStationsChangingSongsInTheSameSecondLeaveOnePopUpSh
     EXPECT_EQ(TRAY_MESSAGE::CountTrayPopups(), 1);
 }
 
+TEST(FaultProgramSongs, AStationStoppedWhileItsNewSongIsShownCrashesNothing)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(6, 6));
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    CMainFrame* frame = program.Frame();
+    CMainDlg* panel = program.Panel();
+    // The cover window: a now-playing page more that shows each new song's title.
+    win::SendMessage(frame->GetSafeHwnd(), win::WM_COMMAND, frame::ID_COVER_ART_WINDOW, 0);
+    ASSERT_NE(frame->GetCoverHtml(), nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return frame->GetCoverHtml()->HasCurrentDocument(); }, 30000));
+
+    // When the next song reaches the panel, the person's Stop is already on its way: it runs as soon as anything
+    // lets events in. Let in while the song is being shown, it would free the stream under it.
+    bool armed = true;
+    bool inNewSong = false;
+    bool stopped = false;
+    bool stoppedInside = false;
+    win::WindowProcHook previous;
+    ASSERT_TRUE(win::SetWindowProcHook(
+        panel->GetSafeHwnd(),
+        [&](const win::Message& msg) -> win::LRESULT {
+            if (!armed || msg.message != StreamMsg::UM_NEW_SONG || msg.wParam != reinterpret_cast<win::WPARAM>(stream))
+                return win::CallTargetWindowProc(msg);
+            armed = false;
+            QTimer::singleShot(0, frame, [&] {
+                stoppedInside = inNewSong;
+                stopped = program.Choose(toolbars::ID_STOP);
+            });
+            inNewSong = true;
+            const win::LRESULT answer = win::CallTargetWindowProc(msg);
+            inNewSong = false;
+            return answer;
+        },
+        &previous));
+    const bool ran = kvtest::RunEventsUntil([&] { return stopped; }, 60000);
+    win::SetWindowProcHook(panel->GetSafeHwnd(), previous);
+    ASSERT_TRUE(ran) << "armed: " << armed;
+    EXPECT_FALSE(stoppedInside) << "the new song's handling let the Stop in";
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !panel->IsStreamOpen(stream); }, 30000));
+    // The program goes on: the station plays again.
+    EXPECT_NE(program.Play(), nullptr);
+}
+
 TEST(FaultProgramCrash, ACrashShowsTheTerminatingDialog)
 {
     const QString stationId = PrepareHome();
@@ -320,42 +373,30 @@ TEST(FaultProgramSignals, SigtermEndsTheProgramAsExitDoesWithTheRecordingTaggedA
     EXPECT_TRUE(saved.readAll().contains(ui::kMainFrameSection));
 }
 
-TEST(FaultProgramDatabase, ADamagedStationDatabaseKeepsEveryReadableStationAndWish)
-{
-    QString stationId;
-    QString path;
-    {
-        kvtest::CRunningProgram program;
-        ASSERT_TRUE(program.Start());
-        path = stations::GetStationServices().databaseFile(kDatabaseStations);
-        // A station of the person's own, besides the catalogue (the loopback one is added again by every start).
-        CStation own;
-        own.m_name = QStringLiteral("Kept Station");
-        own.m_url = QStringLiteral("http://127.0.0.1:1/kept.mp3");
-        own.m_id = MakeStationID(own);
-        stationId = own.m_id;
-        ASSERT_TRUE(CStationsRecordSet1().AddStation(own, false, false));
-        CRecordingWish wish;
-        wish.m_artist = QStringLiteral("Kept Band");
-        ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
-    }
-    // The run closed its files; the junk below changes the file after that, so the next start reads every page.
-    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".closed")));
-    // Junk over a stretch of pages in the middle of the catalogue's rows: the tables' first pages come first in the
-    // file, and the person's own rows came last.
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    const QByteArray header = file.read(100);
-    const int pageSize =
-        (quint8(header[16]) << 8 | quint8(header[17])) == 1 ? 65536 : (quint8(header[16]) << 8 | quint8(header[17]));
-    const qint64 pages = file.size() / pageSize;
-    ASSERT_GT(pages, 20) << "the catalogue is too small to damage in its middle";
-    for (qint64 page = pages / 2; page < pages / 2 + 4; ++page) {
-        ASSERT_TRUE(file.seek(page * pageSize));
-        file.write(QByteArray(pageSize, char(0xA5)));
-    }
-    file.close();
+namespace {
 
+// A run that adds a station and a wish of the person's own and closes as a person closes it: answers the station's
+// ID and the catalogue's file.
+void LeaveOwnStationAndWish(QString& stationId, QString& path)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    path = stations::GetStationServices().databaseFile(kDatabaseStations);
+    // A station of the person's own, besides the catalogue (the loopback one is added again by every start).
+    CStation own;
+    own.m_name = QStringLiteral("Kept Station");
+    own.m_url = QStringLiteral("http://127.0.0.1:1/kept.mp3");
+    own.m_id = MakeStationID(own);
+    stationId = own.m_id;
+    ASSERT_TRUE(CStationsRecordSet1().AddStation(own, false, false));
+    CRecordingWish wish;
+    wish.m_artist = QStringLiteral("Kept Band");
+    ASSERT_TRUE(CRecordingWishListRecordSet().AddWish(&wish, true));
+}
+
+// The next start finds the damage, says so and what it kept, and the person's station and wish are there.
+void ExpectOwnStationAndWishKept(const QString& stationId, const QString& path)
+{
     CBoxReader boxes;
     kvtest::CRunningProgram again;
     ASSERT_TRUE(again.Start());
@@ -372,6 +413,51 @@ TEST(FaultProgramDatabase, ADamagedStationDatabaseKeepsEveryReadableStationAndWi
     // The damaged file stays beside the new one for the person.
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("radio_stations2.mdb.damaged-*")}).size(),
               1);
+}
+
+int PageSizeOf(const QByteArray& header)
+{
+    const int size = quint8(header[16]) << 8 | quint8(header[17]);
+    return size == 1 ? 65536 : size;
+}
+
+} // namespace
+
+TEST(FaultProgramDatabase, ADamagedStationDatabaseKeepsEveryReadableStationAndWish)
+{
+    QString stationId;
+    QString path;
+    LeaveOwnStationAndWish(stationId, path);
+    ASSERT_FALSE(HasFatalFailure());
+    // The run closed its files; the junk below changes the file after that, so the next start reads every page.
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".closed")));
+    // Junk over a stretch of pages in the middle of the catalogue's rows: the tables' first pages come first in the
+    // file, and the person's own rows came last.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int pageSize = PageSizeOf(file.read(100));
+    const qint64 pages = file.size() / pageSize;
+    ASSERT_GT(pages, 20) << "the catalogue is too small to damage in its middle";
+    for (qint64 page = pages / 2; page < pages / 2 + 4; ++page) {
+        ASSERT_TRUE(file.seek(page * pageSize));
+        file.write(QByteArray(pageSize, char(0xA5)));
+    }
+    file.close();
+    ExpectOwnStationAndWishKept(stationId, path);
+}
+
+TEST(FaultProgramDatabase, AJunkHeaderKeepsEveryStationAndWish)
+{
+    QString stationId;
+    QString path;
+    LeaveOwnStationAndWish(stationId, path);
+    ASSERT_FALSE(HasFatalFailure());
+    // The file's first bytes, which say how to read the rest, overwritten: every page behind them is intact.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(100, char(0xA5))), 100);
+    file.close();
+    ExpectOwnStationAndWishKept(stationId, path);
 }
 
 TEST(FaultProgramLanguage, ADamagedLanguageFileShowsEveryTextInEnglishAndIsNamedOnce)
@@ -533,8 +619,8 @@ TEST(FaultProgramStorage, DataFoldersThatCannotBeWrittenAreSaidAtStartInOneBox)
         databaseFolder = QFileInfo(stations::GetStationServices().databaseFile(kDatabaseStations)).absolutePath();
     }
     ASSERT_NE(dataFolder, databaseFolder);
-    CLockedFolder lockedData(dataFolder);
-    CLockedFolder lockedDatabases(databaseFolder);
+    CLockedPlace lockedData(dataFolder);
+    CLockedPlace lockedDatabases(databaseFolder);
     if (!lockedData.Refuses() || !lockedDatabases.Refuses())
         GTEST_SKIP() << "this file system cannot make a folder immutable";
 
@@ -546,6 +632,32 @@ TEST(FaultProgramStorage, DataFoldersThatCannotBeWrittenAreSaidAtStartInOneBox)
     EXPECT_TRUE(told[0].startsWith(heading)) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told[0].contains(dataFolder)) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(databaseFolder)) << told[0].toStdString();
+    EXPECT_EQ(told.filter(heading).size(), 1);
+}
+
+TEST(FaultProgramStorage, ADatabaseFileThatCannotBeWrittenIsSaidAtStartInTheSameBox)
+{
+    QString database;
+    {
+        kvtest::CRunningProgram program;
+        ASSERT_TRUE(program.Start());
+        database = stations::GetStationServices().databaseFile(kDatabaseStations);
+    }
+    // The file alone refuses writes; its folder takes new files as before.
+    CLockedPlace locked(database);
+    if (!locked.Refuses())
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    ASSERT_TRUE(FolderWriteProblem(QFileInfo(database).absolutePath()).isEmpty());
+
+    kvtest::CRunningProgram program;
+    program.Start(); // its writes to the file fail; what matters is what the person is told first
+    const QStringList told = program.Prompts().m_texts;
+    ASSERT_FALSE(told.isEmpty());
+    const QString heading = GetLangManager().GetString(QStringLiteral("L_MESS_DATA_FOLDERS_NOT_WRITABLE"));
+    EXPECT_TRUE(told[0].startsWith(heading)) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(database))) << told[0].toStdString();
+    EXPECT_EQ(told[0].count(u'\n'), 1) << "the folders can be written; the file alone is named: "
+                                       << told[0].toStdString();
     EXPECT_EQ(told.filter(heading).size(), 1);
 }
 

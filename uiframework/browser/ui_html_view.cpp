@@ -636,6 +636,12 @@ QVariant CUIHtmlView::RunDom(const char* op, const QJsonArray& args, bool* answe
     return ok ? value : QVariant();
 }
 
+void CUIHtmlView::PostDom(const char* op, const QJsonArray& args)
+{
+    if (m_site && m_document != EDocument::None)
+        m_site->Page().RunScript(CHtmlDomScript::Call(op, args), true, {});
+}
+
 bool CUIHtmlView::LoadAndWait(const std::function<void()>& start)
 {
     if (!m_site)
@@ -795,6 +801,21 @@ bool CUIHtmlView::SetElementText(const QString& name, const QString& text, int i
 bool CUIHtmlView::SetElementHtml(const QString& name, const QString& html, int index, bool useIndex)
 {
     return SetProperty("html", name, html, index, useIndex);
+}
+
+void CUIHtmlView::PostElementText(const QString& name, const QString& text)
+{
+    PostDom("set", QJsonArray{m_document == EDocument::Detached, name, -1, QStringLiteral("text"), text});
+}
+
+void CUIHtmlView::PostElementHtml(const QString& name, const QString& html)
+{
+    PostDom("set", QJsonArray{m_document == EDocument::Detached, name, -1, QStringLiteral("html"), html});
+}
+
+void CUIHtmlView::PostImage(const QString& name, const QString& source, int width, int height)
+{
+    PostDom("setImage", QJsonArray{m_document == EDocument::Detached, name, -1, source, width, height});
 }
 
 bool CUIHtmlView::SetElementTitle(const QString& name, const QString& title, int index, bool useIndex)

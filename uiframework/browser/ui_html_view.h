@@ -15,7 +15,9 @@
 // Waiting: the page runs in another process and answers scripts later. An operation whose caller needs the answer
 // at once waits for it in a nested event loop (WaitWithMessageLoop, so owners' messages and timers keep running
 // meanwhile) for at most kScriptWaitMs, a page load for at most kLoadWaitMs; each operation says so below. A page
-// that does not answer in that time counts as a failure. ExecScriptAsync takes a callback instead.
+// that does not answer in that time counts as a failure. ExecScriptAsync takes a callback instead, and the Post
+// setters hand the page a change without reading its answer: callers that must not let other messages in while
+// they run (a stream's message, whose stream a message let in could close) use those.
 //
 // UI thread only. The view may be destroyed by an owner while one of its operations waits: the operation then
 // answers false without touching the view again.
@@ -167,6 +169,11 @@ public:
     virtual bool SetTextOfElement(const CHtmlElement& element, const QString& text);
     virtual QString GetElementText(const QString& name, int index = 0, bool useIndex = false);
     virtual QString GetElementHtml(const QString& name, int index = 0, bool useIndex = false);
+    // SetElementText, SetElementHtml and SetImage without waiting: the change is handed to the page and runs
+    // after the ones handed to it before; whether the element was there is not learnt. Nothing without a document.
+    void PostElementText(const QString& name, const QString& text);
+    void PostElementHtml(const QString& name, const QString& html);
+    void PostImage(const QString& name, const QString& source, int width, int height);
 
     // Form fields; each waits (kScriptWaitMs).
     virtual bool SetInputText(const QString& name, const QString& value, int index = 0, bool useIndex = false);
@@ -300,6 +307,8 @@ private:
     // Runs `script` and waits for its value (kScriptWaitMs); false when the page did not answer or the view went.
     bool RunAndWait(const QString& script, bool ownWorld, QVariant* value);
     QVariant RunDom(const char* op, const QJsonArray& args, bool* answered = nullptr);
+    // Runs a DOM operation without waiting for its answer.
+    void PostDom(const char* op, const QJsonArray& args);
     bool SetProperty(const char* what, const QString& name, const QString& value, int index, bool useIndex);
     QString GetProperty(const char* what, const QString& name, int index, bool useIndex);
     bool WalkDocument(const CHtmlDocumentRef& document, const QString& tagName);

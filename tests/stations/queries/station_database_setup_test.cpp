@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/settings/app_folders.h"
 #include "platform/dao/dao_database.h"
@@ -43,6 +44,21 @@ void DamageMiddlePages(const QString& path, bool keepTime)
     if (keepTime) {
         ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
     }
+}
+
+// The first value `sql` answers in the database file at `path`; -1 when it answers nothing.
+qint64 Scalar(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return value;
 }
 
 } // namespace
@@ -216,4 +232,66 @@ TEST_F(StationDatabaseSetup, EveryPageIsReadUnlessTheFileIsAsTheProgramClosedIt)
     CStationDatabaseSetup::CReport next;
     ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &next));
     EXPECT_EQ(next.setAside.size(), 1);
+}
+
+// The header says how to read every page behind it: junk there costs nothing of the pages, and every row of the
+// file is read again, under a header made anew with the page size the pages show.
+TEST_F(StationDatabaseSetup, DamagedHeaderKeepsEveryRow)
+{
+    const QString radio = m_folder + "radio_stations2.mdb";
+    struct
+    {
+        const char* name;
+        int pageSize; // the file's own, made so before the damage (0: as the program makes it)
+        int from;     // the damaged bytes
+        QByteArray junk;
+    } cases[] = {
+        {"junk over the whole header", 0, 0, QByteArray(100, char(0xA5))},
+        {"zeros over the whole header", 0, 0, QByteArray(100, '\0')},
+        {"a page size that is none", 0, 16, QByteArray("\x12\x34", 2)},
+        {"smaller pages than the program makes", 1024, 0, QByteArray(100, char(0x5A))},
+        {"the largest pages", 65536, 0, QByteArray(100, char(0x5A))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_folder).removeRecursively();
+        m_shown.clear();
+        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder()));
+        {
+            dao::CDaoDatabase file;
+            file.Open(radio);
+            // The person's own station, which the shipped files cannot give back.
+            file.Execute(dao::CDaoSql("UPDATE Stations SET Name = 'Kept Station' WHERE rowid = "
+                                      "(SELECT MAX(rowid) FROM Stations)"));
+            if (c.pageSize) {
+                file.Execute(dao::CDaoSql(QStringLiteral("PRAGMA page_size = %1").arg(c.pageSize)));
+                file.Execute(dao::CDaoSql("VACUUM"));
+            }
+        }
+        if (c.pageSize) {
+            ASSERT_EQ(Scalar(radio, "PRAGMA page_size"), c.pageSize);
+        }
+        const int stations = CountStations();
+        {
+            QFile file(radio);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(c.from));
+            ASSERT_EQ(file.write(c.junk), c.junk.size());
+        }
+        CStationDatabaseSetup::CReport report;
+        ASSERT_TRUE(CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report))
+            << report.errors.join('\n').toStdString();
+        ASSERT_EQ(report.setAside.size(), 1);
+        EXPECT_FALSE(report.filled) << "the rows came back; the shipped files are not read again";
+        EXPECT_EQ(CountStations(), stations);
+        EXPECT_EQ(Scalar(radio, "SELECT COUNT(*) FROM Stations WHERE Name = 'Kept Station'"), 1);
+        ASSERT_EQ(m_shown.size(), 1);
+        EXPECT_TRUE(m_shown[0].contains(QStringLiteral("%1 rows of Stations").arg(stations)))
+            << m_shown[0].toStdString();
+        // The damaged file stays as it was found.
+        QFile aside(report.setAside[0]);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(aside.seek(c.from));
+        EXPECT_EQ(aside.read(c.junk.size()), c.junk);
+    }
 }
