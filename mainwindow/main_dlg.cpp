@@ -11,6 +11,7 @@
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
+#include "core/net/program_proxy.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
@@ -183,6 +184,7 @@ void CMainDlg::ApplyProxy()
     // The engine copies the text, so a change (also to none) is simply set again.
     const QByteArray proxy = Settings().HasProxy() ? Settings().GetProxyString().toUtf8() : QByteArray();
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY, proxy.constData());
+    SetProgramProxy(Settings());
 }
 
 void CMainDlg::OnDestroy()
