@@ -26,7 +26,9 @@ public:
     // No order waits or runs.
     bool IsIdle() const;
 
-private:
+    // What the queue and its thread share; the thread keeps it alive after the queue is gone.
     struct CState;
+
+private:
     std::shared_ptr<CState> m_state;
 };

@@ -11,6 +11,7 @@
 #include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "uiframework/browser/html_ctrl.h"
 #include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
 
 namespace TRAY_MESSAGE {
 
