@@ -22,6 +22,7 @@
 #include "tests/support/fake_lastfm_radio.h"
 #include "tests/support/running_program.h"
 #include "uiframework/base_dlg.h"
+#include "uiframework/base_settings_page.h"
 #include "uiframework/controls/controls_constants.h"
 #include "uiframework/widget_ids.h"
 
