@@ -586,8 +586,9 @@ TEST_F(SettingsCommandProgram, EveryControlOfEveryPageIsTakenAndObeyed)
     }
     for (std::size_t i = 0; i < unbound.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("page %1 control %2").arg(unbound[i].page).arg(unbound[i].controlId).toStdString());
-        if (!expectedUnbound[i].isEmpty())
+        if (!expectedUnbound[i].isEmpty()) {
             EXPECT_EQ(unbound[i].stored(Settings()), expectedUnbound[i]);
+        }
     }
     EXPECT_EQ(Settings().GetLastFMPassword(), QString::fromLatin1(QCryptographicHash::hash("listen", QCryptographicHash::Md5).toHex()));
     // ...and so does the file (the password only in the secret store).
