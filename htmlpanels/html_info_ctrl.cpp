@@ -15,6 +15,7 @@
 #include "core/system/user_prompts.h"
 #include "htmlpanels/html_links.h"
 #include "htmlpanels/html_panel_constants.h"
+#include "htmlpanels/tv_order_queue.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame.h"
@@ -92,6 +93,7 @@ QString FileUrl(const QString& path)
 
 CHtmlInfoCtrl::CHtmlInfoCtrl(QWidget* parent)
     : CHtmlBaseCtrl(parent)
+    , m_tvOrders(std::make_unique<CTvOrderQueue>())
 {
     EnableCustomSite(true);
     ShowAddressBar(false);
@@ -428,5 +430,9 @@ win::LRESULT CHtmlInfoCtrl::WindowProc(const win::Message& msg)
     // The panel's size changes tell the main panel nothing.
     if (msg.message == UM_REFRESH_NOW_PLAYING)
         return 1;
+    if (msg.message == UM_TV_ORDER_DONE) {
+        OnTvOrderDone(msg.wParam, msg.lParam != 0);
+        return 0;
+    }
     return CHtmlBaseCtrl::WindowProc(msg);
 }

@@ -19,6 +19,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -29,6 +31,7 @@
 #include "htmlpanels/html_base_ctrl.h"
 
 class CStation;
+class CTvOrderQueue;
 
 // What the album-cover service found for the song: the albums with their tracks, and the lyrics (markup made by
 // the program from plain text).
@@ -51,6 +54,8 @@ class CHtmlInfoCtrl : public CHtmlBaseCtrl, public ITvController
     Q_OBJECT
 public:
     static constexpr int kControlId = 1826;
+    // The TV order thread's answer to the panel itself: wParam the order's number, lParam 1 when it was taken.
+    static constexpr win::UINT UM_TV_ORDER_DONE = 0x8F41;
     static constexpr int kFieldCount = 12;
     static constexpr int ID_REFRESH_PICTURE = 32788;
     static constexpr int kPictureMenuId = 169;
@@ -103,6 +108,8 @@ public:
     // its way is dropped.
     void StopTvProgram() override;
     bool IsTvProgramStarting() const { return m_tvLookTimer.isActive(); }
+    // Every order given to the TV program was carried out and answered.
+    bool AreTvOrdersDone() const;
 
     void OnPageTexts() override;
     void OnPageLayout() override;
@@ -116,9 +123,10 @@ protected:
     win::LRESULT WindowProc(const win::Message& msg) override;
 
 private:
-    // One order to the running TV program, without a text when `text` is null; false when none runs or it did
-    // not take the message.
-    bool SendToTvProgram(win::UINT message, const QString* text);
+    // One order to the running TV program, without a text when `text` is null, carried out on the panel's TV
+    // order thread; `answered` hears on this thread whether it was taken (false when no program runs).
+    void SendToTvProgram(win::UINT message, const QString* text, std::function<void(bool)> answered = {});
+    void OnTvOrderDone(win::WPARAM number, bool taken);
     void LookForTvProgram();
     // The TV program outlives nothing of the panel: closed with it.
     void CloseTvProgram();
@@ -141,4 +149,8 @@ private:
     QTimer m_tvLookTimer;
     int m_tvLooksLeft = 0;
     std::function<void(win::HWND)> m_tvStarted;
+    // The orders under way and what waits for their answers, by order number.
+    std::unique_ptr<CTvOrderQueue> m_tvOrders;
+    win::WPARAM m_tvOrderNumber = 0;
+    std::map<win::WPARAM, std::function<void(bool)>> m_tvAnswers;
 };

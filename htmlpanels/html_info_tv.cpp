@@ -2,6 +2,7 @@
 #include "core/settings/app_folders.h"
 #include "core/system/run_program.h"
 #include "htmlpanels/html_info_ctrl.h"
+#include "htmlpanels/tv_order_queue.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/registered_messages.h"
@@ -33,20 +34,49 @@ win::HWND CHtmlInfoCtrl::FindTvProgram()
     return win::FindWindow(QString(), QString::fromLatin1(app::kTvProgramTitle));
 }
 
-bool CHtmlInfoCtrl::SendToTvProgram(win::UINT message, const QString* text)
+void CHtmlInfoCtrl::SendToTvProgram(win::UINT message, const QString* text, std::function<void(bool)> answered)
 {
-    const win::HWND tv = FindTvProgram();
     const win::HWND main = GetMainWindowHwnd();
-    if (!tv || !main)
-        return false;
+    if (!main) {
+        if (answered)
+            answered(false);
+        return;
+    }
     // The other process reads the text as bytes: UTF-8, counted in bytes, so no character is lost or cut.
+    const bool hasText = text != nullptr;
     const QByteArray bytes = text ? text->toUtf8() : QByteArray();
-    win::COPYDATASTRUCT data;
-    data.dwData = message;
-    data.cbData = win::DWORD(bytes.size());
-    data.lpData = text ? bytes.constData() : nullptr;
-    return win::SendMessageTimeout(tv, win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(main),
-                                   reinterpret_cast<win::LPARAM>(&data), kTvSendWaitMs);
+    const win::WPARAM number = ++m_tvOrderNumber;
+    if (answered)
+        m_tvAnswers[number] = std::move(answered);
+    m_tvOrders->Add(
+        [main, message, hasText, bytes] {
+            const win::HWND tv = FindTvProgram();
+            if (!tv)
+                return false;
+            win::COPYDATASTRUCT data;
+            data.dwData = message;
+            data.cbData = win::DWORD(bytes.size());
+            data.lpData = hasText ? bytes.constData() : nullptr;
+            return win::SendMessageTimeout(tv, win::WM_COPYDATA, reinterpret_cast<win::WPARAM>(main),
+                                           reinterpret_cast<win::LPARAM>(&data), kTvSendWaitMs);
+        },
+        GetSafeHwnd(), UM_TV_ORDER_DONE, number);
+}
+
+void CHtmlInfoCtrl::OnTvOrderDone(win::WPARAM number, bool taken)
+{
+    const auto found = m_tvAnswers.find(number);
+    if (found == m_tvAnswers.end())
+        return;
+    const std::function<void(bool)> answered = std::move(found->second);
+    m_tvAnswers.erase(found);
+    if (answered)
+        answered(taken);
+}
+
+bool CHtmlInfoCtrl::AreTvOrdersDone() const
+{
+    return m_tvOrders->IsIdle() && m_tvAnswers.empty();
 }
 
 void CHtmlInfoCtrl::PlayOnTvProgram(const CStation& station, std::function<void(bool)> done)
@@ -54,14 +84,20 @@ void CHtmlInfoCtrl::PlayOnTvProgram(const CStation& station, std::function<void(
     const QString url = station.GetFirstURL();
     const QString title = station.m_name;
     m_tvStarted = [this, url, title, done = std::move(done)](win::HWND tv) {
-        const CRegisteredMessages& messages = GetRegisteredMessages();
-        const bool sent = tv && SendToTvProgram(messages.tvPlay, &url);
-        if (sent) {
-            SendToTvProgram(messages.tvTitle, &title);
-            m_tvPlaying = true;
+        if (!tv) {
+            if (done)
+                done(false);
+            return;
         }
-        if (done)
-            done(sent);
+        const CRegisteredMessages& messages = GetRegisteredMessages();
+        SendToTvProgram(messages.tvPlay, &url, [this, title, done](bool sent) {
+            if (sent) {
+                SendToTvProgram(GetRegisteredMessages().tvTitle, &title);
+                m_tvPlaying = true;
+            }
+            if (done)
+                done(sent);
+        });
     };
     if (const win::HWND tv = FindTvProgram()) {
         EndTvStart(tv);

@@ -21,6 +21,7 @@
 #include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
 #include "core/lang/lang_manager.h"
+#include "core/net/program_proxy.h"
 #include "core/records/encoder.h"
 #include "core/registry/registry.h"
 #include "core/settings/storage_problems.h"
@@ -220,6 +221,8 @@ bool CKvStreamerApp::InitInstance()
         m_settings.Load();
     // Said before anything a person changes in this run fails to be kept.
     TellStorageProblems(m_settings);
+    // Before any request and before the web view's first page: the web view takes its proxy when it starts.
+    SetProgramProxy(m_settings);
     ConnectServices();
 
     // Nothing starts before "/Uninstall" had its say: a removal must not find the program's own workers at work.

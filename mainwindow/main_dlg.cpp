@@ -11,6 +11,7 @@
 #include "audio/stream_messages.h"
 #include "audio/stream_services.h"
 #include "browser/genre_tree_ctrl.h"
+#include "core/net/program_proxy.h"
 #include "core/settings/app_settings.h"
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
@@ -190,6 +191,7 @@ void CMainDlg::ApplyProxy()
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY, address.constData());
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY_USER, user.constData());
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY_PASSWORD, password.constData());
+    SetProgramProxy(Settings());
 }
 
 void CMainDlg::OnDestroy()

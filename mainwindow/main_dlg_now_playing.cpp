@@ -43,6 +43,25 @@ QString LogoFileOf(const CStation& station)
     return station.FindLogoFile();
 }
 
+// The album of a found cover as the information panel lists it: one heading per disc (the first under the album's
+// own title), each with its tracks and the one that matched the song.
+QList<CInfoAlbum> InfoAlbumsOf(const CAlbumCoverResult& result)
+{
+    QList<CInfoAlbum> albums;
+    for (std::size_t d = 0; d < result.discs.size(); ++d) {
+        const AlbumDisc& disc = result.discs[d];
+        CInfoAlbum album;
+        album.name = d == 0 ? result.albumTitle : result.albumTitle + QStringLiteral(" - ") + disc.m_name;
+        for (const AlbumTrack& track : disc.m_tracks)
+            album.tracks.append({track.m_trackNumber, track.m_title});
+        album.currentTrack = disc.m_matchedTrack;
+        albums.append(album);
+    }
+    if (albums.isEmpty())
+        albums.append(CInfoAlbum{result.albumTitle, {}, result.trackNumber});
+    return albums;
+}
+
 } // namespace
 
 QString CMainDlg::DefaultPictureFile()
@@ -277,7 +296,7 @@ void CMainDlg::OnAlbumCoverReady(CStream* stream, win::LPARAM flag)
         CInfoTracks tracks;
         tracks.artist = stream->GetCurrentSong().GetArtist();
         if (result && !result->albumTitle.isEmpty())
-            tracks.albums.append(CInfoAlbum{result->albumTitle, {}, result->trackNumber});
+            tracks.albums = InfoAlbumsOf(*result);
         tracks.lyricsHtml = worker->GetLyrics().toHtmlEscaped().replace(u'\n', QStringLiteral("<br/>"));
         m_infoPanel->ShowTracksAndLyrics(tracks);
     }

@@ -1,9 +1,10 @@
 // TV stations: they play in the sibling TV program, which the information panel drives; the panel keeps a TV
 // stream among its open streams for it, which is muted, made current and stopped like any other.
 #include "audio/tv_stream.h"
-#include "core/settings/app_folders.h"
+#include "core/lang/lang_manager.h"
 #include "core/settings/app_settings.h"
 #include "core/system/run_program.h"
+#include "core/system/user_prompts.h"
 #include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -13,7 +14,9 @@
 #include "stations/tv_station.h"
 #include "uiframework/ui_functions.h"
 
-// Opened outside the panel: a page of the in-program browser, the desktop's browser, or the TV program itself.
+// Opened outside the panel: a page of the in-program browser, the desktop's browser, or the program the person
+// chose for TV stations (the TV page's "External Application"), started by its path or its name on PATH with the
+// address as an argument of its own, never through a shell.
 void CMainDlg::OpenTvStationOutside(const CStation& station)
 {
     const QString url = station.GetFirstURL();
@@ -26,12 +29,15 @@ void CMainDlg::OpenTvStationOutside(const CStation& station)
         CMainDlg::OpenWebAddress(url);
         return;
     }
-    CRunProgramOptions options;
-    options.fromProgramFolder = true;
-    const QString program = QString::fromUtf16(kTVProgramFileName);
-    if (RunProgram(program, {QStringLiteral("--started-from-file"), url}, options) != 0) {
-        if (CKvStreamerApp* app = GetKvStreamerApp())
+    CKvStreamerApp* app = GetKvStreamerApp();
+    const QString program = app ? app->m_settings.GetExternalTVApp().trimmed() : QString();
+    if (program.isEmpty() || RunProgram(program, {QStringLiteral("--started-from-file"), url}) != 0) {
+        if (app)
             app->LogInfo("The TV program %s cannot be started", qUtf8Printable(program));
+        ShowUserMessageBox(
+            QString(),
+            GetLangManager().GetString(QStringLiteral("L_MESS_TV_APP_NOT_STARTED")).replace(QLatin1String("%s"), program),
+            EMessageBoxIcon::Warning);
     }
 }
 
@@ -78,8 +84,9 @@ CStream* CMainDlg::PlayTvStation(const CStation& station)
 
 void CMainDlg::OnTvProgramPlaying(CStream* stream, const CStation& station, bool played)
 {
-    auto* tv = dynamic_cast<CTVStream*>(stream);
-    if (!tv || !IsStreamOpen(stream))
+    // The answer comes after the TV program took the order: the stream may have closed meanwhile.
+    auto* tv = IsStreamOpen(stream) ? dynamic_cast<CTVStream*>(stream) : nullptr;
+    if (!tv)
         return;
     if (!played) {
         tv->SetController(nullptr);

@@ -454,7 +454,8 @@ void CMainDlg::ShowStreamMetadata(bool show)
     }
     if (const auto* lastFm = dynamic_cast<const CLastFM*>(m_currentStream)) {
         // The whole template, whatever its length; the track list comes from the server and is shown as text.
-        QFile file(Settings().GetHtmlFolder(-1) + QLatin1String(kLastFmPage));
+        // The person's own copy first, else the one the program ships.
+        QFile file(Settings().GetFolders().FindHtmlFile(-1, QLatin1String(kLastFmPage)));
         if (!file.open(QIODevice::ReadOnly)) {
             streams::StreamLog(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
             return;

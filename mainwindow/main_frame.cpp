@@ -292,6 +292,18 @@ bool CMainFrame::SetUpTray()
     return true;
 }
 
+void CMainFrame::ShowTrayIcon(bool show)
+{
+    if (show) {
+        SetUpTray();
+        return;
+    }
+    if (m_hiddenInTray)
+        OnShowMainWindow();
+    m_trayIcon.reset();
+    IsTrayIconShown();
+}
+
 bool CMainFrame::IsTrayIconShown() const
 {
     const bool shown = m_trayIcon && m_trayIcon->IsShown();

@@ -105,6 +105,9 @@ public:
     // The tray icon, when the setting TrayIcon is on: menu 231, icons 128 and 140, the tooltip of nothing playing.
     // False (no icon, minimising keeps the window on the taskbar) with the setting off.
     bool SetUpTray();
+    // The setting TrayIcon changed: the icon comes or goes now; a window hidden in the tray shows first, since the
+    // person could not reach it otherwise.
+    void ShowTrayIcon(bool show);
     CTrayIcon* GetTrayIcon() const { return m_trayIcon.get(); }
     // The icon is in a notification area now (a desktop without one has nowhere to hide the window to); the
     // application's mark of it, which closing to the tray reads, follows.

@@ -758,6 +758,7 @@ std::optional<CAlbumCoverResult> CAlbumCoverThread::GetChosenResult() const
     result.albumTitle = info.m_title;
     result.imageFile = info.m_localImageFile;
     result.trackNumber = std::max(info.m_matchedTrack, 0);
+    result.discs = info.m_discs;
     return result;
 }
 

@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QtCore/QString>
 
+#include "media/album_info.h"
 #include "platform/win/win_types.h"
 
 struct CAlbumCoverRequest
@@ -30,6 +32,9 @@ struct CAlbumCoverResult
     QString albumTitle;
     QString imageFile; // the downloaded picture
     int trackNumber = 0;
+    // The album's discs with their tracks as the catalogue lists them (none when it lists none), each with the
+    // track that matched the song (-1 for none).
+    std::vector<AlbumDisc> discs;
 };
 
 class IAlbumCoverWorker

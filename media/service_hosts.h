@@ -41,6 +41,8 @@ inline constexpr CServiceSetting kStationHostSite = {u"StationHostSite", u"https
 inline constexpr CServiceSetting kStationRelayHost = {u"StationRelayHost", u"https://www.live365.com"};
 inline constexpr CServiceSetting kWebTunerHost = {u"WebTunerHost", u"https://www.windowsmedia.com"};
 inline constexpr CServiceSetting kTrustedRadioSite = {u"TrustedRadioSite", u"https://www.shoutcast.com"};
+// The LAME encoder's home page, which the encoders page's button opens.
+inline constexpr CServiceSetting kLamePage = {u"LamePage", u"https://lame.sourceforge.io/"};
 // The artist pages the song lists open ("/artist/<name>").
 inline constexpr CServiceSetting kArtistInfoHost = {u"ArtistInfoHost", u"https://www.last.fm/music"};
 

@@ -19,4 +19,6 @@ public:
     void Fill(const CStation* station, CAppSettings* settings = nullptr);
     // The selected encoder's name into `name`; left unchanged when the default item or nothing is selected.
     void GetSelectedEncoderName(QString& name) const;
+    // The picture of an encoder by its stored name: 274 LAME, 272 WMA, 298 Ogg Vorbis, 0 (none) for others.
+    static int EncoderIconId(const QString& name);
 };

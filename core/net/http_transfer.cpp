@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include "core/net/program_proxy.h"
+
 namespace {
 
 void InitCurlOnce()
@@ -33,6 +35,9 @@ CHttpTransfer::CHttpTransfer()
 {
     InitCurlOnce();
     m_curl = curl_easy_init();
+    const CInetProxy proxy = ProgramProxy();
+    if (!proxy.server.trimmed().isEmpty())
+        SetProxy(ProxyAddress(proxy), proxy.userName, proxy.password);
 }
 
 CHttpTransfer::~CHttpTransfer()

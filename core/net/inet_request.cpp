@@ -11,6 +11,7 @@
 #include "core/net/http_transfer.h"
 #include "core/net/inet_prompts.h"
 #include "core/net/page_decoder.h"
+#include "core/net/program_proxy.h"
 #include "core/text/printf_text.h"
 #include "core/text/text_encoding.h"
 #include "core/threads/thread_impl.h"
@@ -184,12 +185,9 @@ void CInetRequest::PrepareTransfer(CHttpTransfer& transfer, const QString& url)
     transfer.SetUserAgent(kUserAgent);
     transfer.SetConnectTimeout(m_setup.connectTimeoutMs);
     transfer.SetIdleTimeout(m_setup.idleTimeoutMs);
-    if (m_setup.options.useProxy && !m_setup.proxy.server.isEmpty()) {
-        QString server = m_setup.proxy.server.trimmed();
-        if (!m_setup.proxy.port.trimmed().isEmpty() && !server.section(QStringLiteral("://"), -1).contains(':'))
-            server += QLatin1Char(':') + m_setup.proxy.port.trimmed();
-        transfer.SetProxy(server, m_setup.proxy.userName, m_setup.proxy.password);
-    }
+    // A client's own proxy wins; otherwise the transfer took the program's.
+    if (m_setup.options.useProxy && !m_setup.proxy.server.isEmpty())
+        transfer.SetProxy(ProxyAddress(m_setup.proxy), m_setup.proxy.userName, m_setup.proxy.password);
     transfer.SetAbortCheck([this] { return m_cancel || CThreadImpl::StopRequested(); });
     transfer.SetConnectedHandler([this] {
         SetStatus(m_setup.texts.openingRequest);

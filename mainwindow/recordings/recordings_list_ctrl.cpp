@@ -83,6 +83,11 @@ CRecordingsListCtrl::CRecordingsListCtrl(QWidget* parent, CSongMap* songs)
 
 CRecordingsListCtrl::~CRecordingsListCtrl() = default;
 
+void CRecordingsListCtrl::RegisterMenus()
+{
+    RegisterRecordingMenus();
+}
+
 void CRecordingsListCtrl::InitControl()
 {
     if (IsInitialised())

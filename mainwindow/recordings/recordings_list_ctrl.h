@@ -48,6 +48,9 @@ public:
 
     explicit CRecordingsListCtrl(QWidget* parent = nullptr, CSongMap* songs = nullptr);
     ~CRecordingsListCtrl() override;
+    // Menus 220 (one recording) and 170 (several), with their language keys; once per process. Other windows that
+    // show menu 220 (the notification's picture) call it too.
+    static void RegisterMenus();
 
     void InitControl() override;
     void UpdateLanguage() override;

@@ -10,30 +10,18 @@
 #include "core/text/printf_text.h"
 #include "mainwindow/settings/settings_constants.h"
 #include "mainwindow/settings/settings_page_widgets.h"
+#include "media/service_hosts.h"
 #include "recording/encoder_command.h"
+#include "uiframework/encoder_combo_box.h"
 #include "uiframework/resource_icons.h"
 
 using namespace settingsui;
 
 namespace {
 
-// The LAME project's home page.
-constexpr char kLamePageAddress[] = "https://lame.sourceforge.io/";
-
 QString LangText(const char* key)
 {
     return GetLangManager().GetString(QLatin1String(key));
-}
-
-int EncoderIconId(const QString& name)
-{
-    if (name == QLatin1String(kLameEncoder))
-        return 274;
-    if (name == QLatin1String(kBuiltInEncoder))
-        return 272;
-    if (name == QLatin1String(kOggEncoder))
-        return 298;
-    return 0;
 }
 
 } // namespace
@@ -70,7 +58,7 @@ CEncoderDlg::CEncoderDlg(QWidget* parent)
         if (CEncoder* encoder = GetSelectedEncoder())
             encoder->SetStreamTypeExcluded(item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked);
     });
-    connect(lameButton, &QPushButton::clicked, this, [] { ShellOpenEx(QString::fromLatin1(kLamePageAddress)); });
+    connect(lameButton, &QPushButton::clicked, this, [] { ShellOpenEx(media::ServiceSetting(media::kLamePage)); });
 }
 
 CEncoder* CEncoderDlg::GetSelectedEncoder() const
@@ -98,7 +86,7 @@ bool CEncoderDlg::OnInitDialog()
     for (std::size_t i = 0; i < encoders.size(); ++i) {
         const QString& name = encoders[i]->GetName();
         // A person knows the program ("lame"), not the name the settings keep ("lame.exe").
-        m_encoderList->addItem(LoadResourceIcon(EncoderIconId(name)), recording::EncoderProgram(name), int(i));
+        m_encoderList->addItem(LoadResourceIcon(CEncoderComboBox::EncoderIconId(name)), recording::EncoderProgram(name), int(i));
         if (current && name == current->GetName())
             selected = int(i);
     }

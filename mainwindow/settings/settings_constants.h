@@ -177,6 +177,8 @@ constexpr int kSpinMaxVolumeStep = 10;
 constexpr char L_TITLE_SETTINGS[] = "L_TITLE_SETTINGS";
 constexpr char L_MESS_CANNOT_EMPTY[] = "L_MESS_CANNOT_EMPTY";
 constexpr char L_MESS_RESTART_REQUIRED[] = "L_MESS_RESTART_REQUIRED";
+// Options a stream reads when it starts, changed while stations play.
+constexpr char L_MESS_NEXT_STATIONS_ONLY[] = "L_MESS_NEXT_STATIONS_ONLY";
 constexpr char L_MESS_FOLDER_CREATE[] = "L_MESS_FOLDER_CREATE";
 constexpr char L_MESS_MISSING_ENCODER[] = "L_MESS_MISSING_ENCODER";
 constexpr char L_MESS_HOTKEY_IN_USE[] = "L_MESS_HOTKEY_IN_USE";

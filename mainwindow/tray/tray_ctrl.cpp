@@ -3,11 +3,15 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 
 #include "core/lang/lang_manager.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_frame.h"
+#include "mainwindow/recordings/recordings_list_ctrl.h"
 #include "uiframework/browser/html_ctrl.h"
+#include "uiframework/menus/menu_resources.h"
+#include "uiframework/widget_ids.h"
 
 namespace TRAY_MESSAGE {
 
@@ -85,12 +89,61 @@ bool CTrayPPHtmlStaticCtrl::MeasureContent(const QString& text, QSize& size)
     return true;
 }
 
-CTrayHtmlCtrl::CTrayHtmlCtrl()
+namespace {
+
+void SetUpPopupHtml(CHtmlCtrl* html)
 {
-    auto* html = new CHtmlCtrl;
     html->ShowAddressBar(false);
     html->SetScrollMode(0);
     html->SetClientEdge(false);
+}
+
+// The notification's page: the recordings' item menu (220) over its picture, at the mouse, its commands sent to
+// the page itself, and no menu anywhere else (not the browser engine's own).
+class CNotificationHtmlCtrl : public CHtmlCtrl
+{
+public:
+    CNotificationHtmlCtrl() { EnableCustomSite(true); }
+
+    HRESULT HostShowContextMenu(int, int x, int y) override
+    {
+        browser::CContextRequest request;
+        if (!GetContextRequest(request) || !request.image)
+            return S_OK;
+        CRecordingsListCtrl::RegisterMenus();
+        auto* popup = new QMenu(this);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        QMenu bar;
+        if (QMenu* items = ::LoadMenuResource(CRecordingsListCtrl::kItemMenu, bar) ? GetSubMenu(bar, 0) : nullptr) {
+            for (QAction* action : items->actions()) {
+                QAction* copy = popup->addAction(action->text());
+                SetActionCommandId(copy, GetActionCommandId(action));
+            }
+        }
+        const win::HWND target = GetSafeHwnd();
+        for (QAction* action : popup->actions()) {
+            const win::UINT id = GetActionCommandId(action);
+            connect(action, &QAction::triggered, popup,
+                    [target, id] { win::PostMessage(target, win::WM_COMMAND, win::WPARAM(id), 0); });
+        }
+        popup->popup(QPoint(x, y));
+        return S_OK;
+    }
+};
+
+} // namespace
+
+CTrayHtmlCtrl::CTrayHtmlCtrl()
+{
+    auto* html = new CHtmlCtrl;
+    SetUpPopupHtml(html);
+    SetWindow(html);
+}
+
+CTrayHtmlToolTipCtrl::CTrayHtmlToolTipCtrl()
+{
+    auto* html = new CNotificationHtmlCtrl;
+    SetUpPopupHtml(html);
     SetWindow(html);
 }
 

@@ -85,10 +85,12 @@ public:
     void RunPageStep();
 };
 
-// The new-song notification: its size is the popup's own (the page is not measured).
+// The new-song notification: its size is the popup's own (the page is not measured). Its page has menu 220 on
+// its picture and no menu elsewhere.
 class CTrayHtmlToolTipCtrl : public CTrayHtmlCtrl
 {
 public:
+    CTrayHtmlToolTipCtrl();
     bool MeasureContent(const QString& text, QSize& size) override;
     bool MeasureLoaded(std::function<void(const QSize&)>) override { return false; }
 };

@@ -19,6 +19,8 @@
 #include "mainwindow/songs/song_playing_list_ctrl.h"
 #include "media/album_cover_worker.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/local_service_hosts.h"
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/widget_ids.h"
@@ -167,4 +169,43 @@ TEST(InfoPanelProgram, ThePictureRulesReachThePage)
     EXPECT_TRUE(PageShows(panel, [](const QJsonObject& page) {
         return page["coverShown"].toString() == QLatin1String("block") && page["albumWidth"].toInt() == 200;
     }));
+}
+
+// The album the cover search finds comes with its track list: the panel lists the tracks under the album's title,
+// the playing song's track in bold, and a track title that holds markup stays text.
+TEST(InfoPanelProgram, TheFoundAlbumsTracksAreListedWithTheSongsOwnInBold)
+{
+    kvtest::CLocalHttpServer services;
+    const QString page =
+        QStringLiteral("<?xml version=\"1.0\"?><ItemSearchResponse><Items><Item><DetailPageURL>%1</DetailPageURL>"
+                       "<MediumImage><URL>%2</URL></MediumImage><ItemAttributes><Artist>Loopback</Artist>"
+                       "<Title>Tones &amp; More</Title></ItemAttributes><Tracks><Disc Number=\"1\">"
+                       "<Track Number=\"1\">Tone 1</Track><Track Number=\"2\">Tone 2</Track>"
+                       "<Track Number=\"3\">&lt;i&gt;Three&lt;/i&gt;</Track></Disc></Tracks></Item></Items>"
+                       "</ItemSearchResponse>")
+            .arg(services.Url(QStringLiteral("/detail")), services.Url(QStringLiteral("/img/cover.png")));
+    services.Route("/onca/xml", kvtest::CHttpReply::Text(page.toUtf8(), "text/xml"));
+    services.Route("/img/cover.png", kvtest::CHttpReply::Png());
+    ASSERT_TRUE(kvtest::PointServiceHostsAt(services));
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    CHtmlInfoCtrl* panel = program.Panel()->GetInfoPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(program.StartStation(2, 30));
+    ASSERT_NE(program.Play(), nullptr);
+
+    QString tracks;
+    const auto listed = [&] {
+        QVariant value;
+        if (panel->IsBusy() || !panel->ExecScript(QStringLiteral("document.getElementById('idTracks').innerHTML"),
+                                                  QString(), &value))
+            return false;
+        tracks = value.toString();
+        return tracks.contains(QLatin1String("Tone 2"));
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil(listed, kPageWaitMs)) << tracks.toStdString();
+    EXPECT_TRUE(tracks.contains(QLatin1String("<u><b>Tones &amp; More (Loopback)</b></u>"))) << tracks.toStdString();
+    EXPECT_TRUE(tracks.contains(QLatin1String("<b>1. Tone 1</b>"))) << tracks.toStdString();
+    EXPECT_FALSE(tracks.contains(QLatin1String("<b>2. Tone 2</b>"))) << tracks.toStdString();
+    EXPECT_TRUE(tracks.contains(QLatin1String("3. &lt;i&gt;Three&lt;/i&gt;"))) << tracks.toStdString();
 }

@@ -2,7 +2,9 @@
 // on each now-playing refresh (volume, the number of open stations, each station's title with the active one
 // marked), a new title followed, and Close All Streams leaving a tip of no open station.
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +12,15 @@
 #include "core/text/printf_text.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/stations/stations_list_ctrl.h"
+#include "mainwindow/tray/tray_ctrl.h"
 #include "mainwindow/tray/tray_icon.h"
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "stations/stations_record_set1.h"
 #include "tests/support/running_program.h"
 #include "uiframework/lists/ui_od_list_model.h"
+#include "uiframework/browser/html_ctrl.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
+#include "uiframework/widget_ids.h"
 
 namespace {
 
@@ -143,4 +148,62 @@ TEST(TrayTipProgram, ASongWithoutAnArtistIsNotifiedWithoutADash)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return notified().contains("No Dash Title Here"); }, kWaitMs))
         << notified().toStdString();
     EXPECT_FALSE(notified().contains("- No Dash")) << notified().toStdString();
+}
+
+// The new-song notification's picture, right-clicked, shows the recordings' item menu (220); elsewhere on the
+// notification a right click shows no menu at all (not the browser engine's own).
+TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHasOne)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) {
+        settings.SetTrayIcon(true);
+        settings.SetTrayToolTips(true);
+        settings.SetShowTrayOSTip(false);
+    }));
+    ASSERT_TRUE(program.StartStation(1, 120));
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(kvtest::CIcecastFixture::Shared()->SetTitle(kvtest::CRunningProgram::kMount,
+                                                             QStringLiteral("Menu Artist - Menu Title")));
+    TRAY_MESSAGE::CTrayMessageWnd* popup = nullptr;
+    CHtmlCtrl* html = nullptr;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification);
+            auto* control = popup ? dynamic_cast<TRAY_MESSAGE::CTrayHtmlCtrl*>(popup->Record().control.get()) : nullptr;
+            html = control ? control->GetHtml() : nullptr;
+            return html && popup->Record().text.contains("Menu Title") && html->HasCurrentDocument() &&
+                !html->IsBusy();
+        },
+        kWaitMs));
+    // Where the picture and the text are on the page.
+    QVariant places;
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            return html->ExecScript(QStringLiteral("(function(){var i=document.images[0].getBoundingClientRect();"
+                                                   "var b=document.body.getBoundingClientRect();"
+                                                   "return [i.left+i.width/2,i.top+i.height/2,b.right-4,b.bottom-4];})()"),
+                                    QString(), &places) &&
+                places.toList().size() == 4;
+        },
+        kWaitMs));
+    const QVariantList xy = places.toList();
+    QWidget* surface = html->GetBrowserWindow()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    const auto rightClick = [&](double x, double y) {
+        QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(int(x), int(y)));
+    };
+    const auto popupMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+    rightClick(xy[0].toDouble(), xy[1].toDouble());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return popupMenu() != nullptr; }, kWaitMs));
+    QList<int> ids;
+    for (QAction* action : popupMenu()->actions())
+        ids << int(GetActionCommandId(action));
+    EXPECT_EQ(ids, QList<int>({32794, 32795, 32805, 32796}));
+    popupMenu()->close();
+
+    rightClick(xy[2].toDouble(), xy[3].toDouble());
+    kvtest::RunEventsFor(500);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -24,6 +24,7 @@
 #include "platform/win/message_target.h"
 #include "stations/db_stations.h"
 #include "stations/tv_station.h"
+#include "tests/support/argv_recorder.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/running_program.h"
@@ -147,19 +148,45 @@ TEST(TvProgramProgram, ATvStationPlaysInTheTvProgramWhichIsMutedHiddenShownAndSt
     EXPECT_FALSE(tv->IsMuted());
     EXPECT_EQ(tv->GetStation().m_name, kStationName);
     EXPECT_EQ(panel->GetInfoPanel()->GetInfoField(3), kStationName);
+    // The orders travel on a thread of their own: each is waited for as it arrives.
+    CHtmlInfoCtrl* info = panel->GetInfoPanel();
+    const auto arrived = [&](qsizetype from, const QStringList& orders) {
+        return kvtest::RunEventsUntil([&] { return info->AreTvOrdersDone() && OrdersFrom(from).size() >= orders.size(); },
+                                      kWaitMs) &&
+            OrdersFrom(from) == orders;
+    };
     // Becoming the current stream made it heard and shown.
-    EXPECT_EQ(OrdersFrom(2).mid(0, 2), QStringList({Order("WM_WEXLATV_MUTE", "0"), Order("WM_WEXLATV_SHOW")}));
+    EXPECT_TRUE(arrived(2, {Order("WM_WEXLATV_MUTE", "0"), Order("WM_WEXLATV_SHOW")})) << Received().join(u'\n').toStdString();
 
     // Mute hides the program and takes its sound; again shows it with its sound.
     qsizetype seen = OrdersFrom(0).size();
     ASSERT_TRUE(program.Choose(ID_VOLUME_MUTE));
-    EXPECT_EQ(OrdersFrom(seen), QStringList({Order("WM_WEXLATV_MUTE", "1"), Order("WM_WEXLATV_HIDE")}));
+    EXPECT_TRUE(arrived(seen, {Order("WM_WEXLATV_MUTE", "1"), Order("WM_WEXLATV_HIDE")}))
+        << Received().join(u'\n').toStdString();
     EXPECT_TRUE(tv->IsMuted());
     EXPECT_TRUE(panel->IsMuted());
     seen = OrdersFrom(0).size();
     ASSERT_TRUE(program.Choose(ID_VOLUME_MUTE));
-    EXPECT_EQ(OrdersFrom(seen), QStringList({Order("WM_WEXLATV_MUTE", "0"), Order("WM_WEXLATV_SHOW")}));
+    EXPECT_TRUE(arrived(seen, {Order("WM_WEXLATV_MUTE", "0"), Order("WM_WEXLATV_SHOW")}))
+        << Received().join(u'\n').toStdString();
     EXPECT_FALSE(panel->IsMuted());
+
+    // A TV program that does not answer holds up only its own orders: the window goes on, the order is still out
+    // when the command returns, and it is answered once the program answers.
+    QFile hang(QDir::homePath() + QStringLiteral("/wexla_tv_hang"));
+    ASSERT_TRUE(hang.open(QIODevice::WriteOnly));
+    hang.close();
+    seen = OrdersFrom(0).size();
+    ASSERT_TRUE(program.Choose(ID_VOLUME_MUTE));
+    EXPECT_TRUE(panel->IsMuted());
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return OrdersFrom(seen).contains(Order("WM_WEXLATV_HIDE")); }, kWaitMs));
+    EXPECT_FALSE(info->AreTvOrdersDone());
+    ASSERT_TRUE(program.Choose(ID_VOLUME_MUTE)); // the window still takes commands
+    EXPECT_FALSE(panel->IsMuted());
+    ASSERT_TRUE(hang.remove());
+    EXPECT_TRUE(arrived(seen, {Order("WM_WEXLATV_MUTE", "1"), Order("WM_WEXLATV_HIDE"), Order("WM_WEXLATV_MUTE", "0"),
+                               Order("WM_WEXLATV_SHOW")}))
+        << Received().join(u'\n').toStdString();
 
     // The same station again plays in the program already running, without a second start.
     seen = OrdersFrom(0).size();
@@ -178,7 +205,8 @@ TEST(TvProgramProgram, ATvStationPlaysInTheTvProgramWhichIsMutedHiddenShownAndSt
     seen = OrdersFrom(0).size();
     ASSERT_TRUE(program.Choose(ID_STOP));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetStreamCount() == 0; }, kWaitMs));
-    EXPECT_TRUE(OrdersFrom(seen).contains(Order("WM_WEXLATV_STOP"))) << Received().join(u'\n').toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return OrdersFrom(seen).contains(Order("WM_WEXLATV_STOP")); }, kWaitMs))
+        << Received().join(u'\n').toStdString();
 
     // The person closes the TV program's window while it plays (its start over, the frame's title its station's):
     // it says so, and the TV stream closes with it.
@@ -259,4 +287,32 @@ TEST(TvProgramProgram, WithoutTheTvProgramTheStartIsGivenUpAndThePanelGoesOn)
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// With "Show TV stations externally" ticked, a TV station opens in the program the TV page names, its address an
+// argument of its own (a space in the path or the address splits nothing); a program that cannot be started is
+// said, and the panel opens no stream.
+TEST(TvProgramProgram, ShownExternallyTheStationOpensInTheChosenProgram)
+{
+    const QString recorder = testsupport::WriteArgvRecorder(QDir::homePath() + QStringLiteral("/tv apps"));
+    ASSERT_FALSE(recorder.isEmpty());
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetTVExternal(true);
+        settings.SetExternalTVApp(recorder);
+    }));
+    ASSERT_TRUE(AddTvStation(program));
+    StartFromTvNode(program);
+    QStringList arguments;
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return testsupport::ReadRecordedArgv(recorder, arguments); }, kWaitMs));
+    EXPECT_EQ(arguments, QStringList({QStringLiteral("--started-from-file"), kStationUrl}));
+    EXPECT_EQ(program.Panel()->GetStreamCount(), 0);
+    EXPECT_TRUE(Received().isEmpty()) << "the sibling TV program is not started";
+
+    const QString missing = QDir::homePath() + QStringLiteral("/no such player");
+    program.App().m_settings.SetExternalTVApp(missing);
+    StartFromTvNode(program);
+    const QString said = GetLangManager().GetString(QStringLiteral("L_MESS_TV_APP_NOT_STARTED")).replace("%s", missing);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return program.Prompts().m_texts.contains(said); }, kWaitMs))
+        << program.Prompts().m_texts.join(u'\n').toStdString();
 }

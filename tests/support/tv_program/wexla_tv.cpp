@@ -2,12 +2,16 @@
 // receives as one line to "wexla_tv_received.txt" in the home folder, and ends on WM_CLOSE, telling KvStreamer's
 // window that it closed ("WM_WEXLATV_CLOSE"), as the TV program does when its window is closed. A copied-data message
 // is written as its name, its byte count and its text ("WM_WEXLATV_TITLE 9 Station"); any other message as its
-// name or number. It ends by itself after a few minutes, so that a test that fails leaves nothing running.
+// name or number. While "wexla_tv_hang" exists in the home folder, it answers no HIDE order (for at most
+// kHangLimitMs): a TV program that hangs. It ends by itself after a few minutes, so that a test that fails leaves
+// nothing running.
 #include <cstdio>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include "platform/win/message_target.h"
@@ -16,6 +20,16 @@
 namespace {
 
 constexpr int kLifetimeMs = 5 * 60 * 1000;
+constexpr int kHangLimitMs = 60 * 1000;
+
+// Holds the answer up while the test's hang file exists.
+void HangWhileAsked()
+{
+    const QString hang = QDir::homePath() + QStringLiteral("/wexla_tv_hang");
+    QDeadlineTimer limit(kHangLimitMs);
+    while (QFile::exists(hang) && !limit.hasExpired())
+        QThread::msleep(20);
+}
 
 QString MessageName(win::UINT id)
 {
@@ -56,6 +70,8 @@ int main(int argc, char* argv[])
         if (data->lpData)
             line += ' ' + QByteArray(static_cast<const char*>(data->lpData), int(data->cbData));
         Record(line);
+        if (MessageName(win::UINT(data->dwData)) == QLatin1String("WM_WEXLATV_HIDE"))
+            HangWhileAsked();
         return 1;
     });
     if (!win::RegisterTopLevelWindow(window.GetSafeHwnd(), QStringLiteral("WexlaTV_Class"),
