@@ -278,8 +278,7 @@ TEST(OpenAddressDialog, APlaylistOpenedAsPlaylistFillsThePlaylistView)
     QGuiApplication::clipboard()->setText(QString());
     const QString list = MakePlaylist();
     ASSERT_FALSE(list.isEmpty());
-    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
-        auto* dialog = static_cast<CGoURLDlg*>(modal);
+    kvtest::CRunningProgram::OnNextModalOf<CGoURLDlg>([&](CGoURLDlg* dialog) {
         TypeAddress(dialog, list);
         kvtest::CRunningProgram::ChooseInNextMenu(CTopPanelDlg::ID_GO_PLAYLIST);
         kvtest::CRunningProgram::Click(dialog->GetOpenAsButton());
@@ -287,10 +286,11 @@ TEST(OpenAddressDialog, APlaylistOpenedAsPlaylistFillsThePlaylistView)
     ASSERT_TRUE(program.Choose(frame::ID_FILE_OPEN_URL));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return PlaylistRows(program.Panel()) == 2; }, kWaitMs))
         << PlaylistRows(program.Panel());
-    kvtest::RunEventsFor(100);
+    // The strip reloads the history the dialog stored from a message of its own.
     CURLComboBox* strip = program.App().GetTopPanel()->GetAddressBox();
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return strip->FindString(list) >= 0; }, kWaitMs))
+        << "the strip reloaded the history the dialog stored";
     const int entry = strip->FindString(list);
-    ASSERT_GE(entry, 0) << "the strip reloaded the history the dialog stored";
     EXPECT_EQ(strip->GetItemImage(entry), strip->ImageOf(QStringLiteral("x.m3u")));
 }
 

@@ -71,6 +71,7 @@
 #include "uiframework/bars/flat_tool_bar.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/bars/ui_status_bar.h"
+#include "uiframework/browser/html_ctrl.h"
 #include "uiframework/browser/image_display.h"
 #include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
@@ -130,7 +131,7 @@ protected:
     {
         Frame()->show();
         Frame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), kWaitMs));
         Frame()->UpdateCommandStates();
         QTest::keyClick(Frame(), Qt::Key(key), modifiers);
     }
@@ -899,7 +900,10 @@ TEST_F(FrameDataCommands, TheAboutBoxShowsVersionAndLanguageLines)
         CShown shown;
         // The about box itself, whatever else the program's start puts up meanwhile.
         kvtest::CRunningProgram::OnNextModalOf<CAboutDlg>([&shown](CAboutDlg* dialog) {
-            QTest::qWait(300);
+            // The picture is taken once the page has loaded into the box.
+            CHtmlCtrl* html = dialog->GetHtml();
+            EXPECT_TRUE(html && kvtest::RunEventsUntil(
+                [html] { return html->IsCreated() && html->HasCurrentDocument() && !html->IsBusy(); }, kWaitMs));
             shown.shot = dialog->grab().toImage();
             shown.logo = dialog->GetLogo()->HasPicture();
             shown.logoSize = dialog->GetLogo()->size();

@@ -3,6 +3,7 @@
 // its peak-meter menu elsewhere; the add-new icon of a stream outside the catalogue offers the station.
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -77,15 +78,32 @@ bool ClickElement(CHtmlCurrentlyPlayingCtrl* page, const QString& id, Qt::MouseB
     return true;
 }
 
-// The right click on the element, again while no menu came (a page loaded anew meanwhile takes no click);
-// `shown` tells that the menu came.
-bool RightClickUntilMenu(CHtmlCurrentlyPlayingCtrl* page, const QString& id, const std::function<bool()>& shown)
+bool HasItem(QMenu* menu, int commandId)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (ClickElement(page, id, Qt::RightButton) && kvtest::RunEventsUntil(shown, 10000))
-            return true;
+    const QList<QAction*> items = menu->actions();
+    return std::any_of(items.begin(), items.end(),
+                       [commandId](QAction* item) { return int(GetActionCommandId(item)) == commandId; });
+}
+
+// The right click on the element until its menu, the one with the item of `commandId`, comes: a page loaded anew
+// meanwhile takes no click, or takes it beside the element as the browser's own, whose menu is closed. `look` sees
+// the element's menu, then its item of `commandId` is chosen.
+bool RightClickForMenu(CHtmlCurrentlyPlayingCtrl* page, const QString& id, int commandId,
+                       const std::function<void(QMenu*)>& look)
+{
+    auto shown = std::make_shared<bool>(false);
+    kvtest::CRunningProgram::ChooseInNextMenu(
+        commandId,
+        [shown, look](QMenu* menu) {
+            *shown = true;
+            look(menu);
+        },
+        [commandId](QMenu* menu) { return HasItem(menu, commandId); });
+    for (int attempt = 0; attempt < 5 && !*shown; ++attempt) {
+        if (ClickElement(page, id, Qt::RightButton))
+            kvtest::RunEventsUntil([shown] { return *shown; }, 10000);
     }
-    return false;
+    return *shown;
 }
 
 // The navigation tree's "Currently playing" node, clicked: the now-playing page shows.
@@ -124,7 +142,14 @@ TEST(NowPlayingMenus, APicturesMenuIsItsStreamsAndItsCommandIsCarriedOut)
     QList<int> greyed;
     const CStation* streamStation = &panel->GetCurrentStream()->GetStation();
     const CStation* duringMenu = nullptr;
-    kvtest::CRunningProgram::ChooseInNextMenu(frame::ID_SAVE_PICTURE_AS, [&](QMenu* menu) {
+    program.Prompts().m_texts.clear();
+    // Save Album Cover As: the picture's file is asked for, or the box says there is none yet.
+    QString asked;
+    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
+        asked = modal->objectName();
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(RightClickForMenu(page, "idAlbumArt_" + key, frame::ID_SAVE_PICTURE_AS, [&](QMenu* menu) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator())
                 continue;
@@ -133,15 +158,7 @@ TEST(NowPlayingMenus, APicturesMenuIsItsStreamsAndItsCommandIsCarriedOut)
                 greyed << items.back();
         }
         duringMenu = panel->GetStationsList()->GetSelectedStation();
-    });
-    program.Prompts().m_texts.clear();
-    // Save Album Cover As: the picture's file is asked for, or the box says there is none yet.
-    QString asked;
-    kvtest::CRunningProgram::OnNextModal([&](QWidget* modal) {
-        asked = modal->objectName();
-        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-    });
-    ASSERT_TRUE(RightClickUntilMenu(page, "idAlbumArt_" + key, [&] { return !items.isEmpty(); }));
+    }));
     const QString noCover = Text("L_MESS_NO_ALBUM_COVER_FOUND");
     EXPECT_TRUE(kvtest::RunEventsUntil(
         [&] { return asked == "SavePictureDialog" || program.Prompts().m_texts.contains(noCover); }, kWaitMs))
@@ -228,11 +245,10 @@ TEST(NowPlayingMenus, TheCoverWindowsMenuSwitchesItsPeakMeter)
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !CentreOf(page, "idControlPanel_Mess").isNull(); }, kWaitMs));
 
     QList<int> items;
-    kvtest::CRunningProgram::ChooseInNextMenu(htmlpanels::ID_SHOW_PEAK_METER, [&](QMenu* menu) {
+    ASSERT_TRUE(RightClickForMenu(page, "idControlPanel_Mess", htmlpanels::ID_SHOW_PEAK_METER, [&](QMenu* menu) {
         for (QAction* action : menu->actions())
             items << int(GetActionCommandId(action));
-    });
-    ASSERT_TRUE(RightClickUntilMenu(page, "idControlPanel_Mess", [&] { return !items.isEmpty(); }));
+    }));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return window->IsMeterShown() != before; }, kWaitMs));
     EXPECT_EQ(items, QList<int>{htmlpanels::ID_SHOW_PEAK_METER});
 }

@@ -51,12 +51,15 @@ bool CPrivateXDisplay::Start()
                            QStringLiteral("tcp")});
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();
-    if (!m_server.waitForStarted(5000))
+    // The server compiles its keyboard map before it answers: on a loaded machine that takes many seconds. The wait
+    // ends as soon as it writes its number or exits; the bound only has to outlast such a machine.
+    constexpr int kStartWaitMs = 60000;
+    if (!m_server.waitForStarted(kStartWaitMs))
         return false;
     QElapsedTimer clock;
     clock.start();
     QByteArray number;
-    while (!number.contains('\n') && clock.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+    while (!number.contains('\n') && clock.elapsed() < kStartWaitMs && m_server.state() == QProcess::Running) {
         m_server.waitForReadyRead(200);
         number += m_server.readAllStandardOutput();
     }

@@ -18,6 +18,7 @@
 //   program.UseProgramsOwnBoxes()        // from now on the program's own boxes show instead (answer them as dialogs)
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
 //   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
+//   ChooseInNextMenu(id, look, accepts)  // the same, other menus that come first closed
 //   OnNextDialog<Dialog>(action, ready)  // `action` on the next dialog of that class (others left alone)
 //   OnNextModalOf<Dialog>(action)        // `action` on the next dialog of that class (others that come first closed)
 //   OnNextPicker(action)                 // `action` on the next station pick dialog once its list is complete
@@ -382,17 +383,25 @@ public:
     }
 
     // Chooses the item of `commandId` in the next menu that pops up within a minute (a button's menu runs its own
-    // loop), after `look` saw it; a menu without that item, or with it greyed, is closed.
-    static void ChooseInNextMenu(int commandId, std::function<void(QMenu*)> look = {})
+    // loop), after `look` saw it; a menu without that item, or with it greyed, is closed. With `accepts`, a menu it
+    // does not take (a web page's own, where a click meant for an element landed beside it) is closed and the wait
+    // goes on for the next one.
+    static void ChooseInNextMenu(int commandId, std::function<void(QMenu*)> look = {},
+                                 std::function<bool(QMenu*)> accepts = {})
     {
         auto* poll = new QTimer;
         const QDeadlineTimer deadline(60000);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, deadline] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, accepts, deadline] {
             QMenu* menu = nullptr;
             // Other pop-ups (a notification by the tray) may be open beside it.
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* open = qobject_cast<QMenu*>(window); open && open->isVisible())
                     menu = open;
+            if (menu && accepts && !accepts(menu)) {
+                std::fprintf(stderr, "Another menu came first and is closed: %d items\n", int(menu->actions().size()));
+                menu->close();
+                menu = nullptr;
+            }
             if (!menu) {
                 if (deadline.hasExpired()) {
                     poll->stop();
