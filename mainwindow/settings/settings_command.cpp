@@ -1,5 +1,7 @@
 #include "mainwindow/settings/settings_command.h"
 
+#include <QtCore/QTimer>
+
 #include "core/system/wait_cursor.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_frame.h"
@@ -8,13 +10,19 @@
 
 namespace settingsui {
 
-bool RunSettingsCommand(CMainFrame& frame)
+bool RunSettingsCommand(CMainFrame& frame, int startPage)
 {
     CKvStreamerApp* app = GetKvStreamerApp();
     if (!app)
         return false;
     CSettingsDlg dialog(&frame);
     dialog.GetSettings() = app->m_settings;
+    if (startPage >= 0 && startPage < CSettingsDlg::kPageCount) {
+        // Once the dialog has made its pages, as it shows.
+        QTimer::singleShot(0, &dialog, [&dialog, startPage] {
+            dialog.SelectPage(dialog.IndexOfPage(dialog.GetSettingsPage(CSettingsDlg::EPage(startPage))));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ApplyAcceptedSettings(frame, dialog);
