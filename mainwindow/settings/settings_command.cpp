@@ -6,6 +6,7 @@
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_frame.h"
 #include "mainwindow/settings/settings_dlg.h"
+#include "uiframework/base_settings_page.h"
 #include "uiframework/bars/tool_bar_ex.h"
 
 namespace settingsui {
