@@ -7,8 +7,6 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -35,18 +33,6 @@
 #include "uiframework/lists/ui_od_combo_box.h"
 
 namespace {
-
-// A right-click on the row, then `command` of the menu that pops up.
-void ChooseFromRowMenu(CSongPlayingListCtrl* list, int row, int command)
-{
-    auto* rows = list->findChild<QTreeView*>();
-    ASSERT_NE(rows, nullptr);
-    const QRect rect = rows->visualRect(rows->model()->index(row, 0));
-    bool offered = false;
-    kvtest::CRunningProgram::ChooseInNextMenu(command, [&](QMenu*) { offered = true; });
-    QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rect.center());
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return offered; }));
-}
 
 int RowOfArtist(CSongPlayingListCtrl* list, const QString& artist)
 {
@@ -76,7 +62,8 @@ TEST(SongListCommandsInTheProgram, TheArtistCommandsTakeTheRowsArtistToThePanelA
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return RowOfArtist(songs, QStringLiteral("Loopback")) >= 0; }));
 
     // Artist Info: the artist's page in the program's own browser panel.
-    ChooseFromRowMenu(songs, RowOfArtist(songs, QStringLiteral("Loopback")), CSongPlayingListCtrl::ID_ARTIST_INFO);
+    ASSERT_TRUE(kvtest::CRunningProgram::ChooseFromRowMenu(songs, RowOfArtist(songs, QStringLiteral("Loopback")),
+                                                           CSongPlayingListCtrl::ID_ARTIST_INFO));
     CKvStreamerView* view = program.App().GetView();
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return view->IsWebBrowserShown(); }));
     const QString page = server.Url(QStringLiteral("/music/artist/Loopback"));
@@ -92,7 +79,8 @@ TEST(SongListCommandsInTheProgram, TheArtistCommandsTakeTheRowsArtistToThePanelA
         offered = dialog->GetComboBox()->currentText();
         dialog->reject();
     });
-    ChooseFromRowMenu(songs, RowOfArtist(songs, QStringLiteral("Loopback")), CSongPlayingListCtrl::ID_ARTIST_LASTFM);
+    ASSERT_TRUE(kvtest::CRunningProgram::ChooseFromRowMenu(songs, RowOfArtist(songs, QStringLiteral("Loopback")),
+                                                           CSongPlayingListCtrl::ID_ARTIST_LASTFM));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !offered.isEmpty(); }));
     EXPECT_EQ(offered, QStringLiteral("Loopback"));
     EXPECT_EQ(program.Prompts().m_texts.filter(QStringLiteral("Not available")).size(), 0)
