@@ -41,6 +41,8 @@
 #include "mainwindow/panel/main_dlg_seams_setup.h"
 #include "mainwindow/songs/check_for_updates_dlg.h"
 #include "mainwindow/top_panel_dlg.h"
+#include "mainwindow/settings/settings_command.h"
+#include "mainwindow/settings/settings_dlg.h"
 #include "media/lastfm.h"
 #include "media/track_processing.h"
 #include "platform/audio/audio_engine.h"
@@ -56,9 +58,11 @@
 #include "stations/station_extras.h"
 #include "stations/station_services.h"
 #include "uiframework/controls/ftp_progress_dlg.h"
+#include "uiframework/browser/ui_html_view.h"
 #include "uiframework/controls/splasher_wnd.h"
 #include "uiframework/crash_filter.h"
 #include "uiframework/lists/ui_od_list_ctrl.h"
+#include "uiframework/log.h"
 #include "uiframework/pp_message_box.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/termination_signals.h"
@@ -69,6 +73,9 @@
 namespace {
 
 CKvStreamerApp* g_theApp = nullptr;
+
+// The program's log, in the user's data folder.
+constexpr char16_t kLogFileName[] = u"KvStreamer.log";
 
 // The sibling TV program is closed when this program crashes. Prepared before any crash, as the crash handler
 // may only post.
@@ -236,6 +243,19 @@ bool CKvStreamerApp::InitInstance()
         ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
     } waitCursor;
 
+    // The program's lines go to its log file in the user's data folder, unless a log was attached before the start
+    // (a test's, a caller's).
+    if (!m_log && !m_settings.GetDataFolder().isEmpty()) {
+        auto sink = std::make_unique<CFileLogSink>(m_settings.GetDataFolder() + QString::fromUtf16(kLogFileName));
+        if (sink->IsOpen()) {
+            auto log = std::make_unique<CLog>(sink.release(), true);
+            // Each line reaches the file at once, so the lines before a crash are there to read.
+            log->m_flushMode = 1;
+            AttachLog(std::move(log));
+        } else {
+            qWarning("The program's log cannot be written: %s", qUtf8Printable(sink->GetError()));
+        }
+    }
     // A fresh install gets its station databases here; the presets then prove the station database readable.
     CStationDatabaseSetup::CReport report;
     CStationDatabaseSetup::Prepare(GetProgramListsFolder(), &report);
@@ -469,6 +489,11 @@ void CKvStreamerApp::ConnectServices()
     // The lists' icon resources are the program's pictures, as the bars' and menus' are.
     CUIODListCtrl::SetIconResolver(&LoadResourceIcon);
     m_settings.SetProfileLoadedHandler([this] { BroadcastSettingsChanged(true); });
+    // The browser's Internet Options are the program's own connection settings.
+    CUIHtmlView::SetInternetOptionsHandler([this](QWidget*) {
+        if (CMainFrame* frame = GetMainFrame())
+            settingsui::RunSettingsCommand(*frame, CSettingsDlg::kPageNetwork);
+    });
     m_servicesConnected = true;
 }
 
@@ -495,6 +520,7 @@ void CKvStreamerApp::DisconnectServices()
     CCheckUpdatesThread::SetInteractiveCheck({});
     SetMainStatusTextHandler(nullptr);
     m_settings.SetProfileLoadedHandler(nullptr);
+    CUIHtmlView::SetInternetOptionsHandler(nullptr);
 }
 
 // ---- Run and shut-down ----
@@ -840,6 +866,10 @@ void CKvStreamerApp::BroadcastSettingsChanged(bool reloaded)
         }
     }
     if (reloaded) {
+        if (CMainFrame* frame = GetMainFrame())
+            win::SendMessage(frame->GetSafeHwnd(), app::UM_SETTINGS_CHANGED, wParam, 0);
+        UpdateEqualizerPane();
+        UpdateScrobblePane();
         if (CKvStreamerView* view = GetView())
             win::SendMessage(view->GetSafeHwnd(), ui::UM_LANGUAGE_CHANGED, 0, 0);
     }
@@ -970,8 +1000,17 @@ void CKvStreamerApp::LoadConfiguredPlugins()
 {
     // The navigation tree lists and selects the DSP plug-ins through the same host.
     effects::CPluginHost& host = PluginHost();
-    if (CGenreTreeCtrl* tree = GetGenreTree())
+    if (CGenreTreeCtrl* tree = GetGenreTree()) {
         tree->SetPluginHost(&host);
+        tree->SetPluginsChangedHandler([this](const QString& refusal) {
+            // The host has told the person itself when a visualisation's window could not be made.
+            if (!refusal.isEmpty() && m_pluginHost &&
+                m_pluginHost->GetError() != QLatin1String(effects::CPluginHost::kVisInitFailed))
+                ShowUserMessageBox(m_docTemplate.GetDocString(CSingleDocTemplate::windowTitle), refusal,
+                                   EMessageBoxIcon::Error);
+            ShowPluginStatus();
+        });
+    }
     if (!m_settings.HasWinampDspPlugin() && !m_settings.HasWinampVisPlugin())
         return;
     // A plug-in is handed the emulation window when it starts and keeps it, so the window opens first when the
@@ -998,8 +1037,10 @@ void CKvStreamerApp::ShowPluginStatus()
 
 void CKvStreamerApp::FreePlugins()
 {
-    if (CGenreTreeCtrl* tree = GetGenreTree())
+    if (CGenreTreeCtrl* tree = GetGenreTree()) {
         tree->SetPluginHost(nullptr);
+        tree->SetPluginsChangedHandler(nullptr);
+    }
     m_pluginHost.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "core/text/printf_text.h"
 #include "mainwindow/lastfm/lastfm_dialog_prompts.h"
 #include "mainwindow/lastfm/lastfm_ui_constants.h"
+#include "mainwindow/lastfm/tuned_station.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "stations/station.h"
@@ -56,7 +57,7 @@ CStream* CMainDlg::StartLastFmStation(const CStation* station, bool play, bool s
     }
     made->SetBackground(!play);
     AddStream(std::move(made));
-    const bool tuned = lastFm->TuneStation(station->GetFirstURL(), QString(), GetSafeHwnd());
+    const bool tuned = lastFm->TuneStation(station->GetFirstURL(), CTunedStation::TuningTextOf(station), GetSafeHwnd());
     if (!IsStreamOpen(lastFm)) {
         restorePrevious(); // closed while it tuned
         return nullptr;

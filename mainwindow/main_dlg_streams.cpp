@@ -22,6 +22,7 @@
 #include "htmlpanels/html_info_ctrl.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/lastfm/tuned_station.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
 #include "mainwindow/panel/flag_scope.h"
@@ -327,8 +328,9 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
     if (station->IsNew() && LookUpStationByUrl(station->GetFirstURL(), stored))
         station = &stored;
 
-    // A station that is open already is selected, not connected again, unless a schedule restarts it.
-    if (CStream* open = FindStreamByStation(station)) {
+    // A station that is open already is selected, not connected again, unless a schedule restarts it; a Last.fm
+    // template tuned to a text always makes a stream of its own.
+    if (CStream* open = CTunedStation::TuningTextOf(station).isEmpty() ? FindStreamByStation(station) : nullptr) {
         // Not SwitchToStream: that waits while a start runs, and this start is the one running.
         MakeCurrent(open, true);
         if (!scheduled)

@@ -75,6 +75,7 @@
 #include "uiframework/browser/browser_constants.h"
 #include "uiframework/bars/menu_bar.h"
 #include "uiframework/bars/sizable_re_bar.h"
+#include "uiframework/bars/ui_status_bar.h"
 #include "uiframework/browser/html_text.h"
 #include "uiframework/controls/translate_dlg.h"
 #include "uiframework/lang_widgets.h"
@@ -603,6 +604,10 @@ void CMainFrame::SetTitle(const QString& text)
 
 // ---- Command line and other programs ----
 
+namespace {
+QStringList UserToolBarNames();
+} // namespace
+
 win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
 {
     switch (msg.message) {
@@ -631,6 +636,37 @@ win::LRESULT CMainFrame::WindowProc(const win::Message& msg)
         auto* stream = reinterpret_cast<CStream*>(msg.wParam);
         CMainDlg* panel = GetPanel();
         UpdateCoverWindows(panel && panel->IsStreamOpen(stream) ? stream : nullptr, false);
+        return 0;
+    }
+    case app::UM_SETTINGS_CHANGED: {
+        if (msg.wParam == 0)
+            return 0;
+        // Other settings were loaded (a profile was opened): the user tool bars become the ones those settings
+        // hold (bands of tool bars they lack go, the ones they add come with their kept state), the main tool
+        // bar's buttons and the status bar's panes are made again.
+        const QStringList names = UserToolBarNames();
+        for (auto it = m_userBands.begin(); it != m_userBands.end();) {
+            if (names.contains(it->name)) {
+                ++it;
+                continue;
+            }
+            // Only the band: the tool bar stays in the profile that holds it.
+            if (CSizableReBar* rebar = GetReBar())
+                rebar->RemoveBar(it->bandId);
+            delete it->bar;
+            it = m_userBands.erase(it);
+        }
+        for (const QString& name : names) {
+            if (FindUserToolBar(name))
+                continue;
+            if (CToolBarMain* bar = CreateUserToolBar(name, false))
+                bar->RestoreState(UserToolBarSection(name));
+        }
+        if (CToolBarEx* toolbar = GetMainToolBar())
+            toolbar->RefreshButtons();
+        RemoveMissingPresetButtons();
+        if (CUIStatusBar* statusBar = GetStatusBar())
+            statusBar->RebuildPanes(false);
         return 0;
     }
     case frame::UM_SHOW_PANEL: OnShowPanel(msg.wParam, msg.data); return 0;

@@ -154,9 +154,16 @@ void CTrackProcessQueueThread::ProcessSong(CSong& song)
         std::lock_guard lock(m_lock);
         owner = m_owner;
     }
-    if (song.IsSaveTagsRequested() && !SaveTags(song) && owner)
-        win::PostMessage(owner, UM_TAG_SAVE_FAILED, static_cast<win::WPARAM>(song.GetSongID()), kTagSaveFailedKind,
-                         song.GetErrorText());
+    if (song.IsSaveTagsRequested()) {
+        if (SaveTags(song)) {
+            // A recording whose album is known joins the album library with its track, once its tags are in it.
+            if (!song.GetAlbum().isEmpty())
+                AddAlbumRows(song);
+        } else if (owner) {
+            win::PostMessage(owner, UM_TAG_SAVE_FAILED, static_cast<win::WPARAM>(song.GetSongID()),
+                             kTagSaveFailedKind, song.GetErrorText());
+        }
+    }
     if (song.IsScrobbleRequested())
         Scrobble(song);
 }

@@ -48,8 +48,9 @@ public:
 
     bool SaveTags(CSong& song);
     // The song's album (artist, album, cover location) and its track (title, file, number) into the album library
-    // (`databasePath`, empty: the program's own); double quotes are taken out of the names. Nothing in the program
-    // asks for it yet. False when the album was not added (no album name, or already there).
+    // (`databasePath`, empty: the program's own); double quotes are taken out of the names. The queue asks for it
+    // once it wrote the tags of a song that has an album name. False when the album was not added (no album name,
+    // or already there).
     bool AddAlbumRows(const CSong& song, const QString& databasePath = QString());
     void Scrobble(const CSong& song);
     // Tells the service what plays now; nothing in the program asks for it yet.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTime>
 
 CLog::CLog(ILogSink* sink, bool ownsSink)
@@ -54,4 +56,31 @@ int CLog::Write(int level, const QString& text)
     if (m_flushMode == 1)
         m_sink->Flush();
     return 0;
+}
+
+CFileLogSink::CFileLogSink(const QString& path, qint64 keepBytes)
+    : m_file(path)
+{
+    const QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    if (info.exists() && info.size() > keepBytes) {
+        const QString older = path + QStringLiteral(".1");
+        QFile::remove(older);
+        QFile::rename(path, older);
+    }
+    // Readable by its owner only: lines name the files, stations and addresses a person listened to.
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void CFileLogSink::WriteLine(const QString& line)
+{
+    if (m_file.isOpen())
+        m_file.write(line.toUtf8());
+}
+
+void CFileLogSink::Flush()
+{
+    if (m_file.isOpen())
+        m_file.flush();
 }

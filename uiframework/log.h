@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 class ILogSink
@@ -40,4 +41,25 @@ private:
     ILogSink* m_sink;
     bool m_ownsSink;
     std::mutex m_mutex; // a writer may be used from several threads
+};
+
+// A sink that appends the lines, in UTF-8, to a file of the user's. A file that grew past `keepBytes` in earlier
+// runs moves aside to "<name>.1" (replacing the one before) when the sink opens it, so the log never grows without
+// end and the last run before this one can still be read.
+class CFileLogSink : public ILogSink
+{
+public:
+    static constexpr qint64 kDefaultKeepBytes = 1024 * 1024;
+
+    explicit CFileLogSink(const QString& path, qint64 keepBytes = kDefaultKeepBytes);
+
+    // False when the file could not be opened for appending; lines are then dropped.
+    bool IsOpen() const { return m_file.isOpen(); }
+    QString GetError() const { return m_file.errorString(); }
+
+    void WriteLine(const QString& line) override;
+    void Flush() override;
+
+private:
+    QFile m_file;
 };

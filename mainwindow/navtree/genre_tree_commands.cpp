@@ -93,8 +93,10 @@ int CGenreTreeCtrl::GetItemMenuId(int kind)
     case kKindGenre: return kMenuGenre;
     case kKindRecordingsByFolder:
     case kKindPresets:
-    case kKindWinampDsp: return kMenuRefresh;
-    case kKindDspPlugin: return kMenuDspPlugin;
+    case kKindWinampDsp:
+    case kKindWinampVis: return kMenuRefresh;
+    case kKindDspPlugin:
+    case kKindVisPlugin: return kMenuDspPlugin;
     case kKindFavorites: return kMenuFavorites;
     case kKindFavFolder: return kMenuFavFolder;
     case kKindHistory: return kMenuHistory;
@@ -138,7 +140,7 @@ void CGenreTreeCtrl::InitMenuPopup(QMenu& menu, HTREEITEM item)
     if (!start || !item)
         return;
     menu.setDefaultAction(start);
-    const bool running = m_startedDsp == item && m_pluginHost && m_pluginHost->GetDspPlugin();
+    const bool running = IsCurrentPlugin(item);
     start->setEnabled(!running);
     for (const int id : {ID_PLUGIN_CLOSE, ID_PLUGIN_CONFIGURE}) {
         if (QAction* action = FindMenuCommand(menu, id))
@@ -177,7 +179,13 @@ void CGenreTreeCtrl::OnSelChanged(HTREEITEM item, void*)
         if (HTREEITEM parent = GetParentItem(item))
             m_text += QLatin1Char('|') + parent->text;
         break;
-    case kKindDspPlugin: setFocus(); return;
+    case kKindDspPlugin:
+        // The panel gives it to the current stream; the node is the started one once it is current.
+        ShowView(m_text, kind, false);
+        if (IsCurrentPlugin(item))
+            m_startedDsp = item;
+        setFocus();
+        return;
     case kKindSavedSearch: {
         const CTreeItemData* data = GetNodeData(item);
         ShowView(data && data->m_search ? data->m_search->ToText() : QString(), kind, false);
@@ -271,8 +279,8 @@ bool CGenreTreeCtrl::OnCommand(int commandId)
     case ID_PLUGIN_OPEN:
     case ID_PLUGIN_CLOSE:
     case ID_PLUGIN_CONFIGURE:
-        if (kind == kKindDspPlugin)
-            DspCommand(item, commandId);
+        if (kind == kKindDspPlugin || kind == kKindVisPlugin)
+            PluginCommand(item, commandId);
         return true;
     case ID_REFRESH: RefreshItem(item); return true;
     case ID_NEW_WEBSITE:
@@ -453,28 +461,52 @@ void CGenreTreeCtrl::AddRecordingsToPlaylist(HTREEITEM item)
         win::SendMessage(parent, UM_ADD_TO_PLAYLIST, 0, 0, file.absoluteFilePath());
 }
 
-void CGenreTreeCtrl::DspCommand(HTREEITEM item, int commandId)
+bool CGenreTreeCtrl::IsCurrentPlugin(HTREEITEM item) const
+{
+    if (!m_pluginHost || !item)
+        return false;
+    const int kind = GetNodeKind(item);
+    const winamp::AMPPlugin* current = nullptr;
+    if (kind == kKindDspPlugin)
+        current = m_pluginHost->GetDspPlugin();
+    else if (kind == kKindVisPlugin)
+        current = m_pluginHost->GetVisPlugin();
+    // A node names its plug-in by the file's base name, as the lists show it.
+    return current && QFileInfo(current->GetPath()).completeBaseName() == item->text;
+}
+
+void CGenreTreeCtrl::PluginCommand(HTREEITEM item, int commandId)
 {
     if (!m_pluginHost)
         return;
-    QString path;
-    for (const QString& candidate : m_pluginHost->FindDspPlugins(false)) {
-        if (QFileInfo(candidate).completeBaseName() == item->text)
-            path = candidate;
-    }
+    const bool dsp = GetNodeKind(item) == kKindDspPlugin;
+    const QString path = effects::CPluginHost::FindPluginFile(
+        dsp ? m_pluginHost->FindDspPlugins(false) : m_pluginHost->FindVisPlugins(false), item->text);
     if (path.isEmpty())
         return;
+    const auto select = [&](const QString& file) {
+        const bool selected =
+            dsp ? m_pluginHost->SelectDspPlugin(file, true) : m_pluginHost->SelectVisPlugin(file, true);
+        if (m_pluginsChanged)
+            m_pluginsChanged(selected ? QString() : file + QStringLiteral("\n\n") + m_pluginHost->GetError());
+        return selected;
+    };
     if (commandId == ID_PLUGIN_OPEN) {
-        if (m_pluginHost->SelectDspPlugin(path, true))
+        if (select(path) && dsp)
             m_startedDsp = item;
     } else if (commandId == ID_PLUGIN_CLOSE) {
-        if (m_pluginHost->GetDspPlugin() && m_startedDsp == item) {
-            m_pluginHost->SelectDspPlugin(QString(), false);
-            m_startedDsp = nullptr;
+        if (IsCurrentPlugin(item)) {
+            select(QString());
+            if (dsp)
+                m_startedDsp = nullptr;
         }
     } else if (commandId == ID_PLUGIN_CONFIGURE) {
-        if (winamp::DSPPlugin* plugin = m_pluginHost->GetDspPlugin(); plugin && m_startedDsp == item)
-            plugin->Config();
+        if (!IsCurrentPlugin(item))
+            return;
+        if (dsp)
+            m_pluginHost->GetDspPlugin()->Config();
+        else
+            m_pluginHost->GetVisPlugin()->Config();
     }
 }
 

@@ -350,8 +350,10 @@ int CGenreTreeCtrl::FillChildren(HTREEITEM item)
     case kKindRecordingsByFolder: FillRecordingFolders(item); return 0;
     case kKindWinampPlugins:
         InsertNode(item, QString::fromLatin1(kDspNodeText), kKindWinampDsp, TVI_SORT, Icon(kIconDsp), true);
+        InsertNode(item, QString::fromLatin1(kVisNodeText), kKindWinampVis, TVI_SORT, Icon(kIconPlugins), true);
         return 0;
     case kKindWinampDsp: FillDspPlugins(item); return 0;
+    case kKindWinampVis: FillVisPlugins(item); return 0;
     case kKindFavorites: RefreshFavoriteFolders(false); return 0;
     case kKindWebSites: FillWebSites(item); return 0;
     case kKindCountryWithStates: {
@@ -543,6 +545,14 @@ void CGenreTreeCtrl::FillDspPlugins(HTREEITEM item)
         return;
     for (const QString& path : m_pluginHost->FindDspPlugins(true))
         InsertNode(item, QFileInfo(path).completeBaseName(), kKindDspPlugin, TVI_SORT, Icon(kIconDsp));
+}
+
+void CGenreTreeCtrl::FillVisPlugins(HTREEITEM item)
+{
+    if (!m_pluginHost)
+        return;
+    for (const QString& path : m_pluginHost->FindVisPlugins(true))
+        InsertNode(item, QFileInfo(path).completeBaseName(), kKindVisPlugin, TVI_SORT, Icon(kIconPlugins));
 }
 
 void CGenreTreeCtrl::FillKeywords(HTREEITEM item)

@@ -12,6 +12,7 @@
 // Flag icons enter the image list once per country; a refreshed fixed node comes back where it was.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,6 +65,12 @@ public:
     void SetSettings(CAppSettings* settings) { m_settings = settings; }
     void SetCountries(COUNTRIES::CCountryCodesFile* countries) { m_countries = countries; }
     void SetPluginHost(effects::CPluginHost* host) { m_pluginHost = host; }
+    // Told after a plug-in command of the tree chose or dropped a plug-in: the reason when the plug-in was
+    // refused, else empty.
+    void SetPluginsChangedHandler(std::function<void(const QString& refusal)> handler)
+    {
+        m_pluginsChanged = std::move(handler);
+    }
     // Where UM_ADD_FAVORITE goes (the main panel's stations list); the parent until set.
     void SetStationsList(win::HWND list) { m_stationsList = list; }
 
@@ -142,6 +149,7 @@ private:
     void FillWebSites(HTREEITEM item);
     void FillRecordingFolders(HTREEITEM item);
     void FillDspPlugins(HTREEITEM item);
+    void FillVisPlugins(HTREEITEM item);
     void FillKeywords(HTREEITEM item);
     void ClearChildren(HTREEITEM item);
     COUNTRIES::CCountryCodesFile& Countries();
@@ -154,7 +162,10 @@ private:
     void DeleteFavoriteFolder(HTREEITEM item);
     void ClearHistory(HTREEITEM item);
     void AddRecordingsToPlaylist(HTREEITEM item);
-    void DspCommand(HTREEITEM item, int commandId);
+    // Start, Stop and Configure of a DSP (kind 14) or visualisation (kind 13) plug-in's node.
+    void PluginCommand(HTREEITEM item, int commandId);
+    // The node's plug-in is the current one of its kind.
+    bool IsCurrentPlugin(HTREEITEM item) const;
     // `dropped`: an address or file dropped on Web Sites, offered as name and address.
     void NewWebSite(HTREEITEM item, const QString& dropped);
     void EditWebSite(HTREEITEM item);
@@ -172,6 +183,7 @@ private:
     COUNTRIES::CCountryCodesFile* m_countries = nullptr;
     std::unique_ptr<COUNTRIES::CCountryCodesFile> m_ownCountries;
     effects::CPluginHost* m_pluginHost = nullptr;
+    std::function<void(const QString&)> m_pluginsChanged;
     win::HWND m_stationsList = nullptr;
     std::unique_ptr<CSearchDlg> m_searchDlg;
     std::map<int, HTREEITEM> m_fixed;

@@ -18,6 +18,8 @@ constexpr int kKindPopularGenres = 7;
 constexpr int kKindGenre = 8;
 constexpr int kKindRecordingsByFolder = 9;
 constexpr int kKindRadioStations = 12;
+// A visualisation plug-in's node: its kind is the main panel's view code that selects a visualisation by name.
+constexpr int kKindVisPlugin = 13;
 constexpr int kKindDspPlugin = 14;
 constexpr int kKindPlayingList = 15;
 constexpr int kKindWinampPlugins = 17;
@@ -37,6 +39,7 @@ constexpr int kKindTopTen = 41;
 constexpr int kKindPresets = 42;
 constexpr int kKindSavedSearch = 43;
 constexpr int kKindWinampDsp = 45;
+constexpr int kKindWinampVis = 46;
 constexpr int kKindTV = 53;
 constexpr int kKindTVCountry = 54;
 constexpr int kKindTVGenreCountry = 55;
@@ -135,6 +138,7 @@ constexpr int kIconWebSite = 12283;
 
 // ---- Texts ----
 constexpr const char* kDspNodeText = "WinAmp DSP"; // shown as it is, in every language
+constexpr const char* kVisNodeText = "WinAmp Visualization"; // the same
 inline constexpr const char* kKeyRadioStations = "L_TITLE_RADIO_STATIONS";
 inline constexpr const char* kKeyStations = "L_TITLE_STATIONS";
 inline constexpr const char* kKeyGenres = "L_TITLE_GENRES";

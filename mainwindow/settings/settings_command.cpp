@@ -1,5 +1,7 @@
 #include "mainwindow/settings/settings_command.h"
 
+#include <QtCore/QTimer>
+
 #include "core/lang/lang_manager.h"
 #include "core/system/user_prompts.h"
 #include "core/system/wait_cursor.h"
@@ -9,17 +11,24 @@
 #include "mainwindow/settings/settings_constants.h"
 #include "mainwindow/settings/settings_dlg.h"
 #include "media/lastfm_session.h"
+#include "uiframework/base_settings_page.h"
 #include "uiframework/bars/tool_bar_ex.h"
 
 namespace settingsui {
 
-bool RunSettingsCommand(CMainFrame& frame)
+bool RunSettingsCommand(CMainFrame& frame, int startPage)
 {
     CKvStreamerApp* app = GetKvStreamerApp();
     if (!app)
         return false;
     CSettingsDlg dialog(&frame);
     dialog.GetSettings() = app->m_settings;
+    if (startPage >= 0 && startPage < CSettingsDlg::kPageCount) {
+        // Once the dialog has made its pages, as it shows.
+        QTimer::singleShot(0, &dialog, [&dialog, startPage] {
+            dialog.SelectPage(dialog.IndexOfPage(dialog.GetSettingsPage(CSettingsDlg::EPage(startPage))));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     ApplyAcceptedSettings(frame, dialog);

@@ -10,7 +10,8 @@ class CSettingsDlg;
 namespace settingsui {
 
 // Runs the dialog modally over the frame; true when it ended with OK (and the settings were taken over).
-bool RunSettingsCommand(CMainFrame& frame);
+// `startPage` (a CSettingsDlg::EPage; -1 the dialog's own choice) is the page the dialog opens on.
+bool RunSettingsCommand(CMainFrame& frame, int startPage = -1);
 // The steps after OK, for the dialog's copy.
 void ApplyAcceptedSettings(CMainFrame& frame, CSettingsDlg& dialog);
 

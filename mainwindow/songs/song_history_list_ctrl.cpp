@@ -13,6 +13,8 @@
 #include "media/media_tags.h"
 #include "media/song.h"
 #include "media/song_history.h"
+#include "uiframework/lists/base_ui_list_ctrl_data.h"
+#include "uiframework/lists/ui_od_list_ctrl_sort_info.h"
 #include "uiframework/shell/shell_file_operations.h"
 
 CSongHistoryListCtrl::CSongHistoryListCtrl(QWidget* parent)
@@ -83,6 +85,24 @@ void CSongHistoryListCtrl::RefillHistory()
         InsertSongRow(*history.GetAt(i));
     AfterRefill();
     SetRedraw(true);
+}
+
+void CSongHistoryListCtrl::AfterRefill()
+{
+    CUIODListCtrlSortInfo info;
+    info.m_list = this;
+    info.m_primaryColumn = kHColDateFinished;
+    info.m_primaryAscending = false;
+    // By the songs' own times: the column shows them in the person's locale, which does not sort as text.
+    SortItems(
+        [](const CBaseUIListCtrlData* a, const CBaseUIListCtrlData* b, const CUIODListCtrlSortInfo&) {
+            const auto* first = static_cast<const CSong*>(a->GetUserData());
+            const auto* second = static_cast<const CSong*>(b->GetUserData());
+            const QDateTime firstTime = first ? first->GetTimeHeard() : QDateTime();
+            const QDateTime secondTime = second ? second->GetTimeHeard() : QDateTime();
+            return firstTime == secondTime ? 0 : (firstTime > secondTime ? -1 : 1);
+        },
+        info, true);
 }
 
 int CSongHistoryListCtrl::GetItemMenuId(int first, int column, int next) const

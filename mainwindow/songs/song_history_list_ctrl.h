@@ -21,7 +21,8 @@ public:
     // A row for a song of the history (appended), or the song's existing row updated.
     int InsertSongRow(const CSong& song) override;
     int FindRowById(std::int32_t songId) const override;
-    void AfterRefill() override { }
+    // Newest first by the time each song was heard, whatever order the history holds them in.
+    void AfterRefill() override;
     void RefillHistory();
     // Removes the rows of these songs (before the history deletes them).
     void RemoveSongRows(const std::vector<CSong*>& songs);

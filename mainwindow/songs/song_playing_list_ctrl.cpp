@@ -12,8 +12,11 @@
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
 #include "mainwindow/kv_streamer_app.h"
+#include "mainwindow/lastfm/tuned_station.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_dlg_messages.h"
+#include "mainwindow/main_frame.h"
+#include "mainwindow/main_frame_constants.h"
 #include "mainwindow/scheduling/recording_wish_dlg.h"
 #include "mainwindow/scheduling/scheduling_commands.h"
 #include "mainwindow/songs/media_tags_dlg.h"
@@ -55,7 +58,13 @@ bool IsEndedState(int state)
 
 CSongPlayingListCtrl::PageOpener& PageOpenerSlot()
 {
+    // The program's browser: the frame shows the page in its panel, or outside as the settings say.
     static CSongPlayingListCtrl::PageOpener opener = [](const QString& url) {
+        const CKvStreamerApp* app = GetKvStreamerApp();
+        if (const CMainFrame* mainFrame = app ? app->GetMainFrame() : nullptr) {
+            win::PostMessage(mainFrame->GetSafeHwnd(), frame::UM_OPEN_WEB_ADDRESS, 0, 0, url);
+            return;
+        }
         if (ClassifyShellOpen(url).kind == EShellOpenKind::WebAddress)
             ShellOpenEx(url);
     };
@@ -455,7 +464,7 @@ void CSongPlayingListCtrl::EditRowTags(int row)
         stream->SetCurrentSong(copy);
 }
 
-void CSongPlayingListCtrl::StartArtistStation()
+void CSongPlayingListCtrl::StartArtistStation(const QString& artist)
 {
     // The address search finds every address holding the text ("lastfm://artist/<x>/similarartists" too).
     CBaseStations<CStation> found;
@@ -464,8 +473,9 @@ void CSongPlayingListCtrl::StartArtistStation()
     for (int i = 0; i < found.GetSize() && !station; ++i)
         if (found.GetAt(i)->GetFirstURL() == QLatin1String(kArtistStationUrl))
             station = found.GetAt(i);
-    if (!station || !StartStation(*station))
-        ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
+    if (station && StartStation(CTunedStation(*station, artist)))
+        return;
+    ShowUserMessageBox(QString(), QStringLiteral("Not available"), EMessageBoxIcon::Information);
 }
 
 bool CSongPlayingListCtrl::StartStation(const CStation& station)
@@ -520,7 +530,7 @@ bool CSongPlayingListCtrl::OnCommand(int id)
         if (const PageOpener& open = PageOpenerSlot())
             open(ArtistPageUrl(media::ServiceSetting(media::kArtistInfoHost), artist));
         return true;
-    case ID_ARTIST_LASTFM: StartArtistStation(); return true;
+    case ID_ARTIST_LASTFM: StartArtistStation(artist); return true;
     case ID_ADD_TO_WISHLIST: scheduling::AddSongToWishList(this, artist, title); return true;
     case ID_ADD_TO_EXCLUDELIST: scheduling::AddSongToExcludeList(this, artist, title); return true;
     case ID_PLAY:

@@ -129,7 +129,8 @@ protected:
     // The open streams of the main panel (none without one).
     virtual bool IsOpenStream(const CStream* stream) const;
     // The library's Last.fm artist station, started by the main panel; "not available" without one of them.
-    void StartArtistStation();
+    // The catalogue's Last.fm artist station, started with `artist` offered in its artist box.
+    void StartArtistStation(const QString& artist);
     // Hands the station to the main panel to start; false without a panel.
     virtual bool StartStation(const CStation& station);
     // The wish dialog, then a box naming the lists that hold the song typed.

@@ -45,6 +45,7 @@
 #include "mainwindow/main_frame_data_constants.h"
 #include "mainwindow/main_frame_resources.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
+#include "mainwindow/new_tool_bar_dlg.h"
 #include "mainwindow/navtree/search_combo_box.h"
 #include "mainwindow/navtree/search_dlg.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -57,6 +58,7 @@
 #include "mainwindow/stations/stations_list_ctrl.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "mainwindow/tray/tray_message_wnd.h"
+#include "mainwindow/tool_bar_main.h"
 #include "mainwindow/top_panel_dlg.h"
 #include "mainwindow/url_combo_box.h"
 #include "media/service_hosts.h"
@@ -69,6 +71,7 @@
 #include "tests/support/test_mp3.h"
 #include "tests/uiframework/ui_test_helpers.h"
 #include "uiframework/bars/flat_tool_bar.h"
+#include "uiframework/bars/customize_dialog.h"
 #include "uiframework/bars/tool_bar_ex.h"
 #include "uiframework/bars/ui_status_bar.h"
 #include "uiframework/browser/html_ctrl.h"
@@ -814,6 +817,50 @@ TEST_F(FrameDataCommands, ProfilesAreSavedOpenedAndChecked)
     dialog.GetNameBox()->setEditText(QString());
     dialog.accept();
     EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(FrameDataCommands, OpeningAProfileBringsTheToolBarsItHolds)
+{
+    const auto profile = [this](int command, const QString& text) {
+        kvtest::CRunningProgram::OnNextModalOf<CProfileDlg>([text](CProfileDlg* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetNameBox()->setEditText(text);
+            dialog->accept();
+        });
+        ASSERT_TRUE(m_program.Choose(command));
+    };
+    const QString name = QStringLiteral("Profile Bar");
+    // "plain" holds no tool bar of the person's; "barred" gets one, made by View > New Toolbar.
+    profile(app::ID_SAVE_PROFILE, QStringLiteral("plain"));
+    profile(app::ID_SAVE_PROFILE, QStringLiteral("barred"));
+    kvtest::CRunningProgram::OnNextModalOf<CNewToolBarDlg>([name](CNewToolBarDlg* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetNameEdit()->setText(name);
+        kvtest::CRunningProgram::OnNextModalOf<CCustomizeDialog>([](CCustomizeDialog* customize) {
+            ASSERT_NE(customize, nullptr);
+            customize->accept();
+        });
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_program.Choose(toolbars::ID_NEW_TOOLBAR));
+    ASSERT_NE(Frame()->FindUserToolBar(name), nullptr);
+
+    // Each profile opened shows its own bars, the other's gone from the rebar.
+    profile(app::ID_OPEN_PROFILE, QStringLiteral("plain"));
+    ASSERT_EQ(m_program.App().m_settings.GetProfiles().GetCurrent().m_name, QStringLiteral("plain"));
+    EXPECT_EQ(Frame()->FindUserToolBar(name), nullptr);
+    const auto titled = [this](const QString& title) {
+        int count = 0;
+        for (const QToolBar* bar : Frame()->findChildren<QToolBar*>())
+            count += bar->windowTitle() == title ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(titled(name), 0);
+    profile(app::ID_OPEN_PROFILE, QStringLiteral("barred"));
+    CToolBarMain* bar = Frame()->FindUserToolBar(name);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(titled(name), 1);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)

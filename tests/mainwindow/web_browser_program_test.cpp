@@ -22,11 +22,14 @@
 #include "mainwindow/kv_streamer_view.h"
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame_constants.h"
+#include "mainwindow/settings/settings_dlg.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "media/service_hosts.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/running_program.h"
+#include "uiframework/browser/browser_constants.h"
+#include "uiframework/browser/web_browser_cool_bar.h"
 
 namespace {
 
@@ -327,6 +330,64 @@ TEST(WebBrowserProgram, APopUpWithAStationTitleAsksOnceAndPlaysItsStreamEntry)
 
 // Help Index shows the introduction in the program's browser panel, where every desktop shows it; a person who
 // chose their own browser for pages gets it there.
+TEST(WebBrowserProgram, TheBarShowsTheProgramsPicturesTheBusyCursorWhileAPageLoadsAndItsInternetOptions)
+{
+    kvtest::CLocalHttpServer server;
+    server.Route("/", kvtest::CHttpReply::Text("<html><body><a id=slow href='/slow.html'>slow</a></body></html>"));
+    kvtest::CHttpReply slow = kvtest::CHttpReply::Text("<html><body>late</body></html>");
+    slow.delayMs = 3000;
+    server.Route("/slow.html", slow);
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
+        settings.SetUseExternalBrowser(false);
+        settings.AddWebsite(QStringLiteral("Local"), server.Url(QStringLiteral("/")), true);
+    }));
+    ASSERT_TRUE(program.Choose(2700));
+    CWebBrowserCtrl* browser = program.App().GetView()->GetWebBrowser();
+    ASSERT_TRUE(PageLoaded(browser, server.Url(QStringLiteral("/"))));
+
+    // The buttons show the program's pictures (by what they mean), not the widget style's.
+    CWebBrowserCoolBar* bar = browser->GetBrowserBar();
+    ASSERT_NE(bar, nullptr);
+    const std::pair<int, const char*> pictures[] = {{browser::ID_WEB_BACK, "go-previous"},
+                                                    {browser::ID_WEB_REFRESH, "view-refresh"},
+                                                    {browser::ID_WEB_HOME, "go-home"},
+                                                    {browser::ID_WEB_INTERNET_OPTIONS, "preferences-system"}};
+    for (const auto& [command, name] : pictures) {
+        ASSERT_NE(bar->GetButton(command), nullptr) << command;
+        EXPECT_EQ(bar->GetButton(command)->icon().name(), QLatin1String(name)) << command;
+    }
+
+    // While a page loads the busy cursor shows over the page, and goes with the load.
+    QWidget* page = browser->GetBrowserWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+    ClickLink(browser, "slow");
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return browser->IsBusy(); }, kPageWaitMs));
+    EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor);
+    if (QWidget* surface = page->focusProxy())
+        EXPECT_EQ(surface->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(PageLoaded(browser, server.Url(QStringLiteral("/slow.html"))));
+    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+
+    // Internet Options: the program's connection settings.
+    QAction* options = bar->GetButton(browser::ID_WEB_INTERNET_OPTIONS);
+    bar->UpdateButtons(*browser);
+    ASSERT_TRUE(options->isEnabled());
+    bool opened = false;
+    kvtest::CRunningProgram::OnNextModalOf<CSettingsDlg>([&opened](CSettingsDlg* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        EXPECT_EQ(dialog->GetCurrentPageIndex(),
+                  dialog->IndexOfPage(dialog->GetSettingsPage(CSettingsDlg::kPageNetwork)));
+        dialog->reject();
+    });
+    QWidget* button = bar->widgetForAction(options);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return opened; }));
+}
+
 TEST(HelpBrowserProgram, HelpIndexShowsTheIntroductionInThePanelOrTheChosenBrowser)
 {
     kvtest::CRunningProgram program;

@@ -200,18 +200,6 @@ public slots:
     void Open(const QUrl& url) { m_opened << url.toString(); }
 };
 
-// A right-click on the row, then `command` of the menu that pops up.
-void ChooseFromRowMenu(CWebSitesListCtrl* list, int row, int command)
-{
-    auto* rows = list->findChild<QTreeView*>();
-    ASSERT_NE(rows, nullptr);
-    const QRect rect = rows->visualRect(rows->model()->index(row, 0));
-    bool offered = false;
-    kvtest::CRunningProgram::ChooseInNextMenu(command, [&](QMenu*) { offered = true; });
-    QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rect.center());
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return offered; }));
-}
-
 } // namespace
 
 TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
@@ -237,7 +225,7 @@ TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
     ASSERT_EQ(list->GetItemCount(), 1);
 
     // Go to Website: the desktop's browser even with the browser panel chosen in the settings.
-    ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_GO_TO_WEBSITE);
+    ASSERT_TRUE(kvtest::CRunningProgram::ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_GO_TO_WEBSITE));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !desktop.m_opened.isEmpty(); }));
     EXPECT_EQ(desktop.m_opened, QStringList{QStringLiteral("http://127.0.0.1:1/local")});
     EXPECT_FALSE(program.App().GetView()->IsWebBrowserShown());
@@ -252,7 +240,7 @@ TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
         QTest::keyClicks(name, "Renamed");
         dialog->OnOK();
     });
-    ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_PROPERTIES);
+    ASSERT_TRUE(kvtest::CRunningProgram::ChooseFromRowMenu(list, 0, CWebSitesListCtrl::ID_PROPERTIES));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return program.App().m_settings.GetNetworks()[0]->m_name == "Renamed"; }));
     EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("Renamed"));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] {

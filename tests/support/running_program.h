@@ -19,6 +19,7 @@
 //   OnNextModal(action)                  // `action` on the next dialog that opens (before choosing what opens it)
 //   ChooseInNextMenu(commandId, look)    // that item of the next menu that pops up (a button's menu, before the click)
 //   ChooseInNextMenu(id, look, accepts)  // the same, other menus that come first closed
+//   ChooseFromRowMenu(list, row, id)     // a right-click on a list's row, then that item of its menu
 //   OnNextDialog<Dialog>(action, ready)  // `action` on the next dialog of that class (others left alone)
 //   OnNextModalOf<Dialog>(action)        // `action` on the next dialog of that class (others that come first closed)
 //   OnNextPicker(action)                 // `action` on the next station pick dialog once its list is complete
@@ -59,6 +60,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +425,20 @@ public:
             menu->close();
         });
         poll->start(20);
+    }
+
+    // A right-click on the first cell of `row` in the list's rows, then `commandId` of the menu that pops up;
+    // false when no menu came.
+    static bool ChooseFromRowMenu(QWidget* list, int row, int commandId)
+    {
+        auto* rows = list ? list->findChild<QTreeView*>() : nullptr;
+        if (!rows)
+            return false;
+        const QRect rect = rows->visualRect(rows->model()->index(row, 0));
+        bool offered = false;
+        ChooseInNextMenu(commandId, [&offered](QMenu*) { offered = true; });
+        QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rect.center());
+        return RunEventsUntil([&offered] { return offered; });
     }
 
     QImage ScreenShot() const

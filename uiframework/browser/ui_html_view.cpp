@@ -12,6 +12,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
@@ -48,6 +49,12 @@ struct CLoadWait
 };
 
 namespace {
+
+CUIHtmlView::COptionsHandler& InternetOptionsHandler()
+{
+    static CUIHtmlView::COptionsHandler handler;
+    return handler;
+}
 
 // A view made later waits this long at most for the event loop to go idle after the view is shown.
 constexpr int kLaterBrowserMs = 250;
@@ -271,6 +278,9 @@ void CUIHtmlView::MakeBrowser()
         m_site = new CUIHtmlViewSite(*engine, this, m_showScriptErrors, m_browserFrame, options);
         m_browser = m_site->Page().Window();
         ConnectPage();
+        m_browser->installEventFilter(this);
+        for (QWidget* child : m_browser->findChildren<QWidget*>())
+            child->installEventFilter(this);
     } else {
         auto* message = new QLabel(GetLangManager().GetString(QStringLiteral("L_MESS_BROWSER_MODULE")), m_browserFrame);
         message->setAlignment(Qt::AlignCenter);
@@ -390,6 +400,7 @@ void CUIHtmlView::OnProgressChange(int progress, int maximum)
         if (!alive)
             return;
         m_readyState = m_engineReadyState;
+        ShowBusyCursor();
         if (m_readyState == kReadyStateComplete && m_document == EDocument::None) {
             CaptureDocument();
             OnDocumentReady(GetLocationUrl());
@@ -452,8 +463,48 @@ void CUIHtmlView::OnFileDownload(bool activeDocument, bool& cancel)
     if (!alive)
         return;
     OnDocumentReady(GetLocationUrl());
-    if (alive)
+    if (alive) {
         m_readyState = kReadyStateComplete;
+        ShowBusyCursor();
+    }
+}
+
+void CUIHtmlView::ShowBusyCursor()
+{
+    const bool busy = IsBusy();
+    for (QWidget* widget : {static_cast<QWidget*>(this), m_browser, m_browser ? m_browser->focusProxy() : nullptr}) {
+        if (!widget)
+            continue;
+        if (busy)
+            widget->setCursor(Qt::BusyCursor);
+        else
+            widget->unsetCursor();
+    }
+}
+
+bool CUIHtmlView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool page = widget && m_browser && (widget == m_browser || m_browser->isAncestorOf(widget));
+    if (page && event->type() == QEvent::ChildAdded) {
+        // The engine makes the window that takes the mouse and the keys when it shows a page, and again later.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    }
+    if (page && event->type() == QEvent::CursorChange && IsBusy() && widget->cursor().shape() != Qt::BusyCursor) {
+        // The engine sets the cursor of what lies under the mouse; while the page loads the busy one wins.
+        widget->setCursor(Qt::BusyCursor);
+        return false;
+    }
+    if (page && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Alt+D is swallowed: the engine and the menus' mnemonics never see it.
+        if (key->key() == Qt::Key_D && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CUIHtmlView::OnDocumentComplete(const QString& url)
@@ -1096,7 +1147,7 @@ bool CUIHtmlView::OnBrowserCommand(int commandId)
     case ID_WEB_PRINT: Print(true); return true;
     case ID_WEB_FONT: NextTextSize(QGuiApplication::keyboardModifiers() & Qt::ControlModifier); return true;
     case ID_WEB_VIEWSOURCE: ViewSource(); return true;
-    case ID_WEB_INTERNET_OPTIONS: return true; // the engine has no options dialog of its own
+    case ID_WEB_INTERNET_OPTIONS: ShowInternetOptions(); return true;
     case ID_WEB_FIND: ShowFind(); return true;
     case ID_WEB_SAVE: SaveAs(); return true;
     case ID_WEB_PROPERTIES: ShowProperties(); return true;
@@ -1109,7 +1160,7 @@ bool CUIHtmlView::IsBrowserCommandEnabled(int commandId) const
     switch (commandId) {
     case ID_WEB_BACK: return m_canGoBack;
     case ID_WEB_FORWARD: return m_canGoForward;
-    case ID_WEB_INTERNET_OPTIONS: return false;
+    case ID_WEB_INTERNET_OPTIONS: return bool(InternetOptionsHandler());
     default: return true;
     }
 }
@@ -1221,7 +1272,24 @@ bool CUIHtmlView::ExecBrowserCommand(int command)
         });
         return true;
     }
+    if (command == 3 && InternetOptionsHandler()) {
+        // A copy: the handler may run a dialog during which another handler is set.
+        const COptionsHandler handler = InternetOptionsHandler();
+        handler(this);
+        return true;
+    }
     return false;
+}
+
+CUIHtmlView::COptionsHandler CUIHtmlView::SetInternetOptionsHandler(COptionsHandler handler)
+{
+    return std::exchange(InternetOptionsHandler(), std::move(handler));
+}
+
+void CUIHtmlView::ShowInternetOptions()
+{
+    // No wait cursor here: the handler's window is one a person works in.
+    ExecBrowserCommand(3);
 }
 
 void CUIHtmlView::ShowFolder(const QString& folder)

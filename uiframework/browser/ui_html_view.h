@@ -226,8 +226,13 @@ public:
     virtual void ShowProperties();
     virtual void ViewSource();
     virtual void ShowFind();
-    // 1 find, 2 view source, 3 browser options (none here); false when nothing runs.
+    // 1 find, 2 view source, 3 browser options (the handler below); false when nothing runs.
     virtual bool ExecBrowserCommand(int command);
+    // The engine has no options window of its own: the program names what Internet Options shows (its connection
+    // settings). Without a handler the command is greyed. Answers the previous handler. UI thread.
+    using COptionsHandler = std::function<void(QWidget* view)>;
+    static COptionsHandler SetInternetOptionsHandler(COptionsHandler handler);
+    void ShowInternetOptions();
     // Shows the folder's items in the page's place (the next navigation brings the page back); an empty path
     // only makes the list the shown window.
     virtual void ShowFolder(const QString& folder);
@@ -284,6 +289,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The page's window: its cursor stays the busy one while the view is busy, and Alt+D goes nowhere.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The view's parent window that is a message target, and the frame the view sits in.
     win::HWND GetOwnerWindow() const;
@@ -303,6 +310,8 @@ private:
     void ApplyBodyStyle();
     void UpdateHistoryState();
     void LayOutChildren();
+    // The view and its page show the busy cursor (arrow with hourglass) while IsBusy, the usual one otherwise.
+    void ShowBusyCursor();
 
     // Runs `script` and waits for its value (kScriptWaitMs); false when the page did not answer or the view went.
     bool RunAndWait(const QString& script, bool ownWorld, QVariant* value);

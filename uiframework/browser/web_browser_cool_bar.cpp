@@ -1,14 +1,13 @@
 #include "uiframework/browser/web_browser_cool_bar.h"
 
 #include <QtCore/QString>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
 #include "uiframework/browser/browser_constants.h"
 #include "uiframework/browser/ui_html_view.h"
 #include "uiframework/browser/ui_html_view_site.h"
+#include "uiframework/resource_icons.h"
 #include "uiframework/widget_ids.h"
 
 using namespace browser;
@@ -143,21 +142,34 @@ void CWebBrowserCoolBar::SendCommand(int commandId)
 
 QIcon CWebBrowserCoolBar::ButtonImage(int index)
 {
-    QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
-    switch (index) {
-    case 0: picture = QStyle::SP_ArrowBack; break;
-    case 1: picture = QStyle::SP_ArrowForward; break;
-    case 2: picture = QStyle::SP_BrowserStop; break;
-    case 3: picture = QStyle::SP_BrowserReload; break;
-    case 4: picture = QStyle::SP_DirHomeIcon; break;
-    case 6: picture = QStyle::SP_DirLinkIcon; break;
-    case 7: picture = QStyle::SP_DriveFDIcon; break;
-    case 8: picture = QStyle::SP_TitleBarUnshadeButton; break;
-    case 9: picture = QStyle::SP_FileDialogDetailedView; break;
-    case 24: picture = QStyle::SP_DialogSaveButton; break;
-    case 35: picture = QStyle::SP_FileDialogContentsView; break;
-    case 36: picture = QStyle::SP_ComputerIcon; break;
-    default: break;
+    // The places of the program's button strip, each with the freedesktop name of what it shows.
+    struct CStripPicture
+    {
+        int index;
+        const char* themeName;
+        const char* fallbackName;
+    };
+    static constexpr CStripPicture kStrip[] = {
+        {0, "go-previous", nullptr},
+        {1, "go-next", nullptr},
+        {2, "process-stop", nullptr},
+        {3, "view-refresh", nullptr},
+        {4, "go-home", nullptr},
+        {6, "user-bookmarks", nullptr},
+        {7, "document-print", nullptr},
+        {8, "zoom-in", nullptr},
+        {9, "text-html", "text-x-generic"},
+        {24, "document-save", nullptr},
+        {35, "edit-find", nullptr},
+        {36, "preferences-system", nullptr},
+    };
+    SetUpIconTheme();
+    for (const CStripPicture& picture : kStrip) {
+        if (picture.index != index)
+            continue;
+        for (const char* name : {picture.themeName, picture.fallbackName})
+            if (const QIcon icon = name ? QIcon::fromTheme(QString::fromLatin1(name)) : QIcon(); !icon.isNull())
+                return icon;
     }
-    return QApplication::style()->standardIcon(picture);
+    return QIcon();
 }

@@ -47,7 +47,15 @@ static void Quit(struct KvDspModule* module)
     ++g_quits;
 }
 
-static struct KvDspModule g_module = {"Halve the level", 0, Init, ModifySamples, 0, Quit};
+static atomic_int g_configs = 0;
+
+static void Config(struct KvDspModule* module)
+{
+    (void)module;
+    ++g_configs;
+}
+
+static struct KvDspModule g_module = {"Halve the level", 0, Init, ModifySamples, Config, Quit};
 
 static struct KvDspModule* GetModule(int index)
 {
@@ -73,4 +81,10 @@ __attribute__((visibility("default"))) void kvtest_dsp_report(int* version, int*
         strncpy(title, g_titleLength > 0 ? g_title : "", (size_t)size - 1);
         title[size - 1] = 0;
     }
+}
+
+/* How often the host opened the plug-in's configuration. */
+__attribute__((visibility("default"))) int kvtest_dsp_configs(void)
+{
+    return g_configs;
 }

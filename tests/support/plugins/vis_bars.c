@@ -56,7 +56,21 @@ __attribute__((visibility("default"))) void kvtest_vis_info(char* text, int size
     text[size - 1] = 0;
 }
 
-static struct KvVisModule g_module = {"Bars", 0, Init, Render, 0, 0, SetInfo};
+static int g_configs = 0;
+
+static void Config(struct KvVisModule* module)
+{
+    (void)module;
+    ++g_configs;
+}
+
+/* How often the host opened the plug-in's configuration. */
+__attribute__((visibility("default"))) int kvtest_vis_configs(void)
+{
+    return g_configs;
+}
+
+static struct KvVisModule g_module = {"Bars", 0, Init, Render, Config, 0, SetInfo};
 
 static struct KvVisModule* GetModule(int index)
 {
