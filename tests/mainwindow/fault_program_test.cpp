@@ -763,7 +763,7 @@ TEST(FaultProgramSignals, TerminateWhileADialogIsOpenEndsItAsCancelAndClosesTheW
     // Were the box to wait for its answer, the test answers it after this long (and fails).
     QTimer::singleShot(20000, [&about] {
         if (about)
-            about->done(QDialog::Accepted);
+            static_cast<QDialog*>(about.data())->done(QDialog::Accepted);
     });
     ASSERT_TRUE(program.Choose(app::ID_APP_ABOUT));
     EXPECT_EQ(result, QDialog::Rejected);

@@ -23,6 +23,7 @@
 #include "mainwindow/main_dlg.h"
 #include "mainwindow/main_frame_constants.h"
 #include "mainwindow/settings/settings_dlg.h"
+#include "uiframework/base_settings_page.h"
 #include "mainwindow/tool_bar_constants.h"
 #include "media/service_hosts.h"
 #include "tests/support/event_loop.h"
@@ -365,8 +366,9 @@ TEST(WebBrowserProgram, TheBarShowsTheProgramsPicturesTheBusyCursorWhileAPageLoa
     ClickLink(browser, "slow");
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return browser->IsBusy(); }, kPageWaitMs));
     EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor);
-    if (QWidget* surface = page->focusProxy())
+    if (QWidget* surface = page->focusProxy()) {
         EXPECT_EQ(surface->cursor().shape(), Qt::BusyCursor);
+    }
     ASSERT_TRUE(PageLoaded(browser, server.Url(QStringLiteral("/slow.html"))));
     EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
 

@@ -71,7 +71,7 @@ struct CWorker : IAlbumCoverWorker
     std::int32_t requestSongId = 0;
     QString lyrics = QStringLiteral("<u><b>A - One</b></u><br>la la");
     bool lyricsFound = true;
-    CAlbumCoverResult result{QStringLiteral("Album"), QStringLiteral("/covers/a.jpg"), 3};
+    CAlbumCoverResult result{QStringLiteral("Album"), QStringLiteral("/covers/a.jpg"), 3, {}};
 };
 
 class StreamSongChange : public StreamTest

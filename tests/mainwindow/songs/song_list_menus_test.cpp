@@ -211,7 +211,7 @@ TEST_F(SongListMenus, ArtistLastFmStartsTheLibrarysArtistStationOrSaysNotAvailab
 
     CStartingList list(&m_parent);
     list.SetUp();
-    list.StartArtistStation();
+    list.StartArtistStation(QStringLiteral("Artist"));
     EXPECT_TRUE(list.m_started.isEmpty());
     EXPECT_EQ(m_prompts->m_texts, QStringList{QStringLiteral("Not available")});
 
@@ -224,7 +224,7 @@ TEST_F(SongListMenus, ArtistLastFmStartsTheLibrarysArtistStationOrSaysNotAvailab
         CStationsRecordSet set;
         ASSERT_TRUE(set.AddStation(station, false, false));
     }
-    list.StartArtistStation();
+    list.StartArtistStation(QStringLiteral("Artist"));
     EXPECT_EQ(list.m_started, QStringList{QStringLiteral("lastfm://artist/")});
     EXPECT_EQ(m_prompts->m_texts.size(), 1);
 }
