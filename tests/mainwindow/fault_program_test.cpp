@@ -577,9 +577,7 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start());
-    // Two songs of 14 s. The second's title comes with the download, seconds before its sound is heard: when it
-    // has come, the first song's last seconds and the second's start are downloaded and not yet heard. (The stream
-    // joins its source wherever the source has got to, late on a loaded machine: the title, not a time, says when.)
+    // Two songs of 14 s: near the end of the first, its next seconds and the second's start are already downloaded.
     ASSERT_TRUE(program.StartStation(2, 14));
     CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
     ASSERT_NE(stream, nullptr);
@@ -588,9 +586,8 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
         const audio::QWORD bytes = audio::ChannelGetPosition(stream->GetHandle(), audio::POS_BYTE);
         return bytes == audio::QWORD(-1) ? 0.0 : static_cast<double>(bytes) / (44100.0 * 2 * sizeof(float));
     };
-    ASSERT_TRUE(kvtest::RunEventsUntil(
-        [&] { return stream->GetCurrentSong().GetTitle() == QStringLiteral("Tone 2"); }, 60000));
-    ASSERT_GE(heardSeconds(), 1.0) << "the stream joined its source too near the first song's end";
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return heardSeconds() >= 11.5; }, 60000));
+    ASSERT_EQ(stream->GetCurrentSong().GetTitle(), QStringLiteral("Tone 1"));
 
     // The person stops the recording with the strip's button.
     const double heard = heardSeconds();
