@@ -148,10 +148,12 @@ void CMainDlg::OnTick()
         if (app)
             app->UpdateClockPane();
         // The stored volume once more over whatever set the engine's since (a stream that came up meanwhile); a
-        // muted panel stays muted and keeps the request for later.
+        // muted panel stays muted and keeps the request for later. A volume of 0 is the setting's default (nothing
+        // stored yet, the program plays at full volume): silencing the streams for it would be no return to anything.
         if (m_reapplyVolume && !m_muted) {
             m_reapplyVolume = false;
-            SetVolume(int(Settings().GetVolume()), false);
+            if (const int stored = int(Settings().GetVolume()); stored > 0)
+                SetVolume(stored, false);
         }
     }
     if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
