@@ -831,8 +831,11 @@ TEST(FaultProgramDisk, ARecordingStoppedByAFullDiskRecordsAgainOnceTheSpaceIsBac
 
     // The disk is full within seconds: the write fails, the recording stops, and the box says why.
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, 60000));
+    // (The stream stops writing at once; the panel says why when the stream's report reaches it.)
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1) << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.filter(noSpace).isEmpty(); }, 30000))
+        << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1);
     EXPECT_TRUE(stream->IsPlayingNow());
     const qsizetype filesBefore = kvtest::RecordedFiles().size();
 

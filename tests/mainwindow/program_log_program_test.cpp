@@ -40,7 +40,8 @@ TEST(ProgramLog, TheStartAStreamAndTheEndAreWrittenAndALaterRunAddsItsOwn)
             << ReadAll(path).toStdString();
     }
     const QString first = ReadAll(path);
-    EXPECT_TRUE(first.trimmed().endsWith("LOG INFO: Application Ended")) << first.toStdString();
+    // (A stream's thread may still add a line of its own end after the application's.)
+    EXPECT_TRUE(first.contains("LOG INFO: Application Ended")) << first.toStdString();
     // Owner only: the lines name what a person listened to.
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     {
