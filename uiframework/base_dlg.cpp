@@ -11,6 +11,7 @@
 #include "core/lang/lang_manager.h"
 #include "uiframework/browser/popup_text.h"
 #include "uiframework/lang_widgets.h"
+#include "uiframework/menus/cool_menu_manager.h"
 #include "uiframework/ui_constants.h"
 #include "uiframework/ui_functions.h"
 #include "uiframework/widget_ids.h"
@@ -103,6 +104,8 @@ QAction* CBaseDlg::TrackPopupMenu(QMenu* menu, const QPoint& globalPos)
 void CBaseDlg::OnInitMenuPopup(QMenu* menu)
 {
     TranslateMenu(GetLangManager(), menu);
+    // Pictures, key texts and item tips come after the texts, so that they follow the language.
+    GetCoolMenuManager().ConvertPopupMenu(menu);
 }
 
 void CBaseDlg::showEvent(QShowEvent* event)

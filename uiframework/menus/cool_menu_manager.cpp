@@ -4,7 +4,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolBar>
 
-#include "uiframework/browser/popup_text.h"
+#include "uiframework/controls/notify_tip.h"
 #include "uiframework/menus/menu_xp.h"
 #include "uiframework/resource_icons.h"
 #include "uiframework/ui_functions.h"
@@ -316,16 +316,16 @@ void CCoolMenuManager::OnMenuSelect(QMenu* menu, QAction* action)
         return;
     }
     if (!m_tip)
-        m_tip = new CPopupText(CPopupText::kKindRichText);
+        m_tip = new CNotifyTip;
     const QRect item = menu->actionGeometry(action);
     const QPoint corner = item.isValid() ? menu->mapToGlobal(item.bottomRight()) : QCursor::pos();
-    m_tip->ShowAt(corner.x(), corner.y(), nullptr, tip, kItemTipMs);
+    m_tip->ShowTipAt(corner.x(), corner.y(), nullptr, tip, kItemTipMs);
 }
 
 void CCoolMenuManager::HideTip()
 {
     if (m_tip)
-        m_tip->Hide();
+        m_tip->HideTip();
 }
 
 CCoolMenuManager& GetCoolMenuManager()

@@ -18,7 +18,7 @@
 
 #include "uiframework/menus/menu_constants.h"
 
-class CPopupText;
+class CNotifyTip;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -89,7 +89,7 @@ private:
     std::map<int, int> m_popupAliases;
     std::map<int, QIcon> m_popupIcons;
     std::vector<menus::ACCEL> m_accelerators;
-    QPointer<CPopupText> m_tip;
+    QPointer<CNotifyTip> m_tip;
 };
 
 // The manager of the process, made on the first call; it lives as long as the process.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/uiframework/ui_test_helpers.h"
-#include "uiframework/browser/popup_text.h"
+#include "uiframework/controls/notify_tip.h"
 #include "uiframework/menus/cool_menu_manager.h"
 #include "uiframework/menus/menu_resources.h"
 #include "uiframework/menus/menu_xp.h"
@@ -112,9 +112,9 @@ TEST_F(CoolMenuManager, ConvertedPopupShowsPicturesShortcutsTipAndBoldDefault)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     menu.setActiveAction(play);
     emit menu.hovered(play);
-    CPopupText* tip = nullptr;
+    CNotifyTip* tip = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* popup = qobject_cast<CPopupText*>(widget); popup && popup->isVisible())
+        if (auto* popup = qobject_cast<CNotifyTip*>(widget); popup && popup->isVisible())
             tip = popup;
     }
     ASSERT_NE(tip, nullptr);
