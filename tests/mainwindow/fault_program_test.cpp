@@ -1,6 +1,7 @@
 // Faults that must not cost a person a recording or a station, met through the running program: songs of several
 // stations changing at once while their pop-up is open, a crash, and the end signals of a log-out or a `kill`.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -586,7 +587,15 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
         const audio::QWORD bytes = audio::ChannelGetPosition(stream->GetHandle(), audio::POS_BYTE);
         return bytes == audio::QWORD(-1) ? 0.0 : static_cast<double>(bytes) / (44100.0 * 2 * sizeof(float));
     };
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return heardSeconds() >= 11.5; }, 60000));
+    // The moment the second song's title is downloaded, its sound is still some seconds ahead (the engine's
+    // buffer): the first song is what the person hears. How late the stream joined its source does not matter.
+    static std::atomic<int> nextTitleMet{0};
+    nextTitleMet = 0;
+    const auto metNextTitle = [](audio::HSYNC, audio::DWORD, std::uintptr_t, void*) { ++nextTitleMet; };
+    ASSERT_NE(audio::ChannelSetSync(stream->GetHandle(), audio::SYNC_META | audio::SYNC_MIXTIME | audio::SYNC_ONETIME,
+                                    0, metNextTitle, nullptr),
+              audio::HSYNC(0));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return nextTitleMet > 0; }, 60000));
     ASSERT_EQ(stream->GetCurrentSong().GetTitle(), QStringLiteral("Tone 1"));
 
     // The person stops the recording with the strip's button.

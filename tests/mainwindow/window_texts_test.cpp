@@ -545,8 +545,9 @@ const CWindowCase kWindows[] = {
      }},
     {"New folder", Dialog<CNewFolderDlg>()},
     {"Rename folder", Dialog<CRenameFolderDlg>()},
-    // Both show what their caller gives them: the upload's name and state, the message.
-    {"Upload progress", Dialog<CFtpProgressDlg>(), nullptr, nullptr, {"title", "QLabel 104"}},
+    // Both show what their caller gives them: the upload's name and state (its lines fill as the upload's thread
+    // reports, which may come after the walk), the message.
+    {"Upload progress", Dialog<CFtpProgressDlg>(), nullptr, nullptr, {"title", "QLabel 1001", "QLabel 104"}},
     {"Favourites upload", Dialog<CFavoritesUploadDlg>(std::vector<CStation>())},
     {"Long message", Dialog<CMessageDlg>(), nullptr, nullptr, {"COXStatic 1430"}},
     {"Translation", Dialog<CTranslateDlg>(QStringLiteral(KV_SOURCE_DATA_DIR "/lang"))},
