@@ -943,7 +943,7 @@ QString CKvStreamerApp::GetPluginFolder() const
 {
     const QString folder = CUIProfile::GetProfileString(QString::fromLatin1(app::kMiscSection),
                                                         QString::fromLatin1(effects::CPluginHost::kFolderEntry));
-    return folder.isEmpty() ? GetUserDataFolder() + QStringLiteral("/Plugins") : folder;
+    return folder.isEmpty() ? GetUserDataFolder() + QStringLiteral("Plugins") : folder;
 }
 
 effects::CPluginHost& CKvStreamerApp::PluginHost()

@@ -271,8 +271,9 @@ void CMainDlg::OnStartStationMessage(const win::Message& msg)
         OpenDeviceStation(*station);
         return;
     }
-    const CStation copy(*station);
-    StartStation(&copy, true, copy.m_scheduled != 0);
+    // A copy of its own kind: a tuned station (an artist to tune a Last.fm station to) keeps what it carries.
+    const std::unique_ptr<const CStation> copy(station->Clone());
+    StartStation(copy.get(), true, copy->m_scheduled != 0);
 }
 
 CStream* CMainDlg::StartUrl(const QString& url, const QString& name, const QString& genre, bool scheduled)
@@ -310,7 +311,7 @@ CStream* CMainDlg::StartStation(const CStation* station, bool play, bool schedul
         const bool pending = std::any_of(m_pendingStations.begin(), m_pendingStations.end(),
                                          [station](const CStation* s) { return s->GetID() == station->GetID(); });
         if (multiple && !pending && m_pendingStations.GetSize() < kMaxPendingStations) {
-            m_pendingStations.Add(new CStation(*station));
+            m_pendingStations.Add(station->Clone());
             return nullptr;
         }
         if (multiple)

@@ -49,7 +49,7 @@ private:
 
 CPluginHost::CPluginHost(CAppSettings* settings, const QString& folder)
     : m_settings(settings ? settings : &streams::StreamSettings())
-    , m_folder(folder.isEmpty() ? GetUserDataFolder() + QStringLiteral("/Plugins") : folder)
+    , m_folder(folder.isEmpty() ? GetUserDataFolder() + QStringLiteral("Plugins") : folder)
 {
 }
 

@@ -819,9 +819,7 @@ TEST_F(FrameDataCommands, ProfilesAreSavedOpenedAndChecked)
     EXPECT_EQ(dialog.result(), 0);
 }
 
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST_F(FrameDataCommands, DISABLED_OpeningAProfileBringsTheToolBarsItHolds)
+TEST_F(FrameDataCommands, OpeningAProfileBringsTheToolBarsItHolds)
 {
     const auto profile = [this](int command, const QString& text) {
         kvtest::CRunningProgram::OnNextModalOf<CProfileDlg>([text](CProfileDlg* dialog) {
@@ -862,7 +860,8 @@ TEST_F(FrameDataCommands, DISABLED_OpeningAProfileBringsTheToolBarsItHolds)
     CToolBarMain* bar = Frame()->FindUserToolBar(name);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(titled(name), 1);
-    EXPECT_TRUE(bar->isVisible());
+    // A bar added to the shown frame shows once the event loop runs again, as a person sees it.
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return bar->isVisible(); }));
 }
 
 TEST_F(FrameDataCommands, HelpPagesAndTheUpdateCheckOpenTheirAddresses)

@@ -180,7 +180,7 @@ TEST(FrameStreamCommands, TheEqualiserPaneOpensTheEqualiserOnlyWhileAStreamPlays
 
 TEST(FrameStreamCommands, ThePluginPaneAsksForEachPluginAndYesStopsThem)
 {
-    const QString folder = GetUserDataFolder() + QStringLiteral("/Plugins");
+    const QString folder = GetUserDataFolder() + QStringLiteral("Plugins");
     QDir().mkpath(folder);
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/test_plugins/");
     for (const char* name : {"dsp_halve.so", "vis_bars.so"})

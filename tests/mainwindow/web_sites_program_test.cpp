@@ -250,27 +250,30 @@ TEST(WebSitesProgram, TheRowsMenuGoesToTheSiteOutsideAndEditsItInPlace)
 }
 
 
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(WebSitesProgram, DISABLED_ASitesOwnNodeInTheTreeShowsTheSiteInTheBrowserPanel)
+TEST(WebSitesProgram, ASitesOwnNodeInTheTreeShowsTheSiteInTheBrowserPanel)
 {
     kvtest::CRunningProgram program;
     kvtest::CLocalHttpServer server;
     server.Route("/own", kvtest::CHttpReply::Text("<html><head><title>Own</title></head><body>own</body></html>"));
     ASSERT_TRUE(program.Start([&](CAppSettings& settings) {
         settings.SetUseExternalBrowser(false);
-        settings.AddWebsite(QStringLiteral("Own"), server.Url("/own"), false);
+        // Written to the site list's file, which the program reads its sites from at start.
+        settings.AddWebsite(QStringLiteral("Own"), server.Url("/own"), true);
     }));
     CGenreTreeCtrl& tree = *program.Panel()->GetGenreTree();
     HTREEITEM sites = tree.GetFixedNode(navtree::kKindWebSites);
     ASSERT_NE(sites, nullptr);
     tree.Expand(sites, tree::TVE_EXPAND);
     HTREEITEM own = nullptr;
-    for (HTREEITEM child = tree.GetChildItem(sites); child; child = tree.GetNextSiblingItem(child))
-        if (tree.GetItemText(child) == QLatin1String("Own"))
-            own = child;
-    ASSERT_NE(own, nullptr);
-    tree.SelectItem(own);
+    const auto findOwn = [&] {
+        for (HTREEITEM child = tree.GetChildItem(sites); child; child = tree.GetNextSiblingItem(child))
+            if (tree.GetItemText(child) == QLatin1String("Own"))
+                own = child;
+        return own != nullptr;
+    };
+    ASSERT_TRUE(kvtest::RunEventsUntil(findOwn));
+    tree.scrollTo(tree.Model().IndexOf(own));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.GetItemRect(own).center());
     CKvStreamerView* view = program.App().GetView();
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return view->IsWebBrowserShown(); }));
     EXPECT_TRUE(

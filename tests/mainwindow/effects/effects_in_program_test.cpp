@@ -57,7 +57,7 @@ protected:
         SetUserPrompts(m_previousPrompts);
     }
 
-    static QString PluginFolder() { return GetUserDataFolder() + QStringLiteral("/Plugins"); }
+    static QString PluginFolder() { return GetUserDataFolder() + QStringLiteral("Plugins"); }
     static QString PluginPath(const char* name) { return PluginFolder() + u'/' + QLatin1String(name); }
 
     // The settings a person left at the last run, then the program started on them.

@@ -22,6 +22,7 @@
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/navtree/nav_tree_constants.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/running_program.h"
 
 namespace {
@@ -67,9 +68,7 @@ void Click(CGenreTreeCtrl& tree, HTREEITEM item, Qt::MouseButton button)
 
 } // namespace
 
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(PluginsTree, DISABLED_AClickGivesThePlayingStreamTheDspOrTheVisualisationAndConfigureOpensItsOwn)
+TEST(PluginsTree, AClickGivesThePlayingStreamTheDspOrTheVisualisationAndConfigureOpensItsOwn)
 {
     QDir().mkpath(PluginPath(""));
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/test_plugins/");

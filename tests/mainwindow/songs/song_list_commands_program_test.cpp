@@ -44,9 +44,7 @@ int RowOfArtist(CSongPlayingListCtrl* list, const QString& artist)
 
 } // namespace
 
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(SongListCommandsInTheProgram, DISABLED_TheArtistCommandsTakeTheRowsArtistToThePanelAndTheArtistStation)
+TEST(SongListCommandsInTheProgram, TheArtistCommandsTakeTheRowsArtistToThePanelAndTheArtistStation)
 {
     kvtest::CLocalHttpServer server;
     server.Route("/music/artist/Loopback", kvtest::CHttpReply::Text("<html><body>Loopback's page</body></html>"));

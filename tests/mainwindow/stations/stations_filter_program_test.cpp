@@ -77,17 +77,19 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::RightButton, {}, at);
         ASSERT_TRUE(kvtest::RunEventsUntil([&] { return qobject_cast<CInPlaceEdit*>(List().GetInPlaceEditor()); }));
         auto* edit = qobject_cast<CInPlaceEdit*>(List().GetInPlaceEditor());
+        // The box opens with the column's heading: typing replaces it, Delete empties it.
         edit->selectAll();
-        QTest::keyClicks(edit, text);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
     kvtest::CRunningProgram m_program;
 };
 
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST_F(StationsFilterProgram, DISABLED_FilterByTextHidesRowsOnEveryColumn)
+TEST_F(StationsFilterProgram, FilterByTextHidesRowsOnEveryColumn)
 {
     const struct
     {
