@@ -49,7 +49,13 @@ QProcessEnvironment Environment(bool onX = false)
     env.insert("XDG_DATA_HOME", home + "/.local/share");
     env.insert("XDG_CACHE_HOME", home + "/.cache");
     env.insert("XDG_MUSIC_DIR", home + "/Music");
+    // A temporary and a runtime folder of its own: a second start under the same runtime folder would hand its
+    // work to the first instance (benches run side by side), and a missing TMPDIR folder is no folder at all.
+    for (const char* sub : {"/tmp", "/.runtime"})
+        QDir().mkpath(home + QLatin1String(sub));
+    QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert("TMPDIR", home + "/tmp");
+    env.insert("XDG_RUNTIME_DIR", home + "/.runtime");
     if (onX) {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", g_display);

@@ -503,7 +503,12 @@ QString GetRuntimeFolder()
         if (EnsurePrivateFolder(folder))
             return folder;
     }
-    const QString folder = QDir::tempPath() + QString("/kvstreamer-%1").arg(::getuid());
+    // Qt answers an empty temporary folder when TMPDIR names a folder that does not exist: the folder would then
+    // land in the file system's root.
+    QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        temp = QStringLiteral("/tmp");
+    const QString folder = temp + QString("/kvstreamer-%1").arg(::getuid());
     return EnsurePrivateFolder(folder) ? folder : QString();
 }
 

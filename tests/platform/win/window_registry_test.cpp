@@ -179,6 +179,19 @@ TEST(WindowRegistry, RuntimeFolderIsPrivateAndFallsBackWhenTheSystemOneIsUnusabl
     ::chmod(saved.constData(), 0700);
     EXPECT_FALSE(fallback.startsWith(QString::fromLocal8Bit(saved)));
     EXPECT_TRUE(fallback.startsWith(QDir::tempPath()));
+
+    // A TMPDIR that names no folder (Qt then answers an empty temporary folder) leaves the fallback in /tmp, not in
+    // the file system's root.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/no-such-folder-of-kvstreamer");
+    ::chmod(saved.constData(), 0777);
+    const QString withoutTemp = GetRuntimeFolder();
+    ::chmod(saved.constData(), 0700);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    EXPECT_EQ(withoutTemp, QStringLiteral("/tmp/kvstreamer-%1").arg(::getuid()));
 }
 
 TEST(WindowRegistry, SignalSafePostReachesTheWindowByTitleOnly)
