@@ -13,6 +13,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "uiframework/browser/browser_profile.h"
+
 namespace kvbench {
 
 // Made once per process; `name` is the program name the application gets.
@@ -30,10 +32,15 @@ inline void EnsureApplication(const char* name, bool ownHome)
         ::setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // As the tests' main does: the browser's graphics are said before the application object exists and made
+    // after it, or the program's first page ends the process.
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    ReserveBrowserGraphics();
     static int argc = 1;
     static QByteArray program(name);
     static char* argv[] = {program.data(), nullptr};
     app = new QApplication(argc, argv);
+    PrepareBrowserGraphics();
 }
 
 // `name` in `folder`: `seconds` of a 440 Hz sine at 128 kbit/s CBR, titled "Title" by "Artist". Empty when sox or

@@ -23,6 +23,8 @@
 #include "stations/stations_record_set1.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/icecast_fixture.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/local_service_hosts.h"
 #include "tests/support/running_program.h"
 
 namespace {
@@ -78,6 +80,9 @@ void StationCycles(benchmark::State& state)
     qputenv("XDG_RUNTIME_DIR", home + "/.runtime");
     qputenv("TMPDIR", home + "/tmp");
     qputenv("XDG_MUSIC_DIR", home + "/Music");
+    // The streams look their songs' covers up: here every outside service is a local server that answers 404.
+    static const kvtest::CLocalHttpServer serviceHosts;
+    kvtest::PointServiceHostsAt(serviceHosts);
 
     kvtest::CRunningProgram program;
     const bool started = program.Start([](CAppSettings& settings) {
