@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/threads/private_heap.h"
 #include "platform/dao/dao_database.h"
 #include "stations/db_stations.h"
 #include "stations/network_record_set.h"
@@ -27,6 +28,9 @@
 #include "stations/tv_stations_table.h"
 
 namespace {
+
+// The allocator set up as the program's main() sets it up, before anything runs.
+const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 constexpr int kStations = 100000;
 // The longest list the program shows by default (the MaxStationsList setting).
