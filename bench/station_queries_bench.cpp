@@ -213,9 +213,17 @@ void RegisterQueries()
     Register("GetRandomStation any", random(0, ""));
     Register("GetRandomStation country", random(CDBStations::kRandomCountry, "Country 3"));
     Register("GetRandomStation favourite", random(CDBStations::kRandomFavorite, ""));
-    Register("FillCountryComboBox", [](auto& db, auto&) {
+    // Each country a row, as the rows of the other cases are counted.
+    Register("FillCountryComboBox", [](auto& db, auto& l) {
         QStringList countries;
-        return db.FillCountryComboBox(countries);
+        if (!db.FillCountryComboBox(countries))
+            return false;
+        for (const QString& country : countries) {
+            auto* row = new CStation;
+            row->m_country = country;
+            l.Add(row);
+        }
+        return true;
     });
     Register("Networks list", [](auto&, auto& l) {
         CNetworkRecordSet networks;
