@@ -128,6 +128,14 @@ std::unique_ptr<TList> MakeList(bool fill = true)
     return list;
 }
 
+// A list that one case keeps between its runs lives, like the application, to the end of the process: destroyed
+// among the static objects at exit, after Qt's own, its window would crash the process.
+template <class TList>
+TList* Kept(std::unique_ptr<TList> list)
+{
+    return list.release();
+}
+
 // Heap in use, small blocks and mapped ones, and the chunks of the records' own heap.
 size_t HeapInUse()
 {
@@ -237,7 +245,7 @@ void SortColumns(benchmark::internal::Benchmark* bench)
 // column is made before the timing (see BM_FirstSortBy).
 void BM_SortBy(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     const int column = int(state.range(0));
     list->OnColumnClick(column);
     LayOutAndPaint(*list);
@@ -268,7 +276,7 @@ BENCHMARK(BM_FirstSortBy)->Apply(SortColumns)->Unit(benchmark::kMillisecond)->It
 // BM_FirstGroupBy).
 void BM_GroupBy(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     const int column = int(state.range(0));
     list->SetSortColumn(kName);
     list->GroupByColumn(column);
@@ -307,7 +315,7 @@ BENCHMARK(BM_FirstGroupBy)->Arg(kGenre)->Arg(kPlays)->Arg(kAdded)->Unit(benchmar
 // The list refills from its 100,000-row model, keeping the rows that pass.
 void BM_Filter(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     const int mode = int(state.range(0));
     int pass = 0;
     for (auto _ : state) {
@@ -325,7 +333,7 @@ BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 // A list with no model of its own (the playlist, the wish lists): the filter hides its rows and brings them back.
 void BM_FilterOwnRows(benchmark::State& state)
 {
-    static auto list = MakeList<COwnRowsList>();
+    static auto* list = Kept(MakeList<COwnRowsList>());
     int pass = 0;
     for (auto _ : state) {
         list->FilterByValues(kGenre, {pass++ % 2 ? "Rock" : "Jazz"}, 0);
@@ -339,7 +347,7 @@ BENCHMARK(BM_FilterOwnRows)->Unit(benchmark::kMillisecond)->Iterations(6);
 // Ctrl+A in the view: one selection notice, whatever the count, and the page painted selected.
 void BM_SelectAll(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     for (auto _ : state) {
         state.PauseTiming();
         list->GetTreeView()->clearSelection();
@@ -354,7 +362,7 @@ BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 // "Filter By Value" on a column of 100,000 distinct values: collected, sorted, and the drop-down open and painted.
 void BM_OpenFilterDropDown(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     for (auto _ : state) {
         list->SetHeaderContextColumn(kName);
         list->OnCommand(ID_FILTER_BY_VALUE);
@@ -377,7 +385,7 @@ BENCHMARK(BM_OpenFilterDropDown)->Unit(benchmark::kMillisecond)->Iterations(5);
 // One page down and the page painted, as a scroll does.
 void BM_ScrollPage(benchmark::State& state)
 {
-    static auto list = MakeList();
+    static auto* list = Kept(MakeList());
     QWidget* viewport = list->GetTreeView()->viewport();
     QScrollBar* bar = list->GetTreeView()->verticalScrollBar();
     QImage page(viewport->size(), QImage::Format_ARGB32_Premultiplied);

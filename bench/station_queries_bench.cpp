@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/threads/private_heap.h"
 #include "platform/dao/dao_database.h"
 #include "stations/db_stations.h"
 #include "stations/network_record_set.h"
@@ -27,6 +28,9 @@
 #include "stations/tv_stations_table.h"
 
 namespace {
+
+// The allocator set up as the program's main() sets it up, before anything runs.
+const bool kAllocatorAsInTheProgram = (KeepFreedMemoryForReuse(), true);
 
 constexpr int kStations = 100000;
 // The longest list the program shows by default (the MaxStationsList setting).
@@ -49,6 +53,8 @@ const QString kKnownID = QString::number(62375, 16).toUpper();
 QString g_knownName;
 // A state and country that TV stations of the catalogue hold ("State|Country").
 QString g_knownTVStateCountry;
+// A country and genre of a TV station of the catalogue ("Country|Genre").
+QString g_knownTVCountryGenre;
 // Stations open in the program (playing, one in four also recording), for the queries of open streams.
 constexpr int kOpenStations = 40;
 
@@ -104,6 +110,8 @@ void Generate()
         s.m_countryState = pick(3) == 0 ? QStringLiteral("State %1").arg(pick(40)) : QString();
         if (g_knownTVStateCountry.isEmpty() && !s.m_countryState.isEmpty())
             g_knownTVStateCountry = s.m_countryState + u'|' + s.m_country;
+        if (g_knownTVCountryGenre.isEmpty())
+            g_knownTVCountryGenre = s.m_country + u'|' + s.m_genre;
         tv.Execute(CTVStationsTable::InsertStatement(s));
     }
     tv.Execute(dao::CDaoSql("COMMIT"));
@@ -191,7 +199,7 @@ void RegisterQueries()
              [](auto& db, auto& l) { return db.GetTVStationsByCountryAndState(l, g_knownTVStateCountry); });
     Register("GetTVStationsByGenre", [](auto& db, auto& l) { return db.GetTVStationsByGenre(l, "Jazz"); });
     Register("GetTVStationsByCountryAndGenre",
-             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndGenre(l, "Country 5|Jazz"); });
+             [](auto& db, auto& l) { return db.GetTVStationsByCountryAndGenre(l, g_knownTVCountryGenre); });
     // The station picked is the one row of these.
     const auto random = [](int kind, const char* text) {
         return [kind, text](auto& db, auto& l) {
@@ -205,9 +213,17 @@ void RegisterQueries()
     Register("GetRandomStation any", random(0, ""));
     Register("GetRandomStation country", random(CDBStations::kRandomCountry, "Country 3"));
     Register("GetRandomStation favourite", random(CDBStations::kRandomFavorite, ""));
-    Register("FillCountryComboBox", [](auto& db, auto&) {
+    // Each country a row, as the rows of the other cases are counted.
+    Register("FillCountryComboBox", [](auto& db, auto& l) {
         QStringList countries;
-        return db.FillCountryComboBox(countries);
+        if (!db.FillCountryComboBox(countries))
+            return false;
+        for (const QString& country : countries) {
+            auto* row = new CStation;
+            row->m_country = country;
+            l.Add(row);
+        }
+        return true;
     });
     Register("Networks list", [](auto&, auto& l) {
         CNetworkRecordSet networks;

@@ -203,6 +203,9 @@ CDaoSql CStationsRecordSet1::OlderFormSQL(CStation& rowBuffer)
         valueFilter("Genre", s.m_genre);
     } else if (!s.m_name.isEmpty() && s.m_network.isEmpty()) {
         TextFilter(q, "Name", s.m_name, exact);
+        // A part of a name is tested on every name, but on the name's index, not on every whole row; only the
+        // first rows by name are read. A bit-rate limit needs the rows themselves.
+        q.pickedFromIndex = walkValues && !exact && s.m_bitrate == 0;
     } else if (!s.m_network.isEmpty()) {
         if (exact && !s.m_name.isEmpty()) {
             q.where = QStringLiteral("(Name") + kLikeContains +

@@ -28,6 +28,58 @@ using namespace lists;
 
 namespace {
 
+// The distinct texts of a column as indexes into the entries already collected: an open-addressed table of
+// (hash, index) pairs, so that a probe reads a text only where the hashes agree and no text is copied or released.
+class CDistinctTexts
+{
+public:
+    // True when `text` is new: the caller appends it to `entries` next, at the index noted here.
+    bool Insert(const std::vector<CColumnValueEntry>& entries, const QString& text)
+    {
+        if ((entries.size() + 1) * 2 > m_slots.size())
+            Grow(entries.size() + 1);
+        const auto hash = std::uint32_t(qHash(QStringView(text)));
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            CSlot& slot = m_slots[at];
+            if (slot.index == kEmpty) {
+                slot = {hash, std::uint32_t(entries.size())};
+                return true;
+            }
+            if (slot.hash == hash && entries[slot.index].text == text)
+                return false;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    struct CSlot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t index = kEmpty;
+    };
+
+    void Grow(size_t values)
+    {
+        size_t size = 64;
+        while (size < values * 4)
+            size *= 2;
+        std::vector<CSlot> old(size);
+        old.swap(m_slots);
+        m_mask = size - 1;
+        for (const CSlot& slot : old) {
+            if (slot.index == kEmpty)
+                continue;
+            size_t at = slot.hash & m_mask;
+            while (m_slots[at].index != kEmpty)
+                at = (at + 1) & m_mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<CSlot> m_slots;
+    size_t m_mask = 0;
+};
+
 // The sort keys of the list's own text sort (the user's collation, case ignored), as bytes in one block per part of
 // the column: ICU's keys in a real locale, the case folding's UTF-16 units (high byte first) in the C locale. Byte
 // keys compared with memcmp order the texts as the list's text keys do (CListValueKey), without a heap object (and
@@ -140,9 +192,9 @@ std::vector<CKeyBlock> MakeKeys(const std::vector<CColumnValueEntry>& entries)
     return blocks;
 }
 
-// The user's collation, one key per value made once: the keys' bytes are compared, first by the eight bytes after
-// the prefix every key shares (a column's values often begin alike) and only on a tie by the rest. Equal keys keep
-// the values' order.
+// The user's collation, one key per value made once: the keys' bytes are compared, first by the sixteen bytes
+// after the prefix every key shares (a column's values often begin alike) and only on a tie by the rest. Equal keys
+// keep the values' order.
 void SortByCollation(std::vector<CColumnValueEntry>& entries)
 {
     const auto count = static_cast<std::uint32_t>(entries.size());
@@ -163,20 +215,27 @@ void SortByCollation(std::vector<CColumnValueEntry>& entries)
     }
     struct CPlace
     {
-        std::uint64_t head; // the eight bytes after the shared prefix, big-endian, zeros past the key's end
+        // the sixteen bytes after the shared prefix, big-endian, zeros past the key's end
+        std::uint64_t head;
+        std::uint64_t next;
         std::uint32_t index;
+    };
+    const auto word = [](std::string_view bytes) {
+        std::uint64_t value = 0;
+        for (size_t b = 0; b < 8; ++b)
+            value = value << 8 | (b < bytes.size() ? std::uint8_t(bytes[b]) : 0u);
+        return value;
     };
     std::vector<CPlace> places(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view rest = key(i).substr(shared);
-        std::uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < rest.size() ? std::uint8_t(rest[b]) : 0u);
-        places[i] = {head, i};
+        places[i] = {word(rest), rest.size() > 8 ? word(rest.substr(8)) : 0u, i};
     }
     std::sort(places.begin(), places.end(), [&](const CPlace& a, const CPlace& b) {
         if (a.head != b.head)
             return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
         const int c = key(a.index).substr(shared).compare(key(b.index).substr(shared));
         return c != 0 ? c < 0 : a.index < b.index;
     });
@@ -243,17 +302,14 @@ void CUIODListCtrl::CollectColumnValues(int column, std::vector<CColumnValueEntr
     entries.clear();
     const int type = GetColumnType(column);
     const int rows = GetRowCount();
-    QSet<QString> seen;
-    seen.reserve(rows);
+    CDistinctTexts seen;
     for (int row = 0; row < rows; ++row) {
         QString text;
         GetRowText(row, column, text);
-        if (text.isEmpty())
+        if (text.isEmpty() || !seen.Insert(entries, text))
             continue;
-        const qsizetype before = seen.size();
-        seen.insert(text);
-        if (seen.size() != before)
-            entries.push_back({type, MatchesFilter(text), std::move(text)});
+        const bool selected = MatchesFilter(text);
+        entries.push_back({type, selected, std::move(text)});
     }
     if (type == kColumnInteger) {
         std::stable_sort(entries.begin(), entries.end(), [](const CColumnValueEntry& a, const CColumnValueEntry& b) {
@@ -361,8 +417,8 @@ void CUIODListCtrl::OpenFilterByValue(int column)
     CollectColumnValues(column, values);
     std::vector<CInPlaceChoice> choices;
     choices.reserve(values.size());
-    for (const CColumnValueEntry& value : values)
-        choices.push_back({0, value.selected, value.text});
+    for (CColumnValueEntry& value : values)
+        choices.push_back({0, value.selected, std::move(value.text)});
     // The drop-down's end changes nothing: the filter already follows every tick.
     const QRect over(origin, QSize(header->sectionSize(column), header->height()));
     auto* list = new CInPlaceList(true, this, over, kFilterDropDownId, -1, column, choices, QString(),

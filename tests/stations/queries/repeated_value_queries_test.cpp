@@ -1,6 +1,6 @@
-// A part of a genre, region, country or network searched through the column's index: each search gives exactly the
-// rows a LIKE over every row gives, in the same order, with and without a row limit and a bit-rate limit, read in
-// full, in the shown columns and counted past the limit. The catalogue's values are chosen to catch a walk over
+// A part of a genre, region, country, network or name searched through the column's index: each search gives
+// exactly the rows a LIKE over every row gives, in the same order, with and without a row limit and a bit-rate
+// limit, read in full, in the shown columns and counted past the limit. The catalogue's values are chosen to catch a walk over
 // the index that loses a value: values equal but for case (ASCII, where the index and LIKE both ignore case, and
 // beyond, where neither does), the wildcards and the escape character inside values, quotes, spaces at the ends,
 // empty and missing values.
@@ -65,14 +65,16 @@ protected:
         dao::CDaoDatabase db;
         db.Open(m_path);
         db.Execute(dao::CDaoSql("BEGIN"));
-        // Each value on several stations, its copies spread over the table, the bit rates varied; one station in
-        // seven has no value at all (NULL) in each column.
+        // Each value on several stations, its copies spread over the table, the bit rates varied, the names made
+        // of the same values; one station in seven has no value at all (NULL) in each column but the name.
         int n = 0;
         for (int copy = 0; copy < 3; ++copy) {
             for (int i = 0; i < kTrickyValues.size(); ++i, ++n) {
                 CStation s;
                 s.m_id = QStringLiteral("S%1").arg(n);
-                s.m_name = QStringLiteral("Station %1").arg((n * 37) % 1000, 3, 10, QLatin1Char('0'));
+                // Unique names, even ignoring case: the order by name is one order.
+                s.m_name = kTrickyValues[(i + 5) % kTrickyValues.size()] +
+                    QStringLiteral(" %1").arg((n * 37) % 1000, 3, 10, QLatin1Char('0'));
                 s.SetURL(QStringLiteral("http://127.0.0.1:1/%1").arg(n));
                 s.m_genre = kTrickyValues[i];
                 s.m_region = kTrickyValues[(i + 3) % kTrickyValues.size()];
@@ -134,6 +136,10 @@ const ColumnCase kColumns[] = {
     {"Network",
      [](CDBStations& db, CList& l, const QString& t, int limit, int rate) {
          return db.GetStationsByNetwork(l, false, CDBStations::kRadioDatabase, t, limit, rate);
+     }},
+    {"Name",
+     [](CDBStations& db, CList& l, const QString& t, int limit, int rate) {
+         return db.GetStationsByName(l, CDBStations::kRadioDatabase, t, limit, rate);
      }},
 };
 
@@ -208,7 +214,9 @@ TEST_F(RepeatedValueQueries, AnyOrderReadOfEveryRowGivesEachMatchingRowOnce)
         CList list;
         ASSERT_TRUE(column.run(db, list, QStringLiteral("jazz"), 0, 0));
         QStringList names = Names(list);
+        QStringList expected = LikeOverEveryRow(column.column, QStringLiteral("jazz"), 0, 0);
         names.sort();
-        EXPECT_EQ(names, LikeOverEveryRow(column.column, QStringLiteral("jazz"), 0, 0));
+        expected.sort();
+        EXPECT_EQ(names, expected);
     }
 }

@@ -1,4 +1,5 @@
 #include <QtCore/QCollator>
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHeaderView>
@@ -81,6 +82,33 @@ TEST_F(ListFilter, DistinctValuesKeepEverySpellingAndOrderByColumnType)
     m_list.CollectColumnValues(1, values);
     for (const auto& v : values)
         EXPECT_EQ(v.selected, v.text == "rock") << v.text.toStdString();
+}
+
+// A long column of repeated values, their rows scattered: each spelling comes once, however many rows hold it, and
+// those the filter holds are ticked.
+TEST_F(ListFilter, RepeatedValuesOfALongColumnComeOnceEach)
+{
+    constexpr int kValues = 3000;
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 3 * kValues; ++i) {
+        const int k = int((std::int64_t(i) * 7919) % kValues);
+        const QString spelling = i / kValues == 1 ? QStringLiteral("value ") : QStringLiteral("Value ");
+        const QString value = spelling + QString::number(k);
+        rows.push_back({QString::number(i), value, QStringLiteral("1")});
+    }
+    m_list.m_data = rows;
+    m_list.Fill();
+    m_list.FilterByValues(1, {"Value 7", "value 2999"}, 0);
+    std::vector<CColumnValueEntry> values;
+    m_list.CollectColumnValues(1, values);
+    QSet<QString> seen;
+    for (const CColumnValueEntry& v : values) {
+        seen.insert(v.text);
+        EXPECT_EQ(v.selected, v.text == "Value 7" || v.text == "value 2999") << v.text.toStdString();
+    }
+    EXPECT_EQ(values.size(), size_t(2 * kValues));
+    EXPECT_EQ(seen.size(), 2 * kValues);
+    EXPECT_TRUE(seen.contains("value 0") && seen.contains("Value 2999"));
 }
 
 // A long column: the order is the user's collation with case ignored (as the list sorts its texts), in the C
