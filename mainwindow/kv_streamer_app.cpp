@@ -228,7 +228,8 @@ bool CKvStreamerApp::InitInstance()
         m_settings.Load();
     // Said before anything a person changes in this run fails to be kept.
     TellStorageProblems(m_settings);
-    // Before any request and before the web view's first page: the web view takes its proxy when it starts.
+    // Before any request and before the web view's first page (a later change reaches the web view through the
+    // main panel's ApplyProxy).
     SetProgramProxy(m_settings);
     ConnectServices();
 

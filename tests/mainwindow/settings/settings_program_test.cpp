@@ -621,9 +621,7 @@ constexpr int kPopularStationsOnline = 33056;
 // dialog: the cover search of the next song, the station directory and the web-browser panel. The proxy here is a
 // loopback server that answers every address itself: the sites' names (".invalid") resolve nowhere, so a request
 // it sees came through it. The password travels beside the addresses, never inside them.
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(ProxyProgram, DISABLED_CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings)
+TEST(ProxyProgram, CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings)
 {
     kvtest::CLocalHttpServer proxy;
     const QString services = QStringLiteral("http://services.invalid");
