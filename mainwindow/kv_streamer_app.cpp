@@ -660,13 +660,6 @@ int CKvStreamerApp::ExitInstance()
     return CUIApp::ExitInstance();
 }
 
-void CKvStreamerApp::CloseHotKeyModule()
-{
-    const win::HWND module = win::FindWindow(QString(), QString::fromLatin1(app::kHotKeyModuleTitle));
-    if (module)
-        win::SendMessageTimeout(module, win::WM_CLOSE, 0, 0, app::kHotKeyModuleCloseWaitMs);
-}
-
 // ---- Status bar ----
 
 void CKvStreamerApp::SetStatusText(const QString& text, int kind)
