@@ -199,8 +199,14 @@ TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHa
     };
     const auto popupMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
 
-    rightClick(xy[0].toDouble(), xy[1].toDouble());
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return popupMenu() != nullptr; }, kWaitMs));
+    // The popup slides in while its page is drawn: under load a click can come before the engine can tell what
+    // lies under it, and then nothing happens, as for a person who clicks again.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            rightClick(xy[0].toDouble(), xy[1].toDouble());
+            return kvtest::RunEventsUntil([&] { return popupMenu() != nullptr; }, 2000);
+        },
+        kWaitMs));
     QList<int> ids;
     for (QAction* action : popupMenu()->actions())
         ids << int(GetActionCommandId(action));
