@@ -6,6 +6,9 @@
 // page's host turned it into a command.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtNetwork/QNetworkProxy>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtWebEngineCore/QWebEngineContextMenuRequest>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineHistory>
@@ -298,8 +301,40 @@ public:
         return new CEnginePageWindow(host, m_profile, parent, options);
     }
 
+    void ProxyChanged() override
+    {
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        if (proxy == m_primedFor)
+            return;
+        m_primedFor = proxy;
+        // The engine's network stack asks for the proxy again only when a request is made, and sends that request
+        // the way it knew. One request of our own, to a listener on loopback (which no proxy rule sends through a
+        // proxy), makes it ask, so the person's next page already goes through the new proxy.
+        if (!m_primeListener) {
+            m_primeListener = new QTcpServer(m_profile);
+            m_primeListener->setProxy(QNetworkProxy::NoProxy);
+            QObject::connect(m_primeListener, &QTcpServer::newConnection, m_primeListener, [this] {
+                while (QTcpSocket* socket = m_primeListener->nextPendingConnection()) {
+                    socket->abort();
+                    socket->deleteLater();
+                }
+            });
+            m_primeListener->listen(QHostAddress::LocalHost, 0);
+        }
+        if (!m_primeListener->isListening())
+            return;
+        // Gone once it has its answer: no page may outlive the profile.
+        auto* page = new QWebEnginePage(m_profile);
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, &QObject::deleteLater);
+        page->load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_primeListener->serverPort())));
+    }
+
 private:
     QWebEngineProfile* m_profile = nullptr;
+    // The proxy the engine was last made to read (the one of its start at first), and the listener that makes it.
+    QNetworkProxy m_primedFor = QNetworkProxy::applicationProxy();
+    QTcpServer* m_primeListener = nullptr;
 };
 
 void RegisterSchemes()

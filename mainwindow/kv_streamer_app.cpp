@@ -228,7 +228,8 @@ bool CKvStreamerApp::InitInstance()
         m_settings.Load();
     // Said before anything a person changes in this run fails to be kept.
     TellStorageProblems(m_settings);
-    // Before any request and before the web view's first page: the web view takes its proxy when it starts.
+    // Before any request and before the web view's first page (a later change reaches the web view through the
+    // main panel's ApplyProxy).
     SetProgramProxy(m_settings);
     ConnectServices();
 
@@ -657,13 +658,6 @@ int CKvStreamerApp::ExitInstance()
     // A temporary folder made for this run goes with it; the one in the runtime folder stays.
     GuardedStep(*this, "temporary folder", [] { RemoveProgramTempFolder(); });
     return CUIApp::ExitInstance();
-}
-
-void CKvStreamerApp::CloseHotKeyModule()
-{
-    const win::HWND module = win::FindWindow(QString(), QString::fromLatin1(app::kHotKeyModuleTitle));
-    if (module)
-        win::SendMessageTimeout(module, win::WM_CLOSE, 0, 0, app::kHotKeyModuleCloseWaitMs);
 }
 
 // ---- Status bar ----

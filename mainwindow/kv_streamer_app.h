@@ -315,6 +315,8 @@ private:
     bool m_inMessageLoop = false;
     // Looks left for a hot-key module just started (kv_streamer_app_hot_key_module.cpp); 0 when none is awaited.
     int m_hotKeyModuleLooksLeft = 0;
+    // The process of the hot-key module this run started, 0 when it started none.
+    qint64 m_hotKeyModuleProcess = 0;
     void LookForHotKeyModule();
     void SendHotKeyModuleOrders(win::HWND module);
     // SIGTERM, SIGINT or SIGHUP came: the program ends as File > Exit ends it.

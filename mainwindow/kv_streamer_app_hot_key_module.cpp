@@ -1,5 +1,9 @@
 // The taskbar hot-key module, Trelkin: started from the program's folder, told the wheel's orders of the chosen
-// mode, suspended and resumed, closed at exit (CloseHotKeyModule, kv_streamer_app.cpp).
+// mode, suspended and resumed, closed at exit.
+#include <csignal>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 
 #include "core/system/run_program.h"
@@ -46,8 +50,28 @@ win::HWND CKvStreamerApp::StartHotKeyModule()
         return module;
     CRunProgramOptions options;
     options.fromProgramFolder = true;
+    options.processId = &m_hotKeyModuleProcess;
     RunProgram(QString::fromLatin1(app::kHotKeyModuleProgram), {}, options);
     return nullptr;
+}
+
+void CKvStreamerApp::CloseHotKeyModule()
+{
+    if (const win::HWND module = FindHotKeyModule()) {
+        win::SendMessageTimeout(module, win::WM_CLOSE, 0, 0, app::kHotKeyModuleCloseWaitMs);
+        return;
+    }
+    // The module this run started has no window yet (an exit right after the start): it would wait for this
+    // program for ever. Ended by its process id, once that is still the module's.
+    if (m_hotKeyModuleProcess <= 0)
+        return;
+    const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_hotKeyModuleProcess)).canonicalFilePath();
+    const QString module = QFileInfo(QCoreApplication::applicationDirPath() + u'/' +
+                                     QString::fromLatin1(app::kHotKeyModuleProgram))
+                               .canonicalFilePath();
+    if (!running.isEmpty() && running == module)
+        ::kill(pid_t(m_hotKeyModuleProcess), SIGTERM);
+    m_hotKeyModuleProcess = 0;
 }
 
 void CKvStreamerApp::ConfigureHotKeyModule()

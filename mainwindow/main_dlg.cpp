@@ -32,6 +32,7 @@
 #include "recording/recording_files.h"
 #include "stations/online_database_thread.h"
 #include "stations/station.h"
+#include "uiframework/browser/web_engine.h"
 #include "uiframework/controls/custom_draw_slider_ctrl.h"
 #include "uiframework/widget_ids.h"
 
@@ -192,6 +193,7 @@ void CMainDlg::ApplyProxy()
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY_USER, user.constData());
     audio::SetConfigPtr(audio::CONFIG_NET_PROXY_PASSWORD, password.constData());
     SetProgramProxy(Settings());
+    browser::WebEngineProxyChanged();
 }
 
 void CMainDlg::OnDestroy()

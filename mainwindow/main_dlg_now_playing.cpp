@@ -420,7 +420,9 @@ void CMainDlg::ShowSongNotification(CStream* stream)
             StreamText(QStringLiteral("L_END_BRACKET"));
         note.forced = true;
     }
-    note.picture = LogoFileOf(station);
+    // The station's logo, else the default picture: the notification always has its picture (and its menu).
+    CStation shown(station);
+    note.picture = shown.GetLogoFile(false, GetSkinFolder(QString::fromUtf16(kDefaultSkinName)));
     note.streamId = stream->GetStreamId();
     // The song as the program read it from the title ("Artist - Title", or the part there is): a title the station
     // sends with an empty artist (" - Song") would show with a dash in front.

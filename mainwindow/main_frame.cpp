@@ -9,6 +9,9 @@
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
+#include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QUrl>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -345,6 +348,19 @@ void CMainFrame::MinimizeToTray()
 
 QString CMainFrame::MakeNotificationHtml(const QString& picture, const QString& title, const QString& text)
 {
+    // The page is loaded from memory, and such a page may not load a file: a picture file goes into the page
+    // itself, else (too large, unreadable) as its file address, which still makes it the page's image.
+    QString source = picture;
+    const QString scheme = QUrl(picture).scheme();
+    if (!picture.isEmpty() && scheme.compare(u"http", Qt::CaseInsensitive) != 0 &&
+        scheme.compare(u"https", Qt::CaseInsensitive) != 0) {
+        source = QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded);
+        QFile file(picture);
+        if (file.size() <= frame::kNotificationPictureMaxBytes && file.open(QIODevice::ReadOnly))
+            source = QStringLiteral("data:%1;base64,%2")
+                         .arg(QMimeDatabase().mimeTypeForFile(picture).name(),
+                              QString::fromLatin1(file.readAll().toBase64()));
+    }
     // Station names and stream titles come from outside: they are page text, never markup.
     return QStringLiteral(
                "<html><body onclick=\"window.location.href='wexla:body_click'\" "
@@ -355,7 +371,7 @@ QString CMainFrame::MakeNotificationHtml(const QString& picture, const QString& 
                "<td valign=\"top\"><b><font color=\"blue\">%2</font></b></td></tr>"
                "<tr><td valign=\"top\">%3</td></tr>"
                "</table></div></body></html>")
-        .arg(EscapeHtml(picture), EscapeHtml(title), EscapeHtml(text));
+        .arg(EscapeHtml(source), EscapeHtml(title), EscapeHtml(text));
 }
 
 void CMainFrame::ShowTrayNotification(const QString& text, const QString& title, const QString& picture, bool forced)

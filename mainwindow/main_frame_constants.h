@@ -111,6 +111,8 @@ constexpr int kNotificationAnimation = 2;
 constexpr int kNotificationAnimationMs = 800;
 constexpr int kNotificationDisplayMs = 5000;
 constexpr char kNotificationPicture[] = "app.png";
+// A notification's picture file up to this size goes into its page; a larger one is named by its address.
+constexpr long long kNotificationPictureMaxBytes = 512 * 1024;
 // What the notification's page navigates to when it is clicked.
 constexpr char kNotificationClickLink[] = "body_click";
 constexpr char L_NOT_CURRENTLY_PLAYING[] = "L_MESS_NOT_CURRENTLY_PLAYING";

@@ -10,8 +10,13 @@ int RunProgram(const QString& path, const QStringList& arguments, const CRunProg
         options.fromProgramFolder ? QCoreApplication::applicationDirPath() + u'/' + QFileInfo(path).fileName() : path;
     if (program.isEmpty())
         return -1;
-    if (!options.wait)
-        return QProcess::startDetached(program, arguments) ? 0 : -1;
+    if (!options.wait) {
+        qint64 started = 0;
+        const bool ok = QProcess::startDetached(program, arguments, QString(), &started);
+        if (options.processId)
+            *options.processId = ok ? started : 0;
+        return ok ? 0 : -1;
+    }
 
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);

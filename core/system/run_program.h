@@ -13,6 +13,8 @@ struct CRunProgramOptions
     // the program runs on by itself).
     bool wait = false;
     int waitLimitMs = 30000;
+    // Without waiting: where the started program's process id goes (0 when it did not start).
+    qint64* processId = nullptr;
 };
 
 // -1 when the program cannot be started (or did not end within the wait); 0 when started without waiting;

@@ -15,6 +15,11 @@
 
 namespace TRAY_MESSAGE {
 
+bool IsPageAddress(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
+}
+
 CTrayCtrl::~CTrayCtrl()
 {
     delete m_window.data();
@@ -164,7 +169,7 @@ void CTrayHtmlCtrl::SetContent(const QString& text)
     if (!html)
         return;
     // Neither waits: new songs refresh an open pop-up, and a wait would let the next song re-enter it.
-    if (text.contains(QLatin1String("file://"), Qt::CaseInsensitive))
+    if (IsPageAddress(text))
         html->Navigate2(text);
     else
         html->StartHtmlFromStream(text);

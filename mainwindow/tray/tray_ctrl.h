@@ -1,7 +1,7 @@
 // The content controls of the tray popups: each owns one inner window that fills its popup. Measure tells the size
 // the content wants (false while it cannot tell yet, and the popup asks again); Create makes the inner window as a
-// child of the popup; SetContent puts the text in. HTML controls navigate to a text that holds "file://" and load
-// any other text as HTML; static controls show plain text, the HTML static control rich text. UI thread only.
+// child of the popup; SetContent puts the text in. HTML controls navigate to a text that is a "file://" address and
+// load any other text as HTML; static controls show plain text, the HTML static control rich text. UI thread only.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,9 @@ class QLabel;
 class QWidget;
 
 namespace TRAY_MESSAGE {
+
+// True for a content that is a page's "file://" address (any case), false for HTML, which may name files inside.
+bool IsPageAddress(const QString& text);
 
 class CTrayCtrl
 {

@@ -139,7 +139,7 @@ void CTrayCurrentlyPlayingCtrl::SetContent(const QString& text)
     CTrayCurrentlyPlayingWnd* window = GetPlayingWnd();
     if (!window || text.isEmpty())
         return;
-    if (text.contains(QLatin1String("file://"), Qt::CaseInsensitive))
+    if (IsPageAddress(text))
         window->GetHtml()->Navigate2(text);
     else
         window->GetHtml()->StartHtmlFromStream(text);

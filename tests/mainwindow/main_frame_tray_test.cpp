@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <set>
 
+#include <QtCore/QDir>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
@@ -157,11 +160,19 @@ TEST_F(CFrameTray, WithoutTheIconMinimisingKeepsTheWindowOnTheTaskbar)
 
 TEST_F(CFrameTray, NotificationsEscapeTheirTextsAndReplaceTheOpenOne)
 {
-    const QString html = CMainFrame::MakeNotificationHtml("/p/a\".png", "<b>Rock & Roll</b>", "It's <script>x</script>");
+    const QString html =
+        CMainFrame::MakeNotificationHtml("http://p/a\".png", "<b>Rock & Roll</b>", "It's <script>x</script>");
     EXPECT_TRUE(html.contains("&lt;b&gt;Rock &amp; Roll&lt;/b&gt;"));
     EXPECT_TRUE(html.contains("&lt;script&gt;x&lt;/script&gt;"));
-    EXPECT_TRUE(html.contains("src=\"/p/a&quot;.png\""));
+    EXPECT_TRUE(html.contains("src=\"http://p/a&quot;.png\""));
     EXPECT_TRUE(html.contains("wexla:body_click"));
+    // The page comes from memory, which may load no file: a picture file goes into it; one that cannot be read is
+    // named by its address.
+    const QString picture = QDir::homePath() + "/logo #1.png";
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(picture));
+    EXPECT_TRUE(CMainFrame::MakeNotificationHtml(picture, "t", "x").contains("src=\"data:image/png;base64,"));
+    EXPECT_TRUE(CMainFrame::MakeNotificationHtml(picture + ".gone", "t", "x")
+                    .contains("src=\"" + QUrl::fromLocalFile(picture + ".gone").toString(QUrl::FullyEncoded) + "\""));
 
     streams::StreamSettings().SetShowTrayOSTip(false);
     CSongNotification first;

@@ -152,9 +152,7 @@ TEST(TrayTipProgram, ASongWithoutAnArtistIsNotifiedWithoutADash)
 
 // The new-song notification's picture, right-clicked, shows the recordings' item menu (220); elsewhere on the
 // notification a right click shows no menu at all (not the browser engine's own).
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(TrayTipProgram, DISABLED_TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHasOne)
+TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHasOne)
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start([](CAppSettings& settings) {
@@ -178,11 +176,15 @@ TEST(TrayTipProgram, DISABLED_TheNotificationsPictureHasTheRecordingsMenuAndNoth
                 !html->IsBusy();
         },
         kWaitMs));
-    // Where the picture and the text are on the page.
+    // The person's mouse rests on the notification, which stays while it does.
+    popup->SetCursorTest([] { return true; });
+    // Where the picture and the text are on the page, once the picture shows (the station has no logo of its own:
+    // the default picture).
     QVariant places;
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] {
-            return html->ExecScript(QStringLiteral("(function(){var i=document.images[0].getBoundingClientRect();"
+            return html->ExecScript(QStringLiteral("(function(){var p=document.images[0];if(!p.naturalWidth)return null;"
+                                                   "var i=p.getBoundingClientRect();"
                                                    "var b=document.body.getBoundingClientRect();"
                                                    "return [i.left+i.width/2,i.top+i.height/2,b.right-4,b.bottom-4];})()"),
                                     QString(), &places) &&
@@ -197,8 +199,14 @@ TEST(TrayTipProgram, DISABLED_TheNotificationsPictureHasTheRecordingsMenuAndNoth
     };
     const auto popupMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
 
-    rightClick(xy[0].toDouble(), xy[1].toDouble());
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return popupMenu() != nullptr; }, kWaitMs));
+    // The popup slides in while its page is drawn: under load a click can come before the engine can tell what
+    // lies under it, and then nothing happens, as for a person who clicks again.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            rightClick(xy[0].toDouble(), xy[1].toDouble());
+            return kvtest::RunEventsUntil([&] { return popupMenu() != nullptr; }, 2000);
+        },
+        kWaitMs));
     QList<int> ids;
     for (QAction* action : popupMenu()->actions())
         ids << int(GetActionCommandId(action));

@@ -125,4 +125,10 @@ bool WebEngineLoaded()
     return Loaded().engine != nullptr;
 }
 
+void WebEngineProxyChanged()
+{
+    if (CWebEngine* engine = Loaded().engine)
+        engine->ProxyChanged();
+}
+
 } // namespace browser

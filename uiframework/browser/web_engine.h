@@ -110,6 +110,9 @@ class CWebEngine
 public:
     // A page shown in a window that is a child of `parent`. Kept as long as the caller deletes it not.
     virtual CWebPage* NewPage(CWebPageHost* host, QWidget* parent, const CWebPageOptions& options) = 0;
+    // The application proxy (QNetworkProxy::applicationProxy) changed: the pages' next requests go through the new
+    // one. (The engine reads it again only when a request asks, and that request still goes the old way.)
+    virtual void ProxyChanged() = 0;
 
 protected:
     ~CWebEngine() = default;
@@ -123,7 +126,7 @@ struct CWebEngineSetup
     std::function<void(const QUrl&)> openExternally;
 };
 
-constexpr int kWebEngineVersion = 1;
+constexpr int kWebEngineVersion = 2;
 using WebEngineEntry = CWebEngine* (*)(int version, const CWebEngineSetup* setup);
 #define KV_WEB_ENGINE_ENTRY "kv_web_engine"
 
@@ -136,5 +139,7 @@ QString WebEngineError();
 // itself starts with the first WebEngine call.
 void PreloadWebEngine();
 bool WebEngineLoaded();
+// Tells a loaded engine that the application proxy changed (an engine made later takes it as it starts).
+void WebEngineProxyChanged();
 
 } // namespace browser

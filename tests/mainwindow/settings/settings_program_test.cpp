@@ -6,6 +6,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtNetwork/QNetworkProxy>
 #include <QtTest/QTest>
@@ -106,6 +107,24 @@ bool ClickPage(CSettingsDlg* dlg, int page)
         return dlg->GetCurrentPageIndex() == page;
     }
     return false;
+}
+
+// The hot-key modules (Trelkin) running with this test's HOME, which is the test's own.
+QList<qint64> HotKeyModulesOfThisHome()
+{
+    const QString module = QFileInfo(QCoreApplication::applicationDirPath() + "/Trelkin").canonicalFilePath();
+    const QByteArray home = "HOME=" + QFile::encodeName(QDir::homePath());
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != module)
+            continue;
+        QFile environment("/proc/" + entry + "/environ");
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(home))
+            found << pid;
+    }
+    return found;
 }
 
 class SettingsCommandProgram : public ::testing::Test
@@ -442,9 +461,7 @@ QString ListText(QWidget* control)
 // the program's settings hold every value, the settings file holds them, and what the program does at once
 // follows: the tray icon goes, the record button shows, the Winamp window opens, the web requests take the proxy.
 // (The hot-key page's keys are grabbed on an X server by HotKeysProgram.)
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST_F(SettingsCommandProgram, DISABLED_EveryControlOfEveryPageIsTakenAndObeyed)
+TEST_F(SettingsCommandProgram, EveryControlOfEveryPageIsTakenAndObeyed)
 {
     // Boxes that enable other controls start so that each click below meets its control usable: the clicks turn
     // these on (or, for the tray icon, off after the box it enables was clicked).
@@ -612,6 +629,11 @@ TEST_F(SettingsCommandProgram, DISABLED_EveryControlOfEveryPageIsTakenAndObeyed)
     EXPECT_EQ(QNetworkProxy::applicationProxy().hostName(), "proxy.invalid");
     EXPECT_EQ(QNetworkProxy::applicationProxy().port(), 3128);
     EXPECT_EQ(m_program.Prompts().m_texts.count(LangText("L_MESS_RESTART_REQUIRED")), 1);
+
+    // The wheel's new mode started the hot-key module; it ends with the program, also when the program ends before
+    // the module is up.
+    m_program.Stop();
+    EXPECT_TRUE(kvtest::RunEventsUntil([] { return HotKeyModulesOfThisHome().isEmpty(); }, 5000));
 }
 
 // Stations > Popular Stations Online.
@@ -621,9 +643,7 @@ constexpr int kPopularStationsOnline = 33056;
 // dialog: the cover search of the next song, the station directory and the web-browser panel. The proxy here is a
 // loopback server that answers every address itself: the sites' names (".invalid") resolve nowhere, so a request
 // it sees came through it. The password travels beside the addresses, never inside them.
-// Disabled: it fails in the program as merged (the behaviour it checks is not yet right); kept to be
-// mended, not counted as a pass.
-TEST(ProxyProgram, DISABLED_CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings)
+TEST(ProxyProgram, CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings)
 {
     kvtest::CLocalHttpServer proxy;
     const QString services = QStringLiteral("http://services.invalid");
