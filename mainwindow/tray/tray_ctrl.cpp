@@ -105,10 +105,10 @@ void SetUpPopupHtml(CHtmlCtrl* html)
 
 // The notification's page: the recordings' item menu (220) over its picture, at the mouse, its commands sent to
 // the page itself, and no menu anywhere else (not the browser engine's own).
-class CNotificationHtmlCtrl : public CHtmlCtrl
+class CHtmlToolTipCtrl : public CHtmlCtrl
 {
 public:
-    CNotificationHtmlCtrl() { EnableCustomSite(true); }
+    CHtmlToolTipCtrl() { EnableCustomSite(true); }
 
     HRESULT HostShowContextMenu(int, int x, int y) override
     {
@@ -147,7 +147,7 @@ CTrayHtmlCtrl::CTrayHtmlCtrl()
 
 CTrayHtmlToolTipCtrl::CTrayHtmlToolTipCtrl()
 {
-    auto* html = new CNotificationHtmlCtrl;
+    auto* html = new CHtmlToolTipCtrl;
     SetUpPopupHtml(html);
     SetWindow(html);
 }
