@@ -202,6 +202,8 @@ TEST_F(BassStream, TitlesOfALatin1MountReadAsTheStationSentThem)
         server->MakeMp3("l1", 2.0, 440, 64, QString::fromUtf8("Пётр"), QString::fromUtf8("Ärger & Co")),
         server->MakeMp3("l2", 2.0, 550, 64, QString::fromUtf8("Кино"), QString::fromUtf8("Группа крови")),
         server->MakeMp3("l3", 2.0, 660, 64, QString::fromUtf8("Björk"), QString::fromUtf8("Jóga")),
+        // A loaded machine may join the station during its second song: two changes are still heard.
+        server->MakeMp3("l4", 2.0, 770, 64, QString::fromUtf8("Ørnulf"), QString::fromUtf8("Æble")),
     };
     ASSERT_TRUE(server->StartSource(CIcecastFixture::kLatin1Mount, "MP3", files));
     ASSERT_TRUE(server->WaitForMount(CIcecastFixture::kLatin1Mount));
@@ -212,7 +214,7 @@ TEST_F(BassStream, TitlesOfALatin1MountReadAsTheStationSentThem)
 
     ExpectTitlesInOrder(bass.m_titles,
                         {QString::fromUtf8("Пётр - Ärger & Co"), QString::fromUtf8("Кино - Группа крови"),
-                         QString::fromUtf8("Björk - Jóga")});
+                         QString::fromUtf8("Björk - Jóga"), QString::fromUtf8("Ørnulf - Æble")});
     // A title that came with a metadata sync knows where it begins, in the sound and in the download.
     std::vector<std::uint64_t> placed;
     for (const MetaInfo& meta : bass.m_notices) {

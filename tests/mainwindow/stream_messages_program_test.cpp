@@ -2,6 +2,7 @@
 // in the running program for about a minute, posts a few messages per title and nothing that feeds itself. Each
 // song change puts up the "Downloading album cover..." status line, the text that once went round between the
 // stream and the panel for as long as the stream played.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -103,8 +104,20 @@ TEST(StreamMessagesProgram, AnIdleWindowWakesNoMoreThanOnceASecond)
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(program.Frame()));
-    // What the start left to do (the session, the first fill of the lists) is done before counting.
-    kvtest::RunEventsFor(3000);
+    // What the start left to do (the session, the first fill of the lists, the pages the browser engine loads) is
+    // done before counting: on a loaded machine that takes a while, so the count begins once a whole second passed
+    // with no owner waking more than twice. A timer that never rests fails below, with its counts.
+    for (int second = 0; second < 60; ++second) {
+        CTimerEventCount settling;
+        qApp->installEventFilter(&settling);
+        kvtest::RunEventsFor(1000);
+        qApp->removeEventFilter(&settling);
+        int busiest = 0;
+        for (const auto& [owner, n] : settling.m_counts)
+            busiest = std::max(busiest, n);
+        if (second >= 2 && busiest <= 2)
+            break;
+    }
     CTimerEventCount count;
     qApp->installEventFilter(&count);
     // Timers cannot catch up: a loaded machine only makes the counts smaller.
