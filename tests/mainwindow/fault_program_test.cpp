@@ -885,8 +885,10 @@ TEST(FaultProgramSchedule, AScheduleRetriedAfterAnOutageEndsAtItsEnd)
     ASSERT_TRUE(program.StartStation(1, 900));
     ASSERT_TRUE(kvtest::RunEventsUntil(recording, 40000)) << program.Prompts().m_texts.join('\n').toStdString();
 
-    // It ends when the minute is over, not at the next whole minute after the retry.
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !open(); }, 90000));
+    // It ends when the minute is over, not at the next whole minute after the retry: the recording stops then (the
+    // stream itself goes after its two-second fade-out).
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, 90000));
     const double endedSeconds = double(sinceStart.elapsed() - startedMs) / 1000.0;
     EXPECT_NEAR(endedSeconds, 60.0, 4.0);
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !open(); }, 30000));
 }
