@@ -9,6 +9,7 @@
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <QtQuick/QQuickWindow>
 #include <QtWebEngineCore/QWebEngineContextMenuRequest>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineHistory>
@@ -361,6 +362,9 @@ kv_web_engine(int version, const browser::CWebEngineSetup* setup)
         return nullptr;
     static browser::CEngine* engine = [setup] {
         browser::g_setup = *setup;
+        // Before the first view: the scene graph's way is fixed with the first window that uses it.
+        if (setup->softwareScene)
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         browser::RegisterSchemes();
         return new browser::CEngine;
     }();

@@ -18,6 +18,7 @@
 #include "mainwindow/panel/panel_layout.h"
 #include "stations/db_stations.h"
 #include "stations/station_services.h"
+#include "uiframework/browser/web_engine.h"
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
 
@@ -347,6 +348,10 @@ TEST(ProgramProcess, UnderXvfbAFreshStartShowsThePanelRecordsACatalogueStationPe
                                                              << ", black share " << BlackShare(screen, window) << "\n"
                                                              << process.Output().toStdString();
     screen.save(kvtest::PicturePath(QStringLiteral("xvfb_first_start.png")));
+    // Xvfb has no graphics processor: the pages (painted above, the window has no black) are drawn in software
+    // rather than the whole window composed through Mesa's renderer at every repaint.
+    EXPECT_TRUE(process.Output().contains(QLatin1String(browser::kPagesInSoftwareLine)))
+        << process.Output().toStdString();
     EXPECT_TRUE(screen.rect().contains(window)) << window.width() << "x" << window.height();
     EXPECT_GE(window.width(), panellayout::kDesignedSize.width());
     EXPECT_GE(window.height(), panellayout::kDesignedSize.height());

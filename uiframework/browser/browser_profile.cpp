@@ -1,7 +1,9 @@
 #include "uiframework/browser/browser_profile.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 
 // Qt GUI's own, exported though only its private header declares them: the context every OpenGL context of the
 // program shares with.
@@ -14,6 +16,24 @@ namespace {
 // the application object would make that context itself unless one is already set, and on an X display that loads
 // the whole software renderer before the first window shows, for pages the person may never open.
 QOpenGLContext* g_standIn = nullptr;
+bool g_inSoftware = false;
+
+// The renderer's own name, read once with the context current on a small surface of its own.
+bool DrawsInSoftware(QOpenGLContext& context)
+{
+    if (!context.isValid())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    context.doneCurrent();
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swrast") ||
+        renderer.contains("software rasterizer");
+}
 
 } // namespace
 
@@ -36,7 +56,13 @@ void PrepareBrowserGraphics()
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
+    g_inSoftware = DrawsInSoftware(*context);
     qt_gl_set_global_share_context(context);
     delete g_standIn;
     g_standIn = nullptr;
+}
+
+bool BrowserGraphicsInSoftware()
+{
+    return g_inSoftware;
 }

@@ -9,3 +9,7 @@ void ReserveBrowserGraphics();
 // The browser's shared graphics context, made when the first page needs it rather than at start; loading the
 // browser module calls it. Idempotent; on the UI thread, after the application object exists.
 void PrepareBrowserGraphics();
+
+// Whether that context draws in software (no graphics processor: Mesa's llvmpipe, softpipe or swrast, as on a
+// virtual display). Known once PrepareBrowserGraphics ran; false when no context could be made at all.
+bool BrowserGraphicsInSoftware();

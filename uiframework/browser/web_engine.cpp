@@ -84,6 +84,13 @@ void Load(CLoadedEngine& loaded)
     for (const char* scheme : kPrivateSchemes)
         setup.privateSchemes.append(QByteArray(scheme));
     setup.openExternally = [](const QUrl& url) { ShellOpenEx(url.toString()); };
+    // Without a graphics processor every flush of a window holding a page would compose the whole window through
+    // the software renderer; the pages are drawn in software instead, unless the person chose Qt Quick's way.
+    if (BrowserGraphicsInSoftware() && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") &&
+        !qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+        setup.softwareScene = true;
+        std::fprintf(stderr, "%s\n", kPagesInSoftwareLine);
+    }
     if (!handle) {
         const char* reason = dlerror();
         loaded.error = QString::fromLocal8Bit(reason ? reason : (path + ": cannot be loaded").c_str());

@@ -119,14 +119,19 @@ protected:
 };
 
 // What the program gives the module when it loads it. The schemes are refused by the engine itself, so a link to
-// one never reaches the network; `openExternally` takes a new window's address nobody showed.
+// one never reaches the network; `openExternally` takes a new window's address nobody showed. `softwareScene`: the
+// views draw their pages into the window's own image rather than composing the whole window through OpenGL, which
+// without a graphics processor costs far more than it saves.
 struct CWebEngineSetup
 {
     QList<QByteArray> privateSchemes;
     std::function<void(const QUrl&)> openExternally;
+    bool softwareScene = false;
 };
 
-constexpr int kWebEngineVersion = 2;
+constexpr int kWebEngineVersion = 3;
+// Written to the standard error output when the pages are drawn in software.
+constexpr char kPagesInSoftwareLine[] = "KvStreamer found no graphics processor: its web pages are drawn in software.";
 using WebEngineEntry = CWebEngine* (*)(int version, const CWebEngineSetup* setup);
 #define KV_WEB_ENGINE_ENTRY "kv_web_engine"
 
