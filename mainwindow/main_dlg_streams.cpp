@@ -45,6 +45,8 @@ constexpr int kReconnectQuestionSeconds = 10;
 // first to the longest, until its schedule ends; a recording without a schedule is tried this long.
 constexpr int kRetryFirstPauseMs = 2000;
 constexpr int kRetryLongestPauseMs = 60000;
+// The last try of a lost station comes this long before the end of what it was to play.
+constexpr int kRetryBeforeEndMs = 1000;
 constexpr qint64 kRetryUnscheduledSeconds = 30 * 60;
 // Addresses of the stream kinds of their own.
 constexpr char kLastFmScheme[] = "lastfm://";
@@ -625,7 +627,11 @@ void CMainDlg::RetryLostStation(const CStation& station, bool record, const QDat
             again.m_duration = int((restSeconds + 59) / 60);
         CStream* restarted = m_starting ? nullptr : StartStation(&again, false, again.m_scheduled != 0);
         if (!restarted) {
-            RetryLostStation(station, record, until, std::min(pauseMs * 2, kRetryLongestPauseMs));
+            // The pauses grow, but the last try comes before the end rather than after it: the station is tried
+            // until then, as the status line says.
+            const qint64 leftMs = QDateTime::currentDateTime().msecsTo(until) - kRetryBeforeEndMs;
+            const int next = std::min(pauseMs * 2, kRetryLongestPauseMs);
+            RetryLostStation(station, record, until, int(std::clamp<qint64>(leftMs, kRetryFirstPauseMs, next)));
             return;
         }
         if (station.m_scheduled != 0)

@@ -849,7 +849,7 @@ TEST(FaultProgramDisk, ARecordingStoppedByAFullDiskRecordsAgainOnceTheSpaceIsBac
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.filter(noSpace).isEmpty(); }, 30000))
         << program.Prompts().m_texts.join('\n').toStdString();
-    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1);
+    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1) << program.Prompts().m_texts.join('\n').toStdString();
     EXPECT_TRUE(stream->IsPlayingNow());
     const qsizetype filesBefore = kvtest::RecordedFiles().size();
 
@@ -865,7 +865,10 @@ TEST(FaultProgramSchedule, AScheduleRetriedAfterAnOutageEndsAtItsEnd)
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start([](CAppSettings& settings) { settings.SetCheckForStationUpdate(false); }));
     program.Prompts().m_answer = kAnswerYes;
-    ASSERT_TRUE(program.StartStation(1, 900));
+    // Long enough for the minute and the outage, short enough to be made again at once: the source comes back
+    // within the station's retries however loaded the machine.
+    constexpr double kToneSeconds = 150;
+    ASSERT_TRUE(program.StartStation(1, kToneSeconds));
     CMainDlg* panel = program.Panel();
     const auto open = [&] { return StreamOfStation(panel, program.Station().m_id) != nullptr; };
     const auto recording = [&] { return StreamOfStation(panel, program.Station().m_id, true) != nullptr; };
@@ -882,7 +885,7 @@ TEST(FaultProgramSchedule, AScheduleRetriedAfterAnOutageEndsAtItsEnd)
     auto* server = kvtest::CIcecastFixture::Shared();
     server->StopSource();
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !recording(); }, 40000));
-    ASSERT_TRUE(program.StartStation(1, 900));
+    ASSERT_TRUE(program.StartStation(1, kToneSeconds));
     ASSERT_TRUE(kvtest::RunEventsUntil(recording, 40000)) << program.Prompts().m_texts.join('\n').toStdString();
 
     // It ends when the minute is over, not at the next whole minute after the retry: the recording stops then (the
