@@ -342,13 +342,15 @@ TEST_F(MainPanelSound, ALocalFilePausesAndResumes)
     CStream* stream = local.get();
     Panel().AddStream(std::move(local));
     Panel().MakeCurrent(stream, false);
+    // Only what plays pauses: the file's first sound comes from the decoder's thread, later on a loaded machine.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsPlayingNow(); }));
 
     win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
     EXPECT_TRUE(stream->IsPausedNow());
     EXPECT_EQ(Panel().GetNowPlaying().m_pauseTip, StreamText(QStringLiteral("L_TT_RESUME_PLAYING")));
     win::SendMessage(Panel().GetSafeHwnd(), win::WM_COMMAND, PanelMsg::ID_PAUSE, 0);
     EXPECT_FALSE(stream->IsPausedNow());
-    EXPECT_TRUE(stream->IsPlayingNow());
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsPlayingNow(); }));
     EXPECT_EQ(Panel().GetNowPlaying().m_pauseTip, StreamText(QStringLiteral("L_TT_PAUSE_PLAYING")));
 }
 
