@@ -225,8 +225,19 @@ void CMainDlg::OnDestroy()
 
 void CMainDlg::StartTimers()
 {
+    m_tickSeconds = 1;
     m_tickTimer = SetTimer(PanelMsg::kTickTimer, PanelMsg::kTickMs);
     UpdateMeterTimer();
+}
+
+void CMainDlg::SetTickSeconds(int seconds)
+{
+    if (seconds == m_tickSeconds)
+        return;
+    m_tickSeconds = seconds;
+    // A tick timer that was stopped (the panel closing, or whoever stopped it to count the seconds itself) stays so.
+    if (m_tickTimer != 0 && KillTimer(PanelMsg::kTickTimer))
+        m_tickTimer = SetTimer(PanelMsg::kTickTimer, win::UINT(seconds) * PanelMsg::kTickMs);
 }
 
 void CMainDlg::StopTimers()
@@ -261,6 +272,9 @@ win::LRESULT CMainDlg::WindowProc(const win::Message& msg)
         msg.message != UM_TICK_DONE) {
         if (CMainFrame* frame = TrayFrame())
             RequestCommandStates(*frame);
+        // Whatever comes may give the tick something to count: it ticks every second again until it finds not.
+        if (msg.message != UM_DISK_SPACE_READ)
+            SetTickSeconds(1);
     }
     if (win::LRESULT result = 0; OnInfoMessage(msg, result))
         return result;

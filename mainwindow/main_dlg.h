@@ -598,6 +598,7 @@ private:
     void RefillPlayingList();
     void StartTimers();
     void StopTimers();
+    void SetTickSeconds(int seconds);
     bool InitAudio();
     void ApplyProxy();
     void OnTick();
@@ -767,6 +768,9 @@ protected:
     CStream* m_currentStream = nullptr;
     CStream* m_rememberedStream = nullptr;
     win::UINT_PTR m_tickTimer = 0;
+    // Seconds between ticks: one while a stream, a sleep timer or anything else counts seconds, more while the
+    // panel has nothing to count (its counters then go on by as many seconds at each tick).
+    int m_tickSeconds = 1;
     win::UINT_PTR m_meterTimer = 0;
     bool m_closing = false;
     bool m_destroyed = false;

@@ -152,10 +152,15 @@ void CMainDlg::FeedLevelMeters()
         CXGradientZoneBar* meter = m_levelMeters[side];
         if (!meter || meter->isHidden())
             continue;
-        if (meter->GetZones().empty() || meter->GetZones().front().second != zone.second)
+        // A meter whose level and colour stay as they were is not painted again; the two that changed are painted
+        // together, in one flush of the window.
+        const bool recoloured = meter->GetZones().empty() || meter->GetZones().front().second != zone.second;
+        if (recoloured)
             meter->SetZones({zone}, false);
+        if (!recoloured && meter->m_level == levels[side])
+            continue;
         meter->m_level = levels[side];
-        meter->repaint();
+        meter->update();
     }
 }
 

@@ -37,6 +37,8 @@ namespace {
 constexpr int kDiskCheckSeconds = 30;
 constexpr int kStatusSeconds = 10;
 constexpr int kListSeconds = 10;
+// The tick's step while nothing counts seconds: the shortest of the periods above.
+constexpr int kIdleTickSeconds = 10;
 // A stale tray tip is rebuilt at most this often.
 constexpr int kTipMinSeconds = 2;
 constexpr int kTipSeconds = 5;
@@ -87,6 +89,7 @@ void CMainDlg::OnTick()
 {
     if (m_suspended)
         return;
+    const int seconds = m_tickSeconds;
     // Streams that neither play nor connect are counted towards their time-out; the list may change while the
     // messages are handled, so the pass works on a copy.
     std::vector<CStream*> streams;
@@ -117,10 +120,10 @@ void CMainDlg::OnTick()
     TickLocalFileFade();
     if (m_diskCounter < 0)
         CheckDiskSpace();
-    ++m_tipCounter;
-    ++m_diskCounter;
-    ++m_statusCounter;
-    ++m_listCounter;
+    m_tipCounter += seconds;
+    m_diskCounter += seconds;
+    m_statusCounter += seconds;
+    m_listCounter += seconds;
     TickRotation();
     KeepTrayWindowsShown();
     if (m_sleepTimer.m_durationMins != 0)
@@ -158,6 +161,11 @@ void CMainDlg::OnTick()
     }
     if (CKvStreamerApp* app = GetKvStreamerApp(); app && app->GetMainDlg() == this)
         app->ShowRecordingPane(CountRecordingStreams());
+    // With no stream open and nothing counting down, what is left is due every ten seconds at the most often (the
+    // status and clock panes, the free disk space): the panel ticks that often and no wake-up is spent between.
+    const bool nothingCounts = streams.empty() && m_sleepTimer.m_durationMins == 0 && !m_autoRotate &&
+        !m_trayTipDirty && m_diskFullWrites.empty() && !m_starting && m_diskCounter >= 0;
+    SetTickSeconds(nothingCounts ? kIdleTickSeconds : 1);
     win::PostMessage(GetSafeHwnd(), PanelMsg::UM_TICK_DONE, 0, 0);
 }
 
@@ -352,6 +360,7 @@ bool CMainDlg::StartShutdownTimer(const CShutdownTimer& timer)
     m_sleepTimer = timer;
     m_sleepSeconds = timer.GetDurationSeconds();
     m_fadeStarted = false;
+    SetTickSeconds(1);
     return m_sleepSeconds > 0;
 }
 

@@ -95,6 +95,8 @@ void CSpectrumWnd::DrawSpectrum(const float* values, int count)
         return;
     const int width = m_frame.width();
     const int height = m_frame.height();
+    // The picture drawn last: when the new one is the same (silence, a steady tone, a pause) nothing is painted.
+    const QImage shown = m_frame;
     m_frame.fill(ColorRefToQColor(m_background));
     const int bars = DrawnBars(m_barCount, width);
     const int step = width / bars;
@@ -114,7 +116,8 @@ void CSpectrumWnd::DrawSpectrum(const float* values, int count)
             previous = edge;
         }
     }
-    update();
+    if (m_frame != shown)
+        update();
 }
 
 void CSpectrumWnd::paintEvent(QPaintEvent*)

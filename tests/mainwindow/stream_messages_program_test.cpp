@@ -16,6 +16,8 @@
 #include "audio/posted_message_count.h"
 #include "audio/stream.h"
 #include "audio/stream_messages.h"
+#include "mainwindow/effects/sound_spectrum_wnd.h"
+#include "mainwindow/main_dlg.h"
 #include "platform/win/echoed_posts.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
@@ -95,11 +97,27 @@ protected:
     }
 };
 
+// Paint events of one window.
+class CPaintCount : public QObject
+{
+public:
+    int m_paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+};
+
 } // namespace
 
-// Idle, the window wakes for its once-a-second tick and nothing else: no repaint of what did not change, no timer
-// without work (the lists' hover timers wait for the mouse, the commands' states for a change).
-TEST(StreamMessagesProgram, AnIdleWindowWakesNoMoreThanOnceASecond)
+// Idle, the window wakes for its tick and nothing else: no repaint of what did not change, no timer without work
+// (the lists' hover timers wait for the mouse, the commands' states for a change), and with nothing open the tick
+// comes only as often as its panes need it, every ten seconds. A station played brings the seconds back.
+TEST(StreamMessagesProgram, AnIdleWindowWakesEveryTenSecondsAndAStationBringsTheSecondsBack)
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start());
@@ -121,14 +139,34 @@ TEST(StreamMessagesProgram, AnIdleWindowWakesNoMoreThanOnceASecond)
     CTimerEventCount count;
     qApp->installEventFilter(&count);
     // Timers cannot catch up: a loaded machine only makes the counts smaller.
-    constexpr int kSeconds = 6;
+    constexpr int kSeconds = 21;
+    constexpr int kMostWakes = kSeconds / 10 + 1;
     kvtest::RunEventsFor(kSeconds * 1000);
     qApp->removeEventFilter(&count);
     int total = 0;
     for (const auto& [owner, n] : count.m_counts) {
         std::printf("%s: %d\n", qPrintable(owner), n);
         total += n;
-        EXPECT_LE(n, kSeconds + 1) << qPrintable(owner) << " wakes more than once a second";
+        EXPECT_LE(n, kMostWakes) << qPrintable(owner) << " wakes more often than every ten seconds";
     }
-    EXPECT_LE(total, 2 * (kSeconds + 1));
+    EXPECT_LE(total, 2 * kMostWakes);
+
+    // A station starts: the tick counts its seconds one by one again (ten-second steps would count two at most).
+    ASSERT_TRUE(program.StartStation(1, 60));
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr);
+    const int playedBefore = stream->GetPlayedSeconds();
+    CPaintCount spectrumPaints;
+    CSpectrumWnd* spectrum = program.Panel()->GetSpectrumWnd();
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return spectrum->isVisible(); }));
+    kvtest::RunEventsFor(2000);
+    spectrum->installEventFilter(&spectrumPaints);
+    kvtest::RunEventsFor(13000);
+    spectrum->removeEventFilter(&spectrumPaints);
+    EXPECT_GE(stream->GetPlayedSeconds() - playedBefore, 5);
+    // The station's steady tone draws the same spectrum at every meter tick: it is painted no more (13 s of the
+    // meters' 75 ms ticks would be 173 paints).
+    std::printf("spectrum paints: %d\n", spectrumPaints.m_paints);
+    EXPECT_LE(spectrumPaints.m_paints, 20);
 }
