@@ -849,7 +849,8 @@ TEST(FaultProgramDisk, ARecordingStoppedByAFullDiskRecordsAgainOnceTheSpaceIsBac
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.filter(noSpace).isEmpty(); }, 30000))
         << program.Prompts().m_texts.join('\n').toStdString();
-    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1) << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1)
+        << program.Prompts().m_texts.join('\n').toStdString();
     EXPECT_TRUE(stream->IsPlayingNow());
     const qsizetype filesBefore = kvtest::RecordedFiles().size();
 

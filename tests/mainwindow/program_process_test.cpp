@@ -18,9 +18,9 @@
 #include "mainwindow/panel/panel_layout.h"
 #include "stations/db_stations.h"
 #include "stations/station_services.h"
-#include "uiframework/browser/web_engine.h"
 #include "tests/support/running_program.h"
 #include "tests/uiframework/ui_test_helpers.h"
+#include "uiframework/browser/web_engine.h"
 
 namespace {
 

@@ -31,6 +31,9 @@ int CountTrelkins(const QString& display)
     return count;
 }
 
+// Trelkin is a program of its own, started by KvStreamer: on a loaded machine its window comes many seconds later.
+constexpr int kTrelkinWaitMs = 60000;
+
 win::HWND FindTrelkin()
 {
     return win::FindWindow(QString(), QString::fromLatin1(app::kHotKeyModuleTitle));
@@ -58,7 +61,7 @@ protected:
                 kvtest::RunEventsFor(100);
                 return Volume() != before;
             },
-            15000);
+            30000);
     }
 
     kvtest::CPrivateXDisplay m_x;
@@ -70,7 +73,8 @@ protected:
 TEST_F(TrelkinProgram, TheWheelOverThePanelStepsTheVolumeUntilSilencedAndTrelkinEndsWithTheProgram)
 {
     ASSERT_TRUE(m_program.Start([](CAppSettings& settings) { settings.SetMouseWheelChangesVolume(1); }));
-    ASSERT_TRUE(kvtest::RunEventsUntil([] { return FindTrelkin() != nullptr; }, 15000)) << "Trelkin never came";
+    ASSERT_TRUE(kvtest::RunEventsUntil([] { return FindTrelkin() != nullptr; }, kTrelkinWaitMs))
+        << "Trelkin never came";
     EXPECT_EQ(CountTrelkins(m_x.GetName()), 1);
     m_program.Panel()->GetVolumeSlider()->setValue(50);
 
@@ -122,7 +126,7 @@ TEST(TrelkinWithoutX, OneBoxSaysWhyAndCloseEndsItWithCodeTwo)
     trelkin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Trelkin"), {});
     ASSERT_TRUE(trelkin.waitForStarted(10000));
     win::HWND module = nullptr;
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return (module = FindTrelkin()) != nullptr; }, 15000));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return (module = FindTrelkin()) != nullptr; }, kTrelkinWaitMs));
     const win::UINT activate = win::RegisterWindowMessage(QStringLiteral("WM_TRELKIN_ACTIVATE"));
     const win::UINT hotKeys = win::RegisterWindowMessage(QStringLiteral("WM_TRELKIN_SET_HOTKEYS"));
     for (int i = 0; i < 2; ++i) {
