@@ -138,20 +138,22 @@ TEST(SongListCommandsInTheProgram, ARecordingWithAnAlbumJoinsTheAlbumLibraryWith
     ASSERT_TRUE(program.StartStation(3, 8));
     ASSERT_NE(program.Play(QStringLiteral("PlayAndRecordSplit")), nullptr);
 
-    // The first recorded song's tags are written, then its album is in the library, quotes taken out.
+    // The first recorded song's tags are written, then its album is in the library, quotes taken out, and then
+    // (a write of its own, a moment later) its track.
     std::vector<CAlbum> albums;
+    std::vector<CTrack> tracks;
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] {
             albums.clear();
-            return CDBAlbums().GetAlbums(albums, QStringLiteral("Loop"), CDBAlbums::kColumnTitle) && !albums.empty();
+            tracks.clear();
+            return CDBAlbums().GetAlbums(albums, QStringLiteral("Loop"), CDBAlbums::kColumnTitle) && !albums.empty() &&
+                CDBAlbums().GetTracks(tracks, albums[0].m_albumID) && !tracks.empty();
         },
         90000))
         << program.Prompts().m_texts.join('\n').toStdString();
     ASSERT_EQ(albums.size(), 1u);
     EXPECT_EQ(albums[0].m_title, QStringLiteral("Loop Album"));
     EXPECT_EQ(albums[0].m_artist, QStringLiteral("Loopback"));
-    std::vector<CTrack> tracks;
-    ASSERT_TRUE(CDBAlbums().GetTracks(tracks, albums[0].m_albumID));
     ASSERT_EQ(tracks.size(), 1u);
     EXPECT_TRUE(tracks[0].m_trackTitle.startsWith(QStringLiteral("Tone "))) << tracks[0].m_trackTitle.toStdString();
     EXPECT_TRUE(QFileInfo::exists(tracks[0].m_trackFile)) << tracks[0].m_trackFile.toStdString();
