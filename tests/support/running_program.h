@@ -393,7 +393,8 @@ public:
     {
         auto* poll = new QTimer;
         const QDeadlineTimer deadline(60000);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, accepts, deadline] {
+        auto seen = std::make_shared<QPointer<QMenu>>();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, commandId, look, accepts, deadline, seen] {
             QMenu* menu = nullptr;
             // Other pop-ups (a notification by the tray) may be open beside it.
             for (QWidget* window : QApplication::topLevelWidgets())
@@ -409,6 +410,13 @@ public:
                     poll->stop();
                     poll->deleteLater();
                 }
+                return;
+            }
+            // Chosen at the next poll, not this one: a poll overdue when the menu's loop starts comes before the
+            // window system's notice that the menu is shown, and that notice, handled after the menu closed,
+            // would take the activation from the window the item acts on (a label edit would get no focus).
+            if (*seen != menu) {
+                *seen = menu;
                 return;
             }
             poll->stop();
