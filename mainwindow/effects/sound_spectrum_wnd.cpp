@@ -95,14 +95,11 @@ void CSpectrumWnd::DrawSpectrum(const float* values, int count)
         return;
     const int width = m_frame.width();
     const int height = m_frame.height();
-    // The picture drawn last: when the new one is the same (silence, a steady tone, a pause) nothing is painted.
-    const QImage shown = m_frame;
-    m_frame.fill(ColorRefToQColor(m_background));
     const int bars = DrawnBars(m_barCount, width);
     const int step = width / bars;
+    std::vector<int> heights;
     if (step >= 2 && height > 0) {
-        QPainter painter(&m_frame);
-        const QColor colour = ColorRefToQColor(m_recording ? m_recordingColor : m_playing);
+        heights.reserve(size_t(bars));
         int previous = 0;
         const std::vector<int> edges = BarEdges(bars, count);
         for (int i = 0; i < bars; ++i) {
@@ -110,14 +107,27 @@ void CSpectrumWnd::DrawSpectrum(const float* values, int count)
             float sum = 0;
             for (int bin = previous + 1; bin <= edge && bin < count; ++bin)
                 sum += values[bin];
-            const int h = BarHeight(sum, edge - previous, height);
-            if (h >= 1)
-                painter.fillRect(step * i, height - h, step - 2, h, colour);
+            heights.push_back(std::max(0, BarHeight(sum, edge - previous, height))); // under 1: no bar
             previous = edge;
         }
     }
-    if (m_frame != shown)
-        update();
+    // The same bars as last time (silence, a steady tone, a pause) into a frame nothing else changed since: nothing
+    // is drawn, nor painted. A new colour or size makes a new frame, and so a new key.
+    if (heights == m_drawnHeights && m_frame.cacheKey() == m_drawnKey)
+        return;
+    m_frame.fill(ColorRefToQColor(m_background));
+    if (!heights.empty()) {
+        QPainter painter(&m_frame);
+        const QColor colour = ColorRefToQColor(m_recording ? m_recordingColor : m_playing);
+        for (int i = 0; i < bars; ++i) {
+            const int h = heights[size_t(i)];
+            if (h >= 1)
+                painter.fillRect(step * i, height - h, step - 2, h, colour);
+        }
+    }
+    m_drawnHeights = std::move(heights);
+    m_drawnKey = m_frame.cacheKey();
+    update();
 }
 
 void CSpectrumWnd::paintEvent(QPaintEvent*)

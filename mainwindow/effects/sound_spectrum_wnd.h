@@ -62,6 +62,10 @@ private:
     COLORREF m_playing = kPlayingColor;
     COLORREF m_recordingColor = kRecordingColor;
     QImage m_frame;
+    // The bar heights last drawn into the frame, and the frame's key just after: the same heights into an untouched
+    // frame draw nothing.
+    std::vector<int> m_drawnHeights;
+    qint64 m_drawnKey = 0;
     int m_barCount = kDefaultBars;
     bool m_recording = false;
 };

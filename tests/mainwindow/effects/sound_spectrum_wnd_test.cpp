@@ -148,6 +148,31 @@ TEST(SpectrumWnd, OddSizesDrawAndNothingIsDrawnBeforeTheFrame)
     }
 }
 
+// The same bars twice leave the frame alone (a steady tone costs no drawing); new bars, or a frame made again for a
+// new colour, are drawn.
+TEST(SpectrumWnd, TheSameBarsAreDrawnOnceAndANewFrameGetsThemAgain)
+{
+    CSpectrumOnOwner meter(200, 60);
+    std::vector<float> loud(1024, 1.0f);
+    std::vector<float> quiet(1024, 0.0f);
+    std::vector<float> quieter(1024, 1e-9f); // other values, the same empty bars
+    meter.spectrum.DrawSpectrum(loud.data(), 1024);
+    const qint64 drawn = meter.spectrum.GetFrame().cacheKey();
+    meter.spectrum.DrawSpectrum(loud.data(), 1024);
+    EXPECT_EQ(meter.spectrum.GetFrame().cacheKey(), drawn);
+    meter.spectrum.DrawSpectrum(quiet.data(), 1024);
+    EXPECT_EQ(DrawnHeight(meter.spectrum, 0), 0);
+    const qint64 silent = meter.spectrum.GetFrame().cacheKey();
+    meter.spectrum.DrawSpectrum(quieter.data(), 1024);
+    EXPECT_EQ(meter.spectrum.GetFrame().cacheKey(), silent);
+
+    meter.spectrum.DrawSpectrum(loud.data(), 1024);
+    meter.spectrum.CreateBitmap(true);
+    meter.spectrum.DrawSpectrum(loud.data(), 1024);
+    EXPECT_EQ(DrawnHeight(meter.spectrum, 0), 60);
+    EXPECT_EQ(meter.spectrum.GetFrame().pixel(0, 59), ColorRefToQColor(CSpectrumWnd::kRecordingColor).rgb());
+}
+
 TEST(SpectrumWnd, ClicksAskTheOwnerAndColoursChangeOneByOne)
 {
     CSpectrumOnOwner meter(200, 50);
