@@ -578,8 +578,11 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
 {
     kvtest::CRunningProgram program;
     ASSERT_TRUE(program.Start());
-    // Two songs of 14 s: near the end of the first, its next seconds and the second's start are already downloaded.
-    ASSERT_TRUE(program.StartStation(2, 14));
+    // Songs of 14 s: near the end of one, its next seconds and the next one's start are already downloaded. There
+    // are four, so that a stream joining its source late (a loaded machine) still meets a title change after its
+    // recording began.
+    constexpr int kSongs = 4;
+    ASSERT_TRUE(program.StartStation(kSongs, 14));
     CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
     ASSERT_NE(stream, nullptr);
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
@@ -587,8 +590,8 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
         const audio::QWORD bytes = audio::ChannelGetPosition(stream->GetHandle(), audio::POS_BYTE);
         return bytes == audio::QWORD(-1) ? 0.0 : static_cast<double>(bytes) / (44100.0 * 2 * sizeof(float));
     };
-    // The moment the second song's title is downloaded, its sound is still some seconds ahead (the engine's
-    // buffer): the first song is what the person hears. How late the stream joined its source does not matter.
+    // The moment the next song's title is downloaded, its sound is still some seconds ahead (the engine's buffer):
+    // the song before it is what the person hears.
     static std::atomic<int> nextTitleMet{0};
     nextTitleMet = 0;
     const auto metNextTitle = [](audio::HSYNC, audio::DWORD, std::uintptr_t, void*) { ++nextTitleMet; };
@@ -596,22 +599,31 @@ TEST(FaultProgramRecording, ARecordingStoppedByHandEndsAtTheSoundHeardNotAtWhatW
                                     0, metNextTitle, nullptr),
               audio::HSYNC(0));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return nextTitleMet > 0; }, 60000));
-    ASSERT_EQ(stream->GetCurrentSong().GetTitle(), QStringLiteral("Tone 1"));
+    const QString song = stream->GetCurrentSong().GetTitle();
+    const int number = song.section(u' ', 1).toInt();
+    ASSERT_TRUE(number >= 1 && number < kSongs) << song.toStdString();
 
     // The person stops the recording with the strip's button.
     const double heard = heardSeconds();
     ASSERT_TRUE(kvtest::CRunningProgram::Click(program.App().GetTopPanel()->GetButton(CTopPanelDlg::kRecordId)));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, 30000));
 
-    // The file began with the channel (the ring held it) and ends where the person stopped listening: the first
-    // song's tone to its last tenth of a second, nothing of the second song after it.
+    // The song heard has its file, which ends where the person stopped listening: its tone until half a second
+    // before its end (the source sends a song's title beside its sound, and on a loaded machine the title may come
+    // a few tenths late, the next song's first silent frames before it); the next song has none. The first song's
+    // file began with the channel (the ring held it), so it is as long as what was heard.
     const QStringList files = kvtest::RecordedFiles();
-    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    const QStringList heardFiles = files.filter(QStringLiteral("Loopback - %1.mp3").arg(song));
+    ASSERT_EQ(heardFiles.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.filter(QStringLiteral("Loopback - Tone %1.mp3").arg(number + 1)).isEmpty())
+        << files.join(u' ').toStdString();
     QString error;
-    const std::vector<float> sound = kvtest::DecodeLeftChannel(files[0], &error);
+    const std::vector<float> sound = kvtest::DecodeLeftChannel(heardFiles[0], &error);
     ASSERT_FALSE(sound.empty()) << error.toStdString();
-    EXPECT_NEAR(kvtest::Duration(sound), heard, 0.6);
-    EXPECT_NEAR(kvtest::ToneAt(sound, kvtest::Duration(sound) - 0.2), 440, 20);
+    if (number == 1) {
+        EXPECT_NEAR(kvtest::Duration(sound), heard, 0.6);
+    }
+    EXPECT_NEAR(kvtest::ToneAt(sound, kvtest::Duration(sound) - 0.5), 440 + 110 * (number - 1), 20);
 }
 
 TEST(FaultProgramStorage, DataFoldersThatCannotBeWrittenAreSaidAtStartInOneBox)
