@@ -694,7 +694,13 @@ TEST(ProxyProgram, CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings
     EXPECT_TRUE(asked(services + QStringLiteral("/stations.aspx")));
     // View > Web Sites > Proxied.
     ASSERT_TRUE(program.Choose(2700));
-    EXPECT_TRUE(asked(site));
+    EXPECT_TRUE(asked(site)) << [&] {
+        // What the proxy saw instead, so that a miss tells whether the page went another way.
+        std::string seen;
+        for (const kvtest::CHttpRequestRecord& request : proxy.Requests())
+            seen += request.method.toStdString() + ' ' + request.target.toStdString() + '\n';
+        return seen;
+    }();
     for (const kvtest::CHttpRequestRecord& request : proxy.Requests())
         EXPECT_FALSE(request.raw.contains(password.toUtf8())) << request.raw.toStdString();
 }
