@@ -3,7 +3,9 @@
 // a person leaves it); idle with nothing playing, and playing one station of the local Icecast server (its address
 // given on the command line, as a person may) whose title changes every 8 seconds, as a music station's does.
 // Each case runs on the offscreen platform and on an X display of its own (Xvfb, where installed): on X every
-// repaint goes through the display, and a window holding the web view through its software renderer.
+// repaint goes through the display, and a window holding the web view through its software renderer. The playing
+// case runs once more on an X display with a system tray (trayer, where installed), as a desktop has: there a new
+// song is told in the tray's balloon, where a display without a tray gets the program's own pop-up with its page.
 // Goal for idle: under 0.1 CPU s a minute. The same station played by mpv (its null sound output, no video) is the
 // reference for playing: goal within 1.2x of it. Without mpv (apt-get install mpv) that case is skipped. The figures
 // are process CPU time, which the machine's load changes less than wall time. Run with --benchmark_repetitions=5
@@ -11,8 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -34,15 +36,16 @@ constexpr int kMeasureSeconds = 30;
 constexpr double kSongSeconds = 8;
 constexpr int kSongs = (kSettleSeconds + kMeasureSeconds + 30) / int(kSongSeconds);
 
-// The X display of the Xvfb this bench started; empty without one.
+// The X displays of the Xvfbs this bench started, the second one with a system tray; empty without one.
 QString g_display;
+QString g_trayDisplay;
 
 // An Xvfb on a display it picks itself (-displayfd), so that benches running side by side never share one.
-bool StartXvfb(QProcess& xvfb)
+bool StartXvfb(QProcess& xvfb, QString& display)
 {
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                        QStringLiteral("1280x1024x24")});
+    xvfb.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
     if (!xvfb.waitForStarted(5000))
         return false;
     QByteArray number;
@@ -50,11 +53,29 @@ bool StartXvfb(QProcess& xvfb)
         number += xvfb.readAllStandardOutput();
     if (number.trimmed().isEmpty())
         return false;
-    g_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     return true;
 }
 
-QProcessEnvironment Environment(const QString& home, bool onX)
+// A system tray (trayer) on `display`; false when it is not installed or does not start.
+bool StartTray(QProcess& tray, const QString& display)
+{
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty() || display.isEmpty())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tray.setProcessEnvironment(env);
+    tray.start(trayer, {});
+    if (!tray.waitForStarted(5000))
+        return false;
+    // Its window is up before the program's icon looks for it.
+    QThread::sleep(2);
+    return tray.state() == QProcess::Running;
+}
+
+// The program's environment under `home`, on the X `display`, or offscreen when it is empty.
+QProcessEnvironment Environment(const QString& home, const QString& display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -69,9 +90,9 @@ QProcessEnvironment Environment(const QString& home, bool onX)
     QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert("TMPDIR", home + "/tmp");
     env.insert("XDG_RUNTIME_DIR", home + "/.runtime");
-    if (onX) {
+    if (!display.isEmpty()) {
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", g_display);
+        env.insert("DISPLAY", display);
     } else {
         env.insert("QT_QPA_PLATFORM", "offscreen");
     }
@@ -95,11 +116,12 @@ double ProcessCpuSeconds(qint64 pid)
 
 // CPU seconds a minute of `program` with `arguments`, measured for kMeasureSeconds after kSettleSeconds. With
 // `mount`, the program must be the local server's listener of it at the end, or the figure is refused.
-double CpuPerMinute(const QString& program, const QStringList& arguments, bool onX, const std::string& mount = {})
+double CpuPerMinute(const QString& program, const QStringList& arguments, const QString& display,
+                    const std::string& mount = {})
 {
     QTemporaryDir home;
     QProcess process;
-    process.setProcessEnvironment(Environment(home.path(), onX));
+    process.setProcessEnvironment(Environment(home.path(), display));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForStarted(30000))
@@ -137,16 +159,17 @@ bool StartTitledStation(const std::string& mount)
     return icecast && icecast->StartToneStation(mount, "MP3", songs, kSongSeconds);
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments, bool onX,
+// `display` names the X display (g_display, g_trayDisplay) or is null for offscreen.
+void Run(benchmark::State& state, const QString& program, const QStringList& arguments, const QString* display,
          const std::string& mount = {})
 {
-    if (onX && g_display.isEmpty()) {
-        state.SkipWithError("no Xvfb");
+    if (display && display->isEmpty()) {
+        state.SkipWithError(display == &g_trayDisplay ? "no Xvfb with trayer" : "no Xvfb");
         return;
     }
     double cpu = 0;
     for (auto _ : state) {
-        cpu = CpuPerMinute(program, arguments, onX, mount);
+        cpu = CpuPerMinute(program, arguments, display ? *display : QString(), mount);
         if (cpu < 0) {
             state.SkipWithError("the program did not run through the measurement");
             return;
@@ -162,55 +185,75 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QProcess xvfb;
-    if (!StartXvfb(xvfb))
+    if (!StartXvfb(xvfb, g_display))
         std::fprintf(stderr, "No Xvfb: the cases on an X display are skipped\n");
-    for (const bool onX : {false, true}) {
-        const char* where = onX ? "xvfb" : "offscreen";
-        benchmark::RegisterBenchmark((std::string("IdleCpuPerMinute/KvStreamer/") + where).c_str(),
-                                     [onX](benchmark::State& state) {
-            Run(state, InBenchFolder("KvStreamer"), {}, onX);
-        })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("PlayingCpuPerMinute/KvStreamer/") + where).c_str(),
-                                     [onX](benchmark::State& state) {
-            const std::string mount = onX ? "/titled-x.mp3" : "/titled.mp3";
-            if (!StartTitledStation(mount)) {
-                state.SkipWithError("the local Icecast station did not start");
-                return;
-            }
-            Run(state, InBenchFolder("KvStreamer"),
-                {QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(mount))}, onX, mount);
-            kvtest::CIcecastFixture::Shared()->StopSource();
-        })
+    QProcess trayXvfb;
+    QProcess tray;
+    if (!StartXvfb(trayXvfb, g_trayDisplay) || !StartTray(tray, g_trayDisplay)) {
+        std::fprintf(stderr, "No Xvfb with trayer: the case on a display with a system tray is skipped\n");
+        g_trayDisplay.clear();
+    }
+    struct CPlace
+    {
+        const char* name;
+        const QString* display; // null: offscreen
+        const char* mount;
+        bool idle;
+    };
+    for (const CPlace& place :
+         {CPlace{"offscreen", nullptr, "/titled.mp3", true}, CPlace{"xvfb", &g_display, "/titled-x.mp3", true},
+          CPlace{"xvfb-tray", &g_trayDisplay, "/titled-tray.mp3", false}}) {
+        if (place.idle) {
+            benchmark::RegisterBenchmark(
+                (std::string("IdleCpuPerMinute/KvStreamer/") + place.name).c_str(),
+                [place](benchmark::State& state) { Run(state, InBenchFolder("KvStreamer"), {}, place.display); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark(
+            (std::string("PlayingCpuPerMinute/KvStreamer/") + place.name).c_str(),
+            [place](benchmark::State& state) {
+                if (!StartTitledStation(place.mount)) {
+                    state.SkipWithError("the local Icecast station did not start");
+                    return;
+                }
+                Run(state, InBenchFolder("KvStreamer"),
+                    {QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url(place.mount))}, place.display,
+                    place.mount);
+                kvtest::CIcecastFixture::Shared()->StopSource();
+            })
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("PlayingCpuPerMinute/mpv", [](benchmark::State& state) {
-        const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-        if (mpv.isEmpty()) {
-            state.SkipWithError("mpv is not installed");
-            return;
-        }
-        if (!StartTitledStation("/mpv.mp3")) {
-            state.SkipWithError("the local Icecast station did not start");
-            return;
-        }
-        Run(state, mpv,
-            {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=null"),
-             QStringLiteral("--really-quiet"), QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url("/mpv.mp3"))},
-            false, "/mpv.mp3");
-        kvtest::CIcecastFixture::Shared()->StopSource();
-    })
+    benchmark::RegisterBenchmark("PlayingCpuPerMinute/mpv",
+                                 [](benchmark::State& state) {
+                                     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+                                     if (mpv.isEmpty()) {
+                                         state.SkipWithError("mpv is not installed");
+                                         return;
+                                     }
+                                     if (!StartTitledStation("/mpv.mp3")) {
+                                         state.SkipWithError("the local Icecast station did not start");
+                                         return;
+                                     }
+                                     Run(state, mpv,
+                                         {QStringLiteral("--no-config"), QStringLiteral("--no-video"),
+                                          QStringLiteral("--ao=null"), QStringLiteral("--really-quiet"),
+                                          QString::fromStdString(kvtest::CIcecastFixture::Shared()->Url("/mpv.mp3"))},
+                                         nullptr, "/mpv.mp3");
+                                     kvtest::CIcecastFixture::Shared()->StopSource();
+                                 })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
+    for (QProcess* process : {&tray, &trayXvfb, &xvfb}) {
+        process->terminate();
+        process->waitForFinished(5000);
+    }
     return 0;
 }
