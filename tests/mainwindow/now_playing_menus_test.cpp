@@ -37,11 +37,15 @@ QString Text(const char* key)
     return GetLangManager().GetString(QLatin1String(key));
 }
 
-// The element's centre in the page's widget, once the page holds the element; an invalid point before.
+// The element's centre in the page's widget, once the page holds the element and, for a picture, has loaded it (a
+// picture still loading has not its size yet, and a click at that centre lands on the page once it comes); an
+// invalid point before.
 QPoint CentreOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
 {
     QVariant value;
-    if (!page->ExecScript(QStringLiteral("(function(e){if(!e)return '';var r=e.getBoundingClientRect();"
+    if (!page->ExecScript(QStringLiteral("(function(e){if(!e)return '';"
+                                         "if(e.tagName=='IMG'&&!(e.complete&&e.naturalWidth>0))return '';"
+                                         "var r=e.getBoundingClientRect();"
                                          "return (r.left+r.width/2)+','+(r.top+r.height/2);})"
                                          "(document.getElementById('%1'))")
                               .arg(id),
