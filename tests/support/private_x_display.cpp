@@ -121,7 +121,7 @@ void CPrivateXDisplay::DestroyWindow(unsigned long window)
     }
 }
 
-void CPrivateXDisplay::Wheel(int x, int y, bool up, bool ctrl)
+void CPrivateXDisplay::Wheel(int x, int y, bool up, bool ctrl, const std::function<void()>& whileHeld)
 {
     Display* d = m_connection ? m_connection->display : nullptr;
     if (!d)
@@ -133,6 +133,10 @@ void CPrivateXDisplay::Wheel(int x, int y, bool up, bool ctrl)
     const unsigned int button = up ? 4 : 5;
     XTestFakeButtonEvent(d, button, True, CurrentTime);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
+    if (ctrl && whileHeld) {
+        XSync(d, False);
+        whileHeld();
+    }
     if (ctrl)
         XTestFakeKeyEvent(d, control, False, CurrentTime);
     XSync(d, False);

@@ -26,16 +26,21 @@ protected:
         });
     }
 
-    // Turns the wheel, one turn after the other as a hand does (the pointer waits at each turn until the hook has
-    // decided, while a held Ctrl would not), and gives back the ids that came.
+    // Turns the wheel, one turn after the other as a hand does, and gives back the ids that came. The pointer waits
+    // at each turn until the hook has decided, but a held Ctrl would not: the hook lets the turn through on its own
+    // connection, which may reach the server after the test's next keys, so Ctrl stays held until the id came.
     std::vector<int> Turns(std::initializer_list<std::pair<bool, bool>> turns, int x, int y, bool heard = true)
     {
         m_ids.clear();
         for (const auto& [up, ctrl] : turns) {
             const std::size_t before = m_ids.size();
-            m_x.Wheel(x, y, up, ctrl);
-            if (heard)
-                kvtest::RunEventsUntil([&] { return m_ids.size() > before; }, 5000);
+            const auto decided = [&] {
+                if (heard)
+                    kvtest::RunEventsUntil([&] { return m_ids.size() > before; }, 5000);
+            };
+            m_x.Wheel(x, y, up, ctrl, decided);
+            if (!ctrl)
+                decided();
         }
         kvtest::RunEventsFor(150);
         return m_ids;
