@@ -133,7 +133,7 @@ void CPrivateXDisplay::Wheel(int x, int y, bool up, bool ctrl, const std::functi
     const unsigned int button = up ? 4 : 5;
     XTestFakeButtonEvent(d, button, True, CurrentTime);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
-    if (ctrl && whileHeld) {
+    if (whileHeld) {
         XSync(d, False);
         whileHeld();
     }

@@ -31,7 +31,8 @@ public:
     unsigned long MakeWindow(unsigned long parent, int x, int y, int width, int height, bool trayOwner = false);
     void DestroyWindow(unsigned long window);
     // A wheel turn (up or down) at the screen point, with Ctrl held when asked; `whileHeld` runs after the turn,
-    // before Ctrl is let go (a hand lets it go later than a grab on another connection may let the turn through).
+    // before a held Ctrl is let go (a hand lets it go later than a grab on another connection may let the turn
+    // through).
     void Wheel(int x, int y, bool up, bool ctrl = false, const std::function<void()>& whileHeld = {});
     // The pointer moved to the screen point, and a button (1 left, 3 right) pressed or released there, as a hand
     // does: a drag is a press, moves in steps and a release.

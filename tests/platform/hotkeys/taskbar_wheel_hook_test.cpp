@@ -34,13 +34,10 @@ protected:
         m_ids.clear();
         for (const auto& [up, ctrl] : turns) {
             const std::size_t before = m_ids.size();
-            const auto decided = [&] {
+            m_x.Wheel(x, y, up, ctrl, [&] {
                 if (heard)
                     kvtest::RunEventsUntil([&] { return m_ids.size() > before; }, 5000);
-            };
-            m_x.Wheel(x, y, up, ctrl, decided);
-            if (!ctrl)
-                decided();
+            });
         }
         kvtest::RunEventsFor(150);
         return m_ids;
