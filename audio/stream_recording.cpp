@@ -131,8 +131,13 @@ bool CStream::StartRecording(bool notify)
             const bool discard = StreamSettings().GetBufferQuickRecordOnly() &&
                 m_recordMode != kRecordModeCurrentSong && !IsTimeSplitActive();
             result = OpenNativeFile(fileName, discard);
-            if (result)
+            if (result) {
                 m_recordStartSound = SoundOfDownload(m_recordBuffer.GetFileStartPos().value_or(m_downloadCount));
+                // The station's buffered start did not fit on the disk: a failed write like any later one, which
+                // stops the recording and is told once.
+                if (m_recordBuffer.GetWriteErrorNumber() != 0 && !m_writeFailed.exchange(true))
+                    PostToSelf(kWriteFailedNotice, 0);
+            }
         }
         if (result)
             station.m_statusFlags |= CStation::kStatusRecording;

@@ -164,16 +164,17 @@ bool CRecordBuffer::OpenFile(QString& path, EBuffered buffered, bool overwrite, 
     m_writeErrorNumber = 0;
     if (RingHasBytesLocked()) {
         m_fileStartPos = m_ringStartPos;
-        // Written at once, not gathered: from the cut on, the file on disk holds the song's start.
-        if (!WriteFileLocked(m_ring.get(), m_writePos) || !FlushLocked())
-            error = m_writeError;
+        // Written at once, not gathered: from the cut on, the file on disk holds the song's start. The file is
+        // open either way; a failed write is kept for GetWriteError, as any later one is.
+        if (WriteFileLocked(m_ring.get(), m_writePos))
+            FlushLocked();
     }
     m_writePos = 0;
     m_wrapped = false;
     m_holdsCut = false;
     m_fileName = candidate;
     path = candidate;
-    return error.isEmpty();
+    return true;
 }
 
 void CRecordBuffer::CloseFile(bool empty, std::optional<std::uint64_t> cutAt)

@@ -49,7 +49,8 @@ public:
         Drop,           // dropped: the file gets other data (an encoder's output)
     };
     // Opens `path` for a new recording (CreateUniqueFile). `path` becomes the name used. False, with the
-    // system's reason in `error`, when no file could be created.
+    // system's reason in `error`, when no file could be created. The ring's bytes are written to the new file
+    // first; when that write fails the file is open all the same and GetWriteErrorNumber says why.
     bool OpenFile(QString& path, EBuffered buffered, bool overwrite, QString& error);
     // Creates `path` for writing; with `overwrite` an existing file is replaced, otherwise the name gets "(1)",
     // "(2)" ... before its extension until it names no file, and the file is created only where none exists at

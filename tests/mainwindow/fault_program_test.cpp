@@ -853,23 +853,23 @@ TEST(FaultProgramDisk, ARecordingStoppedByAFullDiskRecordsAgainOnceTheSpaceIsBac
     ASSERT_TRUE(program.StartStation(2, 120));
     CStream* stream = program.Play(QStringLiteral("PlayAndRecordSplit"));
     ASSERT_NE(stream, nullptr);
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 30000));
 
-    // The disk is full within seconds: the write fails, the recording stops, and the box says why.
-    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !stream->IsRecording(); }, 60000));
-    // (The stream stops writing at once; the panel says why when the stream's report reaches it.)
+    // The disk is full within seconds (already at the recording's start when the station's buffered start is
+    // larger than what is left): the write fails, the recording stops, and the box says why.
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.filter(noSpace).isEmpty(); }, 30000))
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !program.Prompts().m_texts.filter(noSpace).isEmpty(); }, 60000))
         << program.Prompts().m_texts.join('\n').toStdString();
-    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1)
-        << program.Prompts().m_texts.join('\n').toStdString();
+    EXPECT_FALSE(stream->IsRecording());
     EXPECT_TRUE(stream->IsPlayingNow());
+    EXPECT_FALSE(kvtest::RecordedFiles().isEmpty());
     const qsizetype filesBefore = kvtest::RecordedFiles().size();
 
-    // Room again: the recording goes on in a new file, without anybody asking for it.
+    // Room again: the recording goes on in a new file, without anybody asking for it; the failure was told once.
     ASSERT_TRUE(disk.Resize(QStringLiteral("300m")));
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return stream->IsRecording(); }, 75000));
     EXPECT_GT(kvtest::RecordedFiles().size(), filesBefore);
+    EXPECT_EQ(program.Prompts().m_texts.filter(noSpace).size(), 1)
+        << program.Prompts().m_texts.join('\n').toStdString();
     program.Stop();
 }
 

@@ -239,4 +239,14 @@ TEST(RecordBuffer, AFullDiskFailsTheWriteAndKeepsWhatWasWritten)
     EXPECT_FALSE(buffer.Write(bytes.constData(), bytes.size(), 60'000));
     EXPECT_EQ(buffer.GetWriteErrorNumber(), ENOSPC);
     buffer.CloseFile(true);
+
+    // A buffered start that does not fit: the file is made and open, and the failure is kept as a later one is.
+    CRecordBuffer ring(true);
+    ASSERT_TRUE(ring.Write(bytes.constData(), bytes.size(), 0));
+    QString fullAgain = QStringLiteral("/dev/full");
+    EXPECT_TRUE(ring.OpenFile(fullAgain, CRecordBuffer::EBuffered::Write, true, error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(ring.IsFileOpen());
+    EXPECT_EQ(ring.GetWriteErrorNumber(), ENOSPC);
+    ring.CloseFile(true);
 }

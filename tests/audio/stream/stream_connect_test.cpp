@@ -493,6 +493,54 @@ TEST_F(StreamConnect, RecordingProblemsAreToldAndTheStreamPlaysOn)
     SetUserPrompts(previous);
 }
 
+TEST_F(StreamConnect, ARecordingWhoseBufferedStartDoesNotFitOnTheDiskStopsAndIsToldOnce)
+{
+    const QByteArray mp3 = Mp3(QStringLiteral("start"), 20.0, 440);
+    ASSERT_FALSE(mp3.isEmpty());
+    CLocalHttpServer server;
+    CHttpReply paced = Audio(mp3);
+    for (qsizetype at = 16000; at < mp3.size(); at += 16000)
+        paced.splitAt << at;
+    paced.pieceDelayMs = 500;
+    server.Route("/start.mp3", paced);
+    auto person = std::make_shared<CPerson>();
+    const auto previous = SetUserPrompts(person);
+    COwner owner;
+    CStream stream;
+    stream.SetStation(Station(QStringLiteral("Buffered Start"), server.Url(QStringLiteral("/start.mp3"))));
+    ASSERT_TRUE(stream.Play(owner.Hwnd(), false, true, false));
+    // Two pieces downloaded: the buffer holds more than the disk will take.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] { return stream.HasBufferedData() && stream.GetRecordBuffer().GetBufferedBytes() > 20000; }, 20000));
+
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 10'000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool started = stream.QuickRecord(false);
+    const QString file = stream.GetRecordFileName();
+    const bool failed = kvtest::RunEventsUntil([&] { return owner.Count(StreamMsg::UM_RECORDING_FAILED) > 0; }, 20000);
+    kvtest::RunEventsFor(2000); // two more pieces arrive: nothing more is written nor told
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+    SetUserPrompts(previous);
+
+    // The file was made: its failed first write stops the recording as any failed write does, told once, by
+    // the owner (who records again when the disk has room), with no box nor folder question of the stream's.
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(owner.Count(StreamMsg::UM_RECORDING_FAILED), 1);
+    EXPECT_FALSE(stream.IsRecording());
+    EXPECT_TRUE(stream.IsPlayingNow());
+    EXPECT_TRUE(person->boxes.isEmpty()) << person->boxes.join('\n').toStdString();
+    EXPECT_EQ(person->folderQuestions, 0);
+    // It keeps what was written, up to the sound heard when the recording stopped.
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_LE(QFileInfo(file).size(), 10'000);
+}
+
 TEST_F(StreamConnect, TheStationsLimitsEndTheRecordingAtItsSizeAndThePlayOnce)
 {
     const QByteArray mp3 = Mp3(QStringLiteral("limits"), 10.0, 440);
