@@ -4,8 +4,13 @@
 // One off-the-record profile serves every page: it keeps nothing on disk, and it answers every request for a
 // private scheme with a failure itself, so such a link never reaches the network or another program even when no
 // page's host turned it into a command.
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -100,12 +105,22 @@ private:
     CWebPageHost* m_host;
 };
 
+// Where the pages' loads go: held back, for a moment, while the engine is being made to read a new proxy.
+class CLoadGate
+{
+public:
+    virtual ~CLoadGate() = default;
+    virtual void Load(QWebEnginePage* page, const QUrl& url) = 0;
+};
+
 class CEnginePageWindow final : public CWebPage
 {
 public:
-    CEnginePageWindow(CWebPageHost* host, QWebEngineProfile* profile, QWidget* parent, const CWebPageOptions& options)
+    CEnginePageWindow(CWebPageHost* host, QWebEngineProfile* profile, QWidget* parent, const CWebPageOptions& options,
+                      CLoadGate* gate)
         : m_page(new CEnginePage(host, profile))
         , m_view(new QWebEngineView(parent))
+        , m_gate(gate)
     {
         QWebEngineSettings* settings = m_page->settings();
         settings->setAttribute(QWebEngineSettings::AutoLoadImages, options.loadImages);
@@ -163,7 +178,7 @@ public:
     CEnginePage* Page() const { return m_page; }
 
     QWidget* Window() const override { return m_view; }
-    void Load(const QUrl& url) override { m_page->load(url); }
+    void Load(const QUrl& url) override { m_gate->Load(m_page, url); }
     void SetHtml(const QString& html, const QUrl& base) override { m_page->setHtml(html, base); }
     QString Title() const override { return m_page->title(); }
     QUrl Url() const override { return m_page->url(); }
@@ -248,6 +263,7 @@ private:
 
     CEnginePage* m_page;
     QPointer<QWebEngineView> m_view;
+    CLoadGate* m_gate;
 };
 
 QWebEnginePage* CEnginePage::createWindow(WebWindowType)
@@ -264,7 +280,7 @@ QWebEnginePage* CEnginePage::createWindow(WebWindowType)
     return new CNewWindowPage(profile(), this);
 }
 
-class CEngine final : public CWebEngine
+class CEngine final : public CWebEngine, public CLoadGate
 {
 public:
     CEngine()
@@ -299,7 +315,19 @@ public:
 
     CWebPage* NewPage(CWebPageHost* host, QWidget* parent, const CWebPageOptions& options) override
     {
-        return new CEnginePageWindow(host, m_profile, parent, options);
+        return new CEnginePageWindow(host, m_profile, parent, options, this);
+    }
+
+    void Load(QWebEnginePage* page, const QUrl& url) override
+    {
+        // A page that asked while the engine learns a new proxy loads once it has: a request sent meanwhile could
+        // still go the old way (directly, or through the proxy the person just left).
+        if (m_priming == 0 || url.isLocalFile() || url.scheme() == QLatin1String("data") ||
+            url.scheme() == QLatin1String("about")) {
+            page->load(url);
+            return;
+        }
+        m_held.emplace_back(page, url);
     }
 
     void ProxyChanged() override
@@ -310,14 +338,16 @@ public:
         m_primedFor = proxy;
         // The engine's network stack asks for the proxy again only when a request is made, and sends that request
         // the way it knew. One request of our own, to a listener on loopback (which no proxy rule sends through a
-        // proxy), makes it ask, so the person's next page already goes through the new proxy.
+        // proxy), makes it ask; the pages' loads from the network wait until that request is answered, so the
+        // person's next page already goes through the new proxy.
         if (!m_primeListener) {
             m_primeListener = new QTcpServer(m_profile);
             m_primeListener->setProxy(QNetworkProxy::NoProxy);
             QObject::connect(m_primeListener, &QTcpServer::newConnection, m_primeListener, [this] {
                 while (QTcpSocket* socket = m_primeListener->nextPendingConnection()) {
-                    socket->abort();
-                    socket->deleteLater();
+                    socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 }
             });
             m_primeListener->listen(QHostAddress::LocalHost, 0);
@@ -327,15 +357,38 @@ public:
         // Gone once it has its answer: no page may outlive the profile.
         auto* page = new QWebEnginePage(m_profile);
         page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        QObject::connect(page, &QWebEnginePage::loadFinished, page, &QObject::deleteLater);
+        ++m_priming;
+        auto done = std::make_shared<bool>(false);
+        const auto primed = [this, page, done] {
+            if (std::exchange(*done, true))
+                return;
+            page->deleteLater();
+            if (--m_priming == 0)
+                ReleaseHeldLoads();
+        };
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, primed);
+        // Never held for long, should the engine not answer.
+        QTimer::singleShot(kPrimeWaitMs, page, primed);
         page->load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_primeListener->serverPort())));
     }
 
 private:
+    static constexpr int kPrimeWaitMs = 5000;
+
+    void ReleaseHeldLoads()
+    {
+        for (auto& [page, url] : std::exchange(m_held, {}))
+            if (page)
+                page->load(url);
+    }
+
     QWebEngineProfile* m_profile = nullptr;
     // The proxy the engine was last made to read (the one of its start at first), and the listener that makes it.
     QNetworkProxy m_primedFor = QNetworkProxy::applicationProxy();
     QTcpServer* m_primeListener = nullptr;
+    // Requests made to have the engine read a new proxy that are not answered yet, and the loads held meanwhile.
+    int m_priming = 0;
+    std::vector<std::pair<QPointer<QWebEnginePage>, QUrl>> m_held;
 };
 
 void RegisterSchemes()

@@ -687,12 +687,7 @@ TEST(ProxyProgram, CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings
             },
             kvtest::CRunningProgram::kPlayWaitMs);
     };
-    // The next song's cover.
-    EXPECT_TRUE(asked(services + QStringLiteral("/onca/xml")));
-    // Stations > Popular Stations Online.
-    ASSERT_TRUE(program.Choose(kPopularStationsOnline));
-    EXPECT_TRUE(asked(services + QStringLiteral("/stations.aspx")));
-    // View > Web Sites > Proxied.
+    // View > Web Sites > Proxied, at once: the page's request is the web engine's first since the change.
     ASSERT_TRUE(program.Choose(2700));
     EXPECT_TRUE(asked(site)) << [&] {
         // What the proxy saw instead, so that a miss tells whether the page went another way.
@@ -701,6 +696,11 @@ TEST(ProxyProgram, CoversTheDirectoryAndTheBrowserGoThroughTheProxyOfTheSettings
             seen += request.method.toStdString() + ' ' + request.target.toStdString() + '\n';
         return seen;
     }();
+    // The next song's cover.
+    EXPECT_TRUE(asked(services + QStringLiteral("/onca/xml")));
+    // Stations > Popular Stations Online.
+    ASSERT_TRUE(program.Choose(kPopularStationsOnline));
+    EXPECT_TRUE(asked(services + QStringLiteral("/stations.aspx")));
     for (const kvtest::CHttpRequestRecord& request : proxy.Requests())
         EXPECT_FALSE(request.raw.contains(password.toUtf8())) << request.raw.toStdString();
 }
