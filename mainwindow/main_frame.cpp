@@ -400,10 +400,11 @@ void CMainFrame::ShowTrayNotification(const QString& text, const QString& title,
         record.displayTimeMs = frame::kNotificationDisplayMs;
         record.kind = frame::kTrayPopupNotification;
         record.owner = GetSafeHwnd();
+        // The pop-up is shown without the focus; where the window system hands it the focus anyway, the frame
+        // takes it back. The frame never takes it from another program.
+        record.focusBack = this;
         TRAY_MESSAGE::CTrayMessageWnd::Create(record);
     }
-    if (isVisible())
-        activateWindow();
 }
 
 void CMainFrame::ShowSongNotification(const CSongNotification& note)

@@ -50,6 +50,7 @@ void CTrayMessage::TakeFrom(CTrayMessage& other)
     controlKind = other.controlKind;
     persistent = other.persistent;
     placementKey = other.placementKey;
+    focusBack = other.focusBack;
 }
 
 bool RegisterTrayPopup(CTrayMessageWnd* popup)
@@ -138,6 +139,8 @@ CTrayMessageWnd* CTrayMessageWnd::Create(CTrayMessage& record)
 bool CTrayMessageWnd::Build()
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+    // Shown beside the tray without taking the focus from whatever the person works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // A popup that goes by itself (or only hides) has neither caption nor sizing frame.
     if (m_record.displayTimeMs != 0 || m_record.persistent || !m_record.caption)
         flags |= Qt::FramelessWindowHint;
@@ -255,6 +258,14 @@ void CTrayMessageWnd::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_record.control && m_record.control->GetWindow())
         m_record.control->GetWindow()->setGeometry(rect());
+}
+
+void CTrayMessageWnd::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_record.focusBack &&
+        m_record.focusBack->isVisible())
+        m_record.focusBack->activateWindow();
 }
 
 void CTrayMessageWnd::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include "mainwindow/tray/tray_ctrl.h"
@@ -58,6 +59,8 @@ struct CTrayMessage
     int controlKind = 1;
     bool persistent = false;
     QString placementKey;
+    // The window that takes the keyboard focus back when a window system gives the popup the focus all the same.
+    QPointer<QWidget> focusBack;
 };
 
 class CTrayMessageWnd : public QWidget, public win::CMessageTarget
@@ -88,6 +91,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     CTrayMessageWnd();

@@ -19,6 +19,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,13 @@ TEST(FaultProgramSongs, ThreeStationsChangingSongsInTheSameSecondLeaveOnePopUpSh
     // song would come into the pop-up that is still being refreshed.
     bool inside = false;
     bool reentered = false;
+    // The offscreen platform gives the focus to every window it shows, the pop-up too.
+    bool popupFocused = false;
+    QObject focusWatch;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &focusWatch, [&](QWindow* window) {
+        const TRAY_MESSAGE::CTrayMessageWnd* popup = FindTrayPopup(frame::kTrayPopupNotification);
+        popupFocused = popupFocused || (window && popup && window == popup->windowHandle());
+    });
     QTimer::singleShot(0, frame, [&] { reentered = reentered || inside; });
     inside = true;
     for (const char* body : {"First", "Second", "Third"}) {
@@ -207,6 +216,10 @@ TEST(FaultProgramSongs, ThreeStationsChangingSongsInTheSameSecondLeaveOnePopUpSh
     EXPECT_FALSE(reentered);
     ASSERT_NE(FindTrayPopup(frame::kTrayPopupNotification), nullptr);
     EXPECT_TRUE(FindTrayPopup(frame::kTrayPopupNotification)->Record().text.contains("Third"));
+    // It asks to be shown without the focus; given the focus all the same, it hands it back to the frame.
+    EXPECT_TRUE(FindTrayPopup(frame::kTrayPopupNotification)->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return popupFocused; }, 10000));
+    EXPECT_TRUE(kvtest::RunEventsUntil([&] { return QApplication::activeWindow() == frame; }, 10000));
 
     // Three stations whose songs change within the same second, song after song: three addresses of one source
     // (the server ignores what follows "?"), so three streams whose titles change together.
