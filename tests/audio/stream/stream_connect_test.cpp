@@ -15,6 +15,7 @@
 #include "core/system/user_prompts.h"
 #include "media/track_queue.h"
 #include "tests/audio/stream/stream_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/icecast_fixture.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/local_icy_server.h"
@@ -513,18 +514,16 @@ TEST_F(StreamConnect, ARecordingWhoseBufferedStartDoesNotFitOnTheDiskStopsAndIsT
     ASSERT_TRUE(kvtest::RunEventsUntil(
         [&] { return stream.HasBufferedData() && stream.GetRecordBuffer().GetBufferedBytes() > 20000; }, 20000));
 
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 10'000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool started = stream.QuickRecord(false);
-    const QString file = stream.GetRecordFileName();
-    const bool failed = kvtest::RunEventsUntil([&] { return owner.Count(StreamMsg::UM_RECORDING_FAILED) > 0; }, 20000);
-    kvtest::RunEventsFor(2000); // two more pieces arrive: nothing more is written nor told
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousSignal);
+    bool started = false;
+    bool failed = false;
+    QString file;
+    {
+        const kvtest::CFileSizeLimit limit(10'000);
+        started = stream.QuickRecord(false);
+        file = stream.GetRecordFileName();
+        failed = kvtest::RunEventsUntil([&] { return owner.Count(StreamMsg::UM_RECORDING_FAILED) > 0; }, 20000);
+        kvtest::RunEventsFor(2000); // two more pieces arrive: nothing more is written nor told
+    }
     SetUserPrompts(previous);
 
     // The file was made: its failed first write stops the recording as any failed write does, told once, by
