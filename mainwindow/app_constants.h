@@ -64,9 +64,10 @@ constexpr char kHotKeyModuleTitle[] = "KvTrelkin";
 constexpr char kTvProgramTitle[] = "WexlaTV";
 // How long the exit waits for the hot-key module to take its close.
 constexpr int kHotKeyModuleCloseWaitMs = 3000;
-// Its window is looked for this many times, this far apart, after it was started; an order waits this long at most.
-constexpr int kHotKeyModuleLooks = 10;
-constexpr int kHotKeyModuleLookMs = 100;
+// Its window is looked for this many times, this far apart, after it was started (a minute: on a busy machine the
+// module's window comes many seconds after its start); an order waits this long at most.
+constexpr int kHotKeyModuleLooks = 240;
+constexpr int kHotKeyModuleLookMs = 250;
 constexpr int kHotKeyModuleSendWaitMs = 3000;
 constexpr char kHotKeyModuleProgram[] = "Trelkin";
 

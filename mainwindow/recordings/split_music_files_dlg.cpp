@@ -301,7 +301,12 @@ QString CSplitMusicFilesDlg::TimeText(long seconds)
 
 bool CSplitMusicFilesDlg::IsPlaying() const
 {
-    return m_stream && m_stream->IsPlaying();
+    // A file whose decoding falls behind on a busy machine stalls for a moment: it still plays, and a mark set
+    // then lies where the sound is.
+    if (!m_stream)
+        return false;
+    const audio::DWORD state = m_stream->GetActiveState();
+    return state == audio::ACTIVE_PLAYING || state == audio::ACTIVE_STALLED;
 }
 
 bool CSplitMusicFilesDlg::Play()

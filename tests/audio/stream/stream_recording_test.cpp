@@ -32,16 +32,18 @@ constexpr double kSongSeconds = 5.0;
 
 // How far from its song's boundary a recorded file may start or end. An Ogg station's songs change at a new
 // bitstream, exactly. An MP3 station's titles come from the source apart from the sound, and the server puts each
-// into the stream with the next block it takes from the source: some hundredths of a second after the song began
-// (measured at a load of 15 on eight cores: lengths within 0.2 s of the song, the tone within 0.11 s of the start
-// and 0.35 s of the end, the encoder's silence and the last MPEG frame included).
+// into the stream with the next block it takes from the source once it has handled the source's title request:
+// some hundredths of a second after the song began at a load of 15 on eight cores (lengths within 0.2 s of the song,
+// the tone within 0.11 s of the start and 0.35 s of the end, the encoder's silence and the last MPEG frame included),
+// but over half a second on two cores running the sanitized tests side by side, every title alike. The client cuts
+// at the title's byte exactly (the files together are the station's bytes): the slack is the server's.
 struct CCutSlack
 {
     double length; // the file's length against the song's
     double inside; // where the tone is measured from each end
 };
 constexpr CCutSlack kExactCuts{0.5, 0.3};
-constexpr CCutSlack kServerTitleCuts{0.5, 0.5};
+constexpr CCutSlack kServerTitleCuts{0.5, 1.0};
 // A station's own songs, cut where they change: within half a second.
 constexpr CCutSlack kOwnSongCuts{0.5, 0.5};
 
