@@ -233,6 +233,7 @@ CMainFrame::~CMainFrame()
     // The focus moves while the window's children go: the command states must not be asked for then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     hotkeys::UnregisterAllHotKeys(GetSafeHwnd());
+    TRAY_MESSAGE::DestroySparePopups();
     if (&CToolBarMain::GetSource() == m_toolBarSource.get())
         CToolBarMain::SetSource(nullptr);
 }
@@ -391,7 +392,10 @@ void CMainFrame::ShowTrayNotification(const QString& text, const QString& title,
         }
     } else {
         TRAY_MESSAGE::CTrayMessage record;
-        record.control = std::make_unique<TRAY_MESSAGE::CTrayHtmlToolTipCtrl>();
+        // The pop-up of the song before waits hidden, its page view with it: one view serves every song.
+        record.keepForNext = true;
+        if (!TRAY_MESSAGE::HasSparePopup(frame::kTrayPopupNotification))
+            record.control = std::make_unique<TRAY_MESSAGE::CTrayHtmlToolTipCtrl>();
         record.text = html;
         record.width = frame::kNotificationWidth;
         record.height = frame::kNotificationHeight;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <typeinfo>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -20,6 +22,24 @@ std::array<QPointer<CTrayMessageWnd>, kMaxPopups>& Popups()
 {
     static std::array<QPointer<CTrayMessageWnd>, kMaxPopups> popups;
     return popups;
+}
+
+// The closed popups that wait for the next record of their kind.
+std::map<int, QPointer<CTrayMessageWnd>>& Spares()
+{
+    static std::map<int, QPointer<CTrayMessageWnd>> spares;
+    return spares;
+}
+
+CTrayMessageWnd* TakeSpare(int kind)
+{
+    auto& spares = Spares();
+    const auto found = spares.find(kind);
+    if (found == spares.end())
+        return nullptr;
+    CTrayMessageWnd* spare = found->second;
+    spares.erase(found);
+    return spare;
 }
 
 std::unique_ptr<CTrayCtrl> MakeControl(int kind)
@@ -51,6 +71,7 @@ void CTrayMessage::TakeFrom(CTrayMessage& other)
     persistent = other.persistent;
     placementKey = other.placementKey;
     focusBack = other.focusBack;
+    keepForNext = other.keepForNext;
 }
 
 bool RegisterTrayPopup(CTrayMessageWnd* popup)
@@ -98,6 +119,20 @@ int CountTrayPopups()
     return count;
 }
 
+bool HasSparePopup(int kind)
+{
+    const auto found = Spares().find(kind);
+    return found != Spares().end() && found->second;
+}
+
+void DestroySparePopups()
+{
+    auto spares = std::move(Spares());
+    Spares().clear();
+    for (auto& [kind, spare] : spares)
+        delete spare.data();
+}
+
 CTrayMessageWnd::CTrayMessageWnd()
     : QWidget(nullptr)
 {
@@ -123,6 +158,15 @@ CTrayMessageWnd* CTrayMessageWnd::Create(CTrayMessage& record)
             open->ShowAgain(false);
             return open;
         }
+        if (CTrayMessageWnd* spare = record.keepForNext ? TakeSpare(record.kind) : nullptr) {
+            // A record that brings a control of another class gets a new popup.
+            const CTrayCtrl* kept = spare->m_record.control.get();
+            if (kept && (!record.control || typeid(*record.control) == typeid(*kept))) {
+                spare->Revive(record);
+                return spare;
+            }
+            delete spare;
+        }
     }
     PurgeTrayPopups();
     auto* popup = new CTrayMessageWnd;
@@ -136,7 +180,17 @@ CTrayMessageWnd* CTrayMessageWnd::Create(CTrayMessage& record)
     return popup;
 }
 
-bool CTrayMessageWnd::Build()
+void CTrayMessageWnd::Revive(CTrayMessage& record)
+{
+    std::unique_ptr<CTrayCtrl> kept = std::move(m_record.control);
+    m_record.TakeFrom(record);
+    m_record.control = std::move(kept);
+    m_record.hoverTimer = 0;
+    m_closing = false;
+    Build(false);
+}
+
+bool CTrayMessageWnd::Build(bool fresh)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
     // Shown beside the tray without taking the focus from whatever the person works in.
@@ -144,14 +198,15 @@ bool CTrayMessageWnd::Build()
     // A popup that goes by itself (or only hides) has neither caption nor sizing frame.
     if (m_record.displayTimeMs != 0 || m_record.persistent || !m_record.caption)
         flags |= Qt::FramelessWindowHint;
-    setWindowFlags(flags);
-    if (m_record.alpha != 0)
-        setWindowOpacity(m_record.alpha / 255.0);
+    if (windowFlags() != flags)
+        setWindowFlags(flags);
+    if (m_record.alpha != 0 || !fresh)
+        setWindowOpacity(m_record.alpha != 0 ? m_record.alpha / 255.0 : 1.0);
     resize(m_record.width, m_record.height);
     RegisterTrayPopup(this);
 
     CTrayCtrl& control = *m_record.control;
-    if (!control.Create(rect(), this))
+    if (fresh && !control.Create(rect(), this))
         return false;
     control.SetContent(m_record.text);
     // A page still loading shows at the record's size and is measured when it reports that it has loaded; the
@@ -207,7 +262,12 @@ void CTrayMessageWnd::ClosePopup()
     m_closing = true;
     KillTimer(kSecondTimer);
     KillTimer(kHoverTimer);
+    m_record.hoverTimer = 0;
     hide();
+    if (m_record.keepForNext && m_record.kind != 0 && m_record.control && !HasSparePopup(m_record.kind)) {
+        Spares()[m_record.kind] = this;
+        return;
+    }
     deleteLater();
 }
 

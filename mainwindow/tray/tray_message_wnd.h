@@ -61,6 +61,9 @@ struct CTrayMessage
     QString placementKey;
     // The window that takes the keyboard focus back when a window system gives the popup the focus all the same.
     QPointer<QWidget> focusBack;
+    // Closed, the popup (of a non-zero kind) hides and waits for the next record of its kind, which it shows with
+    // its content window as it is: a page view made anew for every song costs more than the page.
+    bool keepForNext = false;
 };
 
 class CTrayMessageWnd : public QWidget, public win::CMessageTarget
@@ -95,7 +98,11 @@ protected:
 
 private:
     CTrayMessageWnd();
-    bool Build();
+    // Sets the window up for its record and shows it: `fresh`, its content window is made first; else the
+    // content window kept from its last showing takes the record's text.
+    bool Build(bool fresh = true);
+    // A hidden popup kept for its kind takes `record` (but for its control, which it keeps) and shows.
+    void Revive(CTrayMessage& record);
     // The content's page has loaded: measured without waiting, then the popup takes the size it tells.
     void OnContentLoaded();
     bool CursorInside() const;
@@ -112,5 +119,10 @@ void UnregisterTrayPopup(CTrayMessageWnd* popup);
 void PurgeTrayPopups();
 CTrayMessageWnd* FindTrayPopup(int kind);
 int CountTrayPopups();
+// Whether a closed popup of `kind` waits for the next record of its kind (CTrayMessage::keepForNext): that record
+// needs no control of its own.
+bool HasSparePopup(int kind);
+// Destroys the popups that wait for their next record; their opener calls it when it goes.
+void DestroySparePopups();
 
 } // namespace TRAY_MESSAGE

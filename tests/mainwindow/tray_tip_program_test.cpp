@@ -1,6 +1,8 @@
 // The tray icon's tip in the running program: stations started from the stations list with Enter, the tip rebuilt
 // on each now-playing refresh (volume, the number of open stations, each station's title with the active one
 // marked), a new title followed, and Close All Streams leaving a tip of no open station.
+#include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -17,8 +19,8 @@
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "stations/stations_record_set1.h"
 #include "tests/support/running_program.h"
-#include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/browser/html_ctrl.h"
+#include "uiframework/lists/ui_od_list_model.h"
 #include "uiframework/lists/ui_od_list_tree_view.h"
 #include "uiframework/widget_ids.h"
 
@@ -216,4 +218,51 @@ TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHa
     rightClick(xy[2].toDouble(), xy[3].toDouble());
     kvtest::RunEventsFor(500);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A song that comes after the last one's notification went: the notification shows again in the window and the
+// page view that showed the last, with the new song on its page; the frame's end takes the waiting window with it.
+TEST(TrayTipProgram, TheNextSongsNotificationShowsInThePageViewOfTheLast)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start([](CAppSettings& settings) {
+        settings.SetTrayIcon(true);
+        settings.SetTrayToolTips(true);
+        settings.SetShowTrayOSTip(false);
+    }));
+    ASSERT_TRUE(program.StartStation(1, 120));
+    ASSERT_NE(program.Play(), nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    // The person's mouse rests away from the tray's corner: a notification under it would stay.
+    QCursor::setPos(0, 0);
+    QPointer<TRAY_MESSAGE::CTrayMessageWnd> popup;
+    QPointer<CHtmlCtrl> html;
+    const auto pageSays = [&](const QString& song) {
+        popup = TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification);
+        auto* control = popup ? dynamic_cast<TRAY_MESSAGE::CTrayHtmlCtrl*>(popup->Record().control.get()) : nullptr;
+        html = control ? control->GetHtml() : nullptr;
+        QVariant text;
+        return html && popup->isVisible() &&
+            html->ExecScript(QStringLiteral("document.body ? document.body.innerText : ''"), QString(), &text) &&
+            text.toString().contains(song);
+    };
+    for (const QString& song : {QStringLiteral("First Song"), QStringLiteral("Second Song")}) {
+        SCOPED_TRACE(song.toStdString());
+        const QPointer<TRAY_MESSAGE::CTrayMessageWnd> last = popup;
+        const QPointer<CHtmlCtrl> lastHtml = html;
+        ASSERT_TRUE(kvtest::CIcecastFixture::Shared()->SetTitle(kvtest::CRunningProgram::kMount,
+                                                                QStringLiteral("Band - ") + song));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return pageSays(song); }, kWaitMs));
+        if (last) {
+            EXPECT_EQ(popup, last);
+            EXPECT_EQ(html, lastHtml);
+        }
+        // The notification goes by itself when its time is over.
+        ASSERT_TRUE(kvtest::RunEventsUntil(
+            [] { return TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification) == nullptr; }, kWaitMs));
+        EXPECT_FALSE(popup->isVisible());
+        ASSERT_FALSE(popup.isNull()) << "waits for the next song";
+    }
+    program.Stop();
+    kvtest::RunEventsFor(100);
+    EXPECT_TRUE(popup.isNull());
 }

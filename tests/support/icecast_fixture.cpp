@@ -310,6 +310,17 @@ bool CIcecastFixture::StartToneStation(const std::string& mount, const char* for
             return false;
         std::fprintf(stderr, "ezstream ended (exit code %d) before %s was up; it is started again\n",
                      m_source->exitCode(), mount.c_str());
+        // A source that cannot reach the server finds it gone: it is said why and started again, on a new port
+        // (addresses are taken from Url() after this start).
+        if (m_server && (m_server->state() == QProcess::NotRunning || m_server->waitForFinished(0))) {
+            std::fprintf(stderr, "icecast2 on port %d ended (exit status %d, code %d): %s\n", m_port,
+                         int(m_server->exitStatus()), m_server->exitCode(), m_server->readAll().constData());
+            std::string why;
+            if (!StartServer(why)) {
+                std::fprintf(stderr, "icecast2 did not start again: %s\n", why.c_str());
+                return false;
+            }
+        }
     }
     return false;
 }

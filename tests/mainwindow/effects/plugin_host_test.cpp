@@ -91,6 +91,9 @@ TEST_F(PluginHost, ADspPluginHalvesTheStreamAsksTheWindowAndIsFreedWhilePlaying)
     ASSERT_TRUE(host->SelectDspPlugin(PluginPath("dsp_halve.so"), true)) << host->GetError().toStdString();
     EXPECT_EQ(m_settings.GetWinAmpDSPPlugin(), PluginPath("dsp_halve.so"));
     EXPECT_EQ(host->GetDspPlugin()->GetName(), QStringLiteral("Test DSP: half level"));
+    // The sound measured is what the mixer gave out after it began to call the plug-in.
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return effectstest::ReadDspReport(PluginPath("dsp_halve.so")).calls > 0; },
+                                       kPlayWaitMs));
     const double halved = Level(stream);
     EXPECT_NEAR(halved / bare, 0.5, 0.1);
 
