@@ -129,7 +129,9 @@ TEST(RegionPagesProgram, TheRegionNodeShowsTheFlagsAndAClickListsTheCountryOrIts
                 view->GetLocationUrl().endsWith(QLatin1String("countries.html")) && view->HasCurrentDocument() &&
                 !view->IsBusy();
         },
-        kPageWaitMs));
+        kPageWaitMs))
+        << "shown " << (panel->GetCurrentView() == view) << ", at " << view->GetLocationUrl().toStdString()
+        << ", document " << view->HasCurrentDocument() << ", busy " << view->IsBusy();
     ClickHref(view, QStringLiteral("wexla:Germany"));
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return panel->GetCurrentView() == panel->GetStationsList(); }));
     EXPECT_EQ(view->GetPickedName(), QStringLiteral("Germany"));
