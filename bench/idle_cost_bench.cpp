@@ -8,10 +8,13 @@
 // song is told in the tray's balloon, where a display without a tray gets the program's own pop-up with its page.
 // Goal for idle: under 0.1 CPU s a minute. The same station played by mpv (its null sound output, no video) is the
 // reference for playing: goal within 1.2x of it. Without mpv (apt-get install mpv) that case is skipped. The figures
-// are process CPU time, which the machine's load changes less than wall time. Run with --benchmark_repetitions=5
-// for the minimum and the median.
+// are process CPU time, which the machine's load changes less than wall time: the program's own process (the time
+// reported), and "with_children" that of the processes it started too (the web engine's page processes, which
+// a person's machine runs for it as well). Run with --benchmark_repetitions=5 for the minimum and the median.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -114,10 +117,47 @@ double ProcessCpuSeconds(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
+// The same for `pid` and every process below it: the web engine draws pages in processes of its own.
+double TreeCpuSeconds(qint64 pid)
+{
+    std::multimap<qint64, qint64> children;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 child = name.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.emplace(fields[1].toLongLong(), child);
+    }
+    double total = ProcessCpuSeconds(pid);
+    if (total < 0)
+        return -1;
+    std::vector<qint64> below;
+    for (auto [it, end] = children.equal_range(pid); it != end; ++it)
+        below.push_back(it->second);
+    while (!below.empty()) {
+        const qint64 child = below.back();
+        below.pop_back();
+        total += std::max(0.0, ProcessCpuSeconds(child));
+        for (auto [it, end] = children.equal_range(child); it != end; ++it)
+            below.push_back(it->second);
+    }
+    return total;
+}
+
+struct CCpuFigures
+{
+    double program = -1; // the program's own process
+    double tree = -1;    // with the processes it started
+};
+
 // CPU seconds a minute of `program` with `arguments`, measured for kMeasureSeconds after kSettleSeconds. With
 // `mount`, the program must be the local server's listener of it at the end, or the figure is refused.
-double CpuPerMinute(const QString& program, const QStringList& arguments, const QString& display,
-                    const std::string& mount = {})
+CCpuFigures CpuPerMinute(const QString& program, const QStringList& arguments, const QString& display,
+                         const std::string& mount = {})
 {
     QTemporaryDir home;
     QProcess process;
@@ -125,11 +165,13 @@ double CpuPerMinute(const QString& program, const QStringList& arguments, const 
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForStarted(30000))
-        return -1;
+        return {};
     QThread::sleep(kSettleSeconds);
     double before = ProcessCpuSeconds(process.processId());
+    const double treeBefore = TreeCpuSeconds(process.processId());
     QThread::sleep(kMeasureSeconds);
     const double after = ProcessCpuSeconds(process.processId());
+    const double treeAfter = TreeCpuSeconds(process.processId());
     if (!mount.empty() && kvtest::CIcecastFixture::Shared()->Listeners(mount) < 1) {
         std::printf("%s did not listen to %s\n", qPrintable(program), mount.c_str());
         before = -1;
@@ -139,9 +181,9 @@ double CpuPerMinute(const QString& program, const QStringList& arguments, const 
         process.kill();
         process.waitForFinished(5000);
     }
-    if (before < 0 || after < 0)
-        return -1;
-    return (after - before) * 60.0 / kMeasureSeconds;
+    if (before < 0 || after < 0 || treeBefore < 0 || treeAfter < 0)
+        return {};
+    return {(after - before) * 60.0 / kMeasureSeconds, (treeAfter - treeBefore) * 60.0 / kMeasureSeconds};
 }
 
 QString InBenchFolder(const char* name)
@@ -167,16 +209,17 @@ void Run(benchmark::State& state, const QString& program, const QStringList& arg
         state.SkipWithError(display == &g_trayDisplay ? "no Xvfb with trayer" : "no Xvfb");
         return;
     }
-    double cpu = 0;
+    CCpuFigures cpu;
     for (auto _ : state) {
         cpu = CpuPerMinute(program, arguments, display ? *display : QString(), mount);
-        if (cpu < 0) {
+        if (cpu.program < 0) {
             state.SkipWithError("the program did not run through the measurement");
             return;
         }
-        state.SetIterationTime(cpu);
+        state.SetIterationTime(cpu.program);
     }
-    state.counters["cpu_s_per_min"] = cpu;
+    state.counters["cpu_s_per_min"] = cpu.program;
+    state.counters["with_children"] = cpu.tree;
 }
 
 } // namespace
