@@ -56,6 +56,17 @@ bool StartFromList(kvtest::CRunningProgram& program, const QString& name)
     return true;
 }
 
+// The program with its tray icon and its own new-song pop-up (no balloon), playing a station of one long song.
+bool PlayWithOwnNotifications(kvtest::CRunningProgram& program)
+{
+    return program.Start([](CAppSettings& settings) {
+        settings.SetTrayIcon(true);
+        settings.SetTrayToolTips(true);
+        settings.SetShowTrayOSTip(false);
+    }) &&
+        program.StartStation(1, 120) && program.Play() != nullptr;
+}
+
 } // namespace
 
 TEST(TrayTipProgram, TheTipFollowsTheOpenStationsTheirTitlesAndCloseAll)
@@ -157,14 +168,7 @@ TEST(TrayTipProgram, ASongWithoutAnArtistIsNotifiedWithoutADash)
 TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHasOne)
 {
     kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start([](CAppSettings& settings) {
-        settings.SetTrayIcon(true);
-        settings.SetTrayToolTips(true);
-        settings.SetShowTrayOSTip(false);
-    }));
-    ASSERT_TRUE(program.StartStation(1, 120));
-    CStream* stream = program.Play();
-    ASSERT_NE(stream, nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(PlayWithOwnNotifications(program)) << program.Prompts().m_texts.join('\n').toStdString();
     ASSERT_TRUE(kvtest::CIcecastFixture::Shared()->SetTitle(kvtest::CRunningProgram::kMount,
                                                              QStringLiteral("Menu Artist - Menu Title")));
     TRAY_MESSAGE::CTrayMessageWnd* popup = nullptr;
@@ -225,13 +229,7 @@ TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHa
 TEST(TrayTipProgram, TheNextSongsNotificationShowsInThePageViewOfTheLast)
 {
     kvtest::CRunningProgram program;
-    ASSERT_TRUE(program.Start([](CAppSettings& settings) {
-        settings.SetTrayIcon(true);
-        settings.SetTrayToolTips(true);
-        settings.SetShowTrayOSTip(false);
-    }));
-    ASSERT_TRUE(program.StartStation(1, 120));
-    ASSERT_NE(program.Play(), nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(PlayWithOwnNotifications(program)) << program.Prompts().m_texts.join('\n').toStdString();
     // The person's mouse rests away from the tray's corner: a notification under it would stay.
     QCursor::setPos(0, 0);
     QPointer<TRAY_MESSAGE::CTrayMessageWnd> popup;
