@@ -44,8 +44,9 @@ struct CCutSlack
 };
 constexpr CCutSlack kExactCuts{0.5, 0.3};
 constexpr CCutSlack kServerTitleCuts{0.5, 1.0};
-// A station's own songs, cut where they change: within half a second.
-constexpr CCutSlack kOwnSongCuts{0.5, 0.5};
+// A station's own songs, cut where they change (a delayed split included): their titles come from the server as
+// above.
+constexpr CCutSlack kOwnSongCuts = kServerTitleCuts;
 
 const std::vector<CTone> kTones = {
     {440, QStringLiteral("Tone A"), QStringLiteral("First")},
