@@ -79,7 +79,8 @@ public:
     // Seconds reset; content set again when asked; shown with the animation at the tray's corner, or at its saved
     // place.
     void ShowAgain(bool reloadContent);
-    // Hidden with the animation; a persistent popup stays for the next show, any other one is destroyed.
+    // Hidden with the animation; a persistent popup stays for the next show, one kept for the next record of its
+    // kind waits for it hidden (the first of its kind to close), any other one is destroyed.
     void ClosePopup();
 
     // Called by the timers; public for the tests, which cannot wait for the cursor.
