@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
@@ -116,13 +117,13 @@ bool CIcecastFixture::Start()
     return false;
 }
 
-bool CIcecastFixture::StartServer(std::string& why)
+bool CIcecastFixture::StartServer(std::string& why, int port)
 {
     if (m_server) {
         m_server->kill();
         m_server->waitForFinished(3000);
     }
-    m_port = FreePort();
+    m_port = port != 0 ? port : FreePort();
     const QString config =
         QStringLiteral(
             "<icecast>\n"
@@ -310,13 +311,17 @@ bool CIcecastFixture::StartToneStation(const std::string& mount, const char* for
             return false;
         std::fprintf(stderr, "ezstream ended (exit code %d) before %s was up; it is started again\n",
                      m_source->exitCode(), mount.c_str());
-        // A source that cannot reach the server finds it gone: it is said why and started again, on a new port
-        // (addresses are taken from Url() after this start).
+        // A source that cannot reach the server finds it gone (icecast2 has been seen to crash on loaded
+        // machines): it is said why and started again on its port, where the addresses the test gave out still
+        // lead, else on a new one.
         if (m_server && (m_server->state() == QProcess::NotRunning || m_server->waitForFinished(0))) {
-            std::fprintf(stderr, "icecast2 on port %d ended (exit status %d, code %d): %s\n", m_port,
-                         int(m_server->exitStatus()), m_server->exitCode(), m_server->readAll().constData());
+            QFile errors(m_dir->path() + QStringLiteral("/log/error.log"));
+            const QByteArray logged = errors.open(QIODevice::ReadOnly) ? errors.readAll().right(2000) : QByteArray();
+            std::fprintf(stderr, "icecast2 on port %d ended (exit status %d, code %d): %s\nits log ends: %s\n", m_port,
+                         int(m_server->exitStatus()), m_server->exitCode(), m_server->readAll().constData(),
+                         logged.constData());
             std::string why;
-            if (!StartServer(why)) {
+            if (!StartServer(why, m_port) && !StartServer(why)) {
                 std::fprintf(stderr, "icecast2 did not start again: %s\n", why.c_str());
                 return false;
             }

@@ -88,7 +88,8 @@ private:
     bool Start();
     // Starts the server on a free port; false, with `why`, when it exits (the port was taken meanwhile) or does not
     // answer as this fixture's own.
-    bool StartServer(std::string& why);
+    // On `port`, or on a free one when it is 0.
+    bool StartServer(std::string& why, int port = 0);
     // True when the server on `m_port` is this fixture's own: it takes this fixture's admin password.
     bool AnswersAsOurs() const;
     bool StartEzstream(const std::string& mount, const char* format, const QString& intake);

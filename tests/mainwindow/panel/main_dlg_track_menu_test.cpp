@@ -101,11 +101,17 @@ TEST_F(MainPanelTrackMenu, TheNowPlayingPicturesMenuOfALastFmStreamListsItsTrack
         return parts.size() == 2;
     }));
 
+    // The tracks last two seconds: the menu lists those after the one playing when it opens.
     QList<int> commands;
-    kvtest::CRunningProgram::ChooseInNextMenu(PanelMsg::ID_LASTFM_TRACK_FIRST + 2,
-                                              [&](QMenu* menu) { commands = Commands(*menu); });
+    QList<int> coming;
+    kvtest::CRunningProgram::ChooseInNextMenu(PanelMsg::ID_LASTFM_TRACK_FIRST + 2, [&](QMenu* menu) {
+        commands = Commands(*menu);
+        for (int entry = stream->GetCurrentEntry() + 1; entry < kvtest::CFakeLastFmRadio::kTracks; ++entry)
+            coming << PanelMsg::ID_LASTFM_TRACK_FIRST + entry;
+    });
     QTest::mouseClick(page.GetBrowserWindow()->focusProxy(), Qt::RightButton, {}, at);
     EXPECT_TRUE(kvtest::RunEventsUntil([&] { return !commands.isEmpty() && !QApplication::activePopupWidget(); }));
-    EXPECT_EQ(commands, (QList<int>{PanelMsg::ID_LASTFM_TRACK_FIRST + 1, PanelMsg::ID_LASTFM_TRACK_FIRST + 2}));
+    ASSERT_FALSE(coming.isEmpty()) << "the last track played before the menu opened";
+    EXPECT_EQ(commands, coming);
     Panel().SetNowPlayingPanel(nullptr);
 }
