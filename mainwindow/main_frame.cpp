@@ -1116,8 +1116,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrame::ShowFrameRecordState(int state)
 {
-    if (CToolBarEx* toolbar = GetMainToolBar())
-        toolbar->Refresh();
+    if (auto* toolbar = qobject_cast<CToolBarMain*>(GetMainToolBar()))
+        toolbar->ShowStreamState();
+    else if (CToolBarEx* other = GetMainToolBar())
+        other->Refresh();
     CKvStreamerApp* app = GetKvStreamerApp();
     if (CTopPanelDlg* top = app ? app->GetTopPanel() : nullptr)
         top->SetRecordState(state == media::kSongRecording);

@@ -113,6 +113,11 @@ QIcon SizedIcon(const QString& path, QSize size)
     return icon.isNull() ? QIcon() : QIcon(icon.pixmap(size));
 }
 
+std::tuple<bool, int, int> StreamState(const IToolBarMainSource& source)
+{
+    return {source.IsCurrentStreamRecording(), source.CountPlayingStreams(), source.GetPlayingBitrateSum()};
+}
+
 } // namespace
 
 CToolBarMain::CToolBarMain(QWidget* parent)
@@ -257,6 +262,18 @@ QString CToolBarMain::GetBarText(const bars::CBarText& text) const
                 ? CToolBarEx::GetBarText(text)
                 : LoadStringText(entry.stringId);
     return CToolBarEx::GetBarText(text);
+}
+
+void CToolBarMain::ReloadButtons()
+{
+    m_builtStreamState = StreamState(GetSource());
+    CToolBarEx::ReloadButtons();
+}
+
+void CToolBarMain::ShowStreamState()
+{
+    if (m_builtStreamState != StreamState(GetSource()))
+        Refresh();
 }
 
 int CToolBarMain::GetCommandImage(const CToolButtonRecord& record) const

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "uiframework/bars/tool_bar_ex.h"
 
@@ -47,6 +49,11 @@ public:
     // The image index of a command's picture; -1 for a command without one.
     int GetCommandImage(int commandId) const;
     bool IsCustomizing() const;
+    void ReloadButtons() override;
+    // Builds the buttons again only when what they show of the streams changed since they were built (the record
+    // button follows the current stream's recording, the currently-playing tip the playing streams and their
+    // bitrates): every song change tells the bar, and rebuilding makes every button anew.
+    void ShowStreamState();
 
 protected:
     void OnImageListsChanged(int iconOption, std::vector<QIcon>& images, const QString& skin) override;
@@ -57,4 +64,6 @@ private:
     std::map<int, int> m_pictures; // icon resource id (0 the browser's) -> image index
     int m_presetImages[10];
     int m_websiteImages[10];
+    // What the buttons showed of the streams when they were last built.
+    std::optional<std::tuple<bool, int, int>> m_builtStreamState;
 };

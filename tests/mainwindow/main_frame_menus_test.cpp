@@ -92,6 +92,9 @@ class CFrameMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Folders in this test's home: settings no program set up name folders relative to the working directory,
+        // which the test processes running side by side share.
+        streams::StreamSettings().EnsureFolders();
         ASSERT_GT(GetLangManager().Load(kEnglish, false), 0);
         ASSERT_NO_FATAL_FAILURE(kvtest::UseEmptyRadioDatabase(m_dir.filePath(QStringLiteral("radio_stations2.mdb"))));
         m_frame = std::make_unique<CMainFrame>(nullptr);
@@ -927,21 +930,26 @@ TEST_F(CFrameDynamicMenus, LayoutsOfferTheNamedPagesForTheBrowserAndThePickIsKep
     QMenu* layouts = BarPopup(frame::ID_FIRST_LAYOUT);
     ASSERT_NE(layouts, nullptr);
     Open(layouts);
-    // The browser engine here is a new one: the old engine's page is not offered, nor a page the language does
-    // not name, nor a folder.
+    // The user's pages beside the shipped ones ("Dark"). The browser engine here is a new one: the old engine's page
+    // is not offered, nor a page the language does not name, nor a folder.
     ASSERT_GT(settings.GetIEVersion(), frame::kOldBrowserVersion);
-    const QList<std::pair<QString, int>> expected = {
-        {"Compact", 32918}, {"Standard", 32919}, {"", 0}, {"Search Album Cover", frame::ID_REFRESH_PICTURE},
-        {"Stop Download", frame::ID_STOP_ALBUM_DOWNLOAD}, {"Configure...", frame::ID_HTML_CONFIGURE},
-        {"", 0}, {"Refresh", frame::ID_INFO_PAGE_REFRESH}};
+    const QList<std::pair<QString, int>> expected = {{"Compact", 32918},
+                                                     {"Dark", 32919},
+                                                     {"Standard", 32920},
+                                                     {"", 0},
+                                                     {"Search Album Cover", frame::ID_REFRESH_PICTURE},
+                                                     {"Stop Download", frame::ID_STOP_ALBUM_DOWNLOAD},
+                                                     {"Configure...", frame::ID_HTML_CONFIGURE},
+                                                     {"", 0},
+                                                     {"Refresh", frame::ID_INFO_PAGE_REFRESH}};
     EXPECT_EQ(Items(*layouts), expected);
     EXPECT_FALSE(FindItem(*layouts, frame::ID_STOP_ALBUM_DOWNLOAD)->isEnabled());
     EXPECT_TRUE(FindItem(*layouts, frame::ID_HTML_CONFIGURE)->isEnabled());
     EXPECT_TRUE(IsChecked(*layouts, 32918));
-    EXPECT_FALSE(IsChecked(*layouts, 32919));
+    EXPECT_FALSE(IsChecked(*layouts, 32920));
 
     // The picked layout is kept in the settings and the information page is built again with it.
-    FindItem(*layouts, 32919)->trigger();
+    FindItem(*layouts, 32920)->trigger();
     EXPECT_EQ(settings.GetHtmlMain(), "main_info_ie7.html");
     ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !m_panel.m_requests.isEmpty(); }));
     EXPECT_EQ(m_panel.m_requests.first(), (std::pair<win::UINT, int>{PanelMsg::UM_INFO_PAGE_REFRESH, 0}));

@@ -1,7 +1,8 @@
 // What a playing station costs the program's message loop: a station whose title changes every few seconds, played
 // in the running program for about a minute, posts a few messages per title and nothing that feeds itself. Each
 // song change puts up the "Downloading album cover..." status line, the text that once went round between the
-// stream and the panel for as long as the stream played.
+// stream and the panel for as long as the stream played, and tells the tool bar the record state, which once built
+// every button anew.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -18,10 +19,12 @@
 #include "audio/stream_messages.h"
 #include "mainwindow/effects/sound_spectrum_wnd.h"
 #include "mainwindow/main_dlg.h"
+#include "mainwindow/main_frame.h"
 #include "platform/win/echoed_posts.h"
 #include "platform/win/message_target.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/running_program.h"
+#include "uiframework/bars/tool_bar_ex.h"
 
 namespace {
 
@@ -29,6 +32,21 @@ constexpr int kSongs = 12;
 constexpr double kSongSeconds = 5;
 // The whole station plays in about a minute; the wait ends as soon as its last title has come.
 constexpr int kPlayAllMs = 150000;
+
+// The widgets made inside one window.
+class CChildCount : public QObject
+{
+public:
+    int m_added = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++m_added;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -41,6 +59,9 @@ TEST(StreamMessagesProgram, AStationWithChangingTitlesPostsPerTitleNotPerMoment)
     CStream* stream = program.Play();
     ASSERT_NE(stream, nullptr);
 
+    CToolBarEx* bar = program.Frame()->GetMainToolBar();
+    ASSERT_NE(bar, nullptr);
+    CChildCount barWidgets;
     std::set<QString> titles;
     const QString last = QStringLiteral("Tone %1").arg(kSongs);
     const bool heardAll = kvtest::RunEventsUntil(
@@ -49,11 +70,12 @@ TEST(StreamMessagesProgram, AStationWithChangingTitlesPostsPerTitleNotPerMoment)
             if (current != stream)
                 return true; // the stream went: checked below
             const QString title = stream->GetCurrentSong().GetTitle();
-            if (!title.isEmpty())
-                titles.insert(title);
+            if (!title.isEmpty() && titles.insert(title).second && titles.size() == 2)
+                bar->installEventFilter(&barWidgets);
             return title == last;
         },
         kPlayAllMs);
+    bar->removeEventFilter(&barWidgets);
     ASSERT_EQ(program.Panel()->GetCurrentStream(), stream) << "the station stopped playing";
     ASSERT_TRUE(heardAll) << titles.size() << " titles heard";
     ASSERT_GE(titles.size(), size_t(kSongs / 2));
@@ -75,6 +97,16 @@ TEST(StreamMessagesProgram, AStationWithChangingTitlesPostsPerTitleNotPerMoment)
     // A minute of 128 kbit/s arrives in a few hundred blocks a minute; a message going round arrives thousands of
     // times a second.
     EXPECT_LT(posted.PeakPerSecond(), 500u);
+
+    // The bar is built again when what it shows of the streams changes (the station's bitrate once known), not for
+    // each title: every build makes all its buttons.
+    std::printf("tool bar widgets made: %d (%lld actions)\n", barWidgets.m_added,
+                static_cast<long long>(bar->actions().size()));
+    EXPECT_LE(barWidgets.m_added, bar->actions().size());
+    const QList<QAction*> actions = bar->actions();
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->toolTip().startsWith(QStringLiteral("1 stations are playing"));
+    })) << "the currently-playing button's tip follows the playing streams";
 }
 
 namespace {

@@ -48,6 +48,9 @@ class ToolBarMain : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Folders in this test's home: settings no program set up name folders relative to the working directory,
+        // which the test processes running side by side share.
+        streams::StreamSettings().EnsureFolders();
         ASSERT_TRUE(m_dir.isValid());
         const QString lang = m_dir.filePath("bars.lng");
         WriteFile(lang, "L_TITLE_PRESET|Preset\n"

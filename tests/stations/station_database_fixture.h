@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream_services.h"
+#include "core/settings/app_settings.h"
 #include "platform/dao/dao_database.h"
 #include "platform/dao/dao_recordset.h"
 #include "stations/station.h"
@@ -20,6 +22,9 @@ protected:
     void CreateDatabase(bool olderForm)
     {
         stations::ResetStationServices();
+        // Folders in this test's home: settings no program set up name folders relative to the working directory,
+        // which the test processes running side by side share.
+        streams::StreamSettings().EnsureFolders();
         m_path = QDir::homePath() +
             (olderForm ? QStringLiteral("/radio_stations.mdb") : QStringLiteral("/radio_stations2.mdb"));
         QString error;

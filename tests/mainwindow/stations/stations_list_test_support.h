@@ -61,6 +61,9 @@ protected:
             m_secrets[key] = value;
             return true;
         };
+        // Folders in this test's home: settings no program set up name folders relative to the working directory,
+        // which the test processes running side by side share.
+        m_settings.EnsureFolders();
         streams::GetStreamServices().settings = &m_settings;
         m_previousPrompts = SetUserPrompts(m_prompts);
         m_previousStatus = SetMainStatusTextHandler([this](const QString& text, int) { m_status << text; });
