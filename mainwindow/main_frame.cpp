@@ -1118,8 +1118,6 @@ void CMainFrame::ShowFrameRecordState(int state)
 {
     if (auto* toolbar = qobject_cast<CToolBarMain*>(GetMainToolBar()))
         toolbar->ShowStreamState();
-    else if (CToolBarEx* other = GetMainToolBar())
-        other->Refresh();
     CKvStreamerApp* app = GetKvStreamerApp();
     if (CTopPanelDlg* top = app ? app->GetTopPanel() : nullptr)
         top->SetRecordState(state == media::kSongRecording);
