@@ -487,6 +487,10 @@ void CHtmlCurrentlyPlayingCtrl::UpdateStreamPicture(CStream* stream, const QStri
     QString source = picture;
     if (source.isEmpty() || source == DefaultSkinFile("RadioStation.png"))
         source = stream->HasNoStation() ? QString() : LogoFileOf(stream->GetStation());
+    // A station without a logo shows the skin's picture, as when the page was made: an empty source is a broken
+    // picture.
+    if (source.isEmpty())
+        source = DefaultSkinFile("RadioStation.jpg");
     PostImage(S(kAlbumArtIdPrefix) + key, source, 160, 160); // not waited for, as the title above
 }
 

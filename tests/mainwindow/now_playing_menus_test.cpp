@@ -2,6 +2,7 @@
 // opens that stream's menu, whose commands reach the window that carries them out; the tray's cover window shows
 // its peak-meter menu elsewhere; the add-new icon of a stream outside the catalogue offers the station.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/stream.h"
 #include "htmlpanels/html_currently_playing_ctrl.h"
 #include "htmlpanels/html_panel_constants.h"
 #include "mainwindow/go_url_dlg.h"
@@ -24,6 +26,7 @@
 #include "mainwindow/tray/tray_currently_playing_wnd.h"
 #include "mainwindow/tray/tray_message_wnd.h"
 #include "mainwindow/url_combo_box.h"
+#include "media/album_cover_worker.h"
 #include "stations/db_stations.h"
 #include "tests/support/running_program.h"
 #include "uiframework/controls/app_button.h"
@@ -73,11 +76,22 @@ QString DisplayOf(CHtmlCurrentlyPlayingCtrl* page, const QString& id)
 bool ClickElement(CHtmlCurrentlyPlayingCtrl* page, const QString& id, Qt::MouseButton button)
 {
     QPoint at;
-    if (!kvtest::RunEventsUntil([&] { return !page->IsBusy() && !(at = CentreOf(page, id)).isNull(); }, kWaitMs))
+    if (!kvtest::RunEventsUntil([&] { return !page->IsBusy() && !(at = CentreOf(page, id)).isNull(); }, kWaitMs)) {
+        QVariant what;
+        page->ExecScript(
+            QStringLiteral("(function(e){return e?e.tagName+' '+e.complete+' '+e.naturalWidth+' '+e.src:'none';})"
+                           "(document.getElementById('%1'))")
+                .arg(id),
+            QStringLiteral("JavaScript"), &what);
+        std::fprintf(stderr, "%s not found: busy %d: %s\n", qPrintable(id), int(page->IsBusy()),
+                     qPrintable(what.toString()));
         return false;
+    }
     kvtest::RunEventsFor(300);
-    if (page->IsBusy() || (at = CentreOf(page, id)).isNull())
+    if (page->IsBusy() || (at = CentreOf(page, id)).isNull()) {
+        std::fprintf(stderr, "%s gone again: busy %d\n", qPrintable(id), int(page->IsBusy()));
         return false;
+    }
     QTest::mouseClick(page->GetBrowserWindow()->focusProxy(), button, {}, at);
     return true;
 }
@@ -185,6 +199,35 @@ TEST(NowPlayingMenus, APicturesMenuIsItsStreamsAndItsCommandIsCarriedOut)
                       QPoint(page->width() - 5, page->height() - 5));
     kvtest::RunEventsFor(500);
     EXPECT_FALSE(streamMenu);
+}
+
+// A station without a logo whose next song has no cover found (the services answer nothing here) keeps showing a
+// picture: the lookup's end puts the stream's own picture back, the skin's when the station has no logo.
+TEST(NowPlayingMenus, AStationWithoutLogoOrCoverKeepsAPictureFromSongToSong)
+{
+    kvtest::CRunningProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.StartStation(3, 6));
+    CStream* stream = program.Play();
+    ASSERT_NE(stream, nullptr) << program.Prompts().m_texts.join('\n').toStdString();
+    ASSERT_TRUE(stream->GetStation().FindLogoFile().isEmpty());
+    CHtmlCurrentlyPlayingCtrl* page = ShowNowPlayingView(program.Panel());
+    ASSERT_NE(page, nullptr);
+    const QString id = "idAlbumArt_" + program.Station().m_id;
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !CentreOf(page, id).isNull(); }, kWaitMs));
+    // The next song, and its cover lookup to its end.
+    ASSERT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            const IAlbumCoverWorker* worker = stream->GetAlbumCoverWorker();
+            return stream->GetCurrentSong().GetTitle() == QStringLiteral("Tone 2") && worker &&
+                worker->GetRequestSongId() == stream->GetCurrentSong().GetSongID() && !worker->IsBusy();
+        },
+        kWaitMs))
+        << qPrintable(stream->GetCurrentSong().GetTitle());
+    // The picture is posted to the page after the lookup's end: watched for a while, it never turns into a broken
+    // one (an empty source, which never loads).
+    EXPECT_FALSE(kvtest::RunEventsUntil([&] { return CentreOf(page, id).isNull(); }, 3000))
+        << "the stream's picture is broken";
 }
 
 // A stream opened from a typed address shows the add-new icon; a click on it offers the station to the catalogue
