@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
+#include "audio/stream.h"
 #include "mainwindow/navtree/genre_tree_ctrl.h"
 #include "mainwindow/panel/kv_streamer_image_display.h"
 #include "mainwindow/playlist/play_list_ctrl.h"
@@ -274,6 +275,11 @@ TEST_F(MainPanelLayout, PictureOfThePanelPlayingALocalFile)
     ASSERT_TRUE(kvtest::MakeTestMp3(mp3, 20, true, &error)) << error.toStdString();
     song.SetFilePath(mp3);
     ASSERT_TRUE(panel.PlaySong(song, true));
+    // The slider moves once the file plays and its length is known (on a busy machine that comes later).
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] {
+        CStream* stream = panel.GetCurrentStream();
+        return stream && stream->IsPlayingNow() && stream->GetCurrentSong().GetDecodedByteRate() > 0;
+    }));
     panel.OnPositionScroll(PanelMsg::SB_THUMBTRACK, 5);
     EXPECT_FALSE(panel.GetPlayedLabel()->text().isEmpty());
     EXPECT_TRUE(panel.GetPanelButton(PanelMsg::ID_PAUSE)->isVisible());
