@@ -168,10 +168,11 @@ void CTrayHtmlCtrl::SetContent(const QString& text)
     CHtmlCtrl* html = GetHtml();
     if (!html)
         return;
-    // Neither waits: new songs refresh an open pop-up, and a wait would let the next song re-enter it.
+    // Neither waits: new songs refresh an open pop-up, and a wait would let the next song re-enter it. A text page
+    // shown before is written over in place: a new load for every song costs the page's process several times more.
     if (IsPageAddress(text))
         html->Navigate2(text);
-    else
+    else if (!html->RewriteHtml(text))
         html->StartHtmlFromStream(text);
 }
 

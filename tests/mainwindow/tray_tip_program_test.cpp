@@ -225,7 +225,8 @@ TEST(TrayTipProgram, TheNotificationsPictureHasTheRecordingsMenuAndNothingElseHa
 }
 
 // A song that comes after the last one's notification went: the notification shows again in the window and the
-// page view that showed the last, with the new song on its page; the frame's end takes the waiting window with it.
+// page view that showed the last, with the new song written over its page; the frame's end takes the waiting window
+// with it.
 TEST(TrayTipProgram, TheNextSongsNotificationShowsInThePageViewOfTheLast)
 {
     kvtest::CRunningProgram program;
@@ -253,7 +254,15 @@ TEST(TrayTipProgram, TheNextSongsNotificationShowsInThePageViewOfTheLast)
         if (last) {
             EXPECT_EQ(popup, last);
             EXPECT_EQ(html, lastHtml);
+            // Written over in place, not loaded anew (the window the last song's page had is still there), and the
+            // new body styled as a loaded one is.
+            QVariant kept;
+            EXPECT_TRUE(html->ExecScript(QStringLiteral("(window.__lastSongsPage === 1) + ' ' + "
+                                                        "getComputedStyle(document.body).overflow"),
+                                         QString(), &kept));
+            EXPECT_EQ(kept.toString().toStdString(), "true hidden");
         }
+        ASSERT_TRUE(html->ExecScript(QStringLiteral("window.__lastSongsPage = 1"), QString(), nullptr));
         // The notification goes by itself when its time is over.
         ASSERT_TRUE(kvtest::RunEventsUntil(
             [] { return TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification) == nullptr; }, kWaitMs));

@@ -765,6 +765,27 @@ bool CUIHtmlView::StartHtmlFromStream(const QString& html)
     return true;
 }
 
+bool CUIHtmlView::RewriteHtml(const QString& html)
+{
+    if (html.isNull() || !m_site || IsBusy() || m_document != EDocument::Live || !FitsTextPage(html) ||
+        html.contains(QLatin1String("<script"), Qt::CaseInsensitive) ||
+        GetLocationUrl().compare(kBlankPage, Qt::CaseInsensitive) != 0)
+        return false;
+    QPointer<CUIHtmlView> alive(this);
+    m_site->Page().RunScript(QStringLiteral("(function(h){document.open();document.write(h);document.close();})(%1);")
+                                 .arg(CHtmlDomScript::Quote(html)),
+                             false, [alive](const QVariant&) {
+                                 // A load started meanwhile reports its own document.
+                                 if (!alive || alive->IsBusy() || alive->m_document != EDocument::Live)
+                                     return;
+                                 const QString url = alive->GetLocationUrl();
+                                 alive->DocumentComplete(url);
+                                 if (alive)
+                                     alive->OnDocumentReady(url);
+                             });
+    return true;
+}
+
 HRESULT CUIHtmlView::WriteHtmlDocument(const QString& html, const QString& url)
 {
     const HRESULT result = ParseHtmlDocument(html);

@@ -138,6 +138,11 @@ public:
     // The same text page started without waiting for it: for callers that a message can reach again while a
     // wait runs (a pop-up that new songs refresh). False when the text is too large to be a page.
     bool StartHtmlFromStream(const QString& html);
+    // The text page the view shows replaced by `html` in place, without a new load: the page's process keeps its
+    // document and only lays out the new content, and the view reports the document complete as after a load. For
+    // text pages without scripts (their scripts would run a second time in the same window); false, with nothing
+    // done, when the view shows no text page of its own, is loading, or `html` holds a script.
+    bool RewriteHtml(const QString& html);
     // Parse text into a document of its own (no script of it runs), which becomes the current document. Wait
     // (kScriptWaitMs). S_OK or E_FAIL.
     virtual HRESULT WriteHtmlDocument(const QString& html, const QString& url = QString());
