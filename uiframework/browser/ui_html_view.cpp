@@ -772,17 +772,24 @@ bool CUIHtmlView::RewriteHtml(const QString& html)
         GetLocationUrl().compare(kBlankPage, Qt::CaseInsensitive) != 0)
         return false;
     QPointer<CUIHtmlView> alive(this);
-    m_site->Page().RunScript(QStringLiteral("(function(h){document.open();document.write(h);document.close();})(%1);")
-                                 .arg(CHtmlDomScript::Quote(html)),
-                             false, [alive](const QVariant&) {
-                                 // A load started meanwhile reports its own document.
-                                 if (!alive || alive->IsBusy() || alive->m_document != EDocument::Live)
-                                     return;
-                                 const QString url = alive->GetLocationUrl();
-                                 alive->DocumentComplete(url);
-                                 if (alive)
-                                     alive->OnDocumentReady(url);
-                             });
+    // In the program's own world, which runs whether or not the page may run scripts of its own.
+    m_site->Page().RunScript(
+        QStringLiteral("(function(h){document.open();document.write(h);document.close();return true;})(%1);")
+            .arg(CHtmlDomScript::Quote(html)),
+        true, [alive, html](const QVariant& written) {
+            // A load started meanwhile reports its own document.
+            if (!alive || alive->IsBusy() || alive->m_document != EDocument::Live)
+                return;
+            // A page that could not be written over is loaded anew.
+            if (written != QVariant(true)) {
+                alive->StartHtmlFromStream(html);
+                return;
+            }
+            const QString url = alive->GetLocationUrl();
+            alive->DocumentComplete(url);
+            if (alive)
+                alive->OnDocumentReady(url);
+        });
     return true;
 }
 
