@@ -269,6 +269,23 @@ TEST(TrayTipProgram, TheNextSongsNotificationShowsInThePageViewOfTheLast)
         EXPECT_FALSE(popup->isVisible());
         ASSERT_FALSE(popup.isNull()) << "waits for the next song";
     }
+
+    // A click on the page written over still goes to the frame: the notification goes, though the mouse rests on
+    // it (where it would stay).
+    ASSERT_TRUE(kvtest::CIcecastFixture::Shared()->SetTitle(kvtest::CRunningProgram::kMount,
+                                                            QStringLiteral("Band - Third Song")));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return pageSays(QStringLiteral("Third Song")); }, kWaitMs));
+    popup->SetCursorTest([] { return true; });
+    QWidget* surface = html->GetBrowserWindow()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    // The engine may not yet know what lies under a click that comes while the page is drawn: a person clicks again.
+    EXPECT_TRUE(kvtest::RunEventsUntil(
+        [&] {
+            QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(surface->width() / 2, 30));
+            return kvtest::RunEventsUntil(
+                [] { return TRAY_MESSAGE::FindTrayPopup(frame::kTrayPopupNotification) == nullptr; }, 2000);
+        },
+        kWaitMs));
     program.Stop();
     kvtest::RunEventsFor(100);
     EXPECT_TRUE(popup.isNull());
