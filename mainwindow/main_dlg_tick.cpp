@@ -18,6 +18,7 @@
 #include "core/system/status_text.h"
 #include "core/system/user_prompts.h"
 #include "core/text/printf_text.h"
+#include "core/text/song_display_text.h"
 #include "mainwindow/app_constants.h"
 #include "mainwindow/kv_streamer_app.h"
 #include "mainwindow/main_dlg.h"
@@ -324,8 +325,9 @@ void CMainDlg::OnDiskSpace(std::uintmax_t available)
             app->SetStatusPaneText(app::kPaneDiskSpace, m_diskSpaceText);
         return;
     }
+    // As the shell writes a size: three significant digits, so the text changes with the space, not with each file.
     m_diskSpaceText = FormatPrintfText(StreamText(QStringLiteral("L_STATUS_DISK_SPACE")),
-                                       {QLocale::system().formattedDataSize(qint64(available))});
+                                       {FormatByteSizeText(std::int64_t(available))});
     if (app)
         app->SetStatusPaneText(app::kPaneDiskSpace, m_diskSpaceText);
     std::vector<CStream*> streams;

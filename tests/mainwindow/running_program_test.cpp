@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -197,6 +198,11 @@ TEST_F(CJoinedProgram, TheStatusBarCountsTheSleepTimerDownAndShowsTheFreeDiskAnd
     EXPECT_TRUE(kvtest::RunEventsUntil([&] {
         return m_frame->GetPaneText(app::kPaneDiskSpace).startsWith(diskPrefix);
     })) << m_frame->GetPaneText(app::kPaneDiskSpace).toStdString();
+    // The size as the shell writes it: three significant digits of its unit.
+    static const QRegularExpression shellSize(
+        QStringLiteral("^(\\d{1,4} bytes|\\d[.,]\\d\\d [KMGTPE]B|\\d\\d[.,]\\d [KMGTPE]B|\\d{3} [KMGTPE]B)$"));
+    EXPECT_TRUE(shellSize.match(m_frame->GetPaneText(app::kPaneDiskSpace).mid(diskPrefix.size())).hasMatch())
+        << m_frame->GetPaneText(app::kPaneDiskSpace).toStdString();
 
     // The pane follows the count-down minute by minute.
     Tick(58);
