@@ -410,21 +410,24 @@ bool CIcecastFixture::WaitForMount(const std::string& mount, int ms) const
 
 bool CIcecastFixture::WaitForSourceBytes(const std::string& mount, int bytes, int ms) const
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write(QByteArray("GET ") + mount.c_str() + " HTTP/1.0\r\n\r\n");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    QByteArray received;
+    // A source that reconnects (its player starting again on a loaded machine) leaves the mount for a moment: the
+    // server then answers a listener "not found" and closes, and the listener asks again.
     while (std::chrono::steady_clock::now() < until) {
-        if (socket.waitForReadyRead(200))
-            received += socket.readAll();
-        const qsizetype body = received.indexOf("\r\n\r\n");
-        if (body >= 0 && received.size() - body - 4 >= bytes)
-            return true;
-        if (socket.state() != QAbstractSocket::ConnectedState)
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+        if (!socket.waitForConnected(2000))
             return false;
+        socket.write(QByteArray("GET ") + mount.c_str() + " HTTP/1.0\r\n\r\n");
+        QByteArray received;
+        while (std::chrono::steady_clock::now() < until && socket.state() == QAbstractSocket::ConnectedState) {
+            if (socket.waitForReadyRead(200))
+                received += socket.readAll();
+            const qsizetype body = received.indexOf("\r\n\r\n");
+            if (body >= 0 && received.size() - body - 4 >= bytes)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
 }
