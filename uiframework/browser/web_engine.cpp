@@ -7,8 +7,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 
 #include "core/system/shell_open.h"
 #include "platform/modules/module_file.h"
@@ -117,8 +119,15 @@ CWebEngine* WebEngine()
 
 void PreloadWebEngine()
 {
-    if (!Loaded().tried)
-        Preload().Start(ModuleFile("KV_BROWSER_MODULE", kModuleFile));
+    // Once the event loop runs, not at once: the loader stays locked while the libraries load, and a thread or a
+    // plug-in that the start still makes would wait for it (the online directory's thread waited 40 ms).
+    static bool asked = false;
+    if (std::exchange(asked, true) || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (!Loaded().tried)
+            Preload().Start(ModuleFile("KV_BROWSER_MODULE", kModuleFile));
+    });
 }
 
 QString WebEngineError()

@@ -140,8 +140,8 @@ using WebEngineEntry = CWebEngine* (*)(int version, const CWebEngineSetup* setup
 // object exists.
 CWebEngine* WebEngine();
 QString WebEngineError();
-// Starts loading the module's libraries on a thread of its own, for a page that will be made soon; the engine
-// itself starts with the first WebEngine call.
+// Starts loading the module's libraries on a thread of its own once the event loop runs, for a page that will be
+// made soon; the engine itself starts with the first WebEngine call.
 void PreloadWebEngine();
 bool WebEngineLoaded();
 // Tells a loaded engine that the application proxy changed (an engine made later takes it as it starts).
