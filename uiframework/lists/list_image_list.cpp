@@ -1,5 +1,7 @@
 #include "uiframework/lists/list_image_list.h"
 
+#include <utility>
+
 CListImageList::CListImageList(QSize size)
     : m_size(size)
 {
@@ -17,17 +19,27 @@ int CListImageList::Add(const QPixmap& picture)
     if (picture.isNull())
         return -1;
     m_images.push_back(Fit(picture));
+    m_undrawn.emplace_back();
     return int(m_images.size()) - 1;
 }
 
 int CListImageList::AddIcon(const QIcon& icon)
 {
-    return icon.isNull() ? -1 : Add(icon.pixmap(m_size));
+    if (icon.isNull())
+        return -1;
+    m_images.emplace_back();
+    m_undrawn.push_back(icon);
+    return int(m_images.size()) - 1;
 }
 
 QPixmap CListImageList::GetImage(int index) const
 {
-    return index >= 0 && index < GetImageCount() ? m_images[size_t(index)] : QPixmap();
+    if (index < 0 || index >= GetImageCount())
+        return QPixmap();
+    const auto at = size_t(index);
+    if (!m_undrawn[at].isNull())
+        m_images[at] = Fit(std::exchange(m_undrawn[at], QIcon()).pixmap(m_size));
+    return m_images[at];
 }
 
 bool CListImageList::Replace(int index, const QPixmap& picture)
@@ -35,5 +47,6 @@ bool CListImageList::Replace(int index, const QPixmap& picture)
     if (index < 0 || index >= GetImageCount() || picture.isNull())
         return false;
     m_images[size_t(index)] = Fit(picture);
+    m_undrawn[size_t(index)] = QIcon();
     return true;
 }

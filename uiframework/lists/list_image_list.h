@@ -1,5 +1,6 @@
 // An image list of the list control: pictures of one size addressed by index, in the order they were added.
-// Pictures of another size are scaled to it when added.
+// Pictures of another size are scaled to it when added. An icon is drawn at the list's size only when its image is
+// first asked for: a list gets many icons at its start and shows few of them.
 #pragma once
 
 #include <vector>
@@ -27,5 +28,7 @@ private:
     QPixmap Fit(const QPixmap& picture) const;
 
     QSize m_size;
-    std::vector<QPixmap> m_images;
+    mutable std::vector<QPixmap> m_images;
+    // Per index, the icon not drawn yet (null once drawn, or for an image added as a picture).
+    mutable std::vector<QIcon> m_undrawn;
 };
