@@ -6,6 +6,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include "mainwindow/tray/window_opacity.h"
+
 namespace tray {
 
 namespace {
@@ -136,7 +138,11 @@ bool ShowTrayWindow(QWidget* window, int effect, int timeMs, bool show, bool cli
         target = TrayWindowRect(edge, workArea, window->size(), clip);
         window->setGeometry(target);
     }
-    const win::DWORD flags = show ? TrayShowAnimation(effect, edge) : TrayHideAnimation(effect, edge);
+    win::DWORD flags = show ? TrayShowAnimation(effect, edge) : TrayHideAnimation(effect, edge);
+    // A fade nobody can see (no compositing manager draws the window's opacity) is skipped: its steps, sixty a
+    // second, would only wake the program.
+    if ((flags & AW_BLEND) && !WindowOpacityShows())
+        flags = 0;
     if (flags == 0 || timeMs <= 0) {
         window->setVisible(show);
         return true;

@@ -5,7 +5,8 @@
 // its tray at the bottom, so popups open at the bottom-right corner of the available area. The animation codes
 // are the popups' settings (1 slide from the tray's edge, 2 blend, 4 grow from the centre, 8 diagonal slide; 0x10
 // added to 1 or 8 rolls instead of sliding); the flags they map to keep the system's numbers, and ShowTrayWindow
-// plays them with Qt's property animations. UI thread only.
+// plays them with Qt's property animations, a blend only where the desktop shows a window's opacity (see
+// window_opacity.h). UI thread only.
 #pragma once
 
 #include <QtCore/QRect>

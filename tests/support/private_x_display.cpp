@@ -95,6 +95,18 @@ unsigned long CPrivateXDisplay::MakeWindow(unsigned long parent, int x, int y, i
     return window;
 }
 
+unsigned long CPrivateXDisplay::MakeCompositingManager()
+{
+    Display* d = m_connection ? m_connection->display : nullptr;
+    if (!d)
+        return 0;
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d));
+    XSetSelectionOwner(d, XInternAtom(d, selection.constData(), False), window, CurrentTime);
+    XSync(d, False);
+    return window;
+}
+
 unsigned long CPrivateXDisplay::MakePanel(int x, int y, int width, int height)
 {
     Display* d = m_connection ? m_connection->display : nullptr;

@@ -29,6 +29,8 @@ public:
     unsigned long MakePanel(int x, int y, int width, int height);
     // A plain window inside `parent` (0: the root), mapped; with `trayOwner` it owns _NET_SYSTEM_TRAY_S0.
     unsigned long MakeWindow(unsigned long parent, int x, int y, int width, int height, bool trayOwner = false);
+    // An unmapped window that owns _NET_WM_CM_S0, as a running compositing manager's does; its X id, 0 on failure.
+    unsigned long MakeCompositingManager();
     void DestroyWindow(unsigned long window);
     // A wheel turn (up or down) at the screen point, with Ctrl held when asked; `whileHeld` runs after the turn,
     // before a held Ctrl is let go (a hand lets it go later than a grab on another connection may let the turn

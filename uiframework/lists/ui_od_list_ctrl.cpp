@@ -588,10 +588,22 @@ int CUIODListCtrl::GetCountPerPage() const
     return std::max(1, m_tree->viewport()->height() / std::max(1, MeasureItem()));
 }
 
-void CUIODListCtrl::RedrawCell(int, int)
+void CUIODListCtrl::RedrawCell(int item, int column)
 {
-    if (m_redrawOff == 0)
+    if (m_redrawOff != 0)
+        return;
+    // In the details view a cell's text or picture is drawn again in its column only (down the whole view: the
+    // column's place is exact, the row's is the tree's). A group row spans the columns, and the multi-line view
+    // writes across them under each row: those draw the view again.
+    const CBaseUIListCtrlData* record = GetItemBaseRecord(item);
+    const QHeaderView* header = m_tree->header();
+    if (m_stack->currentWidget() != m_tree || IsMultiLineView() || !record || record->m_groupRow || column < 0 ||
+        column >= header->count() || header->isSectionHidden(column)) {
         GetActiveViewport()->update();
+        return;
+    }
+    QWidget* viewport = m_tree->viewport();
+    viewport->update(header->sectionViewportPosition(column), 0, header->sectionSize(column), viewport->height());
 }
 
 bool CUIODListCtrl::RedrawItem(int item)

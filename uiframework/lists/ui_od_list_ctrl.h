@@ -384,8 +384,9 @@ public:
     virtual void GetStateColors(int item, int column, bool selected, bool focused, COLORREF* text,
                                 COLORREF* fill) const;
     virtual void GetCellColors(int item, int column, COLORREF* text, COLORREF* fill) const;
-    // Paints one row of the tree view (every shown column, then the multi-line extra text).
-    void PaintRow(QPainter& painter, const QRect& rowRect, int item);
+    // Paints one row of the tree view (every shown column that meets `exposed`, the part of the view being drawn,
+    // then the multi-line extra text).
+    void PaintRow(QPainter& painter, const QRect& rowRect, int item, const QRect& exposed);
     virtual void PaintCell(QPainter& painter, const QRect& rect, int item, int column);
     virtual void DrawCellText(QPainter& painter, const QRect& rect, int item, int column, bool selected, bool centre);
     virtual bool DrawCellBackground(QPainter& painter, const QRect& rect, int item, int column, bool selected,

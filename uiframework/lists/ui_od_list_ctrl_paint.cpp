@@ -203,7 +203,7 @@ void CUIODListCtrl::GetCellColors(int item, int column, COLORREF* text, COLORREF
     }
 }
 
-void CUIODListCtrl::PaintRow(QPainter& painter, const QRect& rowRect, int item)
+void CUIODListCtrl::PaintRow(QPainter& painter, const QRect& rowRect, int item, const QRect& exposed)
 {
     const CBaseUIListCtrlData* record = GetItemBaseRecord(item);
     if (!record)
@@ -226,7 +226,7 @@ void CUIODListCtrl::PaintRow(QPainter& painter, const QRect& rowRect, int item)
         painter.fillRect(full, Q(m_bkColor));
         CUIColorScheme().DrawHighlight(painter, focused ? nullptr : m_tree, full.adjusted(0, 0, -1, -1));
     }
-    const QRect visible = m_tree->viewport()->rect();
+    const QRect visible = exposed & m_tree->viewport()->rect();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         if (header->isSectionHidden(column))

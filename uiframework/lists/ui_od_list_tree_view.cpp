@@ -48,7 +48,7 @@ void CUIODListTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& o
 {
     const QRect row(0, option.rect.top(), std::max(viewport()->width(), header()->length() - header()->offset()),
                     option.rect.height());
-    m_list->PaintRow(*painter, row, index.row());
+    m_list->PaintRow(*painter, row, index.row(), m_exposed.isValid() ? m_exposed : viewport()->rect());
 }
 
 void CUIODListTreeView::mousePressEvent(QMouseEvent* event)
@@ -70,7 +70,9 @@ void CUIODListTreeView::keyPressEvent(QKeyEvent* event)
 
 void CUIODListTreeView::paintEvent(QPaintEvent* event)
 {
+    m_exposed = event->rect();
     QTreeView::paintEvent(event);
+    m_exposed = QRect();
     if (model() && model()->rowCount() == 0) {
         const QString text = m_list->GetEmptyText();
         QPainter painter(viewport());

@@ -24,4 +24,5 @@ protected:
 
 private:
     CUIODListCtrl* m_list;
+    QRect m_exposed; // the part of the viewport the paint event in progress draws
 };

@@ -149,3 +149,67 @@ TEST(ListRenderers, ClickingACheckBoxCellTurnsItOverAndTellsTheParentEachTime)
     EXPECT_EQ(list->GetColumnType(0), kColumnText);
     EXPECT_FALSE(list->GetCellCheck(0, 0));
 }
+
+namespace {
+
+// Collects what the list's viewport draws.
+class CPaintedArea : public QObject
+{
+public:
+    explicit CPaintedArea(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A cell's new text (the song list's seconds, every second) draws its column again, not the whole view; where a
+// row's text runs across the columns (the multi-line view) the whole view is drawn again.
+TEST(ListPaint, ACellsNewTextDrawsItsColumnAgainOnly)
+{
+    for (const bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine ? "multi-line view" : "details view");
+        CUIODListCtrl list(false);
+        kvtest::SetUpList(list, {{"Song", 180}, {"Time", 80}, {"State", 100}}, {420, 200});
+        kvtest::FillRows(list, {{"One", "0:01", "Playing"}, {"Two", "", "Played"}});
+        if (multiLine)
+            list.SetViewType(kViewMultiLineReport);
+        list.show();
+        kvtest::RunEventsFor(50);
+        QWidget* viewport = list.GetTreeView()->viewport();
+        CPaintedArea painted(viewport);
+
+        list.SetCellText(0, 1, QStringLiteral("0:02"));
+        ASSERT_TRUE(kvtest::RunEventsUntil([&] { return !painted.area.isEmpty(); }, 5000));
+        kvtest::RunEventsFor(20);
+        const QRect cell = list.GetTreeView()->visualRect(list.GetTreeView()->model()->index(0, 1));
+        EXPECT_TRUE(painted.area.contains(cell));
+        if (multiLine) {
+            EXPECT_EQ(painted.area, QRegion(viewport->rect()));
+        } else {
+            const QRect song = list.GetTreeView()->visualRect(list.GetTreeView()->model()->index(0, 0));
+            const QRect state = list.GetTreeView()->visualRect(list.GetTreeView()->model()->index(1, 2));
+            EXPECT_FALSE(painted.area.intersects(song));
+            EXPECT_FALSE(painted.area.intersects(state));
+            EXPECT_EQ(painted.area.boundingRect().height(), viewport->height());
+            // Drawn for that area only, the cell shows its text.
+            QImage image(viewport->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            viewport->render(&image, cell.topLeft(), QRegion(cell)); // the area lands at the offset given
+            EXPECT_TRUE(AnyPixel(image, cell, [](const QColor& c) { return c.alpha() == 255 && c.value() < 100; }));
+            EXPECT_FALSE(AnyPixel(image, song, [](const QColor& c) { return c.alpha() != 0; }));
+        }
+        // The same text again draws nothing.
+        painted.area = QRegion();
+        list.SetCellText(0, 1, QStringLiteral("0:02"));
+        kvtest::RunEventsFor(50);
+        EXPECT_TRUE(painted.area.isEmpty());
+    }
+}
