@@ -237,6 +237,9 @@ bool CKvStreamerApp::InitInstance()
     if (HandleUninstall())
         return false;
     StartTrackProcessing();
+    // The sound systems open on a thread of their own while the databases and windows are made; the main panel's
+    // engine start takes the result.
+    audio::PrepareDevices();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CWaitCursor

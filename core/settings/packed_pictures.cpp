@@ -71,9 +71,11 @@ bool CPackedPictures::ExtractFlagIcons(const QStringList& countryCodes)
         ReportFileError(path, errorCode);
         return false;
     }
+    // The temporary folder is made and checked once for all the flags, not once a flag.
+    const QString folder = m_folders.GetTempFolder();
     for (const QString& code : countryCodes) {
         QString name = code.toLower() + QStringLiteral(".ico");
-        if (!ReadPackEntry(file, name, path, m_iconsIndex))
+        if (!ExtractEntry(file, name, path, m_iconsIndex, folder))
             return false;
     }
     return true;
@@ -93,6 +95,12 @@ bool CPackedPictures::ReadPackFile(const QString& folder, QString& name, const Q
 
 bool CPackedPictures::ReadPackEntry(QFile& file, QString& name, const QString& packFilePath, CPackIndex& index)
 {
+    return ExtractEntry(file, name, packFilePath, index, m_folders.GetTempFolder());
+}
+
+bool CPackedPictures::ExtractEntry(QFile& file, QString& name, const QString& packFilePath, CPackIndex& index,
+                                   const QString& folder)
+{
     if (index.IsEmpty() && !index.Read(file)) {
         ReportFileError(packFilePath, EIO);
         return false;
@@ -100,7 +108,7 @@ bool CPackedPictures::ReadPackEntry(QFile& file, QString& name, const QString& p
     const CPackEntry* entry = index.Find(name);
     if (entry == nullptr)
         return true;
-    const QString target = m_folders.GetTempFolder() + entry->m_name;
+    const QString target = folder + entry->m_name;
     // An extracted file is used as it is: only the first request writes it. A link at the name is no extracted
     // file: it is replaced, never written through.
     const QFileInfo extracted(target);

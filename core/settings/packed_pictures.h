@@ -32,6 +32,10 @@ public:
     virtual bool ReadPackEntry(QFile& file, QString& name, const QString& packFilePath, CPackIndex& index);
 
 private:
+    // ReadPackEntry's work, extracting into `folder`.
+    bool ExtractEntry(QFile& file, QString& name, const QString& packFilePath, CPackIndex& index,
+                      const QString& folder);
+
     const CAppFolders& m_folders;
     CPackIndex m_iconsIndex;
     CPackIndex m_bitmapsIndex;

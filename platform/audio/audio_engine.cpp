@@ -1,6 +1,7 @@
 #include "platform/audio/audio_engine.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 
 #include <portaudio.h>
@@ -30,6 +31,7 @@ struct CEngineState
     std::mutex mutex;
     bool initialised = false;
     bool portAudio = false;
+    std::future<bool> portAudioOpening; // PrepareDevices' start, until a device is asked for
     int device = DEVICE_NOSOUND; // device of channels created from now on
     std::map<int, std::unique_ptr<CMixer>> mixers;
     std::set<int> recordDevices; // initialised recording devices (RecordGetDeviceInfo numbering)
@@ -73,7 +75,7 @@ std::vector<int> PortAudioDevices(bool input)
 bool EnsurePortAudio(CEngineState& state)
 {
     if (!state.portAudio)
-        state.portAudio = Pa_Initialize() == paNoError;
+        state.portAudio = state.portAudioOpening.valid() ? state.portAudioOpening.get() : Pa_Initialize() == paNoError;
     return state.portAudio;
 }
 
@@ -174,6 +176,14 @@ int ErrorGetCode()
 DWORD GetVersion()
 {
     return kVersion;
+}
+
+void PrepareDevices()
+{
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.portAudio && !state.portAudioOpening.valid())
+        state.portAudioOpening = std::async(std::launch::async, [] { return Pa_Initialize() == paNoError; });
 }
 
 bool Init(int device, DWORD freq, DWORD)

@@ -260,6 +260,10 @@ using EncodeProc = void(HENCODE handle, DWORD channel, const void* buffer, DWORD
 // ---- engine ----
 int ErrorGetCode(); // of the last call on this thread
 DWORD GetVersion();
+// Opening the sound systems takes a while (PortAudio probes ALSA, OSS and JACK: about 10 ms), so a program may
+// begin it early on a thread of its own; the first call that asks for a device waits for it to end. Once is enough:
+// a later call, or one after a device was asked for, does nothing.
+void PrepareDevices();
 // device: DEVICE_DEFAULT, DEVICE_NOSOUND or 1.. (GetDeviceInfo numbering); freq must be 44100 or 0.
 bool Init(int device, DWORD freq, DWORD flags);
 bool Free(); // frees every channel and encoder (recordings end with RecordFree); Init may be called again

@@ -5,10 +5,10 @@
 // library.
 #define CURL_DISABLE_TYPECHECK
 #include <cstdarg>
-#include <cstdio>
-#include <dlfcn.h>
 
 #include <curl/curl.h>
+
+#include "platform/modules/system_library.h"
 
 namespace {
 
@@ -41,44 +41,32 @@ struct CFunctions
     decltype(&curl_multi_info_read) multiInfoRead = nullptr;
 };
 
-template <class F>
-bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    if (!function)
-        std::fprintf(stderr, "KvStreamer: %s has no %s\n", kLibraryFile, name);
-    return function != nullptr;
-}
-
 CFunctions Open()
 {
     CFunctions f;
     // Kept for the rest of the run: handles and their callbacks live until the very end.
-    void* library = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!library) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "KvStreamer: the network library cannot be loaded: %s\n", reason ? reason : kLibraryFile);
+    void* library = OpenSystemLibrary(kLibraryFile, "network library");
+    if (!library)
         return f;
-    }
     bool all = true;
-    all &= Resolve(library, "curl_global_init", f.globalInit);
-    all &= Resolve(library, "curl_easy_init", f.easyInit);
-    all &= Resolve(library, "curl_easy_cleanup", f.easyCleanup);
-    all &= Resolve(library, "curl_easy_reset", f.easyReset);
-    all &= Resolve(library, "curl_easy_perform", f.easyPerform);
-    all &= Resolve(library, "curl_easy_setopt", f.easySetopt);
-    all &= Resolve(library, "curl_easy_getinfo", f.easyGetinfo);
-    all &= Resolve(library, "curl_easy_strerror", f.easyStrerror);
-    all &= Resolve(library, "curl_slist_append", f.slistAppend);
-    all &= Resolve(library, "curl_slist_free_all", f.slistFreeAll);
-    all &= Resolve(library, "curl_multi_init", f.multiInit);
-    all &= Resolve(library, "curl_multi_cleanup", f.multiCleanup);
-    all &= Resolve(library, "curl_multi_add_handle", f.multiAddHandle);
-    all &= Resolve(library, "curl_multi_remove_handle", f.multiRemoveHandle);
-    all &= Resolve(library, "curl_multi_perform", f.multiPerform);
-    all &= Resolve(library, "curl_multi_poll", f.multiPoll);
-    all &= Resolve(library, "curl_multi_wakeup", f.multiWakeup);
-    all &= Resolve(library, "curl_multi_info_read", f.multiInfoRead);
+    all &= ResolveFunction(library, kLibraryFile, "curl_global_init", f.globalInit);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_init", f.easyInit);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_cleanup", f.easyCleanup);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_reset", f.easyReset);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_perform", f.easyPerform);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_setopt", f.easySetopt);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_getinfo", f.easyGetinfo);
+    all &= ResolveFunction(library, kLibraryFile, "curl_easy_strerror", f.easyStrerror);
+    all &= ResolveFunction(library, kLibraryFile, "curl_slist_append", f.slistAppend);
+    all &= ResolveFunction(library, kLibraryFile, "curl_slist_free_all", f.slistFreeAll);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_init", f.multiInit);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_cleanup", f.multiCleanup);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_add_handle", f.multiAddHandle);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_remove_handle", f.multiRemoveHandle);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_perform", f.multiPerform);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_poll", f.multiPoll);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_wakeup", f.multiWakeup);
+    all &= ResolveFunction(library, kLibraryFile, "curl_multi_info_read", f.multiInfoRead);
     f.loaded = all;
     return f;
 }

@@ -82,6 +82,19 @@ TEST(Record, WithoutAnInputEveryCallAnswersItsError)
     EXPECT_EQ(ErrorGetCode(), ERROR_INIT);
 }
 
+// The program begins opening the sound systems early, on a thread of their own: the first call that asks for a
+// device waits for that opening and finds what a start without it finds.
+TEST(Record, DevicesOpenedEarlyAreTheOnesTheFirstCallFinds)
+{
+    ASSERT_TRUE(kvtest::NameNullInput());
+    PrepareDevices();
+    PrepareDevices(); // once is enough
+    const int device = kvtest::NullInputDevice();
+    ASSERT_GE(device, 0);
+    EXPECT_TRUE(RecordInit(device)) << ErrorGetCode();
+    EXPECT_TRUE(RecordFree());
+}
+
 class RecordNull : public ::testing::Test
 {
 protected:
