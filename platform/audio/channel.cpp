@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include "platform/audio/decoder.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/net_source.h"
 #include "platform/audio/playlist_reply.h"
 #include "platform/audio/record_input.h"
@@ -470,13 +471,25 @@ bool CChannel::Play(bool restart)
 {
     if (restart && !m_isUrl && m_decoder)
         SetPosition(0);
-    std::lock_guard lock(m_pcmMutex);
-    if (m_state == ACTIVE_PLAYING || m_state == ACTIVE_STALLED)
-        return true;
-    if (m_decodeEnded && m_pcmSize == 0 && m_hasPlayed && m_isUrl)
-        return false;
-    m_state = ACTIVE_PLAYING;
+    std::shared_ptr<CMixerBell> bell;
+    {
+        std::lock_guard lock(m_pcmMutex);
+        if (m_state == ACTIVE_PLAYING || m_state == ACTIVE_STALLED)
+            return true;
+        if (m_decodeEnded && m_pcmSize == 0 && m_hasPlayed && m_isUrl)
+            return false;
+        m_state = ACTIVE_PLAYING;
+        bell = m_mixerBell;
+    }
+    if (bell)
+        bell->Ring();
     return true;
+}
+
+void CChannel::SetMixerBell(std::shared_ptr<CMixerBell> bell)
+{
+    std::lock_guard lock(m_pcmMutex);
+    m_mixerBell = std::move(bell);
 }
 
 void CChannel::Stop()

@@ -22,6 +22,8 @@
 
 namespace audio {
 
+class CMixerBell;
+
 class CDecoder;
 class CNetSource;
 class CRecordInput;
@@ -52,6 +54,7 @@ public:
     void SetHandle(DWORD handle) { m_handle = handle; }
     DWORD Handle() const { return m_handle; }
     int Device() const { return m_device; }
+    void SetMixerBell(std::shared_ptr<CMixerBell> bell);
     void SetDevice(int device) { m_device = device; }
 
     // Creation; each answers ERROR_OK or the engine error code.
@@ -71,7 +74,7 @@ public:
     const std::string& PlaylistText() const { return m_playlistText; }
 
     DWORD State() const;
-    bool Play(bool restart);
+    bool Play(bool restart); // rings the bell of the mixer that renders the channel
     void Stop();
     bool Pause();
     bool IsAutoFree() const { return (m_flags & STREAM_AUTOFREE) != 0; }
@@ -202,6 +205,7 @@ private:
     // Decoded sound waiting to be played; the decode thread fills, the mixer drains.
     mutable std::mutex m_pcmMutex;
     std::condition_variable m_pcmChanged;
+    std::shared_ptr<CMixerBell> m_mixerBell; // of the mixer that renders the channel
     std::vector<float> m_pcm; // ring of interleaved stereo
     std::size_t m_pcmHead = 0;
     std::size_t m_pcmSize = 0; // floats

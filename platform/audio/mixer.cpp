@@ -1,5 +1,6 @@
 #include "platform/audio/mixer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <portaudio.h>
@@ -29,7 +30,7 @@ CMixer::~CMixer()
         std::lock_guard lock(m_listMutex);
         m_stop = true;
     }
-    m_channelAdded.notify_all();
+    m_bell->Ring();
     if (m_thread.joinable())
         m_thread.join();
     if (m_stream) {
@@ -65,11 +66,12 @@ bool CMixer::Start()
 
 void CMixer::Add(std::shared_ptr<CChannel> channel)
 {
+    channel->SetMixerBell(m_bell);
     {
         std::lock_guard lock(m_listMutex);
         m_channels.push_back(std::move(channel));
     }
-    m_channelAdded.notify_all();
+    m_bell->Ring(); // it may play already (a recording does from its start)
 }
 
 void CMixer::Remove(const CChannel* channel)
@@ -87,6 +89,35 @@ void CMixer::Remove(const CChannel* channel)
     if (!OnMixerThread()) {
         std::lock_guard wait(m_renderMutex);
     }
+}
+
+void CMixerBell::Ring()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_rings;
+    }
+    m_rung.notify_all();
+}
+
+std::uint64_t CMixerBell::Rings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rings;
+}
+
+void CMixerBell::WaitPast(std::uint64_t seen)
+{
+    std::unique_lock lock(m_mutex);
+    m_rung.wait(lock, [&] { return m_rings != seen; });
+}
+
+bool CMixer::AnyPlaying() const
+{
+    return std::any_of(m_channels.begin(), m_channels.end(), [](const auto& channel) {
+        const DWORD state = channel->State();
+        return state == ACTIVE_PLAYING || state == ACTIVE_STALLED;
+    });
 }
 
 bool CMixer::OnMixerThread() const
@@ -113,11 +144,19 @@ void CMixer::Run()
     auto deadline = std::chrono::steady_clock::now();
     while (!m_stop) {
         if (!heard) {
-            // Nobody hears this device: without channels there is nothing to pace, and the thread sleeps until one
-            // comes (every wake-up costs the process more than rendering a period does).
-            std::unique_lock lock(m_listMutex);
-            if (m_channels.empty()) {
-                m_channelAdded.wait(lock, [&] { return m_stop || !m_channels.empty(); });
+            // Nobody hears this device: while no channel plays (none there, or all paused or stopped) there is
+            // nothing to pace, and the thread sleeps until one plays (every wake-up costs the process more than
+            // rendering a period does).
+            // The rings are counted before the look at the channels: one that begins to play after the look rings
+            // after the count, and the wait returns at once.
+            const std::uint64_t rings = m_bell->Rings();
+            bool playing = false;
+            {
+                std::lock_guard lock(m_listMutex);
+                playing = AnyPlaying();
+            }
+            if (!playing && !m_stop) {
+                m_bell->WaitPast(rings);
                 deadline = std::chrono::steady_clock::now();
                 continue;
             }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,23 @@
 namespace audio {
 
 class CChannel;
+
+// Wakes a "no sound" mixer that sleeps while none of its channels plays: each channel the mixer renders holds it
+// and rings it as it begins to play. Ringing takes no lock but the bell's own, so any thread may ring, the mixer's
+// among them (a sync or a sound callback called while it renders).
+class CMixerBell
+{
+public:
+    void Ring();
+    std::uint64_t Rings() const;
+    // Returns once the bell rang after it had rung `seen` times.
+    void WaitPast(std::uint64_t seen);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_rung;
+    std::uint64_t m_rings = 0;
+};
 
 class CMixer
 {
@@ -29,13 +47,14 @@ public:
 
 private:
     void Run();
+    bool AnyPlaying() const; // under m_listMutex
 
     const int m_paDevice;
     void* m_stream = nullptr; // PaStream
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_listMutex;
-    std::condition_variable m_channelAdded; // wakes a "no sound" mixer that sleeps without channels
+    const std::shared_ptr<CMixerBell> m_bell = std::make_shared<CMixerBell>();
     std::vector<std::shared_ptr<CChannel>> m_channels;
     std::mutex m_renderMutex; // held for one pass over the channels
 };

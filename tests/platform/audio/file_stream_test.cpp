@@ -4,8 +4,11 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -33,6 +36,23 @@ QString Sine(const QString& name, double seconds, int hz, const char* extension 
 void CountEnd(HSYNC, DWORD, std::uintptr_t, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
+}
+
+// How often the process's other threads went to sleep so far (their voluntary context switches).
+long OtherThreadsSleeps()
+{
+    long sleeps = 0;
+    const QString self = QString::number(gettid());
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status("/proc/self/task/" + task + "/status");
+        if (task == self || !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sleeps += line.mid(24).trimmed().toLong();
+        }
+    }
+    return sleeps;
 }
 
 class FileStream : public ::testing::Test
@@ -67,6 +87,32 @@ TEST_F(FileStream, PlaysToItsEndWithLengthAndPosition)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(ChannelIsActive(m_stream), ACTIVE_STOPPED);
     EXPECT_NEAR(ChannelBytes2Seconds(m_stream, ChannelGetPosition(m_stream, POS_BYTE)), seconds, 0.05);
+}
+
+// Nobody hears the "no sound" device: while its channels are paused its mixer has nothing to pace and sleeps, and
+// the channel plays on to its end once it is played again.
+TEST_F(FileStream, PausedChannelsLeaveTheSilentDeviceAsleepUntilOnePlaysAgain)
+{
+    if (GetDevice() != DEVICE_NOSOUND)
+        GTEST_SKIP() << "this machine plays to a sound card";
+    const QByteArray path = Sine("paused", 1.0, 440).toUtf8();
+    m_stream = StreamCreateFile(false, path.constData(), 0, 0, 0);
+    ASSERT_NE(m_stream, 0u) << ErrorGetCode();
+    std::atomic<int> ends{0};
+    ChannelSetSync(m_stream, SYNC_END, 0, &CountEnd, &ends);
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    ASSERT_TRUE(ChannelPause(m_stream));
+    // The whole file is decoded long before this, so its decoding thread waits too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = OtherThreadsSleeps();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Rendering it at real-time pace woke the mixer five times a second.
+    EXPECT_LE(OtherThreadsSleeps() - before, 1);
+    EXPECT_EQ(ChannelIsActive(m_stream), ACTIVE_PAUSED);
+
+    ASSERT_TRUE(ChannelPlay(m_stream, false));
+    ASSERT_TRUE(kvtest::RunEventsUntil([&] { return ends > 0; }, 5000));
+    EXPECT_EQ(ChannelIsActive(m_stream), ACTIVE_STOPPED);
 }
 
 TEST_F(FileStream, InfoGivesTheFilesOwnRateAndChannelsBesideTheOutputFormat)
